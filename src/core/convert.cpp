@@ -1,0 +1,299 @@
+#include "convert.hpp"
+
+#include <cassert>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace almarind::py {
+
+void raise_current() {
+    assert(PyErr_Occurred() != nullptr);
+    throw PythonError{};
+}
+
+namespace {
+
+[[noreturn]] void raise(PyObject* type, const char* message) {
+    PyErr_SetString(type, message);
+    throw PythonError{};
+}
+
+[[noreturn]] void raise_out_of_range() {
+    raise(PyExc_OverflowError, "out of range integral type conversion attempted");
+}
+
+// 'T' object cannot be converted to 'Target', T the qualified name of the value's type.
+[[noreturn]] void raise_cannot_convert(PyObject* o, const char* target) {
+    Ref qualname = Ref::steal(PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(o)), "__qualname__"));
+    PyErr_Format(PyExc_TypeError, "'%S' object cannot be converted to '%s'", qualname.get(), target);
+    throw PythonError{};
+}
+
+long long as_i64(PyObject* o) {
+    const long long v = PyLong_AsLongLong(o);
+    if (v == -1 && PyErr_Occurred()) raise_current();
+    return v;
+}
+
+// The missing-argument list: 'a' / 'a' and 'b' / 'a', 'b', and 'c'.
+std::string join_names(const std::vector<const char*>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            if (names.size() == 2) {
+                out += " and ";
+            } else {
+                out += (i + 1 == names.size()) ? ", and " : ", ";
+            }
+        }
+        out += '\'';
+        out += names[i];
+        out += '\'';
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- argument matching ------------------------------------------------------------------------
+
+Args::Args(const Signature& sig, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) : sig_(sig) {
+    const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
+    const auto n = static_cast<Py_ssize_t>(sig.count);
+    if (nargs > n) {
+        std::size_t required = 0;
+        for (std::size_t i = 0; i < sig.count; ++i) required += sig.params[i].required ? 1 : 0;
+        const char* verb = nargs == 1 ? "was" : "were";
+        if (required == sig.count) {
+            PyErr_Format(PyExc_TypeError, "%s() takes %zd positional arguments but %zd %s given", sig.name, n,
+                         nargs, verb);
+        } else {
+            PyErr_Format(PyExc_TypeError, "%s() takes from %zu to %zd positional arguments but %zd %s given",
+                         sig.name, required, n, nargs, verb);
+        }
+        throw PythonError{};
+    }
+    for (Py_ssize_t i = 0; i < nargs; ++i) slots_[i] = args[i];
+    if (kwnames != nullptr) {
+        const Py_ssize_t nkw = PyTuple_GET_SIZE(kwnames);
+        for (Py_ssize_t j = 0; j < nkw; ++j) {
+            PyObject* key = PyTuple_GET_ITEM(kwnames, j);
+            std::size_t found = sig.count;
+            for (std::size_t i = 0; i < sig.count; ++i) {
+                if (PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, sig.params[i].name) == 0) {
+                    found = i;
+                    break;
+                }
+            }
+            if (found == sig.count) {
+                PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%S'", sig.name, key);
+                throw PythonError{};
+            }
+            if (slots_[found] != nullptr) {
+                PyErr_Format(PyExc_TypeError, "%s() got multiple values for argument '%s'", sig.name,
+                             sig.params[found].name);
+                throw PythonError{};
+            }
+            slots_[found] = args[nargs + j];
+        }
+    }
+    std::vector<const char*> missing;
+    for (std::size_t i = 0; i < sig.count; ++i) {
+        if (slots_[i] == nullptr && sig.params[i].required) missing.push_back(sig.params[i].name);
+    }
+    if (!missing.empty()) {
+        const std::string names = join_names(missing);
+        PyErr_Format(PyExc_TypeError, "%s() missing %zu required positional argument%s: %s", sig.name,
+                     missing.size(), missing.size() == 1 ? "" : "s", names.c_str());
+        throw PythonError{};
+    }
+}
+
+void Args::prefix_type_error(std::size_t i) const {
+    // Only a TypeError as such is renamed; subclasses and other errors pass unchanged.
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) raise_current();
+    PyObject *type = nullptr, *value = nullptr, *tb = nullptr;
+    PyErr_Fetch(&type, &value, &tb);
+    PyErr_NormalizeException(&type, &value, &tb);
+    Ref t = Ref::steal(type), v = Ref::steal(value), trace = Ref::borrow(tb);
+    Py_XDECREF(tb);
+    if (t.get() != PyExc_TypeError) {
+        PyErr_Restore(t.release(), v.release(), trace.release());
+        throw PythonError{};
+    }
+    Ref message = Ref::steal(PyUnicode_FromFormat("argument '%s': %S", sig_.params[i].name, v.get()));
+    Ref error = Ref::steal(PyObject_CallOneArg(PyExc_TypeError, message.get()));
+    if (PyObject* cause = PyException_GetCause(v.get())) PyException_SetCause(error.get(), cause);
+    PyErr_SetObject(PyExc_TypeError, error.get());
+    throw PythonError{};
+}
+
+double Args::f64(std::size_t i) const { return convert(i, as_f64); }
+std::int32_t Args::i32(std::size_t i) const { return convert(i, as_i32); }
+std::uint32_t Args::u32(std::size_t i) const { return convert(i, as_u32); }
+std::uint64_t Args::u64(std::size_t i) const { return convert(i, as_u64); }
+bool Args::boolean(std::size_t i) const { return convert(i, as_bool); }
+std::string Args::str(std::size_t i) const { return convert(i, as_str); }
+PyObject* Args::list(std::size_t i) const { return convert(i, as_list); }
+
+std::optional<std::string> Args::opt_str(std::size_t i) const {
+    if (slots_[i] == nullptr || slots_[i] == Py_None) return std::nullopt;
+    return str(i);
+}
+
+// ---- plain conversions ------------------------------------------------------------------------
+
+double as_f64(PyObject* o) {
+    if (PyFloat_CheckExact(o)) return PyFloat_AS_DOUBLE(o);
+    const double v = PyFloat_AsDouble(o);
+    if (v == -1.0 && PyErr_Occurred()) raise_current();
+    return v;
+}
+
+std::int32_t as_i32(PyObject* o) {
+    const long long v = as_i64(o);
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+        raise_out_of_range();
+    }
+    return static_cast<std::int32_t>(v);
+}
+
+std::uint32_t as_u32(PyObject* o) {
+    const long long v = as_i64(o);
+    if (v < 0 || v > static_cast<long long>(std::numeric_limits<std::uint32_t>::max())) raise_out_of_range();
+    return static_cast<std::uint32_t>(v);
+}
+
+std::uint64_t as_u64(PyObject* o) {
+    Ref index = Ref::steal(PyNumber_Index(o));
+    const unsigned long long v = PyLong_AsUnsignedLongLong(index.get());
+    if (v == static_cast<unsigned long long>(-1) && PyErr_Occurred()) raise_current();
+    return v;
+}
+
+bool as_bool(PyObject* o) {
+    if (o == Py_True) return true;
+    if (o == Py_False) return false;
+    // numpy's bool scalar, recognised by its type's module and name without importing numpy.
+    PyObject* type = reinterpret_cast<PyObject*>(Py_TYPE(o));
+    Ref module = Ref::steal(PyObject_GetAttrString(type, "__module__"));
+    Ref name = Ref::steal(PyObject_GetAttrString(type, "__name__"));
+    if (PyUnicode_Check(module.get()) && PyUnicode_Check(name.get()) &&
+        PyUnicode_CompareWithASCIIString(module.get(), "numpy") == 0 &&
+        (PyUnicode_CompareWithASCIIString(name.get(), "bool_") == 0 ||
+         PyUnicode_CompareWithASCIIString(name.get(), "bool") == 0)) {
+        const int truth = PyObject_IsTrue(o);
+        if (truth < 0) raise_current();
+        return truth == 1;
+    }
+    raise_cannot_convert(o, "PyBool");
+}
+
+std::string as_str(PyObject* o) {
+    if (!PyUnicode_Check(o)) raise_cannot_convert(o, "PyString");
+    Py_ssize_t size = 0;
+    const char* data = PyUnicode_AsUTF8AndSize(o, &size);
+    if (data == nullptr) raise_current();
+    return std::string(data, static_cast<std::size_t>(size));
+}
+
+PyObject* as_list(PyObject* o) {
+    if (!PyList_Check(o)) raise_cannot_convert(o, "PyList");
+    return o;
+}
+
+PyObject* as_dict(PyObject* o) {
+    if (!PyDict_Check(o)) raise_cannot_convert(o, "PyDict");
+    return o;
+}
+
+// ---- dictionary field readers -----------------------------------------------------------------
+
+namespace {
+
+// The value under key, or null when missing (borrowed). A failing lookup raises.
+PyObject* lookup(PyObject* dict, const char* key) {
+    Ref k = Ref::steal(PyUnicode_FromString(key));
+    PyObject* v = PyDict_GetItemWithError(dict, k.get());
+    if (v == nullptr && PyErr_Occurred()) raise_current();
+    return v;
+}
+
+}  // namespace
+
+PyObject* require_item(PyObject* dict, const char* key) {
+    PyObject* v = lookup(dict, key);
+    if (v == nullptr) {
+        Ref k = Ref::steal(PyUnicode_FromString(key));
+        PyErr_SetObject(PyExc_KeyError, k.get());
+        throw PythonError{};
+    }
+    return v;
+}
+
+std::string extract_str(PyObject* dict, const char* key) { return as_str(require_item(dict, key)); }
+
+std::uint32_t extract_u32_or(PyObject* dict, const char* key, std::uint32_t fallback) {
+    PyObject* v = lookup(dict, key);
+    if (v == nullptr || v == Py_None) return fallback;
+    try {
+        return as_u32(v);
+    } catch (const PythonError&) {
+        PyErr_Clear();  // a value that is not a u32 counts as not given
+        return fallback;
+    }
+}
+
+std::optional<std::string> extract_opt_str(PyObject* dict, const char* key) {
+    PyObject* v = lookup(dict, key);
+    if (v == nullptr || v == Py_None) return std::nullopt;
+    return as_str(v);
+}
+
+std::optional<std::uint32_t> extract_opt_u32(PyObject* dict, const char* key) {
+    PyObject* v = lookup(dict, key);
+    if (v == nullptr || v == Py_None) return std::nullopt;
+    return as_u32(v);
+}
+
+// ---- result builders --------------------------------------------------------------------------
+
+Ref none() { return Ref::borrow(Py_None); }
+Ref to_py(double v) { return Ref::steal(PyFloat_FromDouble(v)); }
+Ref to_py(std::int32_t v) { return Ref::steal(PyLong_FromLong(v)); }
+Ref to_py(std::uint32_t v) { return Ref::steal(PyLong_FromUnsignedLong(v)); }
+Ref to_py(std::int64_t v) { return Ref::steal(PyLong_FromLongLong(v)); }
+Ref to_py(bool v) { return Ref::borrow(v ? Py_True : Py_False); }
+Ref to_py(std::string_view v) {
+    return Ref::steal(PyUnicode_DecodeUTF8(v.data(), static_cast<Py_ssize_t>(v.size()), "strict"));
+}
+
+Dict::Dict() : d_(Ref::steal(PyDict_New())) {}
+
+void Dict::store(const char* key, Ref value) {
+    Ref k = Ref::steal(PyUnicode_FromString(key));
+    if (PyDict_SetItem(d_.get(), k.get(), value.get()) < 0) raise_current();
+}
+
+Ref tuple7(const CivilDateTime& t) {
+    Ref items[7] = {to_py(t.year),   to_py(t.month),  to_py(t.day),        to_py(t.hour),
+                    to_py(t.minute), to_py(t.second), to_py(t.microsecond)};
+    Ref tuple = Ref::steal(PyTuple_New(7));
+    for (Py_ssize_t i = 0; i < 7; ++i) PyTuple_SET_ITEM(tuple.get(), i, items[i].release());
+    return tuple;
+}
+
+void set_panic(const char* message) {
+    static PyObject* panic_type = nullptr;  // lives for the process
+    if (panic_type == nullptr) {
+        panic_type = PyErr_NewExceptionWithDoc(
+            "almarind._core.PanicException",
+            "An internal invariant of the almanac engine was broken; the message says which.",
+            PyExc_BaseException, nullptr);
+        if (panic_type == nullptr) return;  // the error of the failed creation stays set
+    }
+    PyErr_SetString(panic_type, message);
+}
+
+}  // namespace almarind::py

@@ -1,0 +1,178 @@
+#include "ephemeris.hpp"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <swephexp.h>
+
+namespace almarind {
+
+namespace {
+
+// The session flag: set by an atomic exchange, cleared by a release store.
+std::atomic<unsigned char> g_initialised{0};
+std::atomic<std::uint64_t> g_evaluations{0};
+
+constexpr std::int32_t kCalcFlags = SEFLG_MOSEPH | SEFLG_SPEED;  // 260
+
+double raw_tropical(double jd_ut, std::int32_t planet_id) {
+    if (planet_id == kKetu) {
+        return norm360(calc_body(jd_ut, kRahu).longitude) + 180.0;
+    }
+    return calc_body(jd_ut, planet_id).longitude;
+}
+
+void require_planet(std::int32_t planet_id) {
+    if (!is_valid_planet(planet_id)) throw InvalidValue("Invalid planet ID");
+}
+
+}  // namespace
+
+double norm360(double x) { return std::fmod(std::fmod(x, 360.0) + 360.0, 360.0); }
+
+void ensure_initialised() {
+    if (g_initialised.exchange(1, std::memory_order_acq_rel) == 0) {
+        swe_set_sid_mode(SE_SIDM_LAHIRI, 0.0, 0.0);
+    }
+}
+
+void init(const std::optional<std::string>& path) {
+    if (g_initialised.exchange(1, std::memory_order_acq_rel) != 0) return;
+    if (path && path->find('\0') == std::string::npos) {
+        // The library keeps its own copy of the path.
+        std::string copy = *path;
+        swe_set_ephe_path(copy.c_str());
+    }
+    swe_set_sid_mode(SE_SIDM_LAHIRI, 0.0, 0.0);
+}
+
+void close() {
+    swe_close();
+    g_initialised.store(0, std::memory_order_release);
+}
+
+bool is_valid_planet(std::int32_t planet_id) {
+    return planet_id == kKetu || (planet_id >= 0 && planet_id <= 6) || planet_id == kRahu;
+}
+
+BodyPosition calc_body(double jd_ut, std::int32_t body) {
+    double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    char serr[256];
+    std::memset(serr, 0, sizeof serr);
+    g_evaluations.fetch_add(1, std::memory_order_relaxed);
+    swe_calc_ut(jd_ut, body, kCalcFlags, out, serr);
+    return {out[0], out[3]};
+}
+
+double ayanamsa(double jd_ut) { return swe_get_ayanamsa_ut(jd_ut); }
+
+double tropical_longitude(double jd_ut, std::int32_t planet_id) {
+    require_planet(planet_id);
+    ensure_initialised();
+    return norm360(raw_tropical(jd_ut, planet_id));
+}
+
+double sidereal_longitude(std::int32_t planet_id, double jd_ut) {
+    require_planet(planet_id);
+    ensure_initialised();
+    const double t = norm360(raw_tropical(jd_ut, planet_id));
+    const double a = ayanamsa(jd_ut);
+    return norm360(t - a);
+}
+
+double planet_speed(double jd_ut, std::int32_t planet_id) {
+    require_planet(planet_id);
+    ensure_initialised();
+    if (planet_id == kKetu) return -calc_body(jd_ut, kRahu).speed;
+    return calc_body(jd_ut, planet_id).speed;
+}
+
+std::uint64_t ephemeris_evaluations() { return g_evaluations.load(std::memory_order_relaxed); }
+
+// ---- civil time -------------------------------------------------------------------------------
+
+double julday(std::int32_t year, std::uint32_t month, std::uint32_t day, double hour) {
+    // The library takes int fields; out-of-range unsigned values wrap as the C conversion does.
+    return swe_julday(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), hour,
+                      SE_GREG_CAL);
+}
+
+double datetime_to_jd(std::int32_t year, std::uint32_t month, std::uint32_t day, std::uint32_t hour,
+                      std::uint32_t minute, double second) {
+    const double h = (static_cast<double>(minute) / 60.0 + static_cast<double>(hour)) + second / 3600.0;
+    return julday(year, month, day, h);
+}
+
+namespace {
+
+constexpr std::uint64_t kMicrosPerHour = 3'600'000'000ULL;
+constexpr std::uint64_t kMicrosPerDay = 24 * kMicrosPerHour;
+
+std::uint64_t hour_to_micros(double h) {
+    const double t = std::round(h * 3600000000.0);  // halves away from zero
+    if (!(t > 0.0)) return 0;                       // negative or NaN
+    if (t >= 18446744073709551615.0) return UINT64_MAX;
+    return static_cast<std::uint64_t>(t);
+}
+
+}  // namespace
+
+CivilDateTime jd_to_datetime(double jd) {
+    int y = 0, m = 0, d = 0;
+    double h = 0.0;
+    swe_revjul(jd, SE_GREG_CAL, &y, &m, &d, &h);
+    std::uint64_t t = hour_to_micros(h);
+    if (t >= kMicrosPerDay) {
+        // Within half a microsecond of midnight: the next date at 00:00:00.000000.
+        t -= kMicrosPerDay;
+        double h2 = 0.0;
+        swe_revjul(swe_julday(y, m, d, 12.0, SE_GREG_CAL) + 1.0, SE_GREG_CAL, &y, &m, &d, &h2);
+    }
+    CivilDateTime r;
+    r.year = y;
+    r.month = static_cast<std::uint32_t>(m);
+    r.day = static_cast<std::uint32_t>(d);
+    r.hour = static_cast<std::uint32_t>(t / kMicrosPerHour);
+    const std::uint64_t rest = t - static_cast<std::uint64_t>(r.hour) * kMicrosPerHour;
+    r.minute = static_cast<std::uint32_t>(rest / 60'000'000ULL);
+    const std::uint64_t rest2 = rest % 60'000'000ULL;
+    r.second = static_cast<std::uint32_t>(rest2 / 1'000'000ULL);
+    r.microsecond = static_cast<std::uint32_t>(rest2 % 1'000'000ULL);
+    return r;
+}
+
+CivilDateTime local_datetime(double jd_ut, std::int32_t utc_offset_seconds) {
+    return jd_to_datetime(jd_ut + static_cast<double>(utc_offset_seconds) / 86400.0);
+}
+
+CivilDate revjul_date(double jd) {
+    int y = 0, m = 0, d = 0;
+    double h = 0.0;
+    swe_revjul(jd, SE_GREG_CAL, &y, &m, &d, &h);
+    return {y, static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(d)};
+}
+
+double local_midnight_jd(std::int32_t year, std::uint32_t month, std::uint32_t day,
+                         std::int32_t utc_offset_seconds) {
+    const double jd0 = julday(year, month, day, 0.0);
+    const double q = static_cast<double>(utc_offset_seconds) / -3600.0;
+    return q / 24.0 + jd0;
+}
+
+std::string format_date(std::int32_t year, std::uint32_t month, std::uint32_t day) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d-%02u-%02u", static_cast<int>(year), month, day);
+    return buf;
+}
+
+std::string format_date(const CivilDateTime& t) { return format_date(t.year, t.month, t.day); }
+
+std::string format_time(const CivilDateTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02u:%02u", t.hour, t.minute);
+    return buf;
+}
+
+}  // namespace almarind

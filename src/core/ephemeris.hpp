@@ -1,0 +1,96 @@
+// The ephemeris session, body positions and civil time, all on the Swiss Ephemeris.
+//
+// Instants are UT Julian Days (double). Angles are degrees. Positions use the built-in Moshier
+// ephemeris (no data files) and the Lahiri sidereal mode; sidereal values are tropical minus the
+// ayanamsa, never the library's sidereal flag.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "types.hpp"
+
+namespace almarind {
+
+// fmod(fmod(x, 360) + 360, 360): the angle in [0, 360). Applied exactly where the almanac's
+// rules say, since it is not a bit-for-bit identity even on values already in range.
+double norm360(double x);
+
+// ---- session ----------------------------------------------------------------------------------
+
+// Starts the session if it is not started: sets the Lahiri sidereal mode. Run by every operation
+// that computes positions, the ayanamsa or a sunrise.
+void ensure_initialised();
+
+// Explicit session start. Does nothing when the session is already started (the path is then
+// ignored). A path holding a NUL character is skipped silently; otherwise it is handed to the
+// library unchanged. Then sets the Lahiri mode.
+void init(const std::optional<std::string>& path);
+
+// Closes the library and clears the session flag; the next computing call starts it again.
+void close();
+
+// ---- body positions ---------------------------------------------------------------------------
+
+// Planet ids: 0 Sun, 1 Moon, 2..6 Mercury..Saturn, 10 Rahu (mean node), -1 Ketu (mean node + 180).
+inline constexpr std::int32_t kKetu = -1;
+inline constexpr std::int32_t kRahu = 10;
+bool is_valid_planet(std::int32_t planet_id);
+
+// One position from swe_calc_ut (flags SEFLG_MOSEPH | SEFLG_SPEED): out[0] longitude of date,
+// out[3] longitude speed in degrees/day. The library's status is not examined; a failed call
+// leaves zeros. `body` is a library body number (0..6, 10).
+struct BodyPosition {
+    double longitude = 0.0;
+    double speed = 0.0;
+};
+BodyPosition calc_body(double jd_ut, std::int32_t body);
+
+// The library's Lahiri ayanamsa at jd_ut, degrees, not normalised.
+double ayanamsa(double jd_ut);
+
+// Longitudes of the nine planet ids (Ketu from the mean node), degrees in [0, 360).
+// Throw InvalidValue("Invalid planet ID") before touching the session for any other id.
+double tropical_longitude(double jd_ut, std::int32_t planet_id);
+double sidereal_longitude(std::int32_t planet_id, double jd_ut);
+// Longitude speed, degrees/day; Ketu's is minus Rahu's.
+double planet_speed(double jd_ut, std::int32_t planet_id);
+
+// Count of swe_calc_ut calls made by this process (benchmarks read it).
+std::uint64_t ephemeris_evaluations();
+
+// ---- civil time -------------------------------------------------------------------------------
+
+// swe_julday with the Gregorian flag: the JD of the given UT date and decimal hour. No field is
+// range-checked; the library's arithmetic extends them.
+double julday(std::int32_t year, std::uint32_t month, std::uint32_t day, double hour);
+
+// py_datetime_to_jd: hour H = (min / 60 + hour) + sec / 3600, read as UT.
+double datetime_to_jd(std::int32_t year, std::uint32_t month, std::uint32_t day, std::uint32_t hour,
+                      std::uint32_t minute, double second);
+
+// swe_revjul (Gregorian) of jd, the fractional hour rounded once to whole microseconds
+// (halves away from zero; NaN or negative gives 0). A time that rounds up to 24:00 is carried
+// into 00:00:00.000000 of the next date: a clock never shows hour 24.
+CivilDateTime jd_to_datetime(double jd);
+
+// The local civil date-time of a UT instant at a UTC offset (seconds east):
+// jd_to_datetime(jd + offset / 86400).
+CivilDateTime local_datetime(double jd_ut, std::int32_t utc_offset_seconds);
+
+// The calendar date (year, month, day) that swe_revjul gives for jd, ignoring the time of day.
+CivilDate revjul_date(double jd);
+
+// The local midnight that begins a civil date, as a UT JD:
+// (offset / -3600.0) / 24.0 + swe_julday(date, 0h), in that order of operations.
+double local_midnight_jd(std::int32_t year, std::uint32_t month, std::uint32_t day,
+                         std::int32_t utc_offset_seconds);
+
+// year-MM-DD (year unpadded, month and day two digits) and HH:MM (seconds dropped).
+std::string format_date(std::int32_t year, std::uint32_t month, std::uint32_t day);
+std::string format_date(const CivilDateTime& t);
+std::string format_time(const CivilDateTime& t);
+
+}  // namespace almarind

@@ -1,0 +1,737 @@
+// almarind._core: registration, the wrappers and the result dictionaries.
+//
+// Each wrapper matches its arguments against its parameter table, converts them in parameter
+// order, calls one engine function and turns the returned records into dictionaries with the
+// fixed key order. All failures leave through one exit (`guarded`).
+
+#include <atomic>
+#include <cassert>
+#include <new>
+#include <stdexcept>
+
+#include "almarind.hpp"
+#include "batch.hpp"
+#include "convert.hpp"
+#include "ephemeris.hpp"
+#include "era.hpp"
+#include "festival.hpp"
+#include "lunar_month.hpp"
+#include "muhurat.hpp"
+#include "sankranti.hpp"
+#include "shraddha.hpp"
+#include "sun.hpp"
+
+namespace almarind::py {
+namespace {
+
+// The one place where engine exceptions become Python exceptions.
+template <class Body>
+PyObject* guarded(Body&& body) {
+    try {
+        return body().release();
+    } catch (const PythonError&) {
+    } catch (const InvalidValue& e) {
+        PyErr_SetString(PyExc_ValueError, e.what());
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::length_error&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& e) {
+        set_panic(e.what());
+    } catch (...) {
+        set_panic("unknown internal failure");
+    }
+    assert(PyErr_Occurred() != nullptr);
+    return nullptr;
+}
+
+#define ALMARIND_WRAPPER(fn)                                                                        \
+    PyObject* fn(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {        \
+        return guarded([&] { return fn##_body(Args(fn##_sig, args, nargsf, kwnames)); });         \
+    }
+
+// ---- result dictionaries ----------------------------------------------------------------------
+
+Ref sun_dict(const SunData& s) {
+    return Dict()
+        .set("sunrise_jd", s.sunrise_jd)
+        .set("sunset_jd", s.sunset_jd)
+        .set("day_duration_hours", s.day_duration_hours)
+        .release();
+}
+
+Ref vara_dict(const VaraLimb& v) {
+    return Dict().set("number", v.number).set("name", v.name).set("english", v.english).release();
+}
+
+Ref five_limbs_dict(const FiveLimbs& f) {
+    const auto& t = f.tithi;
+    const auto& n = f.nakshatra;
+    return Dict()
+        .set("sun", sun_dict(f.sun))
+        .set("vara", vara_dict(f.vara))
+        .set("tithi", Dict()
+                          .set("number", t.number)
+                          .set("name", t.label)
+                          .set("paksha", t.paksha)
+                          .set("start_jd", t.start_jd)
+                          .set("end_jd", t.end_jd)
+                          .release())
+        .set("nakshatra", Dict()
+                              .set("number", n.number)
+                              .set("name", n.name)
+                              .set("pada", n.pada)
+                              .set("lord", n.lord)
+                              .set("start_jd", n.start_jd)
+                              .set("end_jd", n.end_jd)
+                              .release())
+        .set("yoga", Dict()
+                         .set("number", f.yoga.number)
+                         .set("name", f.yoga.name)
+                         .set("start_jd", f.yoga.start_jd)
+                         .set("end_jd", f.yoga.end_jd)
+                         .release())
+        .set("karana", Dict()
+                           .set("number", f.karana.number)
+                           .set("name", f.karana.name)
+                           .set("start_jd", f.karana.start_jd)
+                           .set("end_jd", f.karana.end_jd)
+                           .release())
+        .release();
+}
+
+// The compact day of a batch: no start or end moments.
+Ref batch_day_dict(const BatchDayResult& r) {
+    const FiveLimbs& f = r.limbs;
+    return Dict()
+        .set("year", r.year)
+        .set("month", r.month)
+        .set("day", r.day)
+        .set("sun", sun_dict(f.sun))
+        .set("vara", vara_dict(f.vara))
+        .set("tithi",
+             Dict().set("number", f.tithi.number).set("name", f.tithi.label).set("paksha", f.tithi.paksha).release())
+        .set("nakshatra", Dict()
+                              .set("number", f.nakshatra.number)
+                              .set("name", f.nakshatra.name)
+                              .set("pada", f.nakshatra.pada)
+                              .set("lord", f.nakshatra.lord)
+                              .release())
+        .set("yoga", Dict().set("number", f.yoga.number).set("name", f.yoga.name).release())
+        .set("karana", Dict().set("number", f.karana.number).set("name", f.karana.name).release())
+        .release();
+}
+
+Ref window_to_dict(const TimeWindow& w) {
+    return Dict()
+        .set("name", w.name)
+        .set("start_jd", w.start_jd)
+        .set("end_jd", w.end_jd)
+        .set("is_auspicious", w.is_auspicious)
+        .release();
+}
+
+Ref sankranti_dict(const SankrantiEvent& s) {
+    const CivilDate ut = revjul_date(s.jd);
+    return Dict()
+        .set("index", s.index)
+        .set("name", s.name)
+        .set("rashi", s.rashi)
+        .set("target_longitude", s.target_longitude)
+        .set("jd", s.jd)
+        .set("year", ut.year)
+        .set("month", ut.month)
+        .set("day", ut.day)
+        .release();
+}
+
+Ref lunar_month_dict(const LunarMonth& m) {
+    return Dict()
+        .set("number", m.number)
+        .set("name", m.name)
+        .set("is_adhik", m.is_adhik)
+        .set("is_kshaya", m.is_kshaya)
+        .set("start_jd", m.start_jd)
+        .set("end_jd", m.end_jd)
+        .release();
+}
+
+Ref festival_dict(const FestivalOccurrence& o) {
+    Ref alternate = none();
+    if (o.alternate) {
+        const FestivalAlternate& a = *o.alternate;
+        alternate = Dict()
+                        .set("year", a.year)
+                        .set("month", a.month)
+                        .set("day", a.day)
+                        .set("sunrise_jd", a.sunrise_jd)
+                        .set("priority", a.priority)
+                        .set("reasoning", a.reasoning)
+                        .release();
+    }
+    return Dict()
+        .set("festival_id", o.festival_id)
+        .set("festival_name", o.festival_name)
+        .set("year", o.year)
+        .set("month", o.month)
+        .set("day", o.day)
+        .set("sunrise_jd", o.sunrise_jd)
+        .set("tithi_at_sunrise", o.tithi_at_sunrise)
+        .set("lunar_month_name", o.lunar_month_name)
+        .set("is_adhik_month", o.is_adhik_month)
+        .set("reasoning", o.reasoning)
+        .set("priority_applied", o.priority_applied)
+        .set("kaala_applied", o.kaala_applied)
+        .set("alternate", std::move(alternate))
+        .release();
+}
+
+Ref ekadashi_dict(const EkadashiOccurrence& e) {
+    return Dict()
+        .set("name", e.name)
+        .set("lunar_month", e.lunar_month)
+        .set("lunar_month_name", e.lunar_month_name)
+        .set("paksha", e.paksha)
+        .set("smartha_year", e.smartha_year)
+        .set("smartha_month", e.smartha_month)
+        .set("smartha_day", e.smartha_day)
+        .set("smartha_sunrise_jd", e.smartha_sunrise_jd)
+        .set("vaishnava_year", e.vaishnava_year)
+        .set("vaishnava_month", e.vaishnava_month)
+        .set("vaishnava_day", e.vaishnava_day)
+        .set("vaishnava_sunrise_jd", e.vaishnava_sunrise_jd)
+        .set("reasoning", e.reasoning)
+        .release();
+}
+
+Ref vrat_dict(const VratOccurrence& v) {
+    return Dict()
+        .set("vrat_type", v.vrat_type)
+        .set("name", v.name)
+        .set("year", v.year)
+        .set("month", v.month)
+        .set("day", v.day)
+        .set("sunrise_jd", v.sunrise_jd)
+        .set("lunar_month_name", v.lunar_month_name)
+        .set("paksha", v.paksha)
+        .release();
+}
+
+Ref tithi_occurrence_dict(const TithiOccurrence& o) {
+    return Dict()
+        .set("date", format_date(o.year, o.month, o.day))
+        .set("tithi_name", o.tithi_name)
+        .set("tithi_number", o.tithi_number)
+        .set("paksha", o.paksha)
+        .set("nakshatra_name", o.nakshatra_name)
+        .set("masa", o.masa)
+        .set("vara", o.vara)
+        .release();
+}
+
+// ---- definition readers -----------------------------------------------------------------------
+
+std::vector<FestivalDef> read_festival_defs(PyObject* list) {
+    std::vector<FestivalDef> defs;
+    defs.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
+    // The list may shrink while it is read (a key's comparison can run Python code).
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
+        Ref item = Ref::borrow(PyList_GET_ITEM(list, i));
+        PyObject* d = as_dict(item.get());
+        FestivalDef def;
+        def.id = extract_str(d, "id");
+        def.name = extract_str(d, "name");
+        def.rule = extract_str(d, "rule");
+        def.lunar_month = extract_u32_or(d, "lunar_month");
+        def.tithi = extract_u32_or(d, "tithi");
+        def.sankranti_index = extract_opt_u32(d, "sankranti_index");
+        def.nakshatra = extract_opt_u32(d, "nakshatra");
+        if (auto label = extract_opt_str(d, "priority")) def.priority = priority_from_label(*label);
+        if (auto label = extract_opt_str(d, "kaala")) def.kaala = kaala_from_label(*label);
+        if (auto label = extract_opt_str(d, "adhika_maasa")) def.adhika_maasa = adhika_maasa_from_label(*label);
+        defs.push_back(std::move(def));
+    }
+    return defs;
+}
+
+std::vector<EkadashiDef> read_ekadashi_defs(PyObject* list) {
+    std::vector<EkadashiDef> defs;
+    defs.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
+        Ref item = Ref::borrow(PyList_GET_ITEM(list, i));
+        PyObject* d = as_dict(item.get());
+        EkadashiDef def;
+        def.month = as_u32(require_item(d, "month"));
+        def.shukla_name = extract_str(d, "shukla_name");
+        def.krishna_name = extract_str(d, "krishna_name");
+        defs.push_back(std::move(def));
+    }
+    return defs;
+}
+
+// ---- the wrappers -----------------------------------------------------------------------------
+// Locals are converted one statement at a time: parameter order is conversion order.
+
+constexpr Param p_init[] = {{"ephe_path", false}};
+constexpr Signature py_init_sig = signature("py_init", p_init);
+Ref py_init_body(const Args& a) {
+    const auto path = a.opt_str(0);
+    init(path);
+    return none();
+}
+ALMARIND_WRAPPER(py_init)
+
+PyObject* py_close(PyObject*, PyObject*) {
+    close();
+    Py_RETURN_NONE;
+}
+
+constexpr Param p_datetime_to_jd[] = {{"year"}, {"month"}, {"day"}, {"hour"}, {"min"}, {"sec"}};
+constexpr Signature py_datetime_to_jd_sig = signature("py_datetime_to_jd", p_datetime_to_jd);
+Ref py_datetime_to_jd_body(const Args& a) {
+    const auto year = a.i32(0);
+    const auto month = a.u32(1);
+    const auto day = a.u32(2);
+    const auto hour = a.u32(3);
+    const auto minute = a.u32(4);
+    const auto sec = a.f64(5);
+    return to_py(datetime_to_jd(year, month, day, hour, minute, sec));
+}
+ALMARIND_WRAPPER(py_datetime_to_jd)
+
+constexpr Param p_jd[] = {{"jd"}};
+constexpr Signature py_jd_to_datetime_sig = signature("py_jd_to_datetime", p_jd);
+Ref py_jd_to_datetime_body(const Args& a) {
+    const auto jd = a.f64(0);
+    return tuple7(jd_to_datetime(jd));
+}
+ALMARIND_WRAPPER(py_jd_to_datetime)
+
+constexpr Param p_jd_planet[] = {{"jd"}, {"planet_id"}};
+constexpr Signature py_tropical_longitude_sig = signature("py_tropical_longitude", p_jd_planet);
+Ref py_tropical_longitude_body(const Args& a) {
+    const auto jd = a.f64(0);
+    const auto planet = a.i32(1);
+    return to_py(tropical_longitude(jd, planet));
+}
+ALMARIND_WRAPPER(py_tropical_longitude)
+
+constexpr Signature py_sidereal_longitude_sig = signature("py_sidereal_longitude", p_jd_planet);
+Ref py_sidereal_longitude_body(const Args& a) {
+    const auto jd = a.f64(0);
+    const auto planet = a.i32(1);
+    return to_py(sidereal_longitude(planet, jd));
+}
+ALMARIND_WRAPPER(py_sidereal_longitude)
+
+constexpr Signature py_ayanamsa_sig = signature("py_ayanamsa", p_jd);
+Ref py_ayanamsa_body(const Args& a) {
+    const auto jd = a.f64(0);
+    ensure_initialised();
+    return to_py(ayanamsa(jd));
+}
+ALMARIND_WRAPPER(py_ayanamsa)
+
+constexpr Signature py_planet_speed_sig = signature("py_planet_speed", p_jd_planet);
+Ref py_planet_speed_body(const Args& a) {
+    const auto jd = a.f64(0);
+    const auto planet = a.i32(1);
+    return to_py(planet_speed(jd, planet));
+}
+ALMARIND_WRAPPER(py_planet_speed)
+
+constexpr Param p_sunrise[] = {{"jd_start"}, {"lat"}, {"lng"}, {"alt"}};
+constexpr Signature py_sunrise_jd_sig = signature("py_sunrise_jd", p_sunrise);
+Ref py_sunrise_jd_body(const Args& a) {
+    const auto jd = a.f64(0);
+    const auto lat = a.f64(1);
+    const auto lng = a.f64(2);
+    const auto alt = a.f64(3);
+    ensure_initialised();
+    return to_py(sunrise_after(jd, lat, lng, alt));
+}
+ALMARIND_WRAPPER(py_sunrise_jd)
+
+constexpr Param p_sunset[] = {{"jd_noon"}, {"lat"}, {"lng"}, {"alt"}};
+constexpr Signature py_sunset_jd_sig = signature("py_sunset_jd", p_sunset);
+Ref py_sunset_jd_body(const Args& a) {
+    const auto jd = a.f64(0);
+    const auto lat = a.f64(1);
+    const auto lng = a.f64(2);
+    const auto alt = a.f64(3);
+    ensure_initialised();
+    return to_py(sunset_after(jd, lat, lng, alt));
+}
+ALMARIND_WRAPPER(py_sunset_jd)
+
+// A civil date and a place, as most computing functions take them.
+struct DatePlace {
+    std::int32_t year;
+    std::uint32_t month, day;
+    double lat, lng, alt;
+    std::int32_t offset;
+};
+
+DatePlace date_place(const Args& a) {
+    DatePlace p{};
+    p.year = a.i32(0);
+    p.month = a.u32(1);
+    p.day = a.u32(2);
+    p.lat = a.f64(3);
+    p.lng = a.f64(4);
+    p.alt = a.f64(5);
+    p.offset = a.i32(6);
+    return p;
+}
+
+constexpr Param p_sun_data[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}};
+constexpr Signature py_compute_sun_data_sig = signature("py_compute_sun_data", p_sun_data);
+Ref py_compute_sun_data_body(const Args& a) {
+    const DatePlace p = date_place(a);
+    return sun_dict(compute_sun_data(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt));
+}
+ALMARIND_WRAPPER(py_compute_sun_data)
+
+constexpr Param p_almarind[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}, {"weekday"}};
+constexpr Signature py_compute_almarind_sig = signature("py_compute_almarind", p_almarind);
+Ref py_compute_almarind_body(const Args& a) {
+    const DatePlace p = date_place(a);
+    const auto weekday = a.u32(7);
+    return five_limbs_dict(compute_almarind(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt, weekday));
+}
+ALMARIND_WRAPPER(py_compute_almarind)
+
+constexpr Param p_muhurat[] = {{"weekday"}, {"sunrise_jd"}, {"day_duration_hours"}};
+constexpr Signature py_compute_muhurat_sig = signature("py_compute_muhurat", p_muhurat);
+Ref py_compute_muhurat_body(const Args& a) {
+    const auto weekday = a.u32(0);
+    const auto sunrise = a.f64(1);
+    const auto hours = a.f64(2);
+    const MuhuratWindows w = muhurat(weekday, sunrise, hours);
+    return Dict()
+        .set("rahu_kalam", window_to_dict(w.rahu_kalam))
+        .set("yama_gandam", window_to_dict(w.yama_gandam))
+        .set("gulika_kalam", window_to_dict(w.gulika_kalam))
+        .set("abhijit_muhurat", window_to_dict(w.abhijit_muhurat))
+        .release();
+}
+ALMARIND_WRAPPER(py_compute_muhurat)
+
+constexpr Param p_choghadiya[] = {{"weekday"}, {"sunrise_jd"}, {"sunset_jd"}, {"day_duration_hours"}};
+constexpr Signature py_compute_choghadiya_sig = signature("py_compute_choghadiya", p_choghadiya);
+Ref py_compute_choghadiya_body(const Args& a) {
+    const auto weekday = a.u32(0);
+    const auto sunrise = a.f64(1);
+    const auto sunset = a.f64(2);
+    const auto hours = a.f64(3);
+    return list_of(choghadiya(weekday, sunrise, sunset, hours), window_to_dict);
+}
+ALMARIND_WRAPPER(py_compute_choghadiya)
+
+constexpr Param p_year[] = {{"year"}};
+constexpr Signature py_compute_sankrantis_sig = signature("py_compute_sankrantis", p_year);
+Ref py_compute_sankrantis_body(const Args& a) {
+    const auto year = a.i32(0);
+    return list_of(compute_sankrantis(year), sankranti_dict);
+}
+ALMARIND_WRAPPER(py_compute_sankrantis)
+
+constexpr Param p_lunar_months[] = {{"year"}, {"system", false}};
+constexpr Signature py_compute_lunar_months_sig = signature("py_compute_lunar_months", p_lunar_months);
+Ref py_compute_lunar_months_body(const Args& a) {
+    const auto year = a.i32(0);
+    bool purnimant = false;
+    if (a.given(1)) {
+        a.str(1);  // must be a text encodable as UTF-8
+        // Full Unicode lower-casing, as str.lower does it.
+        Ref lowered = Ref::steal(PyObject_CallMethod(reinterpret_cast<PyObject*>(&PyUnicode_Type), "lower", "O", a.raw(1)));
+        purnimant = is_purnimant_system(as_str(lowered.get()));
+    }
+    return list_of(compute_lunar_months(year, purnimant), lunar_month_dict);
+}
+ALMARIND_WRAPPER(py_compute_lunar_months)
+
+// year, lat, lng, alt, utc_offset starting at parameter `first`.
+struct YearPlace {
+    std::int32_t year;
+    double lat, lng, alt;
+    std::int32_t offset;
+};
+
+YearPlace year_place(const Args& a, std::size_t first) {
+    YearPlace p{};
+    p.year = a.i32(first);
+    p.lat = a.f64(first + 1);
+    p.lng = a.f64(first + 2);
+    p.alt = a.f64(first + 3);
+    p.offset = a.i32(first + 4);
+    return p;
+}
+
+constexpr Param p_festivals[] = {{"festival_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}, {"calendar_system", false}};
+constexpr Signature py_compute_festivals_sig = signature("py_compute_festivals", p_festivals);
+Ref py_compute_festivals_body(const Args& a) {
+    PyObject* list = a.list(0);
+    const YearPlace p = year_place(a, 1);
+    const std::string system = a.opt_str(6).value_or("purnimant");
+    const bool purnimant = !(system == "amant" || system == "amanta");
+    const std::vector<FestivalDef> defs = read_festival_defs(list);
+    return list_of(compute_festivals(defs, p.year, p.offset, purnimant, p.lat, p.lng, p.alt), festival_dict);
+}
+ALMARIND_WRAPPER(py_compute_festivals)
+
+constexpr Param p_ekadashis[] = {{"ekadashi_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}};
+constexpr Signature py_compute_ekadashis_sig = signature("py_compute_ekadashis", p_ekadashis);
+Ref py_compute_ekadashis_body(const Args& a) {
+    PyObject* list = a.list(0);
+    const YearPlace p = year_place(a, 1);
+    const std::vector<EkadashiDef> defs = read_ekadashi_defs(list);
+    return list_of(compute_ekadashis(defs, p.year, p.offset, p.lat, p.lng, p.alt), ekadashi_dict);
+}
+ALMARIND_WRAPPER(py_compute_ekadashis)
+
+constexpr Param p_year_place[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}};
+constexpr Signature py_compute_vrat_dates_sig = signature("py_compute_vrat_dates", p_year_place);
+Ref py_compute_vrat_dates_body(const Args& a) {
+    const YearPlace p = year_place(a, 0);
+    return list_of(compute_vrat_dates(p.year, p.offset, p.lat, p.lng, p.alt), vrat_dict);
+}
+ALMARIND_WRAPPER(py_compute_vrat_dates)
+
+constexpr Signature py_compute_batch_year_sig = signature("py_compute_batch_year", p_year_place);
+Ref py_compute_batch_year_body(const Args& a) {
+    const YearPlace p = year_place(a, 0);
+    return list_of(compute_range(p.year, 1, 1, p.year, 12, 31, p.offset, p.lat, p.lng, p.alt), batch_day_dict);
+}
+ALMARIND_WRAPPER(py_compute_batch_year)
+
+constexpr Param p_batch_range[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
+                                   {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset"}};
+constexpr Signature py_compute_batch_range_sig = signature("py_compute_batch_range", p_batch_range);
+Ref py_compute_batch_range_body(const Args& a) {
+    const auto start_year = a.i32(0);
+    const auto start_month = a.u32(1);
+    const auto start_day = a.u32(2);
+    const auto end_year = a.i32(3);
+    const auto end_month = a.u32(4);
+    const auto end_day = a.u32(5);
+    const auto lat = a.f64(6);
+    const auto lng = a.f64(7);
+    const auto alt = a.f64(8);
+    const auto offset = a.i32(9);
+    return list_of(
+        compute_range(start_year, start_month, start_day, end_year, end_month, end_day, offset, lat, lng, alt),
+        batch_day_dict);
+}
+ALMARIND_WRAPPER(py_compute_batch_range)
+
+constexpr Param p_era_year[] = {{"gregorian_year"}, {"offset"}, {"new_year_passed"}};
+constexpr Signature py_era_year_sig = signature("py_era_year", p_era_year);
+Ref py_era_year_body(const Args& a) {
+    const auto year = a.i32(0);
+    const auto offset = a.i32(1);
+    const auto passed = a.boolean(2);
+    return to_py(era_year(year, offset, passed));
+}
+ALMARIND_WRAPPER(py_era_year)
+
+constexpr Param p_jovian[] = {{"gregorian_year"}, {"epoch_year"}};
+constexpr Signature py_jovian_cycle_index_sig = signature("py_jovian_cycle_index", p_jovian);
+Ref py_jovian_cycle_index_body(const Args& a) {
+    const auto year = a.i32(0);
+    const auto epoch = a.i32(1);
+    return to_py(jovian_cycle_index(year, epoch));
+}
+ALMARIND_WRAPPER(py_jovian_cycle_index)
+
+constexpr Param p_shraddha[] = {{"death_year"}, {"death_month"}, {"death_day"}, {"target_year"},
+                                {"lat"},        {"lng"},         {"alt"},       {"utc_offset"}};
+constexpr Signature py_compute_shraddha_sig = signature("py_compute_shraddha", p_shraddha);
+Ref py_compute_shraddha_body(const Args& a) {
+    const auto year = a.i32(0);
+    const auto month = a.u32(1);
+    const auto day = a.u32(2);
+    const auto target = a.i32(3);
+    const auto lat = a.f64(4);
+    const auto lng = a.f64(5);
+    const auto alt = a.f64(6);
+    const auto offset = a.i32(7);
+    const auto r = compute_shraddha(year, month, day, target, offset, lat, lng, alt);
+    if (!r) return none();
+    return Dict()
+        .set("tithi", r->tithi)
+        .set("lunar_month", r->lunar_month)
+        .set("lunar_month_name", r->lunar_month_name)
+        .set("year", r->year)
+        .set("month", r->month)
+        .set("day", r->day)
+        .set("sunrise_jd", r->sunrise_jd)
+        .set("reasoning", r->reasoning)
+        .release();
+}
+ALMARIND_WRAPPER(py_compute_shraddha)
+
+constexpr Param p_timeline[] = {{"death_year"}, {"death_month"},   {"death_day"},    {"lat"},
+                                {"lng"},        {"alt"},           {"utc_offset"},   {"monthly_count"},
+                                {"annual_years"}, {"pitru_paksha_years"}};
+constexpr Signature py_compute_shraddha_timeline_sig = signature("py_compute_shraddha_timeline", p_timeline);
+Ref py_compute_shraddha_timeline_body(const Args& a) {
+    const DatePlace p = date_place(a);
+    const auto monthly = a.u64(7);
+    const auto annual = a.u64(8);
+    const auto pitru = a.u64(9);
+    const ShraddhaTimeline t =
+        compute_shraddha_timeline(p.year, p.month, p.day, p.offset, monthly, annual, pitru, p.lat, p.lng, p.alt);
+    return Dict()
+        .set("death_date", t.death_date)
+        .set("death_tithi", t.death_tithi)
+        .set("death_tithi_number", t.death_tithi_number)
+        .set("death_paksha", t.death_paksha)
+        .set("death_nakshatra", t.death_nakshatra)
+        .set("death_masa", t.death_masa)
+        .set("teesra", t.teesra)
+        .set("dashama", t.dashama)
+        .set("terahvin", t.terahvin)
+        .set("monthly_shraddhas", list_of(t.monthly_shraddhas, tithi_occurrence_dict))
+        .set("annual_shraddhas", list_of(t.annual_shraddhas, tithi_occurrence_dict))
+        .set("pitru_paksha_dates", list_of(t.pitru_paksha_dates, tithi_occurrence_dict))
+        .release();
+}
+ALMARIND_WRAPPER(py_compute_shraddha_timeline)
+
+#undef ALMARIND_WRAPPER
+
+// ---- registration -----------------------------------------------------------------------------
+
+constexpr int kFast = METH_FASTCALL | METH_KEYWORDS;
+
+#define ALMARIND_FN(fn, doc) \
+    PyMethodDef { #fn, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), kFast, doc }
+
+// Registration order is this table's order, and so is __all__'s.
+PyMethodDef g_functions[] = {
+    ALMARIND_FN(py_init, "py_init(ephe_path=None)\n--\n\n"),
+    PyMethodDef{"py_close", py_close, METH_NOARGS, "py_close()\n--\n\n"},
+    ALMARIND_FN(py_datetime_to_jd, "py_datetime_to_jd(year, month, day, hour, min, sec)\n--\n\n"
+                                   "Convert (year, month, day, hour, min, sec) to Julian Day."),
+    ALMARIND_FN(py_jd_to_datetime, "py_jd_to_datetime(jd)\n--\n\n"
+                                   "Convert Julian Day to (year, month, day, hour, min, sec, microsec)."),
+    ALMARIND_FN(py_tropical_longitude, "py_tropical_longitude(jd, planet_id)\n--\n\n"),
+    ALMARIND_FN(py_sidereal_longitude, "py_sidereal_longitude(jd, planet_id)\n--\n\n"),
+    ALMARIND_FN(py_ayanamsa, "py_ayanamsa(jd)\n--\n\n"),
+    ALMARIND_FN(py_planet_speed, "py_planet_speed(jd, planet_id)\n--\n\n"),
+    ALMARIND_FN(py_sunrise_jd, "py_sunrise_jd(jd_start, lat, lng, alt)\n--\n\n"
+                               "Compute sunrise JD. `jd_start` = local midnight JD."),
+    ALMARIND_FN(py_sunset_jd, "py_sunset_jd(jd_noon, lat, lng, alt)\n--\n\n"
+                              "Compute sunset JD. `jd_noon` = local noon JD."),
+    ALMARIND_FN(py_compute_sun_data, "py_compute_sun_data(year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
+                                     "Compute sun data: {sunrise_jd, sunset_jd, day_duration_hours}."),
+    ALMARIND_FN(py_compute_almarind,
+                "py_compute_almarind(year, month, day, lat, lng, alt, utc_offset_seconds, weekday)\n--\n\n"
+                "Compute complete Almarind. Returns a dict with all 5 elements.\n\n"
+                "`weekday`: 0=Sunday, 6=Saturday (Hindu convention).\n"
+                "`utc_offset_seconds`: timezone offset (e.g. 19800 for IST)."),
+    ALMARIND_FN(py_compute_muhurat, "py_compute_muhurat(weekday, sunrise_jd, day_duration_hours)\n--\n\n"
+                                    "Compute muhurat windows (Rahu Kalam, Yama Gandam, Gulika, Abhijit).\n"
+                                    "Returns a dict with all 4 windows."),
+    ALMARIND_FN(py_compute_choghadiya,
+                "py_compute_choghadiya(weekday, sunrise_jd, sunset_jd, day_duration_hours)\n--\n\n"
+                "Compute Choghadiya windows (8 day + 8 night = 16 total).\nReturns a list of dicts."),
+    ALMARIND_FN(py_compute_sankrantis, "py_compute_sankrantis(year)\n--\n\n"
+                                       "Compute all 12 Sankrantis for a year. Returns list of dicts."),
+    ALMARIND_FN(py_compute_lunar_months, "py_compute_lunar_months(year, system=\"amant\")\n--\n\n"
+                                         "Compute lunar months for a year. `system`: \"amant\" or \"purnimant\"."),
+    ALMARIND_FN(py_compute_festivals,
+                "py_compute_festivals(festival_defs, year, lat, lng, alt, utc_offset, calendar_system=None)\n--\n\n"
+                "Compute festival dates from definitions (passed as list of dicts from YAML).\n"
+                "Each dict: {id, name, rule, lunar_month, tithi, sankranti_index}."),
+    ALMARIND_FN(py_compute_ekadashis,
+                "py_compute_ekadashis(ekadashi_defs, year, lat, lng, alt, utc_offset)\n--\n\n"
+                "Compute Ekadashis from definitions (passed as list of dicts from YAML).\n"
+                "Each dict: {month, shukla_name, krishna_name}."),
+    ALMARIND_FN(py_compute_vrat_dates, "py_compute_vrat_dates(year, lat, lng, alt, utc_offset)\n--\n\n"
+                                       "Compute Vrat (fasting) dates for a year."),
+    ALMARIND_FN(py_compute_batch_year, "py_compute_batch_year(year, lat, lng, alt, utc_offset)\n--\n\n"
+                                       "Compute almarind for every day of a year. Returns list of dicts."),
+    ALMARIND_FN(py_compute_batch_range,
+                "py_compute_batch_range(start_year, start_month, start_day, end_year, end_month, end_day, lat, "
+                "lng, alt, utc_offset)\n--\n\nCompute almarind for a date range. Returns list of dicts."),
+    ALMARIND_FN(py_era_year, "py_era_year(gregorian_year, offset, new_year_passed)\n--\n\n"
+                             "Compute era year from Gregorian year + offset."),
+    ALMARIND_FN(py_jovian_cycle_index, "py_jovian_cycle_index(gregorian_year, epoch_year)\n--\n\n"
+                                       "Compute 60-year Jovian cycle index (0-59)."),
+    ALMARIND_FN(py_compute_shraddha,
+                "py_compute_shraddha(death_year, death_month, death_day, target_year, lat, lng, alt, utc_offset)"
+                "\n--\n\nCompute Shraddha (death anniversary) date."),
+    ALMARIND_FN(py_compute_shraddha_timeline,
+                "py_compute_shraddha_timeline(death_year, death_month, death_day, lat, lng, alt, utc_offset, "
+                "monthly_count, annual_years, pitru_paksha_years)\n--\n\n"
+                "Compute complete Shraddha timeline (monthly, annual, pitru paksha) in one call."),
+};
+
+#undef ALMARIND_FN
+
+struct Constant {
+    const char* name;
+    long value;
+};
+constexpr Constant g_constants[] = {
+    {"PLANET_SUN", 0},     {"PLANET_MOON", 1},    {"PLANET_MERCURY", 2}, {"PLANET_VENUS", 3}, {"PLANET_MARS", 4},
+    {"PLANET_JUPITER", 5}, {"PLANET_SATURN", 6}, {"PLANET_RAHU", 10},   {"PLANET_KETU", -1},
+};
+
+PyModuleDef g_module_def = {PyModuleDef_HEAD_INIT, "_core", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+std::atomic<std::int64_t> g_interpreter{-1};
+PyObject* g_module = nullptr;  // the one module object of the process
+
+// Appends the name to __all__ (created on first use), then sets the attribute.
+void add(PyObject* module, const char* name, Ref value) {
+    PyObject* dict = PyModule_GetDict(module);
+    PyObject* all = PyDict_GetItemString(dict, "__all__");
+    if (all == nullptr) {
+        Ref fresh = Ref::steal(PyList_New(0));
+        if (PyDict_SetItemString(dict, "__all__", fresh.get()) < 0) raise_current();
+        all = fresh.get();
+    }
+    Ref n = Ref::steal(PyUnicode_FromString(name));
+    if (PyList_Append(all, n.get()) < 0) raise_current();
+    if (PyObject_SetAttr(module, n.get(), value.get()) < 0) raise_current();
+}
+
+Ref create_module() {
+    Ref module = Ref::steal(PyModule_Create2(&g_module_def, PYTHON_API_VERSION));
+    Ref module_name = Ref::steal(PyModule_GetNameObject(module.get()));
+    for (PyMethodDef& def : g_functions) {
+        add(module.get(), def.ml_name, Ref::steal(PyCMethod_New(&def, module.get(), module_name.get(), nullptr)));
+    }
+    for (const Constant& c : g_constants) add(module.get(), c.name, Ref::steal(PyLong_FromLong(c.value)));
+    return module;
+}
+
+PyObject* init_module() {
+    PyInterpreterState* interp = PyInterpreterState_Get();
+    const std::int64_t id = PyInterpreterState_GetID(interp);
+    if (id == -1) return nullptr;
+    std::int64_t expected = -1;
+    if (!g_interpreter.compare_exchange_strong(expected, id) && expected != id) {
+        PyErr_SetString(PyExc_ImportError,
+                        "almarind._core does not support sub-interpreters: it is loaded in another interpreter");
+        return nullptr;
+    }
+    if (g_module != nullptr) return Py_NewRef(g_module);
+    try {
+        Ref module = create_module();
+        g_module = Py_NewRef(module.get());
+        return module.release();
+    } catch (const PythonError&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return PyErr_NoMemory();
+    }
+}
+
+}  // namespace
+}  // namespace almarind::py
+
+PyMODINIT_FUNC PyInit__core(void) { return almarind::py::init_module(); }

@@ -1,0 +1,60 @@
+// The angle-crossing search: the one root-finder of the almanac.
+//
+// A crossing over [a, b] (a earlier): the angle moves forward by less than 180 degrees from a to b
+// and passes over or reaches the target (both ends inclusive). The forward search steps from
+// start_jd by repeated addition of one hour until an hour holds a crossing or the step passes
+// start_jd + max_span_days; the backward search steps back likewise. The hour is then halved,
+// keeping the half [a, mid] when it holds the crossing, until it is shorter than one second or
+// after 50 halvings; the result is the middle of the last interval. Decreasing angles are never
+// found. Returns nullopt when no hour within the span holds a crossing.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+namespace almarind {
+
+inline constexpr double kSearchStep = 1.0 / 24.0;          // one hour
+inline constexpr double kSearchTolerance = 1.0 / 86400.0;  // one second
+inline constexpr int kSearchMaxHalvings = 50;
+
+// The almanac's angle functions of a UT Julian Day, each in [0, 360):
+//   Elongation    norm360(norm360(Moon) - norm360(Sun)), tropical
+//   SiderealMoon  norm360(norm360(Moon) - ayanamsa)
+//   YogaSum       norm360(sidereal Sun + sidereal Moon)
+//   SiderealSun   norm360(norm360(Sun) - ayanamsa)
+enum class Angle { Elongation, SiderealMoon, YogaSum, SiderealSun };
+
+// The value of an angle function at jd_ut (computes the positions afresh).
+double angle_at(Angle angle, double jd_ut);
+
+// The literal search over any angle function (the reference: every end evaluated anew).
+std::optional<double> find_crossing_forward(const std::function<double(double)>& f, double start_jd,
+                                            double target_deg, double max_span_days);
+std::optional<double> find_crossing_backward(const std::function<double(double)>& f, double start_jd,
+                                             double target_deg, double max_span_days);
+
+// The search over one of the almanac's angles; bit-for-bit the result of the literal search.
+std::optional<double> find_crossing_forward(Angle angle, double start_jd, double target_deg,
+                                            double max_span_days);
+std::optional<double> find_crossing_backward(Angle angle, double start_jd, double target_deg,
+                                             double max_span_days);
+
+// Which algorithm serves the almanac's angles. Reference is the literal search (for tests and
+// benchmarks only; not reachable from Python).
+enum class SearchMode { Fast, Reference };
+SearchMode search_mode();
+
+// Selects a search mode for the lifetime of the scope (tests and benchmarks).
+class SearchModeScope {
+public:
+    explicit SearchModeScope(SearchMode mode);
+    ~SearchModeScope();
+    SearchModeScope(const SearchModeScope&) = delete;
+    SearchModeScope& operator=(const SearchModeScope&) = delete;
+
+private:
+    SearchMode previous_;
+};
+
+}  // namespace almarind

@@ -1,0 +1,57 @@
+#include "sun.hpp"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <swephexp.h>
+
+#include "ephemeris.hpp"
+
+namespace almarind {
+
+namespace {
+
+std::atomic<std::uint64_t> g_rise_set{0};
+
+double rise_trans(double jd_start, double lat, double lng, double alt, std::int32_t rsmi) {
+    double geopos[3] = {lng, lat, alt};
+    double tret[10] = {0.0};
+    char serr[256];
+    std::memset(serr, 0, sizeof serr);
+    g_rise_set.fetch_add(1, std::memory_order_relaxed);
+    swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr);
+    return tret[0];
+}
+
+}  // namespace
+
+double sunrise_after(double jd_start, double lat, double lng, double alt) {
+    return rise_trans(jd_start, lat, lng, alt, SE_CALC_RISE | SE_BIT_HINDU_RISING);  // 897
+}
+
+double sunset_after(double jd_start, double lat, double lng, double alt) {
+    return rise_trans(jd_start, lat, lng, alt, SE_CALC_SET | SE_BIT_HINDU_RISING);  // 898
+}
+
+SunData compute_sun_data(std::int32_t year, std::uint32_t month, std::uint32_t day,
+                         std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
+    ensure_initialised();
+    const double m = local_midnight_jd(year, month, day, utc_offset_seconds);
+    SunData s;
+    s.sunrise_jd = sunrise_after(m, lat, lng, alt);
+    s.sunset_jd = sunset_after(m + 0.5, lat, lng, alt);
+    if (s.sunrise_jd == 0.0 || s.sunset_jd == 0.0) {
+        // Polar day or night: a length computed from a missing event would mean nothing.
+        s.day_duration_hours = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        const double r = std::round((s.sunset_jd - s.sunrise_jd) * 24.0 * 10000.0);
+        s.day_duration_hours = r / 10000.0;
+    }
+    return s;
+}
+
+std::uint64_t rise_set_evaluations() { return g_rise_set.load(std::memory_order_relaxed); }
+
+}  // namespace almarind
