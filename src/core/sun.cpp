@@ -7,6 +7,7 @@
 
 #include <swephexp.h>
 
+#include "call_cache.hpp"
 #include "ephemeris.hpp"
 
 namespace almarind {
@@ -15,7 +16,7 @@ namespace {
 
 std::atomic<std::uint64_t> g_rise_set{0};
 
-double rise_trans(double jd_start, double lat, double lng, double alt, std::int32_t rsmi) {
+double rise_trans_uncached(double jd_start, double lat, double lng, double alt, std::int32_t rsmi) {
     double geopos[3] = {lng, lat, alt};
     double tret[10] = {0.0};
     char serr[256];
@@ -23,6 +24,13 @@ double rise_trans(double jd_start, double lat, double lng, double alt, std::int3
     g_rise_set.fetch_add(1, std::memory_order_relaxed);
     swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr);
     return tret[0];
+}
+
+// Within one call the same rise or set is often asked for again (neighbouring days, every
+// definition of a catalogue); the library's answer for the same inputs is the same.
+double rise_trans(double jd_start, double lat, double lng, double alt, std::int32_t rsmi) {
+    return memoised(&CallCache::rise_set, bits_key(jd_start, lat, lng, alt, rsmi),
+                    [&] { return rise_trans_uncached(jd_start, lat, lng, alt, rsmi); });
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#include "call_cache.hpp"
+
+#include "search.hpp"
+
+namespace almarind {
+
+namespace {
+CallCache* g_current = nullptr;  // calls run under the interpreter lock, one at a time
+}
+
+CallCache* current_call_cache() { return g_current; }
+
+CallScope::CallScope() {
+    if (g_current == nullptr && search_mode() == SearchMode::Fast) {
+        owned_ = std::make_unique<CallCache>();
+        g_current = owned_.get();
+    }
+}
+
+CallScope::~CallScope() {
+    if (owned_ && g_current == owned_.get()) g_current = nullptr;
+}
+
+}  // namespace almarind
