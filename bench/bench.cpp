@@ -1,0 +1,102 @@
+// Benchmarks: the fast search with per-call memoisation against the literal reference, measured
+// side by side in one run, with the count of ephemeris evaluations of each. Not a test: nothing
+// here fails on a timing. The machine is shared and noisy; read the ratios, not the seconds.
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "almarind.hpp"
+#include "batch.hpp"
+#include "catalogue.hpp"
+#include "ephemeris.hpp"
+#include "festival.hpp"
+#include "lunar_month.hpp"
+#include "sankranti.hpp"
+#include "search.hpp"
+#include "shraddha.hpp"
+#include "sun.hpp"
+
+using namespace almarind;
+
+namespace {
+
+constexpr double kLat = 28.6139, kLng = 77.2090, kAlt = 216.0;
+constexpr std::int32_t kOffset = 19800;
+
+struct Measure {
+    double seconds = 0;
+    std::uint64_t positions = 0;  // swe_calc_ut calls
+    std::uint64_t rise_sets = 0;  // swe_rise_trans calls
+};
+
+// Best of `runs` timings; counts from the last run (they are the same every run).
+Measure measure(const std::function<void()>& work, int runs) {
+    Measure best;
+    best.seconds = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        const auto p0 = ephemeris_evaluations();
+        const auto s0 = rise_set_evaluations();
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (dt < best.seconds) best.seconds = dt;
+        best.positions = ephemeris_evaluations() - p0;
+        best.rise_sets = rise_set_evaluations() - s0;
+    }
+    return best;
+}
+
+void report(const char* name, const std::function<void()>& work, int fast_runs = 3) {
+    Measure ref;
+    {
+        SearchModeScope literal(SearchMode::Reference);
+        ref = measure(work, 1);
+    }
+    const Measure fast = measure(work, fast_runs);
+    std::printf("%-34s %9.4f s %9.4f s %8.1fx   %9llu + %6llu  %9llu + %6llu\n", name, ref.seconds, fast.seconds,
+                ref.seconds / fast.seconds, static_cast<unsigned long long>(ref.positions),
+                static_cast<unsigned long long>(ref.rise_sets), static_cast<unsigned long long>(fast.positions),
+                static_cast<unsigned long long>(fast.rise_sets));
+}
+
+}  // namespace
+
+int main() {
+    ensure_initialised();
+    std::printf("%-34s %11s %11s %9s   %17s  %17s\n", "", "reference", "fast", "ratio", "ref evaluations",
+                "fast evaluations");
+    std::printf("%-34s %11s %11s %9s   %17s  %17s\n", "", "", "", "", "positions + rises", "positions + rises");
+
+    const auto batch = [] { compute_range(2025, 1, 1, 2025, 12, 31, kOffset, kLat, kLng, kAlt); };
+    report("batch year (New Delhi 2025)", batch);
+    report("sankrantis (2025)", [] { compute_sankrantis(2025); });
+    report("lunar months (2025, amant)", [] { compute_lunar_months(2025, false); });
+    const auto defs = sample::catalogue();
+    const std::string festivals_label = "festival catalogue (" + std::to_string(defs.size()) + " defs)";
+    report(festivals_label.c_str(), [&] { compute_festivals(defs, 2025, kOffset, false, kLat, kLng, kAlt); });
+    const auto ekadashis = sample::ekadashi_catalogue();
+    report("ekadashis (2025, 12 months)", [&] { compute_ekadashis(ekadashis, 2025, kOffset, kLat, kLng, kAlt); });
+    report("vrats (2025)", [] { compute_vrat_dates(2025, kOffset, kLat, kLng, kAlt); });
+    report("shraddha timeline (12/10/10)",
+           [] { compute_shraddha_timeline(2024, 9, 20, kOffset, 12, 10, 10, kLat, kLng, kAlt); });
+
+    // The floor of a batch year: the calls no design can avoid, 730 rises and sets and one set of
+    // positions (Sun, Moon, ayanamsa) per sunrise.
+    const Measure floor = measure(
+        [] {
+            for (int day = 0; day < 365; ++day) {
+                const double m = local_midnight_jd(2025, 1, 1, kOffset) + day;
+                const double rise = sunrise_after(m, kLat, kLng, kAlt);
+                sunset_after(m + 0.5, kLat, kLng, kAlt);
+                calc_body(rise, 0);
+                calc_body(rise, 1);
+                ayanamsa(rise);
+            }
+        },
+        3);
+    const Measure fast_batch = measure(batch, 3);
+    std::printf("\nbatch year floor (730 rises/sets, positions at 365 sunrises): %.4f s; fast batch = %.2fx the floor\n",
+                floor.seconds, fast_batch.seconds / floor.seconds);
+    return 0;
+}
