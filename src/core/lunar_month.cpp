@@ -1,11 +1,135 @@
 #include "lunar_month.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "call_cache.hpp"
+#include "ephemeris.hpp"
+#include "names.hpp"
+#include "sankranti.hpp"
+#include "search.hpp"
 #include "types.hpp"
 
 namespace almarind {
 
-std::vector<LunarMonth> compute_lunar_months(std::int32_t, bool) { throw Panic("lunar_month: not built yet"); }
+namespace {
 
-bool is_purnimant_system(std::string_view) { throw Panic("lunar_month: not built yet"); }
+constexpr double kBoundarySpanDays = 35.0;
+constexpr double kAfterBoundaryDays = 25.0;  // well inside the next month, short of its end
+constexpr double kNoBoundaryStepDays = 30.0;
+
+// The month number an ingress gives: the month in which the Sun enters Mesha is Chaitra (1),
+// the month of the Meena ingress Phalguna (12). Full-moon months end a fortnight after the
+// new-moon month of the same name begins, so in that reckoning the number is one later.
+std::uint32_t month_number_of(const SankrantiEvent& s, bool purnimant) {
+    const std::uint32_t rashi = (s.index + 9) % 12;
+    const std::uint32_t k = rashi + 1;
+    if (!purnimant) return k;
+    return k == 12 ? 1 : k + 1;
+}
+
+// New (full) moons from 1 December of the year before to 31 January of the year after.
+// The two dates are taken as 1 January less 31 days and 31 December plus 31 days: the same
+// Julian Days, and defined for every representable year.
+std::vector<double> month_boundaries(std::int32_t year, double target) {
+    std::vector<double> boundaries;
+    double t = julday(year, 1, 1, 0.0) - 31.0;
+    const double limit = julday(year, 12, 31, 0.0) + 31.0;
+    while (t < limit) {
+        if (const auto b = find_crossing_forward(Angle::Elongation, t, target, kBoundarySpanDays)) {
+            boundaries.push_back(*b);
+            t = *b + kAfterBoundaryDays;
+        } else {
+            t = t + kNoBoundaryStepDays;
+        }
+    }
+    return boundaries;
+}
+
+// The ingresses of the year before, the year itself and the year after, in time order.
+std::vector<SankrantiEvent> sankranti_pool(std::int32_t year) {
+    std::vector<SankrantiEvent> pool;
+    const std::int64_t y = year;
+    for (std::int64_t py = y - 1; py <= y + 1; ++py) {
+        if (py < std::numeric_limits<std::int32_t>::min() || py > std::numeric_limits<std::int32_t>::max()) {
+            continue;  // no such year to compute
+        }
+        const auto events = compute_sankrantis(static_cast<std::int32_t>(py));
+        pool.insert(pool.end(), events.begin(), events.end());
+    }
+    for (const SankrantiEvent& s : pool) {
+        if (std::isnan(s.jd)) {
+            throw Panic("lunar months of " + std::to_string(year) + ": sankranti '" + std::string(s.name) +
+                        "' has a jd that is not a number, so the ingresses cannot be put in time order");
+        }
+    }
+    std::stable_sort(pool.begin(), pool.end(),
+                     [](const SankrantiEvent& a, const SankrantiEvent& b) { return a.jd < b.jd; });
+    return pool;
+}
+
+std::vector<LunarMonth> build_lunar_months(std::int32_t year, bool purnimant) {
+    const std::vector<double> boundaries = month_boundaries(year, purnimant ? 180.0 : 0.0);
+    if (boundaries.size() < 2) return {};
+    const std::vector<SankrantiEvent> pool = sankranti_pool(year);
+
+    std::vector<LunarMonth> months;
+    months.reserve(boundaries.size() - 1);
+    for (std::size_t i = 0; i + 1 < boundaries.size(); ++i) {
+        LunarMonth m;
+        m.start_jd = boundaries[i];
+        m.end_jd = boundaries[i + 1];
+        // An ingress belongs to the month when start < jd <= end.
+        const SankrantiEvent* first = nullptr;
+        std::size_t inside = 0;
+        for (const SankrantiEvent& s : pool) {
+            if (m.start_jd < s.jd && s.jd <= m.end_jd) {
+                if (inside == 0) first = &s;
+                ++inside;
+            }
+        }
+        const SankrantiEvent* namer = first;
+        if (inside == 0) {
+            // Adhik: no ingress of its own, named after the ingress of the month that follows.
+            m.is_adhik = true;
+            const auto next = std::find_if(pool.begin(), pool.end(),
+                                           [&](const SankrantiEvent& s) { return s.jd > m.end_jd; });
+            namer = next == pool.end() ? nullptr : &*next;
+        } else if (inside >= 2) {
+            m.is_kshaya = true;  // named after the earlier ingress
+        }
+        if (namer != nullptr) {
+            m.number = month_number_of(*namer, purnimant);
+            m.name = lunar_month_name(m.number);
+        } else {
+            m.number = 0;
+            m.name = kUnknownName;
+        }
+        months.push_back(m);
+    }
+
+    // The months in progress from 00:00 UT of 1 January to the end of 31 December.
+    const double jan1 = julday(year, 1, 1, 0.0);
+    const double dec31 = julday(year, 12, 31, 0.0);
+    std::vector<LunarMonth> in_year;
+    for (const LunarMonth& m : months) {
+        if (m.end_jd > jan1 && m.start_jd < dec31 + 1.0) in_year.push_back(m);
+    }
+    return in_year;
+}
+
+}  // namespace
+
+std::vector<LunarMonth> compute_lunar_months(std::int32_t year, bool purnimant) {
+    ensure_initialised();
+    CallScope scope;
+    const std::int64_t tag = static_cast<std::int64_t>(year) * 2 + (purnimant ? 1 : 0);
+    return memoised(&CallCache::lunar_months, bits_key(0.0, 0.0, 0.0, 0.0, tag),
+                    [&] { return build_lunar_months(year, purnimant); });
+}
+
+bool is_purnimant_system(std::string_view lowered_system) { return lowered_system == "purnimant"; }
 
 }  // namespace almarind
