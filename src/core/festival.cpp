@@ -1,23 +1,596 @@
 #include "festival.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "ephemeris.hpp"
+#include "lunar_month.hpp"
+#include "names.hpp"
+#include "sankranti.hpp"
+#include "search.hpp"
+#include "sun.hpp"
 #include "types.hpp"
 
 namespace almarind {
 
-std::uint32_t tithi_at_jd(double) { throw Panic("festival: not built yet"); }
+namespace {
 
-bool tithi_present_in_window(std::uint32_t, double, double) { throw Panic("festival: not built yet"); }
+// The anchoring ingress of lunar month m (1..12), as a position in the year's sankranti list
+// (Makar first): Chaitra is anchored by Mesha, Pausha by Makar, Phalguna by Meena.
+constexpr std::array<std::size_t, 12> MONTH_SANKRANTI_POSITION = {3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2};
 
-std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t, std::int32_t, double, double, double, double, double) { throw Panic("festival: not built yet"); }
+// One minute either side of a sunrise, as a fraction of a day.
+constexpr double kSunriseHalfWindow = 0.0006944444444444445;
+// Pradosha: the 2.4 hours after sunset.
+constexpr double kPradoshaLength = 0.1;
+// Nishita: 24 minutes either side of the middle of the night.
+constexpr double kNishitaHalfWindow = 0.016666666666666666;
+// Arunodaya: 96 minutes before sunrise.
+constexpr double kArunodaya = 0.06666666666666667;
 
-std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>&, std::int32_t, std::int32_t, bool, double, double, double) { throw Panic("festival: not built yet"); }
+// How far around a sankranti the sunrises are scanned when the month boundaries do not place a day.
+constexpr double kAnchorLead = 20.0;
+constexpr int kAnchorDays = 40;
 
-std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t, std::string_view, bool, const std::string&, std::int32_t, double, double, double, double, double) { throw Panic("festival: not built yet"); }
+constexpr double kNakshatraSpan = 13.333333333333334;
 
-std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>&, std::int32_t, std::int32_t, double, double, double) { throw Panic("festival: not built yet"); }
+std::string to_text(std::uint32_t n) { return std::to_string(n); }
 
-std::vector<VratOccurrence> compute_vrat_dates(std::int32_t, std::int32_t, double, double, double) { throw Panic("festival: not built yet"); }
+std::string date_text(const CivilDate& d) { return format_date(d.year, d.month, d.day); }
 
-void require_sortable(double, std::string_view) { throw Panic("festival: not built yet"); }
+CivilDate date_of(const CivilDateTime& t) { return {t.year, t.month, t.day}; }
+
+double midnight_of(const CivilDate& d, std::int32_t utc_offset) {
+    return local_midnight_jd(d.year, d.month, d.day, utc_offset);
+}
+
+// The local civil date of a UT instant, split without rounding the time of day.
+CivilDate local_date(double jd, std::int32_t utc_offset) {
+    return revjul_date(jd + static_cast<double>(utc_offset) / 86400.0);
+}
+
+// The tithi before t in the cycle of thirty (30 before 1). Any other value has no predecessor
+// that tithi_at_jd can return.
+std::uint32_t preceding_tithi(std::uint32_t t) { return t == 1 ? 30 : t - 1; }
+
+// The sunrise nearest to the ingress, among the forty sunrises from twenty days before it, at
+// which `matches` holds; ties keep the earlier day.
+template <class Match>
+std::optional<double> nearest_sunrise_to(const SankrantiEvent& anchor, std::int32_t utc_offset, double lat,
+                                         double lng, double alt, const Match& matches) {
+    const CivilDateTime d = local_datetime(anchor.jd - kAnchorLead, utc_offset);
+    const double g0 = midnight_of(date_of(d), utc_offset);
+    std::optional<double> best;
+    double best_distance = 0.0;
+    for (int k = 0; k < kAnchorDays; ++k) {
+        const double s = sunrise_after(g0 + static_cast<double>(k), lat, lng, alt);
+        if (!matches(s)) continue;
+        const double distance = std::fabs(s - anchor.jd);
+        if (!best || distance < best_distance) {
+            best = s;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+// ---- rule "sankranti" -------------------------------------------------------------------------
+
+std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def,
+                                                    const std::vector<SankrantiEvent>& sankrantis,
+                                                    std::int32_t utc_offset, double lat, double lng,
+                                                    double alt) {
+    if (!def.sankranti_index || *def.sankranti_index >= sankrantis.size()) return std::nullopt;
+    const SankrantiEvent& a = sankrantis[*def.sankranti_index];
+    const CivilDateTime t = local_datetime(a.jd, utc_offset);
+    const double sunrise = sunrise_after(midnight_of(date_of(t), utc_offset), lat, lng, alt);
+
+    char longitude[32];
+    std::snprintf(longitude, sizeof longitude, "%.1f", a.target_longitude);
+
+    FestivalOccurrence o;
+    o.festival_id = def.id;
+    o.festival_name = def.name;
+    o.reasoning = "Sun enters " + std::string(a.rashi) + " (sidereal " + longitude + "\u00b0) on " +
+                  format_date(t) + " at " + format_time(t) + ".";
+    o.lunar_month_name = "";
+    o.priority_applied = "sankranti";
+    o.kaala_applied = "";
+    o.sunrise_jd = sunrise;
+    o.year = t.year;
+    o.month = t.month;
+    o.day = t.day;
+    o.tithi_at_sunrise = tithi_at_jd(sunrise);
+    o.is_adhik_month = false;
+    return o;
+}
+
+// ---- rule "nakshatra_at_sunrise" --------------------------------------------------------------
+
+std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def,
+                                                    const std::vector<SankrantiEvent>& sankrantis,
+                                                    std::int32_t utc_offset, double lat, double lng,
+                                                    double alt) {
+    if (!def.nakshatra || !def.sankranti_index || *def.sankranti_index >= sankrantis.size()) {
+        return std::nullopt;
+    }
+    const SankrantiEvent& a = sankrantis[*def.sankranti_index];
+    const std::uint32_t n = *def.nakshatra;
+    const auto best = nearest_sunrise_to(a, utc_offset, lat, lng, alt, [n](double s) {
+        // Lahiri sidereal Moon: 27 equal mansions of 13°20'.
+        const double moon = angle_at(Angle::SiderealMoon, s);
+        return static_cast<std::uint32_t>(std::trunc(moon / kNakshatraSpan)) + 1 == n;
+    });
+    if (!best) return std::nullopt;
+
+    const CivilDateTime s = local_datetime(*best, utc_offset);
+    const CivilDateTime anchor = local_datetime(a.jd, utc_offset);
+    FestivalOccurrence o;
+    o.festival_id = def.id;
+    o.festival_name = def.name;
+    o.reasoning = "Nakshatra " + std::string(NAKSHATRA_NAMES[n - 1]) + " (#" + to_text(n) +
+                  ") prevails at sunrise (" + format_time(s) + ") on " + format_date(s) + ". Anchored to " +
+                  std::string(a.name) + " (" + std::string(a.rashi) + ") on " + format_date(anchor) + ".";
+    o.lunar_month_name = "";
+    o.priority_applied = "nakshatra_at_sunrise";
+    o.kaala_applied = "";
+    o.sunrise_jd = *best;
+    o.year = s.year;
+    o.month = s.month;
+    o.day = s.day;
+    o.tithi_at_sunrise = tithi_at_jd(*best);
+    o.is_adhik_month = false;
+    return o;
+}
+
+// ---- priority and kaala -----------------------------------------------------------------------
+
+struct Window {
+    double start;
+    double end;
+};
+
+// The kaala's window on a day with sunrise `rise` and sunset `set`; `next_rise` closes the night
+// that follows the sunset.
+Window kaala_window(Kaala kaala, double rise, double set, double next_rise) {
+    const double fifth = (set - rise) / 5.0;
+    switch (kaala) {
+        case Kaala::Sunrise: return {rise - kSunriseHalfWindow, rise + kSunriseHalfWindow};
+        case Kaala::Praatah: return {rise, rise + fifth};
+        case Kaala::Sangava: return {rise + fifth, rise + 2.0 * fifth};
+        case Kaala::Madhyahna: return {rise + 2.0 * fifth, rise + 3.0 * fifth};
+        case Kaala::Aparahna: return {rise + 3.0 * fifth, rise + 4.0 * fifth};
+        case Kaala::Saayaahna: return {rise + 4.0 * fifth, set};
+        case Kaala::Poorvahna: return {rise, rise + (set - rise) * 0.5};
+        case Kaala::Pradosha: return {set, set + kPradoshaLength};
+        case Kaala::Nishita: {
+            const double middle = set + (next_rise - set) * 0.5;
+            return {middle - kNishitaHalfWindow, middle + kNishitaHalfWindow};
+        }
+        case Kaala::FullDay: return {rise, set};
+    }
+    throw Panic("kaala window: kaala number " + std::to_string(static_cast<int>(kaala)) + " is outside 0..9");
+}
+
+// The first sunset after local noon of the date.
+double sunset_of(const CivilDate& d, std::int32_t utc_offset, double lat, double lng, double alt) {
+    return sunset_after(midnight_of(d, utc_offset) + 0.5, lat, lng, alt);
+}
+
+struct Candidate {
+    double sunrise;           // M
+    CivilDateTime local;      // its local date-time; the date is Dc
+    std::string base;         // the base reasoning
+};
+
+void set_day(FestivalOccurrence& o, double sunrise, const CivilDate& d, std::uint32_t tithi) {
+    o.sunrise_jd = sunrise;
+    o.year = d.year;
+    o.month = d.month;
+    o.day = d.day;
+    o.tithi_at_sunrise = tithi;
+}
+
+FestivalAlternate alternate_of(std::string reasoning, std::string_view priority, double sunrise,
+                               const CivilDate& d) {
+    FestivalAlternate a;
+    a.reasoning = std::move(reasoning);
+    a.priority = priority;
+    a.sunrise_jd = sunrise;
+    a.year = d.year;
+    a.month = d.month;
+    a.day = d.day;
+    return a;
+}
+
+// Settles between the candidate day (the tithi prevails at its sunrise) and the day before it.
+void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
+                Priority priority, Kaala kaala, std::int32_t utc_offset, double lat, double lng, double alt) {
+    const double m = c.sunrise;
+    const CivilDate dc = date_of(c.local);
+    const std::string lead = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + to_text(t) + ")";
+
+    switch (priority) {
+        case Priority::Paraviddha:
+            set_day(o, m, dc, t);
+            o.reasoning = c.base;
+            o.priority_applied = "paraviddha";
+            o.kaala_applied = "";
+            return;
+
+        case Priority::Puurvaviddha: {
+            const LocalSunrise l = previous_day_sunrise(utc_offset, m, lat, lng, alt);
+            const CivilDate dp = date_of(l.local);
+            const std::uint32_t tp = tithi_at_jd(l.jd);
+            set_day(o, l.jd, dp, tp);
+            o.reasoning = lead + " begins during " + date_text(dp) + " (tithi at its sunrise: " + tithi_label(tp) +
+                          "). Puurvaviddha rule: observe on the day the tithi begins, not the day it prevails "
+                          "at sunrise. Paraviddha alternate would be " +
+                          date_text(dc) + ".";
+            o.priority_applied = "puurvaviddha";
+            o.kaala_applied = "";
+            o.alternate = alternate_of(c.base, "paraviddha", m, dc);
+            return;
+        }
+
+        case Priority::Vyapti: {
+            const LocalSunrise l = previous_day_sunrise(utc_offset, m, lat, lng, alt);
+            const CivilDate dp = date_of(l.local);
+            const double nx = next_day_sunrise(utc_offset, m, lat, lng, alt).jd;
+            const double w = sunset_of(dp, utc_offset, lat, lng, alt);
+            const double x = sunset_of(dc, utc_offset, lat, lng, alt);
+            // The previous day's night ends at the candidate sunrise.
+            const Window pw = kaala_window(kaala, l.jd, w, m);
+            const Window cw = kaala_window(kaala, m, x, nx);
+            const bool prev = tithi_present_in_window(t, pw.start, pw.end);
+            const bool cand = tithi_present_in_window(t, cw.start, cw.end);
+            const std::string k(kaala_label(kaala));
+            o.priority_applied = "vyapti";
+            o.kaala_applied = kaala_label(kaala);
+            if (prev && !cand) {
+                set_day(o, l.jd, dp, tithi_at_jd(l.jd));
+                o.reasoning = lead + " is present during the " + k + " kaala on " + date_text(dp) +
+                              " but NOT during that kaala on " + date_text(dc) +
+                              ". Vyapti rule: observe on the earlier day. Paraviddha alternate (udayatithi rule): " +
+                              date_text(dc) + ".";
+                o.alternate = alternate_of(c.base, "paraviddha", m, dc);
+            } else {
+                set_day(o, m, dc, t);
+                o.reasoning = lead + " is present during the " + k + " kaala on " + date_text(dc) +
+                              ". Vyapti rule: later day (paraviddha) observed per paraviddha fallback.";
+                if (prev) {
+                    o.alternate = alternate_of("Earlier day also has " + k +
+                                                   " vyapti; some traditions prefer the earlier day "
+                                                   "(puurvaviddha) when both qualify.",
+                                               "puurvaviddha", l.jd, dp);
+                }
+            }
+            return;
+        }
+    }
+    throw Panic("festival '" + o.festival_id + "': priority number " +
+                std::to_string(static_cast<int>(priority)) + " is outside 0..2");
+}
+
+// ---- rule "tithi_at_sunrise" ------------------------------------------------------------------
+
+std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def,
+                                                const std::vector<SankrantiEvent>& sankrantis,
+                                                std::int32_t utc_offset, double lat, double lng, double alt) {
+    const std::uint32_t m = def.lunar_month;
+    const std::uint32_t t = def.tithi;
+    if (m < 1 || m > 12) {
+        throw Panic("festival '" + def.id + "': lunar_month " + to_text(m) + " is outside 1..12");
+    }
+    // Tithi 31 would be placed on a sunrise of tithi 30 and has no name; 0 and 32+ are never matched.
+    if (t == 31) throw Panic("festival '" + def.id + "': tithi 31 is outside 1..30");
+
+    const std::size_t p = MONTH_SANKRANTI_POSITION[m - 1];
+    if (p >= sankrantis.size()) return std::nullopt;
+    const SankrantiEvent& a = sankrantis[p];
+    const std::string_view month_name = LUNAR_MONTH_NAMES[m - 1];
+    const CivilDateTime ta = local_datetime(a.jd, utc_offset);
+
+    // Month spans are always new-moon months of the anchor's year.
+    const std::vector<LunarMonth> months = compute_lunar_months(ta.year, false);
+    const LunarMonth* nija = nullptr;
+    const LunarMonth* adhika = nullptr;
+    for (const LunarMonth& month : months) {
+        if (month.number != m) continue;
+        if (month.is_adhik) {
+            if (!adhika) adhika = &month;
+        } else if (!nija) {
+            nija = &month;
+        }
+    }
+    const LunarMonth* chosen = nullptr;
+    switch (def.adhika_maasa) {
+        case AdhikaMaasa::NijaOnly:
+        case AdhikaMaasa::Both: chosen = nija; break;
+        case AdhikaMaasa::AdhikaOnly: chosen = adhika; break;
+        case AdhikaMaasa::AdhikaIfExists: chosen = adhika ? adhika : nija; break;
+    }
+    if (!chosen) return std::nullopt;
+
+    Candidate c;
+    bool is_adhik = false;
+    bool month_used = false;
+    if (auto found = find_tithi_at_sunrise_in_range(t, utc_offset, chosen->start_jd, chosen->end_jd, lat, lng, alt)) {
+        c.sunrise = found->jd;
+        c.local = found->local;
+        month_used = true;
+        is_adhik = chosen->is_adhik;
+    } else {
+        // Near the anchor, the tithi itself at sunrise; no preceding-tithi fallback here.
+        const auto best = nearest_sunrise_to(a, utc_offset, lat, lng, alt,
+                                             [t](double s) { return tithi_at_jd(s) == t; });
+        if (!best) return std::nullopt;
+        c.sunrise = *best;
+        c.local = local_datetime(*best, utc_offset);
+    }
+
+    c.base = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + to_text(t) + ") prevails at sunrise (" +
+             format_time(c.local) + ") on " + format_date(c.local);
+    if (month_used) {
+        c.base += ". Lunar month " + std::string(month_name) + " (Nija) boundaries used.";
+    } else {
+        c.base += ". Lunar month " + std::string(month_name) + " determined by " + std::string(a.name) + " (" +
+                  std::string(a.rashi) + ") on " + format_date(ta) + " (fallback).";
+    }
+
+    FestivalOccurrence o;
+    o.festival_id = def.id;
+    o.festival_name = def.name;
+    o.lunar_month_name = month_name;
+    o.is_adhik_month = is_adhik;
+    decide_day(o, c, t, month_name, def.priority, def.kaala, utc_offset, lat, lng, alt);
+    return o;
+}
+
+// Stable sort by a Julian Day key; a NaN key would leave the order undefined.
+template <class T, class Key>
+void sort_by_jd(std::vector<T>& items, const Key& key, std::string_view what) {
+    for (const T& item : items) require_sortable(key(item), what);
+    std::stable_sort(items.begin(), items.end(), [&](const T& x, const T& y) { return key(x) < key(y); });
+}
+
+}  // namespace
+
+// ---- tithi presence ---------------------------------------------------------------------------
+
+std::uint32_t tithi_at_jd(double jd) {
+    ensure_initialised();
+    const double e = angle_at(Angle::Elongation, jd);
+    // A failed position gives no meaningful angle; keep the number in 1..30 regardless.
+    if (!(e >= 0.0 && e < 360.0)) return 1;
+    return static_cast<std::uint32_t>(std::trunc(e / 12.0)) + 1;
+}
+
+bool tithi_present_in_window(std::uint32_t tithi, double start, double end) {
+    ensure_initialised();
+    const double mid = (start + end) * 0.5;
+    if (tithi_at_jd(mid) == tithi) return true;
+
+    const double opening = (static_cast<double>(tithi) - 1.0) * 12.0;
+    const double closing = static_cast<double>(tithi) * 12.0;  // 360 for tithi 30: the new moon
+    std::optional<double> s = find_crossing_backward(Angle::Elongation, start, opening, 2.0);
+    if (!s) s = find_crossing_forward(Angle::Elongation, start, opening, 2.0);
+    const std::optional<double> e = find_crossing_forward(Angle::Elongation, start, closing, 2.0);
+    return s && e && *e > *s && *e > start && *s < end;
+}
+
+std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, std::int32_t utc_offset,
+                                                           double start_jd, double end_jd, double lat,
+                                                           double lng, double alt) {
+    ensure_initialised();
+    double g = midnight_of(local_date(start_jd, utc_offset), utc_offset);
+    // Written as a negated comparison so that a NaN bound ends the walk instead of running it forever.
+    if (!(g <= end_jd)) return std::nullopt;
+
+    const std::uint32_t before = preceding_tithi(tithi);
+    std::optional<LocalSunrise> fallback;
+    for (;;) {
+        const double h = sunrise_after(g, lat, lng, alt);
+        if (h > end_jd) break;
+        const std::uint32_t t = tithi_at_jd(h);
+        if (t == tithi) return LocalSunrise{h, local_datetime(h, utc_offset)};
+        // A kshaya tithi never holds at a sunrise: its day is the first one that opens in the tithi before.
+        if (t == before && !fallback) fallback = LocalSunrise{h, local_datetime(h, utc_offset)};
+        g = g + 1.0;
+        if (!(g <= end_jd)) break;
+    }
+    return fallback;
+}
+
+// ---- festivals --------------------------------------------------------------------------------
+
+std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>& defs, std::int32_t year,
+                                                  std::int32_t utc_offset, bool /*purnimant*/, double lat,
+                                                  double lng, double alt) {
+    ensure_initialised();
+    const std::vector<SankrantiEvent> sankrantis = compute_sankrantis(year);
+
+    std::vector<FestivalOccurrence> out;
+    for (const FestivalDef& def : defs) {
+        std::optional<FestivalOccurrence> o;
+        if (def.rule == "sankranti") {
+            o = resolve_sankranti(def, sankrantis, utc_offset, lat, lng, alt);
+        } else if (def.rule == "tithi_at_sunrise") {
+            o = resolve_tithi(def, sankrantis, utc_offset, lat, lng, alt);
+        } else if (def.rule == "nakshatra_at_sunrise") {
+            o = resolve_nakshatra(def, sankrantis, utc_offset, lat, lng, alt);
+        }
+        if (o && o->year == year) out.push_back(std::move(*o));
+    }
+    sort_by_jd(out, [](const FestivalOccurrence& o) { return o.sunrise_jd; }, "festival occurrences: sunrise_jd");
+    return out;
+}
+
+// ---- ekadashis --------------------------------------------------------------------------------
+
+std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name,
+                                                   bool shukla, const std::string& name,
+                                                   std::int32_t utc_offset, double start_jd,
+                                                   double end_jd, double lat, double lng, double alt) {
+    const std::uint32_t target = shukla ? 11 : 26;
+    const std::uint32_t dashami = target - 1;
+    const std::string_view paksha = shukla ? kShukla : kKrishna;
+
+    const auto found = find_tithi_at_sunrise_in_range(target, utc_offset, start_jd, end_jd, lat, lng, alt);
+    if (!found) return std::nullopt;
+    const double s = found->jd;
+    const CivilDate smartha = date_of(found->local);
+
+    EkadashiOccurrence e;
+    e.name = name;
+    e.lunar_month = month;
+    e.lunar_month_name = month_name;
+    e.paksha = paksha;
+    e.smartha_year = smartha.year;
+    e.smartha_month = smartha.month;
+    e.smartha_day = smartha.day;
+    e.smartha_sunrise_jd = s;
+
+    // Dashami still holding at Arunodaya makes the Vaishnava fast the next civil day.
+    ensure_initialised();
+    const double arunodaya = angle_at(Angle::Elongation, s - kArunodaya);
+    const bool shifted = std::floor(arunodaya / 12.0) == static_cast<double>(dashami - 1);
+
+    const std::string lead = std::string(paksha) + " Ekadashi (Tithi " + to_text(target) + ") prevails at sunrise (" +
+                             format_time(found->local) + ") on " + date_text(smartha) + ". ";
+    const std::string tail = ". Lunar month: " + std::string(month_name) + ".";
+    if (shifted) {
+        const double next_midnight = midnight_of(smartha, utc_offset) + 1.0;
+        const double v = sunrise_after(next_midnight, lat, lng, alt);
+        const CivilDate vd = local_date(v, utc_offset);
+        e.vaishnava_year = vd.year;
+        e.vaishnava_month = vd.month;
+        e.vaishnava_day = vd.day;
+        e.vaishnava_sunrise_jd = v;
+        e.reasoning = lead + "Dashami (Tithi " + to_text(dashami) +
+                      ") persists at Arunodaya (96 min before sunrise), so Vaishnava Ekadashi shifts to " +
+                      date_text(vd) + tail;
+    } else {
+        e.vaishnava_year = smartha.year;
+        e.vaishnava_month = smartha.month;
+        e.vaishnava_day = smartha.day;
+        e.vaishnava_sunrise_jd = s;
+        e.reasoning = lead + "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same" + tail;
+    }
+    return e;
+}
+
+std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year,
+                                                  std::int32_t utc_offset, double lat, double lng,
+                                                  double alt) {
+    ensure_initialised();
+    // Every definition is checked before anything is resolved, so bad data never yields a partial answer.
+    for (const EkadashiDef& def : defs) {
+        if (def.month < 1 || def.month > 12) {
+            throw Panic("ekadashi definition for month " + to_text(def.month) + ": month is outside 1..12");
+        }
+    }
+
+    // Three years of new-moon months: a winter month's fortnights can fall on either side of the year.
+    std::vector<LunarMonth> months;
+    for (std::int32_t y : {year - 1, year, year + 1}) {
+        const std::vector<LunarMonth> part = compute_lunar_months(y, false);
+        months.insert(months.end(), part.begin(), part.end());
+    }
+
+    std::vector<EkadashiOccurrence> kept;
+    for (const EkadashiDef& def : defs) {
+        const std::string_view month_name = LUNAR_MONTH_NAMES[def.month - 1];
+        for (const LunarMonth& month : months) {
+            if (month.number != def.month || month.is_adhik) continue;
+            for (const bool shukla : {true, false}) {
+                auto e = resolve_ekadashi(def.month, month_name, shukla, shukla ? def.shukla_name : def.krishna_name,
+                                          utc_offset, month.start_jd, month.end_jd, lat, lng, alt);
+                if (e && e->smartha_year == year) kept.push_back(std::move(*e));
+            }
+        }
+    }
+    sort_by_jd(kept, [](const EkadashiOccurrence& e) { return e.smartha_sunrise_jd; },
+               "ekadashi occurrences: smartha_sunrise_jd");
+
+    // The overlapping year lists (and repeated definitions) give the same fortnight more than once.
+    std::vector<EkadashiOccurrence> out;
+    for (EkadashiOccurrence& e : kept) {
+        if (!out.empty()) {
+            const EkadashiOccurrence& last = out.back();
+            if (last.smartha_year == e.smartha_year && last.smartha_month == e.smartha_month &&
+                last.smartha_day == e.smartha_day && last.paksha == e.paksha && last.lunar_month == e.lunar_month) {
+                continue;
+            }
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+// ---- vrats ------------------------------------------------------------------------------------
+
+namespace {
+
+struct VratRule {
+    std::string_view type;
+    std::uint32_t tithi;
+    std::string_view paksha;
+};
+
+// Table order breaks ties between equal sunrises.
+constexpr std::array<VratRule, 5> VRAT_TABLE = {{
+    {"Pradosh Vrat", 13, kShukla},
+    {"Pradosh Vrat", 28, kKrishna},
+    {"Sankashti Chaturthi", 19, kKrishna},
+    {"Amavasya", 30, kKrishna},
+    {"Purnima Vrat", 15, kShukla},
+}};
+
+constexpr int kVratDays = 35;
+
+}  // namespace
+
+std::vector<VratOccurrence> compute_vrat_dates(std::int32_t year, std::int32_t utc_offset, double lat,
+                                               double lng, double alt) {
+    ensure_initialised();
+    const std::vector<LunarMonth> months = compute_lunar_months(year, false);
+    std::vector<VratOccurrence> out;
+    for (const LunarMonth& month : months) {
+        if (month.is_adhik) continue;
+        const double g = midnight_of(local_date(month.start_jd, utc_offset), utc_offset);
+        for (const VratRule& rule : VRAT_TABLE) {
+            for (int k = 0; k < kVratDays; ++k) {
+                const double sunrise = sunrise_after(g + static_cast<double>(k), lat, lng, alt);
+                // A sunrise at the opening new moon belongs to the month before; one at the closing one to this.
+                if (!(month.start_jd < sunrise && sunrise <= month.end_jd)) continue;
+                if (tithi_at_jd(sunrise) != rule.tithi) continue;
+                const CivilDate d = local_date(sunrise, utc_offset);
+                if (d.year == year) {
+                    VratOccurrence v;
+                    v.vrat_type = std::string(rule.type);
+                    v.name = std::string(rule.type) + " (" + std::string(month.name) + ")";
+                    v.year = d.year;
+                    v.month = d.month;
+                    v.day = d.day;
+                    v.sunrise_jd = sunrise;
+                    v.lunar_month_name = month.name;
+                    v.paksha = rule.paksha;
+                    out.push_back(std::move(v));
+                }
+                break;
+            }
+        }
+    }
+    sort_by_jd(out, [](const VratOccurrence& v) { return v.sunrise_jd; }, "vrat dates: sunrise_jd");
+    return out;
+}
+
+void require_sortable(double key, std::string_view what) {
+    if (std::isnan(key)) throw Panic("cannot order " + std::string(what) + " is NaN");
+}
 
 }  // namespace almarind
