@@ -1,0 +1,114 @@
+"""Lunar months of a year: boundaries, names, adhik and kshaya months, the two reckonings."""
+
+import pytest
+
+import almarind._core as core
+
+KEYS = ["number", "name", "is_adhik", "is_kshaya", "start_jd", "end_jd"]
+MONTH_NAMES = [
+    "Chaitra", "Vaishakha", "Jyeshtha", "Ashadha", "Shravana", "Bhadrapada",
+    "Ashwin", "Kartik", "Margashirsha", "Pausha", "Magha", "Phalguna",
+]
+SYSTEMS = [("amant", 0.0), ("purnimant", 180.0)]
+
+
+def elongation(jd):
+    moon = core.py_tropical_longitude(jd, core.PLANET_MOON)
+    sun = core.py_tropical_longitude(jd, core.PLANET_SUN)
+    return (moon - sun) % 360.0
+
+
+def ingresses_in(month, events):
+    return [e for e in events if month["start_jd"] < e["jd"] <= month["end_jd"]]
+
+
+@pytest.mark.parametrize("system,target", SYSTEMS)
+@pytest.mark.parametrize("year", [1983, 2023, 2024, 2026])
+def test_months_cover_the_year_without_gaps(year, system, target):
+    months = core.py_compute_lunar_months(year, system)
+    jan1 = core.py_datetime_to_jd(year, 1, 1, 0, 0, 0.0)
+    next_jan1 = core.py_datetime_to_jd(year + 1, 1, 1, 0, 0, 0.0)
+    assert months[0]["start_jd"] <= jan1 < months[0]["end_jd"]
+    assert months[-1]["start_jd"] < next_jan1 <= months[-1]["end_jd"]
+    for a, b in zip(months, months[1:]):
+        assert a["end_jd"] == b["start_jd"]
+    for m in months:
+        assert list(m) == KEYS
+        assert [type(m[k]) for k in KEYS] == [int, str, bool, bool, float, float]
+        assert 1 <= m["number"] <= 12 and m["name"] == MONTH_NAMES[m["number"] - 1]
+        assert not (m["is_adhik"] and m["is_kshaya"])
+        assert 29.0 < m["end_jd"] - m["start_jd"] < 30.0
+        gap = (elongation(m["start_jd"]) - target + 180.0) % 360.0 - 180.0
+        assert abs(gap) < 1e-4
+    # Names advance one month at a time; an adhik month is followed by its nija month of the
+    # same name, and a kshaya month swallows the month after its own.
+    for a, b in zip(months, months[1:]):
+        step = 0 if a["is_adhik"] else (2 if a["is_kshaya"] else 1)
+        assert b["number"] == (a["number"] - 1 + step) % 12 + 1, (a, b)
+
+
+def test_2023_has_adhik_shravana_named_after_the_following_month():
+    months = core.py_compute_lunar_months(2023)
+    adhik = [i for i, m in enumerate(months) if m["is_adhik"]]
+    assert len(adhik) == 1
+    first, nija = months[adhik[0]], months[adhik[0] + 1]
+    assert (first["name"], first["number"]) == ("Shravana", 5)
+    assert (nija["name"], nija["number"], nija["is_adhik"]) == ("Shravana", 5, False)
+    # Published: adhik Shravana from the new moon of 17 July 2023 (UT evening) to 16 August.
+    assert core.py_jd_to_datetime(first["start_jd"])[:3] == (2023, 7, 17)
+    assert core.py_jd_to_datetime(first["end_jd"])[:3] == (2023, 8, 16)
+    sankrantis = core.py_compute_sankrantis(2023)
+    assert ingresses_in(first, sankrantis) == []
+    assert [e["name"] for e in ingresses_in(nija, sankrantis)] == ["Simha Sankranti"]
+
+
+def test_kshaya_month_is_named_after_its_earlier_ingress():
+    months = core.py_compute_lunar_months(1983)
+    kshaya = [m for m in months if m["is_kshaya"]]
+    assert len(kshaya) == 1
+    inside = ingresses_in(kshaya[0], core.py_compute_sankrantis(1983))
+    assert [e["name"] for e in inside] == ["Makar Sankranti", "Kumbha Sankranti"]
+    assert (kshaya[0]["name"], kshaya[0]["number"]) == ("Pausha", 10)
+
+
+@pytest.mark.parametrize("text,same_as", [
+    ("PURNIMANT", "purnimant"),
+    ("Purnimant", "purnimant"),
+    ("purnima", "amant"),
+    ("full", "amant"),
+    ("", "amant"),
+    ("amanta", "amant"),
+])
+def test_system_text(text, same_as):
+    assert core.py_compute_lunar_months(2024, text) == core.py_compute_lunar_months(2024, same_as)
+
+
+def test_default_system_is_amant_and_differs_from_purnimant():
+    amant = core.py_compute_lunar_months(2024)
+    assert amant == core.py_compute_lunar_months(2024, "amant")
+    assert amant == core.py_compute_lunar_months(year=2024, system="amant")
+    assert amant != core.py_compute_lunar_months(2024, "purnimant")
+
+
+@pytest.mark.parametrize("value", [None, 1, b"purnimant"])
+def test_system_must_be_text(value):
+    with pytest.raises(TypeError, match="^argument 'system': "):
+        core.py_compute_lunar_months(2024, value)
+
+
+@pytest.mark.parametrize("year", [2023, 2024])
+def test_month_holding_an_ingress_is_named_by_it(year):
+    sankrantis = core.py_compute_sankrantis(year)
+    mesha, meena = sankrantis[3], sankrantis[2]
+
+    def holding(months, event):
+        (m,) = [m for m in months if m["start_jd"] < event["jd"] <= m["end_jd"]]
+        return m["name"], m["number"]
+
+    amant = core.py_compute_lunar_months(year, "amant")
+    purnimant = core.py_compute_lunar_months(year, "purnimant")
+    assert holding(amant, mesha) == ("Chaitra", 1)
+    assert holding(amant, meena) == ("Phalguna", 12)
+    # In the full-moon reckoning the same ingress names the month one later.
+    assert holding(purnimant, mesha) == ("Vaishakha", 2)
+    assert holding(purnimant, meena) == ("Chaitra", 1)
