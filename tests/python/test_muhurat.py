@@ -1,0 +1,99 @@
+"""Day windows and the choghadiya periods."""
+
+import pytest
+
+import almarind._core as core
+from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SECOND, SYDNEY
+
+SUNRISE = 2460310.75
+HOUR = 1.0 / 24.0
+WINDOW_KEYS = ["name", "start_jd", "end_jd", "is_auspicious"]
+CYCLE = ["Udveg", "Char", "Labh", "Amrit", "Kaal", "Shubh", "Rog"]
+GOOD = {"Amrit", "Shubh", "Labh", "Char"}
+
+
+def eighth_of(window, sunrise, hours):
+    """Which eighth of the daytime a window occupies, checking that it is exactly one eighth."""
+    s = hours / 8 * HOUR
+    k = round((window["start_jd"] - sunrise) / s)
+    assert window["start_jd"] == pytest.approx(sunrise + k * s, abs=1e-9)
+    assert window["end_jd"] == pytest.approx(sunrise + (k + 1) * s, abs=1e-9)
+    return k
+
+
+def test_sunday_with_a_twelve_hour_day():
+    w = core.py_compute_muhurat(0, SUNRISE, 12.0)
+    assert list(w) == ["rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat"]
+    names = ["Rahu Kalam", "Yama Gandam", "Gulika Kalam", "Abhijit Muhurat"]
+    for window, name in zip(w.values(), names):
+        assert list(window) == WINDOW_KEYS and window["name"] == name
+        assert type(window["start_jd"]) is float and type(window["is_auspicious"]) is bool
+        assert window["is_auspicious"] is (name == "Abhijit Muhurat")
+    starts = {key: (v["start_jd"] - SUNRISE) * 24 for key, v in w.items()}
+    assert starts["rahu_kalam"] == pytest.approx(10.5)
+    assert starts["yama_gandam"] == pytest.approx(6.0)
+    assert starts["gulika_kalam"] == pytest.approx(9.0)
+    assert starts["abhijit_muhurat"] == pytest.approx(5.6)
+    abhijit = w["abhijit_muhurat"]
+    assert (abhijit["end_jd"] - abhijit["start_jd"]) * 1440 == pytest.approx(48.0)
+
+
+def test_rahu_and_gulika_follow_the_weekday():
+    # The familiar order: Rahu Kalam in the 2nd eighth on Monday, 3rd Saturday, 4th Friday,
+    # 5th Wednesday, 6th Thursday, 7th Tuesday, 8th Sunday; Gulika steps back one eighth a day.
+    rahu = {1: 1, 6: 2, 5: 3, 3: 4, 4: 5, 2: 6, 0: 7}
+    for weekday in range(14):
+        w = core.py_compute_muhurat(weekday, SUNRISE, 10.4)
+        assert eighth_of(w["rahu_kalam"], SUNRISE, 10.4) == rahu[weekday % 7]
+        assert eighth_of(w["gulika_kalam"], SUNRISE, 10.4) == 6 - weekday % 7
+        assert 0 <= eighth_of(w["yama_gandam"], SUNRISE, 10.4) <= 7
+        assert w == core.py_compute_muhurat(weekday % 7, SUNRISE, 10.4)
+
+
+@pytest.mark.parametrize("weekday,eighth", [(5, 1), (6, 0)], ids=["friday", "saturday"])
+def test_yama_gandam_meets_gulika_at_the_end_of_the_week(weekday, eighth):
+    w = core.py_compute_muhurat(weekday, SUNRISE, 11.0)
+    assert eighth_of(w["yama_gandam"], SUNRISE, 11.0) == eighth
+    assert w["yama_gandam"]["start_jd"] == w["gulika_kalam"]["start_jd"]
+    assert w["yama_gandam"]["end_jd"] == w["gulika_kalam"]["end_jd"]
+
+
+def test_choghadiya_of_a_thirteen_hour_day():
+    sunset = SUNRISE + 13 * HOUR
+    periods = core.py_compute_choghadiya(0, SUNRISE, sunset, 13.0)
+    assert len(periods) == 16 and all(list(p) == WINDOW_KEYS for p in periods)
+    day, night = periods[:8], periods[8:]
+    assert [p["name"] for p in day] == ["Udveg", "Char", "Labh", "Amrit", "Kaal", "Shubh", "Rog", "Udveg"]
+    assert [p["name"] for p in night] == ["Shubh", "Rog", "Udveg", "Char", "Labh", "Amrit", "Kaal", "Shubh"]
+    assert day[0]["start_jd"] == SUNRISE and night[0]["start_jd"] == sunset
+    for p in day:
+        assert (p["end_jd"] - p["start_jd"]) * 1440 == pytest.approx(97.5)
+    for p in night:
+        assert (p["end_jd"] - p["start_jd"]) * 1440 == pytest.approx(82.5)
+    assert night[-1]["end_jd"] == pytest.approx(SUNRISE + 1.0)
+
+
+@pytest.mark.parametrize("weekday", range(8))
+def test_choghadiya_walks_the_cycle(weekday):
+    periods = core.py_compute_choghadiya(weekday, SUNRISE, SUNRISE + 0.45, 10.8)
+    for half in (periods[:8], periods[8:]):
+        names = [p["name"] for p in half]
+        first = CYCLE.index(names[0])
+        assert names == [CYCLE[(first + i) % 7] for i in range(8)]
+        for a, b in zip(half, half[1:]):
+            assert b["start_jd"] == a["end_jd"]
+    assert periods[0]["name"] == ["Udveg", "Amrit", "Rog", "Labh", "Shubh", "Char", "Kaal"][weekday % 7]
+    assert all(p["is_auspicious"] is (p["name"] in GOOD) for p in periods)
+
+
+@pytest.mark.parametrize("place", [NEW_DELHI, REYKJAVIK, SYDNEY, NEW_YORK])
+def test_windows_of_a_real_day_lie_in_its_daylight(place):
+    lat, lng, alt, offset = place
+    sun = core.py_compute_sun_data(2024, 5, 15, lat, lng, alt, offset)
+    rise, sets, hours = sun["sunrise_jd"], sun["sunset_jd"], sun["day_duration_hours"]
+    day = core.py_compute_choghadiya(3, rise, sets, hours)[:8]
+    # The eight day periods partition the daylight (the length is rounded to 4 decimals of an hour).
+    assert day[0]["start_jd"] == rise
+    assert day[-1]["end_jd"] == pytest.approx(sets, abs=SECOND)
+    for window in core.py_compute_muhurat(3, rise, hours).values():
+        assert rise <= window["start_jd"] < window["end_jd"] <= sets + SECOND
