@@ -1,0 +1,185 @@
+"""Smartha and Vaishnava ekadashis of the months a caller names: the Arunodaya test, the
+explanations, the three-year month list, order and duplicates, and the errors."""
+
+import pytest
+
+import almarind._core as core
+from conftest import NEW_DELHI, NEW_YORK, SYDNEY
+
+KEYS = [
+    "name", "lunar_month", "lunar_month_name", "paksha", "smartha_year", "smartha_month", "smartha_day",
+    "smartha_sunrise_jd", "vaishnava_year", "vaishnava_month", "vaishnava_day", "vaishnava_sunrise_jd",
+    "reasoning",
+]
+TYPES = [str, int, str, str, int, int, int, float, int, int, int, float, str]
+MONTH_NAMES = [
+    "Chaitra", "Vaishakha", "Jyeshtha", "Ashadha", "Shravana", "Bhadrapada",
+    "Ashwin", "Kartik", "Margashirsha", "Pausha", "Magha", "Phalguna",
+]
+ARUNODAYA = 96 / 1440
+
+
+def defs_for(months):
+    return [dict(month=m, shukla_name=f"S{m}", krishna_name=f"K{m}") for m in months]
+
+
+def ekadashis(defs, year, place=NEW_DELHI):
+    return core.py_compute_ekadashis(defs, year, *place)
+
+
+def local(jd, offset):
+    return core.py_jd_to_datetime(jd + offset / 86400.0)
+
+
+def tithi_at(jd):
+    moon = core.py_tropical_longitude(jd, core.PLANET_MOON)
+    sun = core.py_tropical_longitude(jd, core.PLANET_SUN)
+    return int(((moon - sun) % 360.0) // 12.0) + 1
+
+
+def smartha(e):
+    return f"{e['smartha_year']}-{e['smartha_month']:02d}-{e['smartha_day']:02d}"
+
+
+def vaishnava(e):
+    return f"{e['vaishnava_year']}-{e['vaishnava_month']:02d}-{e['vaishnava_day']:02d}"
+
+
+def clock(jd, offset=NEW_DELHI[3]):
+    h, mi = local(jd, offset)[3:5]
+    return f"{h:02d}:{mi:02d}"
+
+
+@pytest.fixture(scope="module")
+def year_2025():
+    return ekadashis(defs_for(range(1, 13)), 2025)
+
+
+def find(results, name, month=None):
+    found = [e for e in results if e["name"] == name and (month is None or e["smartha_month"] == month)]
+    assert len(found) == 1, (name, month, found)
+    return found[0]
+
+
+def test_shape_order_and_year(year_2025):
+    for e in year_2025:
+        assert list(e) == KEYS
+        assert [type(e[k]) for k in KEYS] == TYPES
+        assert e["smartha_year"] == 2025
+        assert e["lunar_month_name"] == MONTH_NAMES[e["lunar_month"] - 1]
+        assert e["name"] == ("S" if e["paksha"] == "Shukla" else "K") + str(e["lunar_month"])
+    sunrises = [e["smartha_sunrise_jd"] for e in year_2025]
+    assert sunrises == sorted(sunrises)
+    # Every fortnight of the year once: about 24, with Pausha Shukla both in January and December.
+    assert [e["smartha_month"] for e in year_2025 if e["name"] == "S10"] == [1, 12]
+    assert len({(e["lunar_month"], e["paksha"], e["smartha_month"]) for e in year_2025}) == len(year_2025)
+
+
+@pytest.mark.parametrize("name,month,smartha_date,vaishnava_date", [
+    ("S10", 1, "2025-01-10", "2025-01-10"),   # Pausha Putrada
+    ("K12", 3, "2025-03-25", "2025-03-26"),   # Papmochani
+    ("S3", 6, "2025-06-06", "2025-06-06"),    # Nirjala
+    ("K3", 6, "2025-06-21", "2025-06-22"),    # Yogini
+    ("S4", 7, "2025-07-06", "2025-07-06"),    # Devshayani
+    ("S9", 12, "2025-12-01", "2025-12-01"),   # Mokshada
+    ("S10", 12, "2025-12-30", "2025-12-31"),  # Pausha Putrada again
+])
+def test_published_new_delhi_dates(year_2025, name, month, smartha_date, vaishnava_date):
+    e = find(year_2025, name, month)
+    assert (smartha(e), vaishnava(e)) == (smartha_date, vaishnava_date)
+
+
+def test_reasoning_sentences(year_2025):
+    same = find(year_2025, "S10", 1)
+    assert same["reasoning"] == (
+        f"Shukla Ekadashi (Tithi 11) prevails at sunrise ({clock(same['smartha_sunrise_jd'])}) on 2025-01-10. "
+        "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same. Lunar month: Pausha."
+    )
+    assert same["vaishnava_sunrise_jd"] == same["smartha_sunrise_jd"]
+    shifted = find(year_2025, "K12", 3)
+    assert shifted["reasoning"] == (
+        f"Krishna Ekadashi (Tithi 26) prevails at sunrise ({clock(shifted['smartha_sunrise_jd'])}) on 2025-03-25. "
+        "Dashami (Tithi 25) persists at Arunodaya (96 min before sunrise), so Vaishnava Ekadashi shifts to "
+        "2025-03-26. Lunar month: Phalguna."
+    )
+
+
+@pytest.mark.parametrize("place", [NEW_DELHI, NEW_YORK, SYDNEY], ids=["new_delhi", "new_york", "sydney"])
+def test_smartha_and_vaishnava_days_follow_the_sky(place):
+    lat, lng, alt, offset = place
+    results = ekadashis(defs_for([1, 6, 10]), 2024, place)
+    assert results
+    for e in results:
+        target = 11 if e["paksha"] == "Shukla" else 26
+        s = e["smartha_sunrise_jd"]
+        assert local(s, offset)[:3] == (e["smartha_year"], e["smartha_month"], e["smartha_day"])
+        assert tithi_at(s) in (target, target - 1)
+        dashami_at_arunodaya = tithi_at(s - ARUNODAYA) == target - 1
+        if dashami_at_arunodaya:
+            y, m, d = local(s + 1.0, offset)[:3]
+            sun = core.py_compute_sun_data(y, m, d, lat, lng, alt, offset)
+            assert e["vaishnava_sunrise_jd"] == sun["sunrise_jd"]
+            assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == (y, m, d)
+            assert "shifts to " + vaishnava(e) in e["reasoning"]
+        else:
+            assert e["vaishnava_sunrise_jd"] == s
+            assert vaishnava(e) == smartha(e)
+            assert "\u2014 Smartha and Vaishnava dates are the same." in e["reasoning"]
+
+
+def test_an_adhika_month_has_no_ekadashi():
+    # 2023: adhika Shravana, then nija Shravana.
+    adhika, nija = [m for m in core.py_compute_lunar_months(2023, "amant") if m["number"] == 5]
+    assert (adhika["is_adhik"], nija["is_adhik"]) == (True, False)
+    results = ekadashis(defs_for([5]), 2023)
+    assert [(e["paksha"], smartha(e)) for e in results] == [("Shukla", "2023-08-27"), ("Krishna", "2023-09-10")]
+    assert all(nija["start_jd"] < e["smartha_sunrise_jd"] <= nija["end_jd"] for e in results)
+
+
+def test_repeated_definitions_collapse_to_the_earliest():
+    defs = [dict(month=6, shukla_name="first", krishna_name="first dark"),
+            dict(month=6, shukla_name="second", krishna_name="second dark")]
+    assert [e["name"] for e in ekadashis(defs, 2025)] == ["first", "first dark"]
+    assert ekadashis([], 2025) == []
+
+
+# ---- errors ----------------------------------------------------------------------------------
+
+GOOD = dict(month=1, shukla_name="a", krishna_name="b")
+
+
+@pytest.mark.parametrize("month", [0, 13])
+def test_month_outside_the_year_is_an_internal_failure(month):
+    with pytest.raises(BaseException) as info:
+        ekadashis([GOOD, dict(month=month, shukla_name="x", krishna_name="y"), dict(GOOD, month=14)], 2025)
+    assert type(info.value).__name__ == "PanicException"
+    assert not isinstance(info.value, Exception)
+    assert str(info.value) == f"ekadashi definition for month {month}: month is outside 1..12"
+
+
+@pytest.mark.parametrize("missing", ["month", "shukla_name", "krishna_name"])
+def test_missing_key_is_a_key_error(missing):
+    with pytest.raises(KeyError) as info:
+        ekadashis([GOOD, {k: v for k, v in GOOD.items() if k != missing}], 2025)
+    assert info.value.args == (missing,)
+
+
+@pytest.mark.parametrize("item,error,message", [
+    (dict(GOOD, month="5"), TypeError, "'str' object cannot be interpreted as an integer"),
+    (dict(GOOD, month=None), TypeError, "'NoneType' object cannot be interpreted as an integer"),
+    (dict(GOOD, month=-1), OverflowError, "out of range integral type conversion attempted"),
+    (dict(GOOD, shukla_name=1), TypeError, "'int' object cannot be converted to 'PyString'"),
+    (dict(GOOD, krishna_name=None), TypeError, "'NoneType' object cannot be converted to 'PyString'"),
+    ([("month", 1)], TypeError, "'list' object cannot be converted to 'PyDict'"),
+])
+def test_badly_typed_items(item, error, message):
+    with pytest.raises(error) as info:
+        ekadashis([item, dict(GOOD, month=0)], 2025)
+    assert type(info.value) is error
+    assert str(info.value) == message
+
+
+def test_definitions_must_come_as_a_list():
+    with pytest.raises(TypeError) as info:
+        ekadashis({"month": 1}, 2025)
+    assert str(info.value) == "argument 'ekadashi_defs': 'dict' object cannot be converted to 'PyList'"
