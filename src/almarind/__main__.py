@@ -195,11 +195,12 @@ def render(day: _dt.date, lat: float, lng: float, alt: float, offset: int, place
 
     periods = _core.py_compute_choghadiya(weekday, sun["sunrise_jd"], sun["sunset_jd"], hours)
     rows = [("Choghadiya", "day, from sunrise", "", "night, from sunset", "")]
+
+    def cells(p) -> tuple[str, str]:
+        return clock.span(p["start_jd"], p["end_jd"]), p["name"] + (" *" if p["is_auspicious"] else "")
+
     for i in range(8):
-        d, n_ = periods[i], periods[8 + i]
-        rows.append((str(i + 1),
-                     clock.span(d["start_jd"], d["end_jd"]), d["name"] + (" *" if d["is_auspicious"] else ""),
-                     clock.span(n_["start_jd"], n_["end_jd"]), n_["name"] + (" *" if n_["is_auspicious"] else "")))
+        rows.append((str(i + 1), *cells(periods[i]), *cells(periods[8 + i])))
     out.extend(_table(rows))
     out.append("  * auspicious (Amrit, Shubh, Labh, Char)")
     return "\n".join(out) + "\n"

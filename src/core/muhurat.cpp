@@ -31,7 +31,8 @@ bool auspicious_period(std::string_view name) {
 void append_periods(std::vector<TimeWindow>& out, double from, double s, std::uint32_t first) {
     for (std::uint32_t i = 0; i < 8; ++i) {
         const std::string_view name = CHOGHADIYA_NAMES[(first + i) % 7];
-        out.push_back(TimeWindow{std::string(name), from + s * i, from + s * (i + 1), auspicious_period(name)});
+        out.push_back(
+            TimeWindow{std::string(name), from + s * i, from + s * (i + 1), auspicious_period(name)});
     }
 }
 

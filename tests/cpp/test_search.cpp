@@ -97,7 +97,7 @@ TEST(CrossingSearch, SpanShorterThanAnHourFindsNothing) {
     const auto f = uniform(10.0, 12.0);  // half a degree an hour
     const double target = 10.0 + 0.5 / 6.0;
     EXPECT_EQ(find_crossing_forward(f, kStart, target, 0.5 * kHour), std::nullopt);
-    EXPECT_EQ(find_crossing_backward(uniform(10.0, 12.0), kStart, 10.0 - 0.5 / 6.0, 0.5 * kHour), std::nullopt);
+    EXPECT_EQ(find_crossing_backward(f, kStart, 10.0 - 0.5 / 6.0, 0.5 * kHour), std::nullopt);
     // A step landing exactly on the end of the span is still tested.
     const auto exact = find_crossing_forward(f, kStart, target, kHour);
     ASSERT_TRUE(exact.has_value());

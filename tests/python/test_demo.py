@@ -65,7 +65,8 @@ def test_other_place_and_the_forms_of_an_offset():
     assert outputs[0].stdout == outputs[1].stdout == outputs[2].stdout
     assert "UTC-05:00" in outputs[0].stdout and "74.0060 W" in outputs[0].stdout
     assert "New Delhi" not in outputs[0].stdout
-    assert run("2024-01-01", "--utc-offset", "5.5").stdout == run("2024-01-01", "--utc-offset", "+05:30").stdout
+    decimal, clock = run("2024-01-01", "--utc-offset", "5.5"), run("2024-01-01", "--utc-offset", "+05:30")
+    assert decimal.returncode == 0 and decimal.stdout == clock.stdout
 
 
 def test_polar_night_is_shown_without_times_of_the_sun():

@@ -61,7 +61,8 @@ def test_search_from_just_after_a_sunrise_finds_the_next_days():
     first = core.py_compute_sun_data(2024, 3, 10, lat, lng, alt, offset)["sunrise_jd"]
     nxt = core.py_sunrise_jd(first + 5 / 1440, lat, lng, alt)
     # The library iterates from another start: the same event within a second.
-    assert nxt == pytest.approx(core.py_compute_sun_data(2024, 3, 11, lat, lng, alt, offset)["sunrise_jd"], abs=SECOND)
+    following = core.py_compute_sun_data(2024, 3, 11, lat, lng, alt, offset)["sunrise_jd"]
+    assert nxt == pytest.approx(following, abs=SECOND)
     assert nxt - first == pytest.approx(1.0, abs=5 / 1440)
 
 
