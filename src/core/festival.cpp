@@ -122,6 +122,7 @@ std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def,
     const auto best = nearest_sunrise_to(a, utc_offset, lat, lng, alt, [n](double s) {
         // Lahiri sidereal Moon: 27 equal mansions of 13°20'.
         const double moon = angle_at(Angle::SiderealMoon, s);
+        if (!(moon >= 0.0 && moon < 360.0)) return false;
         return static_cast<std::uint32_t>(std::trunc(moon / kNakshatraSpan)) + 1 == n;
     });
     if (!best) return std::nullopt;
