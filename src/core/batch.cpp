@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -16,12 +15,20 @@ namespace {
 // Month offsets of the Gregorian weekday rule, by month - 1.
 constexpr std::array<std::int64_t, 12> kMonthOffset = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
 
-// Weekday of a Gregorian date, 0 = Sunday; month 1..12. Integer division truncates, and the
-// remainder's magnitude is taken, so years before 1 still give 0..6.
+// Division rounding towards minus infinity, so that the weekday rule holds before year 1 too.
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Weekday of a proleptic Gregorian date, 0 = Sunday; month 1..12. From year 1 on every quotient
+// is non-negative and this is the familiar rule with truncating division; before year 1 the
+// quotients and the remainder are floored, so the weekdays still advance by one each day.
 std::uint32_t weekday_of(std::int32_t year, std::uint32_t month, std::uint32_t day) {
     const std::int64_t y = month < 3 ? std::int64_t{year} - 1 : std::int64_t{year};
-    const std::int64_t s = y + y / 4 - y / 100 + y / 400 + kMonthOffset[month - 1] + std::int64_t{day};
-    return static_cast<std::uint32_t>(std::llabs(s % 7));
+    const std::int64_t s = y + floor_div(y, 4) - floor_div(y, 100) + floor_div(y, 400) +
+                           kMonthOffset[month - 1] + std::int64_t{day};
+    return static_cast<std::uint32_t>(((s % 7) + 7) % 7);
 }
 
 bool is_leap(std::int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }

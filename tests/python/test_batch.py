@@ -120,6 +120,17 @@ def test_weekdays_and_dates_agree_with_the_calendar(start, end):
         assert (r["year"], r["month"], r["day"], r["vara"]["number"]) == (d.year, d.month, d.day, weekday(d))
 
 
+def test_weekdays_run_on_across_year_zero():
+    # Before year 1 as after it: each day one weekday on, as the Julian Day count says.
+    days = batch_range((-1, 12, 27), (1, 1, 3), NEW_DELHI)
+    assert [(r["year"], r["month"], r["day"]) for r in days[:6]] == [
+        (-1, 12, 27), (-1, 12, 28), (-1, 12, 29), (-1, 12, 30), (-1, 12, 31), (0, 1, 1)]
+    assert len(days) == 5 + 366 + 3  # year 0 is a leap year
+    for r in days:
+        jd0 = core.py_datetime_to_jd(r["year"], r["month"], r["day"], 0, 0, 0.0)
+        assert r["vara"]["number"] == math.floor(jd0 + 1.5) % 7
+
+
 def test_single_day_empty_range_and_a_day_beyond_its_month():
     assert [(r["month"], r["day"]) for r in batch_range((2024, 5, 5), (2024, 5, 5), NEW_DELHI)] == [(5, 5)]
     assert batch_range((2024, 5, 5), (2024, 5, 4), NEW_DELHI) == []
