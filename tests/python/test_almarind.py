@@ -135,3 +135,15 @@ def test_without_a_sunrise_the_limbs_are_those_of_six_in_the_morning(month, day)
         assert r[limb]["start_jd"] < six < r[limb]["end_jd"], limb
         if limb != "karana":
             assert r[limb]["number"] == index_at(six), limb
+
+
+def test_a_sunrise_without_a_sunset_keeps_the_limbs_at_sunrise():
+    # 17 June 2024 just south of the Arctic Circle: the Sun rises after midnight and does not set.
+    place = (66.6, 15.6, 0.0, 3600)
+    r = almanac(2024, 6, 17, place)
+    sunrise = r["sun"]["sunrise_jd"]
+    assert sunrise != 0.0 and r["sun"]["sunset_jd"] == 0.0
+    assert math.isnan(r["sun"]["day_duration_hours"])
+    for limb, index_at in LIMB_INDEX.items():
+        assert r[limb]["start_jd"] < sunrise < r[limb]["end_jd"], limb
+    assert r["tithi"]["number"] == LIMB_INDEX["tithi"](sunrise)
