@@ -297,16 +297,23 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def,
 
     // Month spans are always new-moon months of the anchor's year.
     const std::vector<LunarMonth> months = compute_lunar_months(ta.year, false);
+    // The nija month is the one that holds the anchoring ingress. A year's list can hold two
+    // months of one name (a Margashirsha in progress on 1 January and the one of December): the
+    // first of them would belong to the previous year's ingress. Without an anchor inside any of
+    // them, the first of the name serves.
     const LunarMonth* nija = nullptr;
+    const LunarMonth* first_nija = nullptr;
     const LunarMonth* adhika = nullptr;
     for (const LunarMonth& month : months) {
         if (month.number != m) continue;
         if (month.is_adhik) {
             if (!adhika) adhika = &month;
-        } else if (!nija) {
-            nija = &month;
+        } else {
+            if (!first_nija) first_nija = &month;
+            if (!nija && month.start_jd < a.jd && a.jd <= month.end_jd) nija = &month;
         }
     }
+    if (!nija) nija = first_nija;
     const LunarMonth* chosen = nullptr;
     switch (def.adhika_maasa) {
         case AdhikaMaasa::NijaOnly:
@@ -397,9 +404,15 @@ std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, 
         const double h = sunrise_after(g, lat, lng, alt);
         if (h > end_jd) break;
         const std::uint32_t t = tithi_at_jd(h);
-        if (t == tithi) return LocalSunrise{h, local_datetime(h, utc_offset)};
+        // A sunrise before the span opens (the month's new moon comes later that day) still lies in
+        // the previous month: its Amavasya is not this month's. Only a kshaya Pratipada takes that
+        // day, the day on which it begins.
+        const bool before_start = h < start_jd;
+        if (t == tithi && !before_start) return LocalSunrise{h, local_datetime(h, utc_offset)};
         // A kshaya tithi never holds at a sunrise: its day is the first one that opens in the tithi before.
-        if (t == before && !fallback) fallback = LocalSunrise{h, local_datetime(h, utc_offset)};
+        if (t == before && !fallback && (!before_start || tithi == 1)) {
+            fallback = LocalSunrise{h, local_datetime(h, utc_offset)};
+        }
         g = g + 1.0;
         if (!(g <= end_jd)) break;
     }

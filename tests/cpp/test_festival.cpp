@@ -2,6 +2,8 @@
 // a span at whose sunrise a tithi prevails (with the kshaya fallback).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -138,6 +140,33 @@ TEST(FindTithiAtSunrise, KshayaTithiFallsToTheDayOfThePrecedingTithi) {
     EXPECT_GT(checked, 0) << "no kshaya tithi found in the scanned days";
 }
 
+TEST(FindTithiAtSunrise, MonthOpeningAfterSunriseKeepsItsAmavasyaAtTheEnd) {
+    // Months whose new moon comes after that day's sunrise: the day's Amavasya is the previous
+    // month's, so the month's own Amavasya is its last day; a kshaya Pratipada still takes the day
+    // on which the month opens.
+    const std::vector<Day> days = days_of_2025();
+    int amavasya = 0, pratipada = 0;
+    for (std::size_t i = 0; i + 32 < days.size(); ++i) {
+        if (days[i].tithi != 30 || days[i + 1].tithi == 30) continue;
+        const auto opens = find_crossing_forward(Angle::Elongation, days[i].sunrise, 0.0, 2.0);
+        ASSERT_TRUE(opens.has_value());
+        const auto closes = find_crossing_forward(Angle::Elongation, *opens + 25.0, 0.0, 35.0);
+        ASSERT_TRUE(closes.has_value());
+        const auto r = find_tithi_at_sunrise_in_range(30, kOffset, *opens, *closes, kLat, kLng, kAlt);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_GT(r->jd, *opens + 25.0);
+        ++amavasya;
+        if (days[i + 1].tithi == 2) {
+            const auto p = find_tithi_at_sunrise_in_range(1, kOffset, *opens, *closes, kLat, kLng, kAlt);
+            ASSERT_TRUE(p.has_value());
+            EXPECT_EQ(p->jd, days[i].sunrise);
+            ++pratipada;
+        }
+    }
+    EXPECT_GE(amavasya, 2);
+    if (pratipada == 0) std::printf("no kshaya Pratipada in the scanned days\n");
+}
+
 TEST(FindTithiAtSunrise, VriddhiTithiGivesTheFirstOfItsTwoDays) {
     const std::vector<Day> days = days_of_2025();
     int checked = 0;
@@ -160,11 +189,13 @@ TEST(FindTithiAtSunrise, SpanBoundsOnCivilDays) {
     ASSERT_EQ(tithi_at_jd(rise), 4u);
     const double midnight = local_midnight_jd(2025, 8, 27, kOffset);
 
-    // A start after the day's sunrise still examines that sunrise: the walk begins at local midnight.
-    auto r = find_tithi_at_sunrise_in_range(4, kOffset, rise + 6 * kHour, rise + 3.0, kLat, kLng, kAlt);
+    // The walk begins at the start date's local midnight, but a sunrise before the start lies in the
+    // previous span (the month opens later that day) and is not taken.
+    auto r = find_tithi_at_sunrise_in_range(4, kOffset, rise - kMinute, rise + 3.0, kLat, kLng, kAlt);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->jd, rise);
     EXPECT_EQ(format_date(r->local), "2025-08-27");
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, kOffset, rise + kMinute, rise + 3.0, kLat, kLng, kAlt).has_value());
 
     // A sunrise exactly at the end of the span is examined.
     r = find_tithi_at_sunrise_in_range(4, kOffset, rise - 3.0, rise, kLat, kLng, kAlt);

@@ -380,3 +380,23 @@ def test_definitions_outside_the_tables_are_internal_failures(item, message):
 def test_every_item_is_read_before_any_is_resolved():
     with pytest.raises(KeyError):
         festivals([tithi_def("bad_month", 13, 4), dict(name="no id", rule=TITHI)], 2025)
+
+
+# ---- the month a tithi definition is searched in ----------------------------------------------
+
+@pytest.mark.parametrize("year,month,tithi,date", [
+    # Kartik opens with the new moon of 2025-10-21, after that day's sunrise: the sunrise's
+    # Amavasya is Ashwin's, and Kartik's own Amavasya is a month later.
+    (2025, 7, 30, "2025-10-21"),
+    (2025, 8, 30, "2025-11-20"),
+    (2024, 7, 30, "2024-11-01"),
+    (2024, 8, 30, "2024-12-01"),
+    # Margashirsha is the month of the year's Dhanu ingress (December), not the one still running
+    # on 1 January: Gita Jayanti, Margashirsha Shukla Ekadashi.
+    (2024, 9, 11, "2024-12-11"),
+    (2025, 9, 11, "2025-12-01"),
+])
+def test_tithi_is_searched_in_the_month_of_its_own_ingress(year, month, tithi, date):
+    [r] = festivals([tithi_def("f", month, tithi)], year)
+    assert ymd(r) == date
+    assert tithi_at(r["sunrise_jd"]) == tithi

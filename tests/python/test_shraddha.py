@@ -76,10 +76,16 @@ def test_shraddha_of_a_bright_fortnight_death_in_phalguna():
     [
         # Krishna Tritiya of Bhadrapada: the pitru paksha day.
         ((2024, 9, 20), 2025, 18, 6, "Bhadrapada", (2025, 9, 10)),
+        # Bhadrapada Amavasya: the month's own new-moon day, not the Shravana Amavasya on which
+        # Bhadrapada opens.
+        ((2024, 10, 2), 2025, 30, 6, "Bhadrapada", (2025, 9, 21)),
         # Before the year's Makar ingress: the month of the Dhanu ingress of the year before.
         ((2024, 1, 5), 2025, 24, 9, "Margashirsha", (2025, 12, 13)),
-        ((2024, 1, 5), 2027, 24, 9, "Margashirsha", (2027, 1, 1)),
-        # Krishna Navami of Margashirsha falls on 2025-12-13 and 2027-01-01: none in 2026.
+        # The Margashirsha of a year is the one holding that year's Dhanu ingress (December), not
+        # the one still running on 1 January.
+        ((2024, 1, 5), 2027, 24, 9, "Margashirsha", (2027, 12, 21)),
+        ((2024, 1, 5), 2024, 24, 9, "Margashirsha", (2024, 12, 24)),
+        # Krishna Navami of the 2026 Margashirsha falls on 2027-01-01: none in 2026.
         ((2024, 1, 5), 2026, 24, 9, "Margashirsha", None),
     ],
 )
