@@ -3,9 +3,9 @@
 Every function lives in the native module ``almarind._core`` and is re-exported here. Instants are
 UT Julian Days; a civil day at a place is fixed by its UTC offset in seconds (east positive).
 
-Where the Sun does not rise or set on a date (polar day or night), sunrise_jd and sunset_jd are
-0.0, day_duration_hours is NaN, and the five limbs of that date are evaluated at 06:00 local civil
-time (local midnight + 0.25 day).
+Where the Sun does not rise or does not set on a date (polar day or night), the missing event's
+JD is 0.0 and day_duration_hours is NaN; where it does not rise, the five limbs of that date are
+evaluated at 06:00 local civil time (local midnight + 0.25 day) instead of at sunrise.
 
 Internal failures (for example a festival definition whose month lies outside 1..12) raise
 ``PanicException``, derived from BaseException, whose message names the definition and field.
@@ -13,5 +13,6 @@ Internal failures (for example a festival definition whose month lies outside 1.
 
 from almarind import _core
 from almarind._core import *  # noqa: F401,F403
+from almarind._core import PanicException
 
 __all__ = list(_core.__all__)

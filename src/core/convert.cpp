@@ -284,16 +284,20 @@ Ref tuple7(const CivilDateTime& t) {
     return tuple;
 }
 
-void set_panic(const char* message) {
-    static PyObject* panic_type = nullptr;  // lives for the process
-    if (panic_type == nullptr) {
-        panic_type = PyErr_NewExceptionWithDoc(
+PyObject* panic_type() {
+    static PyObject* type = nullptr;  // lives for the process
+    if (type == nullptr) {
+        type = PyErr_NewExceptionWithDoc(
             "almarind._core.PanicException",
             "An internal invariant of the almanac engine was broken; the message says which.",
             PyExc_BaseException, nullptr);
-        if (panic_type == nullptr) return;  // the error of the failed creation stays set
     }
-    PyErr_SetString(panic_type, message);
+    return type;
+}
+
+void set_panic(const char* message) {
+    // Where the class cannot be created, the error of that failure stays set.
+    if (PyObject* type = panic_type()) PyErr_SetString(type, message);
 }
 
 }  // namespace almarind::py

@@ -171,7 +171,9 @@ Ref list_of(const Seq& seq, F&& build) {
 
 Ref tuple7(const CivilDateTime& t);
 
-// PanicException (derived from BaseException), created once per process on first use.
+// PanicException (derived from BaseException), created once per process on first use
+// (a borrowed reference; null with the error set when it cannot be created).
+PyObject* panic_type();
 void set_panic(const char* message);
 
 }  // namespace almarind::py

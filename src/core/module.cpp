@@ -706,6 +706,10 @@ Ref create_module() {
         add(module.get(), def.ml_name, Ref::steal(PyCMethod_New(&def, module.get(), module_name.get(), nullptr)));
     }
     for (const Constant& c : g_constants) add(module.get(), c.name, Ref::steal(PyLong_FromLong(c.value)));
+    // The exception class is reachable for callers who catch it by name; it is not part of __all__.
+    PyObject* panic = panic_type();
+    if (panic == nullptr) raise_current();
+    if (PyModule_AddObjectRef(module.get(), "PanicException", panic) < 0) raise_current();
     return module;
 }
 

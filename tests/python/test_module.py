@@ -126,3 +126,13 @@ def test_py_close_refuses_arguments():
         core.py_close(1)
     with pytest.raises(TypeError):
         core.py_close(x=1)
+
+
+def test_panic_exception_is_a_base_exception_callers_can_name():
+    assert issubclass(core.PanicException, BaseException)
+    assert not issubclass(core.PanicException, Exception)
+    assert "PanicException" not in core.__all__
+    assert almarind.PanicException is core.PanicException
+    bad = [{"id": "x", "name": "X", "rule": "tithi_at_sunrise", "lunar_month": 13, "tithi": 1}]
+    with pytest.raises(core.PanicException, match="^festival 'x': lunar_month 13 is outside 1..12$"):
+        core.py_compute_festivals(bad, 2024, 28.6, 77.2, 0.0, 19800)
