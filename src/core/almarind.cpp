@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "call_cache.hpp"
 #include "ephemeris.hpp"
 #include "names.hpp"
 #include "search.hpp"
@@ -142,6 +143,7 @@ double limb_moment(const SunData& sun, double local_midnight) {
 FiveLimbs compute_almarind(std::int32_t year, std::uint32_t month, std::uint32_t day,
                            std::int32_t utc_offset_seconds, double lat, double lng, double alt,
                            std::uint32_t weekday) {
+    CallScope scope;
     const SunData sun = compute_sun_data(year, month, day, utc_offset_seconds, lat, lng, alt);
     const double midnight = local_midnight_jd(year, month, day, utc_offset_seconds);
     FiveLimbs r = compute(weekday, limb_moment(sun, midnight));

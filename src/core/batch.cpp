@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "call_cache.hpp"
 #include "ephemeris.hpp"
 #include "types.hpp"
 
@@ -53,6 +54,7 @@ std::vector<BatchDayResult> compute_range(std::int32_t start_year, std::uint32_t
         throw InvalidValue("start_month must be between 1 and 12, got " + std::to_string(start_month));
     }
     ensure_initialised();
+    CallScope scope;
 
     const double first = local_midnight_jd(start_year, start_month, start_day, utc_offset_seconds);
     const double last = local_midnight_jd(end_year, end_month, end_day, utc_offset_seconds);

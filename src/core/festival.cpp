@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "call_cache.hpp"
 #include "ephemeris.hpp"
 #include "lunar_month.hpp"
 #include "names.hpp"
@@ -425,6 +426,7 @@ std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>
                                                   std::int32_t utc_offset, bool /*purnimant*/, double lat,
                                                   double lng, double alt) {
     ensure_initialised();
+    CallScope scope;
     const std::vector<SankrantiEvent> sankrantis = compute_sankrantis(year);
 
     std::vector<FestivalOccurrence> out;
@@ -501,6 +503,7 @@ std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>
                                                   std::int32_t utc_offset, double lat, double lng,
                                                   double alt) {
     ensure_initialised();
+    CallScope scope;
     // Every definition is checked before anything is resolved, so bad data never yields a partial answer.
     for (const EkadashiDef& def : defs) {
         if (def.month < 1 || def.month > 12) {
@@ -571,6 +574,7 @@ constexpr int kVratDays = 35;
 std::vector<VratOccurrence> compute_vrat_dates(std::int32_t year, std::int32_t utc_offset, double lat,
                                                double lng, double alt) {
     ensure_initialised();
+    CallScope scope;
     const std::vector<LunarMonth> months = compute_lunar_months(year, false);
     std::vector<VratOccurrence> out;
     for (const LunarMonth& month : months) {
