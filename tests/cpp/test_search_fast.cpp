@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -42,9 +43,14 @@ bool same_bits(const std::optional<double>& x, const std::optional<double>& y) {
     return !x || std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(*y);
 }
 
+struct Cost {
+    std::uint64_t reference = 0;
+    std::uint64_t fast = 0;
+};
+
 // Runs every search with the literal and with the fast search and expects the same optional,
-// bit for bit; prints how many ephemeris evaluations each needed.
-void expect_identical(Angle angle, const std::vector<Search>& searches, const char* label) {
+// bit for bit; prints and returns how many ephemeris evaluations each needed.
+Cost expect_identical(Angle angle, const std::vector<Search>& searches, const char* label) {
     std::uint64_t reference_cost = 0, fast_cost = 0;
     std::size_t found = 0, mismatches = 0;
     for (const Search& s : searches) {
@@ -73,6 +79,7 @@ void expect_identical(Angle angle, const std::vector<Search>& searches, const ch
     std::printf("[ %-28s ] %6zu searches, %6zu found; ephemeris evaluations: reference %9llu, fast %7llu\n",
                 label, searches.size(), found, static_cast<unsigned long long>(reference_cost),
                 static_cast<unsigned long long>(fast_cost));
+    return {reference_cost, fast_cost};
 }
 
 const char* angle_name(Angle angle) {
@@ -146,14 +153,22 @@ std::vector<Batch> batches_for(Angle angle, int scale) {
     return b;
 }
 
-class FastSearch : public ::testing::TestWithParam<Angle> {};
+class FastSearch : public ::testing::TestWithParam<Angle> {
+protected:
+    // The targets below are built from angle values, which need the Lahiri mode set first.
+    void SetUp() override { ensure_initialised(); }
+};
 
 TEST_P(FastSearch, RandomSearchesMatchTheLiteralSearch) {
     const Angle angle = GetParam();
     std::mt19937_64 rng(0x5eed + static_cast<int>(angle));
     const std::string name = angle_name(angle);
-    expect_identical(angle, random_searches(angle, batches_for(angle, 100), kJd1900, kJd2100, rng),
-                     (name + " 1900-2100").c_str());
+    const Cost cost = expect_identical(
+        angle, random_searches(angle, batches_for(angle, 100), kJd1900, kJd2100, rng),
+        (name + " 1900-2100").c_str());
+    // Within the ephemeris's range the prediction must serve nearly every search: a fast path that
+    // quietly fell back to the scan would still give the same days.
+    EXPECT_LT(cost.fast * 10, cost.reference);
     // Far epochs: near 3000 BC and AD 3000, across the end of the ephemeris's range, and beyond it
     // (where the library answers nothing but zeros).
     expect_identical(angle, random_searches(angle, batches_for(angle, 2), 630000.0, 640000.0, rng),
@@ -172,7 +187,9 @@ double grid_step(double jd, bool forward) { return forward ? jd + kSearchStep : 
 TEST_P(FastSearch, CrossingExactlyOnADecisionPoint) {
     // Targets equal to the angle's value at the start, at an hourly grid point or at a bisection
     // midpoint of the hour that holds it, so that the decision there compares equal values; and
-    // one ulp either side of the start's value.
+    // one step of the circle's resolution either side of the start's value (norm360 adds 360, so
+    // its results lie on a grid of 2^-43 degree), which puts the neighbouring crossing within a hair
+    // of the start.
     const Angle angle = GetParam();
     std::mt19937_64 rng(0xdec1 + static_cast<int>(angle));
     std::uniform_real_distribution<double> jd(kJd1900, kJd2100);
@@ -187,8 +204,9 @@ TEST_P(FastSearch, CrossingExactlyOnADecisionPoint) {
         const double f0 = angle_at(angle, start);
         searches.push_back({forward, start, f0, span});
         if (i % 3 == 0) {
-            searches.push_back({forward, start, std::nextafter(f0, 1000.0), span});
-            searches.push_back({forward, start, std::nextafter(f0, -1000.0), span});
+            const double resolution = std::ldexp(1.0, -43);
+            searches.push_back({forward, start, f0 + resolution, span});
+            searches.push_back({forward, start, f0 - resolution, span});
         }
         // An hour of the grid within the span.
         const int hours = static_cast<int>(span * 24.0) - 1;
@@ -216,6 +234,27 @@ TEST_P(FastSearch, CrossingExactlyOnADecisionPoint) {
         searches.push_back({forward, start, angle_at(angle, mid), span});
     }
     expect_identical(angle, searches, (std::string(angle_name(angle)) + " on decision points").c_str());
+}
+
+TEST_P(FastSearch, OddInputsGiveTheLiteralResult) {
+    // Not-a-number inputs, a target that is not finite, spans that end before, at and just after the
+    // first grid point, and a backward span of zero.
+    const Angle angle = GetParam();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double start = 2460000.3;
+    const double f0 = angle_at(angle, start);
+    const double f1 = angle_at(angle, start + kSearchStep);
+    const std::vector<Search> searches = {
+        {true, nan, 10.0, 2.0},          {false, nan, 10.0, 2.0},
+        {true, start, nan, 2.0},         {false, start, nan, 2.0},
+        {true, start, 10.0, nan},        {false, start, 10.0, nan},
+        {true, start, inf, 2.0},         {false, start, -inf, 2.0},
+        {true, start, f0, -1.0},         {false, start, f0, 0.0},
+        {true, start, f1, kSearchStep},  {true, start, f1, std::nextafter(kSearchStep, 0.0)},
+        {true, start, f0, 1e-9},         {false, start, angle_at(angle, start - kSearchStep), kSearchStep},
+    };
+    expect_identical(angle, searches, (std::string(angle_name(angle)) + " odd inputs").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, FastSearch,
