@@ -35,6 +35,9 @@ std::optional<double> find_crossing_backward(const std::function<double(double)>
                                              double target_deg, double max_span_days);
 
 // The search over one of the almanac's angles; bit-for-bit the result of the literal search.
+// In the fast mode the hour and every halving are predicted from a precise root of the angle and
+// evaluated only within a tiny guard of it; where the angle's premises (finite values, speed within
+// its bounds, a span inside the ephemeris's range) do not hold, the literal search runs instead.
 std::optional<double> find_crossing_forward(Angle angle, double start_jd, double target_deg,
                                             double max_span_days);
 std::optional<double> find_crossing_backward(Angle angle, double start_jd, double target_deg,
