@@ -9,7 +9,7 @@ CMAKE := $(VENV)/bin/cmake
 SOURCES := $(shell find src -type f -not -path '*/__pycache__/*') CMakeLists.txt pyproject.toml
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test test-cpp test-python bench sanitize system-deps clean
+.PHONY: demo test test-cpp test-python bench sanitize system-deps test-deps clean
 
 demo: $(VENV)/.installed
 	$(VPY) -m almarind $(ARGS)
@@ -19,7 +19,7 @@ test: test-cpp test-python
 test-python: $(VENV)/.installed
 	$(VPY) -m pytest -q
 
-test-cpp: $(VENV)/.tools system-deps
+test-cpp: $(VENV)/.tools test-deps
 	$(CMAKE) -S . -B build/cpp -G Ninja -DCMAKE_MAKE_PROGRAM=$(abspath $(VENV)/bin/ninja) \
 	    -DALMARIND_BUILD_TESTS=ON -DALMARIND_BUILD_EXTENSION=OFF >/dev/null
 	$(CMAKE) --build build/cpp -j $(JOBS)
@@ -32,18 +32,17 @@ bench: $(VENV)/.tools system-deps
 	./build/bench/almarind_bench
 
 # The C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: $(VENV)/.tools system-deps
+sanitize: $(VENV)/.tools test-deps
 	$(CMAKE) -S . -B build/sanitize -G Ninja -DCMAKE_MAKE_PROGRAM=$(abspath $(VENV)/bin/ninja) \
 	    -DCMAKE_BUILD_TYPE=Debug -DALMARIND_SANITIZE=ON -DALMARIND_BUILD_TESTS=ON \
 	    -DALMARIND_BUILD_EXTENSION=OFF >/dev/null
 	$(CMAKE) --build build/sanitize -j $(JOBS)
 	cd build/sanitize && ../../$(VENV)/bin/ctest --output-on-failure -j $(JOBS)
 
-# Debian packages: installed when missing and we are root; otherwise one clear line.
-system-deps:
-	@missing=""; \
-	[ -f /usr/include/swephexp.h ] || missing="$$missing libswe-dev"; \
-	[ -f /usr/include/gtest/gtest.h ] || missing="$$missing libgtest-dev"; \
+# Debian packages: installed when missing and we are root; otherwise one clear line naming them.
+# $(1): header files to look for, $(2): the packages that provide them.
+define need_debian
+	@missing=""; set -- $(2); for h in $(1); do [ -f "$$h" ] || missing="$$missing $$1"; shift; done; \
 	if [ -n "$$missing" ]; then \
 	    if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
 	        echo "installing$$missing"; \
@@ -53,6 +52,13 @@ system-deps:
 	        exit 1; \
 	    fi; \
 	fi
+endef
+
+system-deps:
+	$(call need_debian,/usr/include/swephexp.h,libswe-dev)
+
+test-deps:
+	$(call need_debian,/usr/include/swephexp.h /usr/include/gtest/gtest.h,libswe-dev libgtest-dev)
 
 $(VENV)/.tools:
 	$(PYTHON) -m venv $(VENV)
