@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "call_cache.hpp"
@@ -513,8 +514,11 @@ std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>
 
     // Three years of new-moon months: a winter month's fortnights can fall on either side of the year.
     std::vector<LunarMonth> months;
-    for (std::int32_t y : {year - 1, year, year + 1}) {
-        const std::vector<LunarMonth> part = compute_lunar_months(y, false);
+    for (std::int64_t y = std::int64_t{year} - 1; y <= std::int64_t{year} + 1; ++y) {
+        if (y < std::numeric_limits<std::int32_t>::min() || y > std::numeric_limits<std::int32_t>::max()) {
+            continue;  // no such year to compute
+        }
+        const std::vector<LunarMonth> part = compute_lunar_months(static_cast<std::int32_t>(y), false);
         months.insert(months.end(), part.begin(), part.end());
     }
 
