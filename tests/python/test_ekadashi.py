@@ -4,7 +4,7 @@ explanations, the three-year month list, order and duplicates, and the errors.""
 import pytest
 
 import almarind._core as core
-from conftest import NEW_DELHI, NEW_YORK, SYDNEY
+from conftest import NEW_DELHI, NEW_YORK, SYDNEY, local, tithi_at
 
 KEYS = [
     "name", "lunar_month", "lunar_month_name", "paksha", "smartha_year", "smartha_month", "smartha_day",
@@ -25,16 +25,6 @@ def defs_for(months):
 
 def ekadashis(defs, year, place=NEW_DELHI):
     return core.py_compute_ekadashis(defs, year, *place)
-
-
-def local(jd, offset):
-    return core.py_jd_to_datetime(jd + offset / 86400.0)
-
-
-def tithi_at(jd):
-    moon = core.py_tropical_longitude(jd, core.PLANET_MOON)
-    sun = core.py_tropical_longitude(jd, core.PLANET_SUN)
-    return int(((moon - sun) % 360.0) // 12.0) + 1
 
 
 def smartha(e):

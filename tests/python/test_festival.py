@@ -4,7 +4,7 @@ the explanations, the year filter and order, and the errors a caller sees."""
 import pytest
 
 import almarind._core as core
-from conftest import NEW_DELHI, NEW_YORK
+from conftest import NEW_DELHI, NEW_YORK, tithi_at
 
 KEYS = [
     "festival_id", "festival_name", "year", "month", "day", "sunrise_jd", "tithi_at_sunrise",
@@ -42,12 +42,6 @@ def time_of(jd, offset=NEW_DELHI[3]):
 
 def ymd(r):
     return f"{r['year']}-{r['month']:02d}-{r['day']:02d}"
-
-
-def tithi_at(jd):
-    moon = core.py_tropical_longitude(jd, core.PLANET_MOON)
-    sun = core.py_tropical_longitude(jd, core.PLANET_SUN)
-    return int(((moon - sun) % 360.0) // 12.0) + 1
 
 
 def sunrise_of(y, m, d, place=NEW_DELHI):

@@ -5,7 +5,7 @@ import math
 import pytest
 
 import almarind._core as core
-from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SECOND, SYDNEY
+from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SECOND, SYDNEY, local
 
 PLACES = [NEW_DELHI, REYKJAVIK, SYDNEY, NEW_YORK]
 DATES = [(2024, 1, 1), (2024, 2, 29), (2024, 6, 21), (2023, 9, 23)]
@@ -13,10 +13,6 @@ DATES = [(2024, 1, 1), (2024, 2, 29), (2024, 6, 21), (2023, 9, 23)]
 
 def local_midnight(year, month, day, offset):
     return core.py_datetime_to_jd(year, month, day, 0, 0, 0.0) + (offset / -3600.0) / 24.0
-
-
-def local(jd, offset):
-    return core.py_jd_to_datetime(jd + offset / 86400.0)
 
 
 @pytest.mark.parametrize("place", PLACES)

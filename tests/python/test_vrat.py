@@ -3,7 +3,7 @@
 import pytest
 
 import almarind._core as core
-from conftest import NEW_DELHI, NEW_YORK
+from conftest import NEW_DELHI, NEW_YORK, local, tithi_at
 
 KEYS = ["vrat_type", "name", "year", "month", "day", "sunrise_jd", "lunar_month_name", "paksha"]
 TYPES = [str, str, int, int, int, float, str, str]
@@ -19,16 +19,6 @@ TABLE = {
 
 def vrats(year, place=NEW_DELHI):
     return core.py_compute_vrat_dates(year, *place)
-
-
-def local(jd, offset):
-    return core.py_jd_to_datetime(jd + offset / 86400.0)
-
-
-def tithi_at(jd):
-    moon = core.py_tropical_longitude(jd, core.PLANET_MOON)
-    sun = core.py_tropical_longitude(jd, core.PLANET_SUN)
-    return int(((moon - sun) % 360.0) // 12.0) + 1
 
 
 def ymd(v):
