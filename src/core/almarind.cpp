@@ -72,6 +72,8 @@ std::uint32_t karana_number(std::uint32_t h) {
 FiveLimbs compute(std::uint32_t weekday, double jd) {
     ensure_initialised();
     FiveLimbs r;
+    // The positions at the moment serve the four limbs and the eight searches that start there.
+    note_anchor(jd);
 
     // Vara: the weekday as given, named by its place in the week.
     const std::uint32_t day = weekday % 7;

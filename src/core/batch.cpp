@@ -7,6 +7,7 @@
 
 #include "call_cache.hpp"
 #include "ephemeris.hpp"
+#include "sun.hpp"
 #include "types.hpp"
 
 namespace almarind {
@@ -63,14 +64,14 @@ std::vector<BatchDayResult> compute_range(std::int32_t start_year, std::uint32_t
     if (span >= 0.0) out.reserve(static_cast<std::size_t>(span) + 1);
     const double limit = last + 0.5;
 
+    // The dates first, then every day's sunrise and the positions there, so that each day's
+    // searches find interpolation nodes on both sides of their crossings.
     std::int32_t y = start_year;
     std::uint32_t m = start_month;
     std::uint32_t d = start_day;
     for (;;) {
         if (local_midnight_jd(y, m, d, utc_offset_seconds) > limit) break;
-        // The same road as a single day: the day's SunData and the limbs at its sunrise.
         BatchDayResult r;
-        r.limbs = compute_almarind(y, m, d, utc_offset_seconds, lat, lng, alt, weekday_of(y, m, d));
         r.year = y;
         r.month = m;
         r.day = d;
@@ -90,6 +91,16 @@ std::vector<BatchDayResult> compute_range(std::int32_t start_year, std::uint32_t
         if (y == std::numeric_limits<std::int32_t>::max()) break;  // no later year to name
         m = 1;
         ++y;
+    }
+    for (const BatchDayResult& r : out) {
+        if (current_call_cache() == nullptr) break;  // nothing is kept: the nodes would be lost
+        const SunData sun = compute_sun_data(r.year, r.month, r.day, utc_offset_seconds, lat, lng, alt);
+        note_anchor(limb_moment(sun, local_midnight_jd(r.year, r.month, r.day, utc_offset_seconds)));
+    }
+    // The same road as a single day: the day's SunData and the limbs at its sunrise.
+    for (BatchDayResult& r : out) {
+        r.limbs = compute_almarind(r.year, r.month, r.day, utc_offset_seconds, lat, lng, alt,
+                                   weekday_of(r.year, r.month, r.day));
     }
     return out;
 }

@@ -1,5 +1,8 @@
 #include "call_cache.hpp"
 
+#include <cmath>
+
+#include "ephemeris.hpp"
 #include "search.hpp"
 
 namespace almarind {
@@ -19,6 +22,15 @@ CallScope::CallScope() {
 
 CallScope::~CallScope() {
     if (owned_ && g_current == owned_.get()) g_current = nullptr;
+}
+
+void note_anchor(double jd_ut) {
+    CallCache* cache = current_call_cache();
+    if (cache == nullptr || !std::isfinite(jd_ut)) return;
+    calc_body(jd_ut, 0);
+    calc_body(jd_ut, 1);
+    ayanamsa(jd_ut);
+    cache->anchors.insert(jd_ut);
 }
 
 }  // namespace almarind

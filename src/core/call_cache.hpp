@@ -11,9 +11,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
+#include "ephemeris.hpp"
 #include "lunar_month.hpp"
 #include "sankranti.hpp"
 
@@ -57,15 +59,33 @@ public:
         return it->second;
     }
 
+    std::size_t size() const { return values_.size(); }
+
 private:
     std::unordered_map<BitsKey, V, BitsKeyHash> values_;
 };
 
+// A crossing of one target found by the fast search: its Julian Day and the distance within which
+// the search's decisions are evaluated rather than predicted.
+struct KnownCrossing {
+    double jd;
+    double guard;
+};
+
 // One slot per memoised computation of a call.
 struct CallCache {
+    Memo<BodyPosition> positions;                   // swe_calc_ut results, per instant and body
+    Memo<double> ayanamsas;                         // Lahiri ayanamsa per instant
     Memo<double> rise_set;                          // swe_rise_trans results
     Memo<std::vector<SankrantiEvent>> sankrantis;   // per year
     Memo<std::vector<LunarMonth>> lunar_months;     // per year and reckoning
+    // Precise crossings found by the fast search, per angle and normalised target: a later search
+    // for the same target may take one as its root once it has checked that it is the first
+    // crossing in its direction.
+    std::unordered_map<BitsKey, std::vector<KnownCrossing>, BitsKeyHash> crossings;
+    // Instants whose Sun, Moon and ayanamsa are known in this call (the days' sunrises): the fast
+    // search interpolates between neighbouring ones for the starting point of its root.
+    std::set<double> anchors;
 };
 
 // The cache of the engine call in progress, or null (outside a call, or in reference mode).
@@ -81,6 +101,11 @@ public:
 private:
     std::unique_ptr<CallCache> owned_;
 };
+
+// Computes the Sun, Moon and ayanamsa at jd_ut within the call (once) and keeps jd_ut as an
+// interpolation node for the searches that follow. Does nothing outside a call or for a jd_ut that
+// is not finite.
+void note_anchor(double jd_ut);
 
 // The value from the call's cache slot, computed on first request; computed directly when no
 // call cache is active.

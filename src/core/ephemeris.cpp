@@ -7,6 +7,8 @@
 
 #include <swephexp.h>
 
+#include "call_cache.hpp"
+
 namespace almarind {
 
 namespace {
@@ -57,7 +59,9 @@ bool is_valid_planet(std::int32_t planet_id) {
     return planet_id == kKetu || (planet_id >= 0 && planet_id <= 6) || planet_id == kRahu;
 }
 
-BodyPosition calc_body(double jd_ut, std::int32_t body) {
+namespace {
+
+BodyPosition calc_body_uncached(double jd_ut, std::int32_t body) {
     double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     char serr[256];
     std::memset(serr, 0, sizeof serr);
@@ -66,7 +70,20 @@ BodyPosition calc_body(double jd_ut, std::int32_t body) {
     return {out[0], out[3]};
 }
 
-double ayanamsa(double jd_ut) { return swe_get_ayanamsa_ut(jd_ut); }
+}  // namespace
+
+// Within one call the positions at an instant are asked for again and again (the limbs at a
+// sunrise and every search that starts there); the library's answer for the same instant and body
+// is the same, so the first one is kept.
+BodyPosition calc_body(double jd_ut, std::int32_t body) {
+    return memoised(&CallCache::positions, bits_key(jd_ut, 0.0, 0.0, 0.0, body),
+                    [&] { return calc_body_uncached(jd_ut, body); });
+}
+
+double ayanamsa(double jd_ut) {
+    return memoised(&CallCache::ayanamsas, bits_key(jd_ut, 0.0, 0.0, 0.0, 0),
+                    [&] { return swe_get_ayanamsa_ut(jd_ut); });
+}
 
 double tropical_longitude(double jd_ut, std::int32_t planet_id) {
     require_planet(planet_id);
