@@ -3,11 +3,13 @@
 // here fails on a timing. The machine is shared and noisy; read the ratios, not the seconds.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "almarind.hpp"
 #include "batch.hpp"
+#include "call_cache.hpp"
 #include "catalogue.hpp"
 #include "ephemeris.hpp"
 #include "festival.hpp"
@@ -60,6 +62,14 @@ void report(const char* name, const std::function<void()>& work, int fast_runs =
                 static_cast<unsigned long long>(fast.rise_sets));
 }
 
+// Resident set size of the process, in KiB (0 where /proc is not there).
+long resident_kib() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * 4;
+}
+
 }  // namespace
 
 int main() {
@@ -96,7 +106,24 @@ int main() {
         },
         3);
     const Measure fast_batch = measure(batch, 3);
-    std::printf("\nbatch year floor (730 rises/sets, positions at 365 sunrises): %.4f s; fast batch = %.2fx the floor\n",
+
+    // What a batch keeps while it runs (its call's cache, read from an enclosing call), and the
+    // process's size over repeated calls: nothing is kept once a call returns.
+    std::size_t entries = 0, days = 0;
+    {
+        CallScope outer;
+        days = compute_range(2025, 1, 1, 2025, 12, 31, kOffset, kLat, kLng, kAlt).size();
+        const CallCache& c = *current_call_cache();
+        entries = c.positions.size() + c.ayanamsas.size() + c.rise_set.size() + c.crossings.size() +
+                  c.anchors.size();
+    }
+    const long rss_before = resident_kib();
+    for (int i = 0; i < 5; ++i) batch();
+    const long rss_after = resident_kib();
+    std::printf("\nbatch call cache: %zu entries for %zu days (%.1f per day), released with the call; "
+                "process %ld KiB before and %ld KiB after 5 more batch years\n",
+                entries, days, static_cast<double>(entries) / static_cast<double>(days), rss_before, rss_after);
+    std::printf("batch year floor (730 rises/sets, positions at 365 sunrises): %.4f s; fast batch = %.2fx the floor\n",
                 floor.seconds, fast_batch.seconds / floor.seconds);
     return 0;
 }
