@@ -136,3 +136,14 @@ def test_panic_exception_is_a_base_exception_callers_can_name():
     bad = [{"id": "x", "name": "X", "rule": "tithi_at_sunrise", "lunar_month": 13, "tithi": 1}]
     with pytest.raises(core.PanicException, match="^festival 'x': lunar_month 13 is outside 1..12$"):
         core.py_compute_festivals(bad, 2024, 28.6, 77.2, 0.0, 19800)
+
+
+def test_the_extension_exports_only_its_initialisation_entry():
+    import shutil
+
+    nm = shutil.which("nm")
+    if nm is None:
+        pytest.skip("nm is not installed")
+    out = subprocess.run([nm, "-D", "--defined-only", core.__file__], capture_output=True, text=True, check=True)
+    symbols = [line.split()[-1] for line in out.stdout.splitlines() if line.strip()]
+    assert symbols == ["PyInit__core"]
