@@ -142,10 +142,12 @@ CivilDateTime jd_to_datetime(double jd) {
     swe_revjul(jd, SE_GREG_CAL, &y, &m, &d, &h);
     std::uint64_t t = hour_to_micros(h);
     if (t >= kMicrosPerDay) {
-        // Within half a microsecond of midnight: the next date at 00:00:00.000000.
+        // Within half a microsecond before midnight: the date that midnight begins, at 00:00:00.000000.
+        // The date is read at that day's noon, clear of the library's own rounding near midnight
+        // (which can already have moved the date on).
         t -= kMicrosPerDay;
         double h2 = 0.0;
-        swe_revjul(swe_julday(y, m, d, 12.0, SE_GREG_CAL) + 1.0, SE_GREG_CAL, &y, &m, &d, &h2);
+        swe_revjul(jd + 0.5, SE_GREG_CAL, &y, &m, &d, &h2);
     }
     CivilDateTime r;
     r.year = y;

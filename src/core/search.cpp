@@ -52,6 +52,7 @@ std::optional<double> literal_forward(const F& f, double start_jd, double target
         prev = cur;
         cur = cur + kSearchStep;
         if (cur > end || std::isnan(cur) || std::isnan(end)) return std::nullopt;
+        if (cur == prev) return std::nullopt;  // an infinite (or huge) start: the step no longer moves the time
         if (holds(norm360(f(prev)), norm360(f(cur)), t)) break;
     }
     return refine(f, prev, cur, t);
@@ -67,6 +68,7 @@ std::optional<double> literal_backward(const F& f, double start_jd, double targe
         later = cur;
         cur = cur - kSearchStep;
         if (cur < end || std::isnan(cur) || std::isnan(end)) return std::nullopt;
+        if (cur == later) return std::nullopt;  // an infinite (or huge) start: the step no longer moves the time
         if (holds(norm360(f(cur)), norm360(f(later)), t)) break;
     }
     return refine(f, cur, later, t);

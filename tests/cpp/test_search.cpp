@@ -143,5 +143,16 @@ TEST(CrossingSearch, NotANumberFindsNothing) {
     EXPECT_EQ(find_crossing_backward(f, kStart, 9.0, NAN), std::nullopt);
 }
 
+TEST(CrossingSearch, StartWhereTheHourNoLongerMovesTheTimeFindsNothing) {
+    // Infinite or huge starts: stepping by an hour leaves the time where it was; the scan ends.
+    const auto f = uniform(10.0, 12.0);
+    for (const double start : {double(INFINITY), -double(INFINITY), 1e300, -1e300}) {
+        EXPECT_EQ(find_crossing_forward(f, start, 11.0, 2.0), std::nullopt) << start;
+        EXPECT_EQ(find_crossing_backward(f, start, 11.0, 2.0), std::nullopt) << start;
+        EXPECT_EQ(find_crossing_forward(Angle::Elongation, start, 11.0, 2.0), std::nullopt) << start;
+        EXPECT_EQ(find_crossing_backward(Angle::SiderealSun, start, 11.0, 45.0), std::nullopt) << start;
+    }
+}
+
 }  // namespace
 }  // namespace almarind

@@ -120,6 +120,17 @@ def test_jd_to_datetime_never_shows_hour_24():
     assert core.py_jd_to_datetime(jd) == (2025, 1, 1, 0, 0, 0, 0)
 
 
+def test_carry_into_the_next_date_reads_the_date_that_midnight_begins():
+    # Just before JD 1.5, the midnight that begins 26 November 4714 BC: the library's own date
+    # can already be the 26th with hour 23.99999..., which must not be carried twice.
+    assert core.py_jd_to_datetime(math.nextafter(1.5, 0.0)) == (-4713, 11, 26, 0, 0, 0, 0)
+    # Near JD 0 a double resolves well under a microsecond: every midnight's predecessor reads as it.
+    for midnight in (0.5, 1.5, 100.5, 10000.5, 30000.5):
+        before = math.nextafter(midnight, 0.0)
+        assert core.py_jd_to_datetime(before) == core.py_jd_to_datetime(midnight)
+        assert core.py_jd_to_datetime(midnight)[3:] == (0, 0, 0, 0)
+
+
 def test_jd_to_datetime_of_nan_gives_midnight_fields():
     t = core.py_jd_to_datetime(math.nan)
     assert len(t) == 7 and t[3:] == (0, 0, 0, 0)
