@@ -14,6 +14,7 @@
 #include "call_cache.hpp"
 #include "ephemeris.hpp"
 #include "search.hpp"
+#include "search_cases.hpp"
 
 namespace almarind {
 namespace {
@@ -87,22 +88,10 @@ TEST(CallCache, ABatchKeepsStateLinearInItsDaysAndNothingAfterIt) {
     EXPECT_EQ(e2 - e1, e1 - e0);
 }
 
-struct Search {
-    bool forward;
-    double start;
-    double target;
-    double span;
-};
+using search_test::run;
+using search_test::Search;
 
-std::optional<double> run(Angle angle, const Search& s) {
-    return s.forward ? find_crossing_forward(angle, s.start, s.target, s.span)
-                     : find_crossing_backward(angle, s.start, s.target, s.span);
-}
-
-bool same_bits(const std::optional<double>& x, const std::optional<double>& y) {
-    if (x.has_value() != y.has_value()) return false;
-    return !x || std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(*y);
-}
+using search_test::same_bits;
 
 struct AngleCase {
     Angle angle;

@@ -15,21 +15,13 @@
 
 #include "ephemeris.hpp"
 #include "search.hpp"
+#include "search_cases.hpp"
 
 namespace almarind {
 namespace {
 
-struct Search {
-    bool forward;
-    double start;
-    double target;
-    double span;
-};
-
-std::optional<double> run(Angle angle, const Search& s) {
-    return s.forward ? find_crossing_forward(angle, s.start, s.target, s.span)
-                     : find_crossing_backward(angle, s.start, s.target, s.span);
-}
+using search_test::run;
+using search_test::Search;
 
 std::string show(const std::optional<double>& r) {
     if (!r) return "absent";
@@ -38,10 +30,7 @@ std::string show(const std::optional<double>& r) {
     return buf;
 }
 
-bool same_bits(const std::optional<double>& x, const std::optional<double>& y) {
-    if (x.has_value() != y.has_value()) return false;
-    return !x || std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(*y);
-}
+using search_test::same_bits;
 
 struct Cost {
     std::uint64_t reference = 0;
