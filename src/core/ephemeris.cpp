@@ -13,8 +13,12 @@ namespace almarind {
 
 namespace {
 
-// The session flag: set by an atomic exchange, cleared by a release store.
-std::atomic<unsigned char> g_initialised{0};
+// The process-wide ephemeris session: its flag is set by an atomic exchange and cleared by a
+// release store; the library's own configuration (path, sidereal mode) is changed only here.
+struct EphemerisSession {
+    std::atomic<unsigned char> initialised{0};
+};
+EphemerisSession g_session;
 std::atomic<std::uint64_t> g_evaluations{0};
 
 constexpr std::int32_t kCalcFlags = SEFLG_MOSEPH | SEFLG_SPEED;  // 260
@@ -35,13 +39,13 @@ void require_planet(std::int32_t planet_id) {
 double norm360(double x) { return std::fmod(std::fmod(x, 360.0) + 360.0, 360.0); }
 
 void ensure_initialised() {
-    if (g_initialised.exchange(1, std::memory_order_acq_rel) == 0) {
+    if (g_session.initialised.exchange(1, std::memory_order_acq_rel) == 0) {
         swe_set_sid_mode(SE_SIDM_LAHIRI, 0.0, 0.0);
     }
 }
 
 void init(const std::optional<std::string>& path) {
-    if (g_initialised.exchange(1, std::memory_order_acq_rel) != 0) return;
+    if (g_session.initialised.exchange(1, std::memory_order_acq_rel) != 0) return;
     if (path && path->find('\0') == std::string::npos) {
         // The library keeps its own copy of the path.
         std::string copy = *path;
@@ -52,7 +56,7 @@ void init(const std::optional<std::string>& path) {
 
 void close() {
     swe_close();
-    g_initialised.store(0, std::memory_order_release);
+    g_session.initialised.store(0, std::memory_order_release);
 }
 
 bool is_valid_planet(std::int32_t planet_id) {
