@@ -14,6 +14,9 @@ PLANET_KETU: Final[int]
 
 __all__: list[str]
 
+class PanicException(BaseException):
+    """An internal invariant of the almanac engine was broken; the message says which."""
+
 def py_init(ephe_path: Optional[str] = None) -> None: ...
 def py_close() -> None: ...
 def py_datetime_to_jd(year: int, month: int, day: int, hour: int, min: int, sec: float) -> float: ...
