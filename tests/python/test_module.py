@@ -147,3 +147,19 @@ def test_the_extension_exports_only_its_initialisation_entry():
     out = subprocess.run([nm, "-D", "--defined-only", core.__file__], capture_output=True, text=True, check=True)
     symbols = [line.split()[-1] for line in out.stdout.splitlines() if line.strip()]
     assert symbols == ["PyInit__core"]
+
+
+def test_type_stubs_describe_every_function_with_its_parameters():
+    import ast
+    import inspect
+    import pathlib
+
+    stub = pathlib.Path(core.__file__).with_name("_core.pyi")
+    tree = ast.parse(stub.read_text())
+    defs = {n.name: n for n in tree.body if isinstance(n, ast.FunctionDef)}
+    names = {t.id for n in tree.body if isinstance(n, ast.AnnAssign) for t in [n.target]}
+    for name, _, _ in FUNCTIONS:
+        params = [a.arg for a in defs[name].args.args]
+        assert params == list(inspect.signature(getattr(core, name)).parameters), name
+    assert {n for n, _ in CONSTANTS} <= names
+    assert "PanicException" in {n.name for n in tree.body if isinstance(n, ast.ClassDef)}
