@@ -246,9 +246,9 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
         def.tithi = extract_u32_or(d, "tithi");
         def.sankranti_index = extract_opt_u32(d, "sankranti_index");
         def.nakshatra = extract_opt_u32(d, "nakshatra");
-        if (auto label = extract_opt_str(d, "priority")) def.priority = priority_from_label(*label);
-        if (auto label = extract_opt_str(d, "kaala")) def.kaala = kaala_from_label(*label);
-        if (auto label = extract_opt_str(d, "adhika_maasa")) def.adhika_maasa = adhika_maasa_from_label(*label);
+        if (auto label = extract_opt_str(d, "priority")) def.priority = Priority::from_label(*label);
+        if (auto label = extract_opt_str(d, "kaala")) def.kaala = Kaala::from_label(*label);
+        if (auto label = extract_opt_str(d, "adhika_maasa")) def.adhika_maasa = AdhikaMaasa::from_label(*label);
         defs.push_back(std::move(def));
     }
     return defs;

@@ -101,13 +101,11 @@ LocalSunrise neighbouring_sunrise(std::int32_t utc_offset, double jd, double day
 
 }  // namespace
 
-Kaala kaala_from_label(std::string_view label) {
-    return parse_label(label, kKaalaLabels);
-}
+Kaala Kaala::from_label(std::string_view label) { return parse_label(label, kKaalaLabels); }
 
-Priority priority_from_label(std::string_view label) { return parse_label(label, kPriorityLabels); }
+Priority Priority::from_label(std::string_view label) { return parse_label(label, kPriorityLabels); }
 
-AdhikaMaasa adhika_maasa_from_label(std::string_view label) { return parse_label(label, kAdhikaMaasaLabels); }
+AdhikaMaasa AdhikaMaasa::from_label(std::string_view label) { return parse_label(label, kAdhikaMaasaLabels); }
 
 std::string_view kaala_label(Kaala kaala) {
     const auto i = static_cast<std::size_t>(kaala);

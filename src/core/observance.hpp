@@ -9,20 +9,38 @@
 
 namespace almarind {
 
-// The part of the day or night in which a tithi must be present (numbered 0..9 in this order).
-enum class Kaala : std::uint8_t {
-    Sunrise, Praatah, Sangava, Madhyahna, Aparahna, Saayaahna, Poorvahna, Pradosha, Nishita, FullDay
-};
-// Which of two candidate days a festival prefers.
-enum class Priority : std::uint8_t { Paraviddha, Puurvaviddha, Vyapti };
-// Which month is searched when the named month occurs twice (adhika before nija).
-enum class AdhikaMaasa : std::uint8_t { NijaOnly, AdhikaOnly, Both, AdhikaIfExists };
+// The rule enums: small members copied freely, each with its total label parser `from_label`
+// (ASCII letters A-Z lower-cased, then exact comparison: Devanagari byte for byte, no trimming;
+// a label that is not listed, the empty one included, gives the first member).
 
-// Total label parsers: ASCII letters lower-cased, then exact comparison (Devanagari byte for
-// byte, no trimming); an unlisted label gives member 0.
-Kaala kaala_from_label(std::string_view label);
-Priority priority_from_label(std::string_view label);
-AdhikaMaasa adhika_maasa_from_label(std::string_view label);
+// The part of the day or night in which a tithi must be present (numbered 0..9 in this order).
+struct Kaala {
+    enum Member : std::uint8_t {
+        Sunrise, Praatah, Sangava, Madhyahna, Aparahna, Saayaahna, Poorvahna, Pradosha, Nishita, FullDay
+    };
+    constexpr Kaala(Member m = Sunrise) : member(m) {}
+    constexpr operator Member() const { return member; }
+    static Kaala from_label(std::string_view label);
+    Member member;
+};
+
+// Which of two candidate days a festival prefers.
+struct Priority {
+    enum Member : std::uint8_t { Paraviddha, Puurvaviddha, Vyapti };
+    constexpr Priority(Member m = Paraviddha) : member(m) {}
+    constexpr operator Member() const { return member; }
+    static Priority from_label(std::string_view label);
+    Member member;
+};
+
+// Which month is searched when the named month occurs twice (adhika before nija).
+struct AdhikaMaasa {
+    enum Member : std::uint8_t { NijaOnly, AdhikaOnly, Both, AdhikaIfExists };
+    constexpr AdhikaMaasa(Member m = NijaOnly) : member(m) {}
+    constexpr operator Member() const { return member; }
+    static AdhikaMaasa from_label(std::string_view label);
+    Member member;
+};
 
 // The label written into results: "sunrise", "praatah", ..., "full_day".
 std::string_view kaala_label(Kaala kaala);

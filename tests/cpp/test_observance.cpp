@@ -40,7 +40,7 @@ TEST(ObservanceLabels, Kaala) {
         {"prādosha", Kaala::Sunrise},      {"PRĀTAH", Kaala::Sunrise},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(kaala_from_label(c.label), c.expected) << "label '" << c.label << "'";
+        EXPECT_EQ(Kaala::from_label(c.label), c.expected) << "label '" << c.label << "'";
     }
 }
 
@@ -54,7 +54,7 @@ TEST(ObservanceLabels, PriorityAndAdhikaMaasa) {
         {"later", Priority::Paraviddha},          {"vyāpti", Priority::Paraviddha},
     };
     for (const auto& c : priorities) {
-        EXPECT_EQ(priority_from_label(c.label), c.expected) << "label '" << c.label << "'";
+        EXPECT_EQ(Priority::from_label(c.label), c.expected) << "label '" << c.label << "'";
     }
     const std::vector<LabelCase<AdhikaMaasa>> adhika = {
         {"adhika", AdhikaMaasa::AdhikaOnly},         {"Adhika_Only", AdhikaMaasa::AdhikaOnly},
@@ -65,7 +65,7 @@ TEST(ObservanceLabels, PriorityAndAdhikaMaasa) {
         {"adhika if exists", AdhikaMaasa::NijaOnly},
     };
     for (const auto& c : adhika) {
-        EXPECT_EQ(adhika_maasa_from_label(c.label), c.expected) << "label '" << c.label << "'";
+        EXPECT_EQ(AdhikaMaasa::from_label(c.label), c.expected) << "label '" << c.label << "'";
     }
 }
 
@@ -73,9 +73,9 @@ TEST(ObservanceLabels, KaalaOutputLabelsReadBack) {
     const std::vector<std::string> labels = {"sunrise",   "praatah",   "sangava",  "madhyahna", "aparahna",
                                              "saayaahna", "poorvahna", "pradosha", "nishita",   "full_day"};
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        const auto k = static_cast<Kaala>(i);
+        const Kaala k = static_cast<Kaala::Member>(i);
         EXPECT_EQ(kaala_label(k), labels[i]);
-        EXPECT_EQ(kaala_from_label(labels[i]), k) << labels[i];
+        EXPECT_EQ(Kaala::from_label(labels[i]), k) << labels[i];
     }
 }
 
