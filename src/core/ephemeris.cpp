@@ -177,6 +177,10 @@ CivilDate revjul_date(double jd) {
     return {y, static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(d)};
 }
 
+CivilDate local_date(double jd_ut, std::int32_t utc_offset_seconds) {
+    return revjul_date(jd_ut + static_cast<double>(utc_offset_seconds) / 86400.0);
+}
+
 double local_midnight_jd(std::int32_t year, std::uint32_t month, std::uint32_t day,
                          std::int32_t utc_offset_seconds) {
     const double jd0 = julday(year, month, day, 0.0);

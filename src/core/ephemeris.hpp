@@ -83,6 +83,10 @@ CivilDateTime local_datetime(double jd_ut, std::int32_t utc_offset_seconds);
 // The calendar date (year, month, day) that swe_revjul gives for jd, ignoring the time of day.
 CivilDate revjul_date(double jd);
 
+// The local civil date of a UT instant at a UTC offset: revjul_date(jd + offset / 86400), the time
+// of day dropped without rounding.
+CivilDate local_date(double jd_ut, std::int32_t utc_offset_seconds);
+
 // The local midnight that begins a civil date, as a UT JD:
 // (offset / -3600.0) / 24.0 + swe_julday(date, 0h), in that order of operations.
 double local_midnight_jd(std::int32_t year, std::uint32_t month, std::uint32_t day,

@@ -49,11 +49,6 @@ double midnight_of(const CivilDate& d, std::int32_t utc_offset) {
     return local_midnight_jd(d.year, d.month, d.day, utc_offset);
 }
 
-// The local civil date of a UT instant, split without rounding the time of day.
-CivilDate local_date(double jd, std::int32_t utc_offset) {
-    return revjul_date(jd + static_cast<double>(utc_offset) / 86400.0);
-}
-
 // The tithi before t in the cycle of thirty (30 before 1). Any other value has no predecessor
 // that tithi_at_jd can return.
 std::uint32_t preceding_tithi(std::uint32_t t) { return t == 1 ? 30 : t - 1; }

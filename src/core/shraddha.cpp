@@ -62,11 +62,6 @@ private:
     std::map<std::int32_t, std::vector<LunarMonth>> by_year_;
 };
 
-// The civil date a UT instant falls on at the offset.
-CivilDate local_date_of(double jd, std::int32_t utc_offset) {
-    return revjul_date(jd + utc_offset / 86400.0);
-}
-
 // The civil date `days` calendar days after the given one (counted from its noon, clear of any
 // rounding at midnight).
 CivilDate date_after(std::int32_t year, std::uint32_t month, std::uint32_t day, int days) {
@@ -107,7 +102,7 @@ std::vector<FestivalDef> anniversary_definition(std::uint32_t lunar_month, std::
 bool is_month_number(std::uint32_t m) { return m >= 1 && m <= 12; }
 
 TithiOccurrence occurrence(std::int32_t utc_offset, std::uint32_t tithi, double sunrise_jd, MonthBook& book) {
-    const CivilDate d = local_date_of(sunrise_jd, utc_offset);
+    const CivilDate d = local_date(sunrise_jd, utc_offset);
     const std::uint32_t w = weekday_of(d);
     const FiveLimbs limbs = compute(w, sunrise_jd);
 
@@ -278,7 +273,7 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
                 const CivilDate c = revjul_date(first + n);
                 const double s = sunrise_after(local_midnight_jd(c.year, c.month, c.day, utc_offset), lat, lng, alt);
                 if (!holds(s, tithi)) continue;
-                const LunarMonth* m = book.containing(s, local_date_of(s, utc_offset).year);
+                const LunarMonth* m = book.containing(s, local_date(s, utc_offset).year);
                 if (m && m->number == kBhadrapada && !m->is_adhik) {
                     t.pitru_paksha_dates.push_back(occurrence(utc_offset, tithi, s, book));
                     break;
