@@ -11,8 +11,15 @@ Internal failures (for example a festival definition whose month lies outside 1.
 ``PanicException``, derived from BaseException, whose message names the definition and field.
 """
 
+from importlib import metadata as _metadata
+
 from almarind import _core
 from almarind._core import *  # noqa: F401,F403
 from almarind._core import PanicException
 
 __all__ = list(_core.__all__)
+
+try:
+    __version__ = _metadata.version("almarind")
+except _metadata.PackageNotFoundError:  # a source tree that was never installed
+    __version__ = "0+unknown"

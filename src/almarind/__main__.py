@@ -9,7 +9,7 @@ import os
 import re
 import sys
 
-from almarind import _core
+from almarind import __version__, _core
 
 # The built-in place: New Delhi.
 DEFAULT_PLACE = "New Delhi"
@@ -85,6 +85,7 @@ def _parser(prog: str) -> argparse.ArgumentParser:
                     "without refraction, as the almanac reckons them: a few minutes later (earlier) "
                     "than the upper-limb times of civil tables. Times are local civil times.",
     )
+    p.add_argument("--version", action="version", version=f"almarind {__version__}")
     p.add_argument("date", nargs="?", type=_date,
                    help="the civil date, YYYY-MM-DD (default: today at the place)")
     p.add_argument("--lat", type=_bounded("latitude", -90, 90), default=None,
