@@ -44,6 +44,7 @@ from __future__ import annotations
 import re
 import tomllib
 from dataclasses import dataclass
+from functools import cache
 from importlib import resources
 from pathlib import Path
 
@@ -297,8 +298,13 @@ def load_catalogue(user_file=None, *, replace=False) -> Catalogue:
 
 
 def _load_shipped() -> list[Observance]:
+    return list(_shipped())
+
+
+@cache
+def _shipped() -> tuple[Observance, ...]:
     data = resources.files("almarind").joinpath("data", SHIPPED).read_bytes()
-    return _parse(data, SHIPPED, REGIONS)
+    return tuple(_parse(data, SHIPPED, REGIONS))
 
 
 def _parse(data: bytes, source: str, regions: frozenset) -> list[Observance]:
