@@ -1,0 +1,479 @@
+"""The observance catalogue: festivals, jayantis, regional new years, monthly vrats, ekadashis and
+sankrantis kept as data in ``almarind/data/observances.toml`` (read with :mod:`tomllib`).
+
+A catalogue file holds ``schema = 1``, optionally ``regions = [...]`` (regions of its own beyond
+:data:`REGIONS`), and one ``[[observance]]`` table per observance. Every observance has:
+
+``id`` (lower-case snake_case, unique), ``name`` (English), ``devanagari`` (the name in Devanagari),
+``kind`` (one of :data:`KINDS`), ``rule``, ``tradition`` ("smartha", "vaishnava" or "both"),
+``regions`` (a non-empty list), ``description`` (one line) and ``textual_rule`` (the rule as an
+almanac states it, e.g. "Bhadrapada Shukla Chaturthi, madhyahna-vyapini").
+
+The rule and its fields:
+
+- ``"tithi_at_sunrise"``: ``lunar_month`` (amanta: "Chaitra" .. "Phalguna" or 1..12), ``tithi``
+  ("Shukla Chaturthi", "Krishna Amavasya" or 1..30), optional ``priority``, ``kaala`` (required
+  with, and allowed only with, a vyapti priority), ``adhika_maasa`` ("nija", the default,
+  "adhika_only" or "adhika_if_exists"), ``avoid_bhadra`` and ``purnimanta_month``.
+- ``"tithi_at_moonrise"``: the tithi that holds at moonrise; ``lunar_month``, ``tithi``,
+  ``adhika_maasa``, ``purnimanta_month``.
+- ``"monthly"``: ``tithi`` in every lunar month, adhika months included; optional ``month_rule``
+  ("tithi_at_sunrise", the default, or "tithi_at_moonrise"), ``priority``, ``kaala``.
+- ``"ekadashi"``: ``tithi`` ("Shukla Ekadashi" or "Krishna Ekadashi") of ``lunar_month`` with its
+  ``purnimanta_month`` (required); or, with ``adhika_maasa = "adhika_only"`` and no month, of
+  whichever month is adhika (Padmini, Parama).
+- ``"sankranti"``: ``sankranti_index`` (0 = Makara .. 11 = Dhanu).
+- ``"nakshatra_at_sunrise"``: ``nakshatra`` (a name or 1..27) and ``sankranti_index``; optional
+  ``in_solar_month``.
+
+``purnimanta_month`` names the month in the full-moon reckoning and is checked: the same month for
+the bright half, the next month for the dark half.
+
+Labels beyond the engine's base vocabulary (:data:`EXTENSIONS`): priority "kaala_vyapti" (the
+tithi must prevail during the kaala, with the customary tie rule when it touches the kaala on both
+days), rule or month_rule "tithi_at_moonrise", ``avoid_bhadra = true`` (the observance moves out of
+Bhadra, the Vishti karana) and ``in_solar_month = true`` (the nakshatra day inside the solar month
+that the anchor ingress opens, not the one nearest the ingress). Entries that use them carry them
+in :attr:`Observance.extensions` and yield no engine definitions until the engine knows them.
+
+Every error is a ValueError naming the file, the observance and the field.
+"""
+
+from __future__ import annotations
+
+import re
+import tomllib
+from dataclasses import dataclass
+from functools import cache
+from importlib import resources
+from pathlib import Path
+
+__all__ = [
+    "Catalogue", "Observance", "load_catalogue", "SHIPPED", "REGIONS", "KINDS", "EXTENSIONS",
+    "LUNAR_MONTHS", "TITHI_LABELS", "NAKSHATRAS",
+]
+
+LUNAR_MONTHS = ("Chaitra", "Vaishakha", "Jyeshtha", "Ashadha", "Shravana", "Bhadrapada", "Ashwin",
+                "Kartik", "Margashirsha", "Pausha", "Magha", "Phalguna")
+_TITHI_NAMES = ("Pratipada", "Dvitiya", "Tritiya", "Chaturthi", "Panchami", "Shashthi", "Saptami",
+                "Ashtami", "Navami", "Dashami", "Ekadashi", "Dvadashi", "Trayodashi", "Chaturdashi")
+# Index = tithi number - 1, in the engine's "paksha name" form.
+TITHI_LABELS = tuple(
+    [f"Shukla {n}" for n in _TITHI_NAMES] + ["Shukla Purnima"]
+    + [f"Krishna {n}" for n in _TITHI_NAMES] + ["Krishna Amavasya"]
+)
+NAKSHATRAS = ("Ashwini", "Bharani", "Krittika", "Rohini", "Mrigashira", "Ardra", "Punarvasu", "Pushya",
+              "Ashlesha", "Magha", "Purva Phalguni", "Uttara Phalguni", "Hasta", "Chitra", "Swati",
+              "Vishakha", "Anuradha", "Jyeshtha", "Mula", "Purva Ashadha", "Uttara Ashadha", "Shravana",
+              "Dhanishta", "Shatabhisha", "Purva Bhadrapada", "Uttara Bhadrapada", "Revati")
+KINDS = ("festival", "jayanti", "new_year", "vrat", "ekadashi", "sankranti")
+TRADITIONS = ("smartha", "vaishnava", "both")
+REGIONS = frozenset({
+    "all_india", "north_india", "andhra_pradesh", "assam", "bengal", "bihar", "goa", "gujarat",
+    "jharkhand", "karnataka", "kashmir", "kerala", "madhya_pradesh", "maharashtra", "nepal", "odisha",
+    "punjab", "rajasthan", "sindhi", "tamil_nadu", "telangana", "uttar_pradesh",
+})
+EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_month")
+
+# Accepted label -> the label written to the engine (None: the engine's default, left out).
+_PRIORITIES = {
+    "paraviddha": None, "puurvaviddha": "puurvaviddha", "purvaviddha": "puurvaviddha",
+    "purva_viddha": "puurvaviddha", "earlier": "puurvaviddha", "vyapti": "vyapti", "vyaapti": "vyapti",
+    "kaala_vyapti": "kaala_vyapti",
+}
+_VYAPTI = {"vyapti", "kaala_vyapti"}
+_KAALAS = {
+    "sunrise": "sunrise", "pratah": "praatah", "praatah": "praatah", "प्रातः": "praatah",
+    "sangava": "sangava", "saangava": "sangava", "साङ्गवः": "sangava",
+    "madhyahna": "madhyahna", "madhyaahna": "madhyahna", "मध्याह्नः": "madhyahna",
+    "aparahna": "aparahna", "aparaahna": "aparahna", "अपराह्णः": "aparahna",
+    "sayahna": "saayaahna", "saayaahna": "saayaahna", "सायाह्नः": "saayaahna",
+    "purvahna": "poorvahna", "poorvahna": "poorvahna", "पूर्वाह्णः": "poorvahna",
+    "pradosha": "pradosha", "प्रदोषः": "pradosha",
+    "nishita": "nishita", "nishitha": "nishita", "निशीथः": "nishita",
+    "full_day": "full_day", "fullday": "full_day",
+}
+_ADHIKA = {"nija": None, "adhika_only": "adhika_only", "adhika": "adhika_only",
+           "adhika_if_exists": "adhika_if_exists"}
+_MONTH_RULES = ("tithi_at_sunrise", "tithi_at_moonrise")
+
+_COMMON = ("id", "name", "devanagari", "kind", "rule", "tradition", "regions", "description", "textual_rule")
+_LUNAR = ("lunar_month", "tithi", "purnimanta_month")
+# rule -> (required fields, optional fields), beyond the common ones.
+_RULE_FIELDS = {
+    "tithi_at_sunrise": (("lunar_month", "tithi"),
+                         ("purnimanta_month", "priority", "kaala", "adhika_maasa", "avoid_bhadra")),
+    "tithi_at_moonrise": (("lunar_month", "tithi"), ("purnimanta_month", "adhika_maasa")),
+    "monthly": (("tithi",), ("month_rule", "priority", "kaala", "avoid_bhadra")),
+    "ekadashi": (("tithi",), ("lunar_month", "purnimanta_month", "adhika_maasa")),
+    "sankranti": (("sankranti_index",), ()),
+    "nakshatra_at_sunrise": (("nakshatra", "sankranti_index"), ("in_solar_month",)),
+}
+_ALL_FIELDS = set(_COMMON).union(*(set(r) | set(o) for r, o in _RULE_FIELDS.values()))
+_ID = re.compile(r"[a-z][a-z0-9_]*\Z")
+_DEVANAGARI = re.compile(r"[\u0900-\u097F]")
+
+SHIPPED = "observances.toml"
+
+
+@dataclass(frozen=True)
+class Observance:
+    """One validated catalogue entry. Months are amanta numbers 1..12 (``purnimanta_month`` is the
+    same month in the full-moon reckoning), tithis 1..30, nakshatras 1..27; labels are in their
+    canonical spelling (None where the engine's default holds)."""
+
+    id: str
+    name: str
+    devanagari: str
+    kind: str
+    rule: str
+    tradition: str
+    regions: tuple[str, ...]
+    description: str
+    textual_rule: str
+    source: str
+    lunar_month: int | None = None
+    purnimanta_month: int | None = None
+    tithi: int | None = None
+    priority: str | None = None
+    kaala: str | None = None
+    adhika_maasa: str | None = None
+    month_rule: str | None = None
+    avoid_bhadra: bool = False
+    sankranti_index: int | None = None
+    nakshatra: int | None = None
+    in_solar_month: bool = False
+
+    @property
+    def extensions(self) -> tuple[str, ...]:
+        """The labels of this entry that the engine's base vocabulary lacks, in EXTENSIONS order."""
+        used = {
+            "kaala_vyapti": self.priority == "kaala_vyapti",
+            "tithi_at_moonrise": "tithi_at_moonrise" in (self.rule, self.month_rule),
+            "avoid_bhadra": self.avoid_bhadra,
+            "in_solar_month": self.in_solar_month,
+        }
+        return tuple(label for label in EXTENSIONS if used[label])
+
+    @property
+    def in_base_vocabulary(self) -> bool:
+        return not self.extensions
+
+    def festival_definitions(self) -> list[dict]:
+        """The definition dictionaries of ``py_compute_festivals`` that place this entry, empty for
+        an entry beyond the base vocabulary and for a nija-month ekadashi (placed by
+        ``py_compute_ekadashis``, see :meth:`Catalogue.ekadashi_definitions`).
+
+        A monthly entry gives two definitions per lunar month, ids ``"<id>:<Month>"`` and
+        ``"<id>:adhika:<Month>"`` (the latter yields nothing in a year without that adhika month);
+        an adhika-month ekadashi gives ``"<id>:<Month>"`` for each month."""
+        if self.extensions or (self.rule == "ekadashi" and self.adhika_maasa != "adhika_only"):
+            return []
+        if self.rule == "sankranti":
+            return [dict(id=self.id, name=self.name, rule="sankranti", sankranti_index=self.sankranti_index)]
+        if self.rule == "nakshatra_at_sunrise":
+            return [dict(id=self.id, name=self.name, rule="nakshatra_at_sunrise", nakshatra=self.nakshatra,
+                         sankranti_index=self.sankranti_index)]
+        if self.rule == "tithi_at_sunrise":
+            return [self._tithi_definition(self.id, self.lunar_month, self.adhika_maasa)]
+        if self.rule == "ekadashi":
+            return [self._tithi_definition(f"{self.id}:{LUNAR_MONTHS[m - 1]}", m, "adhika_only")
+                    for m in range(1, 13)]
+        # monthly
+        return [self._tithi_definition(f"{self.id}:{prefix}{LUNAR_MONTHS[m - 1]}", m, adhika)
+                for m in range(1, 13) for prefix, adhika in (("", None), ("adhika:", "adhika_only"))]
+
+    def _tithi_definition(self, id_: str, month: int, adhika: str | None) -> dict:
+        d = dict(id=id_, name=self.name, rule="tithi_at_sunrise", lunar_month=month, tithi=self.tithi)
+        if self.priority:
+            d["priority"] = self.priority
+        if self.kaala:
+            d["kaala"] = self.kaala
+        if adhika:
+            d["adhika_maasa"] = adhika
+        return d
+
+
+class Catalogue:
+    """An ordered, id-unique collection of observances."""
+
+    def __init__(self, entries):
+        self._entries = tuple(entries)
+        self._by_id = {e.id: e for e in self._entries}
+
+    def __iter__(self):
+        return iter(self._entries)
+
+    def __len__(self):
+        return len(self._entries)
+
+    def __contains__(self, id_):
+        return id_ in self._by_id
+
+    def __getitem__(self, id_) -> Observance:
+        try:
+            return self._by_id[id_]
+        except KeyError:
+            raise KeyError(f"no observance {id_!r} in the catalogue") from None
+
+    def festival_definitions(self) -> list[dict]:
+        """Every definition for ``py_compute_festivals``: the base-vocabulary entries other than the
+        nija-month ekadashis. The result's ``festival_id`` is the entry id, or for monthly entries
+        and adhika ekadashis the id before the first colon.
+
+        A definition of Margashirsha or Pausha is anchored to the ingress of the requested year, so
+        a month that begins in December and is named by the next January's ingress is found only
+        when the following year is asked for."""
+        return [d for e in self._entries for d in e.festival_definitions()]
+
+    def ekadashi_definitions(self) -> list[dict]:
+        """The definitions for ``py_compute_ekadashis``, one per month that has a nija-month
+        ekadashi in base vocabulary. The names are the entry ids; a fortnight without an entry
+        carries the name "" and its results are to be dropped."""
+        months: dict[int, dict] = {}
+        for e in self._entries:
+            if e.rule != "ekadashi" or e.adhika_maasa == "adhika_only" or e.extensions:
+                continue
+            d = months.setdefault(e.lunar_month, dict(month=e.lunar_month, shukla_name="", krishna_name=""))
+            d["shukla_name" if e.tithi == 11 else "krishna_name"] = e.id
+        return [months[m] for m in sorted(months)]
+
+    def select(self, *, traditions=None, regions=None) -> "Catalogue":
+        """The entries kept by any of ``traditions`` (an entry tagged "both" is kept by all) and in any
+        of ``regions`` (an entry tagged "all_india" is kept everywhere). Unknown names raise ValueError."""
+        if traditions is not None:
+            traditions = set(_as_names(traditions, "traditions"))
+            bad = traditions - set(TRADITIONS)
+            if bad:
+                raise ValueError(f"traditions: unknown {sorted(bad)}; known: {list(TRADITIONS)}")
+        if regions is not None:
+            regions = set(_as_names(regions, "regions"))
+            known = REGIONS.union(*(e.regions for e in self._entries))
+            bad = regions - known
+            if bad:
+                raise ValueError(f"regions: unknown {sorted(bad)}")
+
+        def keep(e):
+            if traditions is not None and e.tradition != "both" and e.tradition not in traditions:
+                return False
+            if regions is not None and "all_india" not in e.regions and not regions & set(e.regions):
+                return False
+            return True
+
+        return Catalogue(e for e in self._entries if keep(e))
+
+
+def _as_names(value, what):
+    if isinstance(value, str):
+        return [value]
+    try:
+        names = list(value)
+    except TypeError:
+        raise ValueError(f"{what}: expected a name or a list of names, not {type(value).__name__}") from None
+    if not all(isinstance(n, str) for n in names):
+        raise ValueError(f"{what}: expected names (str)")
+    return names
+
+
+def load_catalogue(user_file=None, *, replace=False) -> Catalogue:
+    """The shipped catalogue, with the observances of ``user_file`` (a path to a TOML file of the same
+    schema) added to it, or, with ``replace=True``, the user's catalogue alone. An id present in
+    both files raises ValueError: a user catalogue that changes a shipped entry replaces the file."""
+    if replace and user_file is None:
+        raise ValueError("replace=True needs a user_file")
+    entries = [] if replace else _load_shipped()
+    if user_file is not None:
+        path = Path(user_file)
+        try:
+            data = path.read_bytes()
+        except OSError as e:
+            raise ValueError(f"{path}: cannot be read: {e.strerror or e}") from None
+        own = _parse(data, str(path), REGIONS)
+        shipped_ids = {e.id for e in entries}
+        for e in own:
+            if e.id in shipped_ids:
+                raise ValueError(f"{path}: observance {e.id!r}: field 'id': already in the shipped catalogue")
+        entries += own
+    return Catalogue(entries)
+
+
+def _load_shipped() -> list[Observance]:
+    return list(_shipped())
+
+
+@cache
+def _shipped() -> tuple[Observance, ...]:
+    data = resources.files("almarind").joinpath("data", SHIPPED).read_bytes()
+    return tuple(_parse(data, SHIPPED, REGIONS))
+
+
+def _parse(data: bytes, source: str, regions: frozenset) -> list[Observance]:
+    try:
+        doc = tomllib.loads(data.decode("utf-8"))
+    except UnicodeDecodeError as e:
+        raise ValueError(f"{source}: not UTF-8 text: {e}") from None
+    except tomllib.TOMLDecodeError as e:
+        raise ValueError(f"{source}: not valid TOML: {e}") from None
+    unknown = set(doc) - {"schema", "regions", "observance"}
+    if unknown:
+        raise ValueError(f"{source}: unknown top-level key(s) {sorted(unknown)}; known: schema, regions, observance")
+    if doc.get("schema") != 1:
+        raise ValueError(f"{source}: field 'schema': must be 1, not {doc.get('schema')!r}")
+    extra = doc.get("regions", [])
+    if not isinstance(extra, list) or not all(isinstance(r, str) and _ID.match(r) for r in extra):
+        raise ValueError(f"{source}: field 'regions': a list of snake_case region names")
+    regions = regions | set(extra)
+    items = doc.get("observance", [])
+    if not isinstance(items, list):
+        raise ValueError(f"{source}: field 'observance': must be an array of tables ([[observance]])")
+    entries, seen = [], set()
+    for n, item in enumerate(items, 1):
+        entry = _Entry(item, source, n, regions).build()
+        if entry.id in seen:
+            raise ValueError(f"{source}: observance {entry.id!r}: field 'id': duplicate id")
+        seen.add(entry.id)
+        entries.append(entry)
+    return entries
+
+
+class _Entry:
+    """Validation of one [[observance]] table."""
+
+    def __init__(self, item, source, number, regions):
+        self.item, self.source, self.regions = item, source, regions
+        ident = item.get("id") if isinstance(item, dict) else None
+        self.label = repr(ident) if isinstance(ident, str) else f"#{number}"
+
+    def fail(self, field, message):
+        raise ValueError(f"{self.source}: observance {self.label}: field {field!r}: {message}")
+
+    def text(self, field):
+        v = self.item.get(field)
+        if not isinstance(v, str) or not v.strip():
+            self.fail(field, f"must be a non-empty text, not {v!r}")
+        if v != v.strip() or "\n" in v:
+            self.fail(field, "must be one line without leading or trailing blanks")
+        return v
+
+    def choice(self, field, allowed):
+        v = self.item.get(field)
+        if v not in allowed:
+            self.fail(field, f"unknown value {v!r}; known: {', '.join(sorted(allowed))}")
+        return v
+
+    def number(self, field, names, low, high):
+        """A value given by name (from names, numbered from low) or as an integer low..high."""
+        v = self.item[field]
+        if isinstance(v, str):
+            if v in names:
+                return names.index(v) + low
+            self.fail(field, f"unknown name {v!r}")
+        if isinstance(v, int) and not isinstance(v, bool) and low <= v <= high:
+            return v
+        self.fail(field, f"must be a name or an integer {low}..{high}, not {v!r}")
+
+    def flag(self, field):
+        v = self.item.get(field, False)
+        if not isinstance(v, bool):
+            self.fail(field, f"must be true or false, not {v!r}")
+        return v
+
+    def build(self) -> Observance:
+        item = self.item
+        if not isinstance(item, dict):
+            self.fail("observance", "each [[observance]] must be a table")
+        for key in item:
+            if key not in _ALL_FIELDS:
+                self.fail(key, "unknown key")
+        for key in _COMMON:
+            if key not in item:
+                self.fail(key, "missing")
+        ident = self.text("id")
+        if not _ID.match(ident):
+            self.fail("id", "must be lower-case snake_case (a-z, 0-9, _), starting with a letter")
+        rule = self.choice("rule", _RULE_FIELDS)
+        required, optional = _RULE_FIELDS[rule]
+        for key in item:
+            if key not in _COMMON and key not in required and key not in optional:
+                self.fail(key, f"does not apply to rule {rule!r}")
+        for key in required:
+            if key not in item:
+                self.fail(key, f"missing (required by rule {rule!r})")
+        devanagari = self.text("devanagari")
+        if not _DEVANAGARI.search(devanagari):
+            self.fail("devanagari", f"holds no Devanagari letter: {devanagari!r}")
+        regions = item["regions"]
+        if not isinstance(regions, list) or not regions:
+            self.fail("regions", "must be a non-empty list of region names")
+        for r in regions:
+            if r not in self.regions:
+                self.fail("regions", f"unknown region {r!r}; declare it in the file's top-level regions list")
+        if len(set(regions)) != len(regions):
+            self.fail("regions", "lists a region twice")
+        fields = dict(
+            id=ident, name=self.text("name"), devanagari=devanagari, kind=self.choice("kind", KINDS),
+            rule=rule, tradition=self.choice("tradition", TRADITIONS), regions=tuple(regions),
+            description=self.text("description"), textual_rule=self.text("textual_rule"), source=self.source,
+        )
+        if "lunar_month" in item:
+            fields["lunar_month"] = self.number("lunar_month", LUNAR_MONTHS, 1, 12)
+        if "tithi" in item:
+            fields["tithi"] = self.number("tithi", TITHI_LABELS, 1, 30)
+        if "sankranti_index" in item:
+            v = item["sankranti_index"]
+            if not isinstance(v, int) or isinstance(v, bool) or not 0 <= v <= 11:
+                self.fail("sankranti_index", f"must be an integer 0..11 (0 = Makara), not {v!r}")
+            fields["sankranti_index"] = v
+        if "nakshatra" in item:
+            fields["nakshatra"] = self.number("nakshatra", NAKSHATRAS, 1, 27)
+        if "priority" in item:
+            fields["priority"] = _PRIORITIES[self.choice("priority", _PRIORITIES)]
+        if "kaala" in item:
+            if fields.get("priority") not in _VYAPTI:
+                self.fail("kaala", "applies only with priority 'vyapti' or 'kaala_vyapti'")
+            fields["kaala"] = _KAALAS[self.choice("kaala", _KAALAS)]
+        elif fields.get("priority") in _VYAPTI:
+            self.fail("kaala", f"missing (required by priority {item['priority']!r})")
+        if "adhika_maasa" in item:
+            fields["adhika_maasa"] = _ADHIKA[self.choice("adhika_maasa", _ADHIKA)]
+        if "month_rule" in item:
+            fields["month_rule"] = self.choice("month_rule", _MONTH_RULES)
+        if "avoid_bhadra" in item:
+            fields["avoid_bhadra"] = self.flag("avoid_bhadra")
+        if "in_solar_month" in item:
+            fields["in_solar_month"] = self.flag("in_solar_month")
+        if rule == "ekadashi":
+            self._ekadashi(fields)
+        if "purnimanta_month" in item:
+            self._purnimanta(fields)
+        if "lunar_month" in fields:
+            month = fields["lunar_month"]
+            fields["purnimanta_month"] = month if fields["tithi"] <= 15 else month % 12 + 1
+        return Observance(**fields)
+
+    def _ekadashi(self, fields):
+        if fields["tithi"] not in (11, 26):
+            self.fail("tithi", "an ekadashi is 'Shukla Ekadashi' or 'Krishna Ekadashi'")
+        if fields.get("adhika_maasa") == "adhika_only":
+            if "lunar_month" in self.item:
+                self.fail("lunar_month", "an adhika-month ekadashi is kept in whichever month is adhika: give no month")
+            if "purnimanta_month" in self.item:
+                self.fail("purnimanta_month", "an adhika-month ekadashi has no fixed month")
+            return
+        if "adhika_maasa" in self.item:
+            self.fail("adhika_maasa", "an ekadashi takes only 'adhika_only' (the adhika-month ekadashis)")
+        for key in ("lunar_month", "purnimanta_month"):
+            if key not in self.item:
+                self.fail(key, "missing (an ekadashi names its month in both reckonings)")
+
+    def _purnimanta(self, fields):
+        if "lunar_month" not in fields:
+            self.fail("purnimanta_month", "needs lunar_month")
+        given = self.number("purnimanta_month", LUNAR_MONTHS, 1, 12)
+        month, tithi = fields["lunar_month"], fields["tithi"]
+        expected = month if tithi <= 15 else month % 12 + 1
+        if given != expected:
+            half = "bright" if tithi <= 15 else "dark"
+            self.fail("purnimanta_month",
+                      f"{LUNAR_MONTHS[given - 1]} does not match amanta {LUNAR_MONTHS[month - 1]} in the {half} half: "
+                      f"expected {LUNAR_MONTHS[expected - 1]}")

@@ -1,0 +1,296 @@
+"""The shipped observance catalogue: its coverage, the strict validation of catalogue files, user
+catalogues, and the published dates of tests/data/published.csv reproduced through the engine."""
+
+import csv
+import dataclasses
+from functools import lru_cache
+from pathlib import Path
+
+import pytest
+
+import almarind._core as core
+from almarind.catalogue import EXTENSIONS, LUNAR_MONTHS, load_catalogue
+from conftest import NEW_DELHI
+
+PUBLISHED = Path(__file__).resolve().parent.parent / "data" / "published.csv"
+PLACES = {"New Delhi": NEW_DELHI, "Kolkata": (22.5726, 88.3639, 0.0, 19800)}
+
+
+@pytest.fixture(scope="module")
+def catalogue():
+    return load_catalogue()
+
+
+# ---- coverage ----------------------------------------------------------------------------------
+
+NAMED_IN_FULL = """
+chaitra_navratri sharad_navratri navratri_dvitiya navratri_tritiya navratri_chaturthi navratri_panchami
+navratri_shashthi navratri_saptami durga_ashtami maha_navami dussehra
+dhanteras naraka_chaturdashi diwali_lakshmi_puja govardhan_puja bhai_dooj
+holika_dahan holi krishna_janmashtami ganesh_chaturthi maha_shivaratri ram_navami hanuman_jayanti
+raksha_bandhan karwa_chauth chhath_puja onam pongal makar_sankranti
+ugadi gudi_padwa puthandu vishu pohela_boishakh bestu_varas
+mahalaya durga_puja_shashthi durga_puja_saptami vijaya_dashami kojagari_lakshmi_puja
+sankashti_chaturthi shukla_pradosh krishna_pradosh masik_shivaratri purnima amavasya masik_durgashtami
+padmini_ekadashi_adhik parama_ekadashi_adhik
+""".split()
+
+
+def test_shipped_catalogue_covers_the_observances_people_keep(catalogue):
+    assert len(catalogue) >= 150
+    assert [i for i in NAMED_IN_FULL if i not in catalogue] == []
+    kinds = {e.kind for e in catalogue}
+    assert {"festival", "jayanti", "new_year", "vrat", "ekadashi", "sankranti"} <= kinds
+    assert sum(e.kind == "jayanti" for e in catalogue) >= 15
+    assert sorted(e.sankranti_index for e in catalogue if e.kind == "sankranti") == list(range(12))
+    for e in catalogue:
+        assert e.name and e.devanagari and e.description and e.textual_rule and e.regions
+
+
+def test_every_month_has_both_ekadashis_named_in_both_reckonings(catalogue):
+    nija = {(e.lunar_month, e.tithi): e for e in catalogue if e.rule == "ekadashi" and e.lunar_month}
+    assert sorted(nija) == [(m, t) for m in range(1, 13) for t in (11, 26)]
+    for (month, tithi), e in nija.items():
+        # A dark-half ekadashi of amanta month M is that of M + 1 in the purnimanta reckoning.
+        assert e.purnimanta_month == (month if tithi == 11 else month % 12 + 1)
+        assert LUNAR_MONTHS[month - 1] in e.textual_rule
+    assert nija[(9, 26)].id == "saphala_ekadashi" and nija[(9, 26)].purnimanta_month == 10
+    adhika = [e for e in catalogue if e.rule == "ekadashi" and e.adhika_maasa == "adhika_only"]
+    assert sorted((e.id, e.tithi) for e in adhika) == [("padmini_ekadashi_adhik", 11), ("parama_ekadashi_adhik", 26)]
+    definitions = catalogue.ekadashi_definitions()
+    assert [d["month"] for d in definitions] == list(range(1, 13))
+    assert all(d["shukla_name"] and d["krishna_name"] for d in definitions)
+
+
+def test_entries_beyond_the_base_vocabulary_name_what_they_need(catalogue):
+    needs = {e.id: e.extensions for e in catalogue if e.extensions}
+    assert needs["diwali_lakshmi_puja"] == ("kaala_vyapti",)
+    assert needs["karwa_chauth"] == ("tithi_at_moonrise",)
+    assert needs["sankashti_chaturthi"] == ("tithi_at_moonrise",)
+    assert needs["holika_dahan"] == ("kaala_vyapti", "avoid_bhadra")
+    assert {label for labels in needs.values() for label in labels} <= set(EXTENSIONS)
+    assert all(catalogue[i].festival_definitions() == [] for i in needs)
+
+
+def test_the_engine_accepts_every_base_definition(catalogue):
+    definitions = catalogue.festival_definitions()
+    results = core.py_compute_festivals(definitions, 2025, *NEW_DELHI)
+    ids = {r["festival_id"].split(":")[0] for r in results}
+    base = {e.id for e in catalogue if e.in_base_vocabulary and e.rule != "ekadashi"}
+    assert base - ids == set()
+    ekadashis = core.py_compute_ekadashis(catalogue.ekadashi_definitions(), 2025, *NEW_DELHI)
+    assert len(ekadashis) == 25  # 2025 has no adhika month; Pausha Putrada falls in January and December
+    assert {r["name"] for r in ekadashis} == {e.id for e in catalogue if e.rule == "ekadashi" and e.lunar_month}
+
+
+@pytest.mark.parametrize("year,adhika", [(2025, []), (2026, [("Jyeshtha", "2026-05-31")])])
+def test_monthly_observances_are_kept_in_adhika_months(catalogue, year, adhika):
+    results = core.py_compute_festivals(catalogue["purnima"].festival_definitions(), year, *NEW_DELHI)
+    extra = [(r["lunar_month_name"], ymd(r)) for r in results if r["is_adhik_month"]]
+    assert extra == adhika
+    assert all(r["festival_id"] == f"purnima:adhika:{r['lunar_month_name']}" for r in results if r["is_adhik_month"])
+    assert len(results) == 12 + len(adhika)
+    assert all(r["tithi_at_sunrise"] == 15 for r in results)
+
+
+def test_adhika_month_ekadashis_only_in_a_year_with_an_adhika_month(catalogue):
+    definitions = (catalogue["padmini_ekadashi_adhik"].festival_definitions()
+                   + catalogue["parama_ekadashi_adhik"].festival_definitions())
+    assert core.py_compute_festivals(definitions, 2025, *NEW_DELHI) == []
+    results = core.py_compute_festivals(definitions, 2026, *NEW_DELHI)
+    assert [(r["festival_id"], r["is_adhik_month"], r["tithi_at_sunrise"]) for r in results] == [
+        ("padmini_ekadashi_adhik:Jyeshtha", True, 11), ("parama_ekadashi_adhik:Jyeshtha", True, 26)]
+
+
+def test_select_by_tradition_and_region(catalogue):
+    vaishnava = catalogue.select(traditions="vaishnava")
+    assert "radha_ashtami" in vaishnava and "shankaracharya_jayanti" not in vaishnava and "holi" in vaishnava
+    tamil = catalogue.select(regions=["tamil_nadu"])
+    assert "puthandu" in tamil and "holi" in tamil and "pohela_boishakh" not in tamil
+    with pytest.raises(ValueError, match="traditions"):
+        catalogue.select(traditions=["vaishnav"])
+    with pytest.raises(ValueError, match="regions"):
+        catalogue.select(regions="tamilnadu")
+
+
+# ---- validation --------------------------------------------------------------------------------
+
+GOOD = dict(
+    id="bad", name="Test", devanagari="परीक्षा", kind="festival", rule="tithi_at_sunrise",
+    lunar_month="Bhadrapada", tithi="Shukla Chaturthi", tradition="both", regions=["all_india"],
+    description="A test entry.", textual_rule="Bhadrapada Shukla Chaturthi at sunrise",
+)
+NAKSHATRA = dict(GOOD, rule="nakshatra_at_sunrise", nakshatra="Shravana", sankranti_index=7)
+del NAKSHATRA["lunar_month"], NAKSHATRA["tithi"]
+
+
+def toml_value(v):
+    if isinstance(v, bool):
+        return "true" if v else "false"
+    if isinstance(v, int):
+        return str(v)
+    if isinstance(v, list):
+        return "[" + ", ".join(toml_value(x) for x in v) + "]"
+    return '"' + v.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def write_catalogue(path, *entries, head="schema = 1\n"):
+    body = "".join("[[observance]]\n" + "".join(f"{k} = {toml_value(v)}\n" for k, v in e.items()) + "\n"
+                   for e in entries)
+    path.write_text(head + "\n" + body, encoding="utf-8")
+    return path
+
+
+def changed(base=GOOD, drop=(), **changes):
+    entry = dict(base, **changes)
+    for key in drop:
+        del entry[key]
+    return entry
+
+
+@pytest.mark.parametrize("entry,field,message", [
+    (changed(kala="nishita"), "kala", "unknown key"),
+    (changed(rule="tithi_at_sunrse"), "rule", "unknown value 'tithi_at_sunrse'"),
+    (changed(lunar_month="Bhadrapad"), "lunar_month", "unknown name"),
+    (changed(lunar_month=13), "lunar_month", "1..12"),
+    (changed(lunar_month=True), "lunar_month", "1..12"),
+    (changed(tithi="Shukla Chaturthy"), "tithi", "unknown name"),
+    (changed(tithi=31), "tithi", "1..30"),
+    (changed(NAKSHATRA, nakshatra="Shravan"), "nakshatra", "unknown name"),
+    (changed(NAKSHATRA, nakshatra=28), "nakshatra", "1..27"),
+    (changed(tradition="vaishnav"), "tradition", "unknown value"),
+    (changed(kind="feast"), "kind", "unknown value"),
+    (changed(priority="vyapti", kaala="midnight"), "kaala", "unknown value 'midnight'"),
+    (changed(kaala="aparahna"), "kaala", "only with priority"),
+    (changed(priority="vyapti"), "kaala", "missing"),
+    (changed(priority="vyapty", kaala="madhyahna"), "priority", "unknown value"),
+    (changed(adhika_maasa="both"), "adhika_maasa", "unknown value"),
+    (changed(tithi="Krishna Ekadashi", lunar_month="Margashirsha", purnimanta_month="Margashirsha"),
+     "purnimanta_month", "expected Pausha"),
+    (changed(sankranti_index=3), "sankranti_index", "does not apply"),
+    (changed(NAKSHATRA, sankranti_index=12), "sankranti_index", "0..11"),
+    (changed(avoid_bhadra="yes"), "avoid_bhadra", "true or false"),
+    (changed(regions=["tamilnadu"]), "regions", "unknown region"),
+    (changed(regions=[]), "regions", "non-empty"),
+    (changed(drop=["devanagari"]), "devanagari", "missing"),
+    (changed(devanagari="Pariksha"), "devanagari", "no Devanagari"),
+    (changed(drop=["tithi"]), "tithi", "required by rule"),
+    (changed(name=" Test"), "name", "one line"),
+    (changed(id="Bad-Id"), "id", "snake_case"),
+    (changed(rule="ekadashi", tithi="Shukla Dashami", purnimanta_month="Bhadrapada"), "tithi", "Ekadashi"),
+    (changed(rule="ekadashi", tithi="Shukla Ekadashi"), "purnimanta_month", "missing"),
+    (changed(rule="ekadashi", tithi="Shukla Ekadashi", adhika_maasa="adhika_only"), "lunar_month", "give no month"),
+    (changed(rule="monthly", drop=["lunar_month"], month_rule="at_moonrise"), "month_rule", "unknown value"),
+])
+def test_a_bad_entry_is_refused_naming_file_entry_and_field(tmp_path, entry, field, message):
+    path = write_catalogue(tmp_path / "mine.toml", entry)
+    with pytest.raises(ValueError) as err:
+        load_catalogue(path)
+    text = str(err.value)
+    assert text.startswith(f"{path}: observance ")
+    assert entry.get("id", "#1") in text and f"field {field!r}" in text and message in text
+
+
+@pytest.mark.parametrize("head,entries,message", [
+    ("", [GOOD], "field 'schema'"),
+    ("schema = 1\nsource = 'me'\n", [GOOD], "unknown top-level key"),
+    ("schema = 1\nid = = 2\n", [], "not valid TOML"),
+    ("schema = 1\n", [GOOD, changed(name="Again")], "observance 'bad': field 'id': duplicate id"),
+    ("schema = 1\n", [changed(id="makar_sankranti")], "field 'id': already in the shipped catalogue"),
+])
+def test_a_bad_file_is_refused_naming_it(tmp_path, head, entries, message):
+    path = write_catalogue(tmp_path / "mine.toml", *entries, head=head)
+    with pytest.raises(ValueError, match=f"^{path}: .*{message}"):
+        load_catalogue(path)
+
+
+def test_an_unreadable_file_is_a_value_error(tmp_path):
+    with pytest.raises(ValueError, match="cannot be read"):
+        load_catalogue(tmp_path / "absent.toml")
+    with pytest.raises(ValueError, match="needs a user_file"):
+        load_catalogue(replace=True)
+
+
+def test_a_user_catalogue_adds_to_or_replaces_the_shipped_one(catalogue, tmp_path):
+    own = changed(id="village_fair", regions=["my_village"], lunar_month=2, tithi=5,
+                  priority="earlier", textual_rule="Vaishakha Shukla Panchami, the day it begins")
+    path = write_catalogue(tmp_path / "mine.toml", own, head='schema = 1\nregions = ["my_village"]\n')
+    added = load_catalogue(path)
+    assert len(added) == len(catalogue) + 1 and "holi" in added
+    entry = added["village_fair"]
+    assert (entry.source, entry.lunar_month, entry.tithi, entry.priority) == (str(path), 2, 5, "puurvaviddha")
+    assert entry.festival_definitions() == [dict(id="village_fair", name="Test", rule="tithi_at_sunrise",
+                                                 lunar_month=2, tithi=5, priority="puurvaviddha")]
+    replaced = load_catalogue(path, replace=True)
+    assert [e.id for e in replaced] == ["village_fair"]
+    assert "village_fair" in replaced.select(regions="my_village")
+
+
+# ---- published dates ---------------------------------------------------------------------------
+
+def published_rows():
+    with PUBLISHED.open(newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+
+
+def base_rules(entry):
+    """The entry with each extension replaced by the nearest base rule: how the engine places it today."""
+    changes = dict(avoid_bhadra=False, in_solar_month=False, month_rule=None)
+    if entry.priority == "kaala_vyapti":
+        changes["priority"] = "vyapti"
+    if entry.rule == "tithi_at_moonrise":
+        changes["rule"] = "tithi_at_sunrise"
+    return dataclasses.replace(entry, **changes)
+
+
+def ymd(r, prefix=""):
+    return f"{r[prefix + 'year']}-{r[prefix + 'month']:02d}-{r[prefix + 'day']:02d}"
+
+
+@lru_cache(maxsize=None)
+def engine_dates(observance, place, year, tradition):
+    catalogue = load_catalogue()
+    entry = base_rules(catalogue[observance])
+    lat, lng, alt, offset = PLACES[place]
+    if entry.rule == "ekadashi" and entry.lunar_month:
+        results = core.py_compute_ekadashis(ekadashi_definitions(), year, lat, lng, alt, offset)
+        prefix = "vaishnava_" if tradition == "vaishnava" else "smartha_"
+        return [ymd(r, prefix) for r in results if r["name"] == observance]
+    results = core.py_compute_festivals(entry.festival_definitions(), year, lat, lng, alt, offset)
+    return [ymd(r) for r in results]
+
+
+@lru_cache(maxsize=None)
+def ekadashi_definitions():
+    return load_catalogue().ekadashi_definitions()
+
+
+def published_cases():
+    catalogue = load_catalogue()
+    for row in published_rows():
+        needs = catalogue[row["observance"]].extensions
+        marks = []
+        if needs:
+            reason = "needs " + ", ".join(needs) + (f"; {row['reason']}" if row["reason"] else "")
+            marks = [pytest.mark.xfail(reason=reason, strict=False)]
+        elif row["reason"]:
+            marks = [pytest.mark.xfail(reason=row["reason"], strict=True)]
+        yield pytest.param(row, marks=marks,
+                           id=f"{row['observance']}-{row['place']}-{row['date']}-{row['tradition'] or 'day'}")
+
+
+def test_the_published_table_is_well_formed(catalogue):
+    rows = published_rows()
+    assert list(rows[0]) == ["observance", "place", "year", "date", "tradition", "source", "reason"]
+    for row in rows:
+        assert row["observance"] in catalogue and row["place"] in PLACES and row["source"]
+        assert row["date"].startswith(row["year"] + "-")
+        assert row["tradition"] in ("", "smartha", "vaishnava")
+        assert (row["tradition"] != "") == (catalogue[row["observance"]].kind == "ekadashi")
+    assert len({tuple(r.values())[:5] for r in rows}) == len(rows)
+
+
+@pytest.mark.parametrize("row", list(published_cases()))
+def test_published_date(row):
+    dates = engine_dates(row["observance"], row["place"], int(row["year"]), row["tradition"])
+    assert row["date"] in dates
