@@ -188,13 +188,13 @@ def render(day: _dt.date, lat: float, lng: float, alt: float, offset: int, place
         return "\n".join(out) + "\n"
 
     hours = sun["day_duration_hours"]
-    windows = _core.py_compute_muhurat(weekday, sun["sunrise_jd"], hours)
+    windows = _core.day_windows(weekday, sun["sunrise_jd"], hours)
     out.append("  Day windows")
     out.extend(_table([(w["name"], clock.span(w["start_jd"], w["end_jd"]),
                         "auspicious" if w["is_auspicious"] else "avoid") for w in windows.values()]))
     out.append("")
 
-    periods = _core.py_compute_choghadiya(weekday, sun["sunrise_jd"], sun["sunset_jd"], hours)
+    periods = _core.choghadiya(weekday, sun["sunrise_jd"], sun["sunset_jd"], hours)
     rows = [("Choghadiya", "day, from sunrise", "", "night, from sunset", "")]
 
     def cells(p) -> tuple[str, str]:

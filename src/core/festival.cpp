@@ -63,8 +63,8 @@ std::optional<double> nearest_sunrise_to(const SankrantiEvent& anchor, std::int3
     std::optional<double> best;
     double best_distance = 0.0;
     for (int k = 0; k < kAnchorDays; ++k) {
-        const double s = sunrise_after(g0 + static_cast<double>(k), lat, lng, alt);
-        if (!matches(s)) continue;
+        const double s = date_sunrise(g0 + static_cast<double>(k), lat, lng, alt);
+        if (s == 0.0 || !matches(s)) continue;  // a date without a sunrise is no candidate
         const double distance = std::fabs(s - anchor.jd);
         if (!best || distance < best_distance) {
             best = s;
@@ -83,7 +83,7 @@ std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def,
     if (!def.sankranti_index || *def.sankranti_index >= sankrantis.size()) return std::nullopt;
     const SankrantiEvent& a = sankrantis[*def.sankranti_index];
     const CivilDateTime t = local_datetime(a.jd, utc_offset);
-    const double sunrise = sunrise_after(midnight_of(date_of(t), utc_offset), lat, lng, alt);
+    const double sunrise = date_sunrise(midnight_of(date_of(t), utc_offset), lat, lng, alt);
 
     char longitude[32];
     std::snprintf(longitude, sizeof longitude, "%.1f", a.target_longitude);
@@ -398,9 +398,10 @@ std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, 
     const std::uint32_t before = preceding_tithi(tithi);
     std::optional<LocalSunrise> fallback;
     for (;;) {
-        const double h = sunrise_after(g, lat, lng, alt);
+        const double h = date_sunrise(g, lat, lng, alt);
         if (h > end_jd) break;
-        const std::uint32_t t = tithi_at_jd(h);
+        // A date without a sunrise of its own holds no tithi at sunrise.
+        const std::uint32_t t = h == 0.0 ? 0 : tithi_at_jd(h);
         // A sunrise before the span opens (the month's new moon comes later that day) still lies in
         // the previous month: its Amavasya is not this month's. Only a kshaya Pratipada takes that
         // day, the day on which it begins.
@@ -476,8 +477,8 @@ std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::str
     const std::string tail = ". Lunar month: " + std::string(month_name) + ".";
     if (shifted) {
         const double next_midnight = midnight_of(smartha, utc_offset) + 1.0;
-        const double v = sunrise_after(next_midnight, lat, lng, alt);
-        const CivilDate vd = local_date(v, utc_offset);
+        const double v = date_sunrise(next_midnight, lat, lng, alt);
+        const CivilDate vd = local_date(next_midnight + 0.5, utc_offset);  // v may be 0.0: no sunrise
         e.vaishnava_year = vd.year;
         e.vaishnava_month = vd.month;
         e.vaishnava_day = vd.day;
@@ -581,7 +582,7 @@ std::vector<VratOccurrence> compute_vrat_dates(std::int32_t year, std::int32_t u
         const double g = midnight_of(local_date(month.start_jd, utc_offset), utc_offset);
         for (const VratRule& rule : VRAT_TABLE) {
             for (int k = 0; k < kVratDays; ++k) {
-                const double sunrise = sunrise_after(g + static_cast<double>(k), lat, lng, alt);
+                const double sunrise = date_sunrise(g + static_cast<double>(k), lat, lng, alt);
                 // A sunrise at the opening new moon belongs to the month before; one at the closing one to this.
                 if (!(month.start_jd < sunrise && sunrise <= month.end_jd)) continue;
                 if (tithi_at_jd(sunrise) != rule.tithi) continue;

@@ -21,22 +21,17 @@ constexpr double kAfterBoundaryDays = 25.0;  // well inside the next month, shor
 constexpr double kNoBoundaryStepDays = 30.0;
 
 // The month number an ingress gives: the month in which the Sun enters Mesha is Chaitra (1),
-// the month of the Meena ingress Phalguna (12). Full-moon months end a fortnight after the
-// new-moon month of the same name begins, so in that reckoning the number is one later.
-std::uint32_t month_number_of(const SankrantiEvent& s, bool purnimant) {
-    const std::uint32_t rashi = (s.index + 9) % 12;
-    const std::uint32_t k = rashi + 1;
-    if (!purnimant) return k;
-    return k == 12 ? 1 : k + 1;
-}
+// the month of the Meena ingress Phalguna (12).
+std::uint32_t month_number_of(const SankrantiEvent& s) { return (s.index + 9) % 12 + 1; }
 
 // New (full) moons from 1 December of the year before to 31 January of the year after.
 // The two dates are taken as 1 January less 31 days and 31 December plus 31 days: the same
 // Julian Days, and defined for every representable year.
-std::vector<double> month_boundaries(std::int32_t year, double target) {
+// `extra_days` carries the limit further on.
+std::vector<double> month_boundaries(std::int32_t year, double target, double extra_days = 0.0) {
     std::vector<double> boundaries;
     double t = julday(year, 1, 1, 0.0) - 31.0;
-    const double limit = julday(year, 12, 31, 0.0) + 31.0;
+    const double limit = julday(year, 12, 31, 0.0) + 31.0 + extra_days;
     while (t < limit) {
         if (const auto b = find_crossing_forward(Angle::Elongation, t, target, kBoundarySpanDays)) {
             boundaries.push_back(*b);
@@ -70,17 +65,26 @@ std::vector<SankrantiEvent> sankranti_pool(std::int32_t year) {
     return pool;
 }
 
-std::vector<LunarMonth> build_lunar_months(std::int32_t year, bool purnimant) {
-    const std::vector<double> boundaries = month_boundaries(year, purnimant ? 180.0 : 0.0);
-    if (boundaries.size() < 2) return {};
-    const std::vector<SankrantiEvent> pool = sankranti_pool(year);
-
+// One month per pair of consecutive boundaries; `name` fills in its name, number and flags.
+template <class Name>
+std::vector<LunarMonth> months_between(const std::vector<double>& boundaries, const Name& name) {
     std::vector<LunarMonth> months;
     months.reserve(boundaries.size() - 1);
     for (std::size_t i = 0; i + 1 < boundaries.size(); ++i) {
         LunarMonth m;
         m.start_jd = boundaries[i];
         m.end_jd = boundaries[i + 1];
+        m.name = kUnknownName;
+        name(m);
+        months.push_back(m);
+    }
+    return months;
+}
+
+// New-moon months, each named from the ingress inside it.
+std::vector<LunarMonth> amant_months(const std::vector<double>& boundaries,
+                                     const std::vector<SankrantiEvent>& pool) {
+    return months_between(boundaries, [&](LunarMonth& m) {
         // An ingress belongs to the month when start < jd <= end.
         const SankrantiEvent* first = nullptr;
         std::size_t inside = 0;
@@ -101,13 +105,45 @@ std::vector<LunarMonth> build_lunar_months(std::int32_t year, bool purnimant) {
             m.is_kshaya = true;  // named after the earlier ingress
         }
         if (namer != nullptr) {
-            m.number = month_number_of(*namer, purnimant);
+            m.number = month_number_of(*namer);
             m.name = lunar_month_name(m.number);
-        } else {
-            m.number = 0;
-            m.name = kUnknownName;
         }
-        months.push_back(m);
+    });
+}
+
+// Full-moon months. A full-moon month ends on the full moon of the new-moon month that holds
+// its bright half, and takes that month's name, number and adhik or kshaya flag: purnimant
+// Chaitra runs from the full moon before amant Chaitra's opening new moon to the full moon
+// inside amant Chaitra, so that its dark half comes first (Holika Dahan, on the full moon of
+// Phalguna, closes purnimant Phalguna). An ingress fixes the name of the new-moon month it falls
+// in, not that of the full-moon month, whose dark half belongs to the new-moon month before.
+std::vector<LunarMonth> purnimant_months(const std::vector<double>& boundaries,
+                                         const std::vector<LunarMonth>& amant) {
+    return months_between(boundaries, [&](LunarMonth& m) {
+        const auto holder = std::find_if(amant.begin(), amant.end(), [&](const LunarMonth& a) {
+            return a.start_jd < m.end_jd && m.end_jd <= a.end_jd;
+        });
+        if (holder == amant.end()) return;  // "Unknown", number 0
+        m.name = holder->name;
+        m.number = holder->number;
+        m.is_adhik = holder->is_adhik;
+        m.is_kshaya = holder->is_kshaya;
+    });
+}
+
+std::vector<LunarMonth> build_lunar_months(std::int32_t year, bool purnimant) {
+    // The last full-moon month of the year closes in the new-moon month after the last one that
+    // the amant list needs: the full-moon reckoning scans one month further.
+    const std::vector<double> new_moons = month_boundaries(year, 0.0, purnimant ? kBoundarySpanDays : 0.0);
+    if (new_moons.size() < 2) return {};
+    const std::vector<LunarMonth> amant = amant_months(new_moons, sankranti_pool(year));
+    std::vector<LunarMonth> months;
+    if (purnimant) {
+        const std::vector<double> full_moons = month_boundaries(year, 180.0);
+        if (full_moons.size() < 2) return {};
+        months = purnimant_months(full_moons, amant);
+    } else {
+        months = amant;
     }
 
     // The months in progress from 00:00 UT of 1 January to the end of 31 December.

@@ -1,5 +1,6 @@
-// Lunar months: new moon to new moon (amant) or full moon to full moon (purnimant), named by the
-// sankranti inside them, with adhik (no sankranti) and kshaya (two or more) months.
+// Lunar months: new moon to new moon (amant), named by the sankranti inside them, with adhik (no
+// sankranti) and kshaya (two or more) months; or full moon to full moon (purnimant), each named and
+// flagged after the new-moon month in which its closing full moon falls.
 #pragma once
 
 #include <cstdint>

@@ -402,12 +402,12 @@ Ref py_compute_almarind_body(const Args& a) {
 ALMARIND_WRAPPER(py_compute_almarind)
 
 constexpr Param p_muhurat[] = {{"weekday"}, {"sunrise_jd"}, {"day_duration_hours"}};
-constexpr Signature py_compute_muhurat_sig = signature("py_compute_muhurat", p_muhurat);
-Ref py_compute_muhurat_body(const Args& a) {
+template <DayTables Tables>
+Ref muhurat_dict(const Args& a) {
     const auto weekday = a.u32(0);
     const auto sunrise = a.f64(1);
     const auto hours = a.f64(2);
-    const MuhuratWindows w = muhurat(weekday, sunrise, hours);
+    const MuhuratWindows w = muhurat(weekday, sunrise, hours, Tables);
     return Dict()
         .set("rahu_kalam", window_to_dict(w.rahu_kalam))
         .set("yama_gandam", window_to_dict(w.yama_gandam))
@@ -415,18 +415,28 @@ Ref py_compute_muhurat_body(const Args& a) {
         .set("abhijit_muhurat", window_to_dict(w.abhijit_muhurat))
         .release();
 }
+constexpr Signature py_compute_muhurat_sig = signature("py_compute_muhurat", p_muhurat);
+Ref py_compute_muhurat_body(const Args& a) { return muhurat_dict<DayTables::Classic>(a); }
 ALMARIND_WRAPPER(py_compute_muhurat)
+constexpr Signature day_windows_sig = signature("day_windows", p_muhurat);
+Ref day_windows_body(const Args& a) { return muhurat_dict<DayTables::Published>(a); }
+ALMARIND_WRAPPER(day_windows)
 
 constexpr Param p_choghadiya[] = {{"weekday"}, {"sunrise_jd"}, {"sunset_jd"}, {"day_duration_hours"}};
-constexpr Signature py_compute_choghadiya_sig = signature("py_compute_choghadiya", p_choghadiya);
-Ref py_compute_choghadiya_body(const Args& a) {
+template <DayTables Tables>
+Ref choghadiya_list(const Args& a) {
     const auto weekday = a.u32(0);
     const auto sunrise = a.f64(1);
     const auto sunset = a.f64(2);
     const auto hours = a.f64(3);
-    return list_of(choghadiya(weekday, sunrise, sunset, hours), window_to_dict);
+    return list_of(almarind::choghadiya(weekday, sunrise, sunset, hours, Tables), window_to_dict);
 }
+constexpr Signature py_compute_choghadiya_sig = signature("py_compute_choghadiya", p_choghadiya);
+Ref py_compute_choghadiya_body(const Args& a) { return choghadiya_list<DayTables::Classic>(a); }
 ALMARIND_WRAPPER(py_compute_choghadiya)
+constexpr Signature choghadiya_sig = signature("choghadiya", p_choghadiya);
+Ref choghadiya_body(const Args& a) { return choghadiya_list<DayTables::Published>(a); }
+ALMARIND_WRAPPER(choghadiya)
 
 constexpr Param p_year[] = {{"year"}};
 constexpr Signature py_compute_sankrantis_sig = signature("py_compute_sankrantis", p_year);
@@ -608,6 +618,15 @@ constexpr int kFast = METH_FASTCALL | METH_KEYWORDS;
 #define ALMARIND_FN(fn, doc) \
     PyMethodDef { #fn, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), kFast, doc }
 
+#define DAY_WINDOWS_DOC                                                                                 \
+    "Rahu Kalam, Yama Gandam, Gulika Kalam and Abhijit Muhurat of a day, as printed almanacs give\n"    \
+    "them: Yama Gandam in the eighths 5, 4, 3, 2, 1, 7, 6 of the daytime from Sunday to Saturday.\n"    \
+    "Same keys as py_compute_muhurat."
+#define CHOGHADIYA_DOC                                                                                  \
+    "The 8 day and 8 night choghadiya periods as printed almanacs give them: the night starts\n"       \
+    "Sunday..Saturday with Shubh, Char, Kaal, Udveg, Amrit, Rog, Labh and each next period is five\n"   \
+    "names on in the day's order (Shubh, Amrit, Char, ...). Same form as py_compute_choghadiya."
+
 // Registration order is this table's order, and so is __all__'s.
 PyMethodDef g_functions[] = {
     ALMARIND_FN(py_init, "py_init(ephe_path=None)\n--\n\n"),
@@ -633,10 +652,14 @@ PyMethodDef g_functions[] = {
                 "`utc_offset_seconds`: timezone offset (e.g. 19800 for IST)."),
     ALMARIND_FN(py_compute_muhurat, "py_compute_muhurat(weekday, sunrise_jd, day_duration_hours)\n--\n\n"
                                     "Compute muhurat windows (Rahu Kalam, Yama Gandam, Gulika, Abhijit).\n"
-                                    "Returns a dict with all 4 windows."),
+                                    "Returns a dict with all 4 windows.\n\n"
+                                    "Yama Gandam from the almanac's own weekday table (on Friday and Saturday it\n"
+                                    "coincides with Gulika); day_windows gives the published table."),
     ALMARIND_FN(py_compute_choghadiya,
                 "py_compute_choghadiya(weekday, sunrise_jd, sunset_jd, day_duration_hours)\n--\n\n"
-                "Compute Choghadiya windows (8 day + 8 night = 16 total).\nReturns a list of dicts."),
+                "Compute Choghadiya windows (8 day + 8 night = 16 total).\nReturns a list of dicts.\n\n"
+                "The night walks the day's order from the almanac's own first period; choghadiya\n"
+                "gives the published night table."),
     ALMARIND_FN(py_compute_sankrantis, "py_compute_sankrantis(year)\n--\n\n"
                                        "Compute all 12 Sankrantis for a year. Returns list of dicts."),
     ALMARIND_FN(py_compute_lunar_months, "py_compute_lunar_months(year, system=\"amant\")\n--\n\n"
@@ -667,9 +690,13 @@ PyMethodDef g_functions[] = {
                 "py_compute_shraddha_timeline(death_year, death_month, death_day, lat, lng, alt, utc_offset, "
                 "monthly_count, annual_years, pitru_paksha_years)\n--\n\n"
                 "Compute complete Shraddha timeline (monthly, annual, pitru paksha) in one call."),
+    ALMARIND_FN(day_windows, "day_windows(weekday, sunrise_jd, day_duration_hours)\n--\n\n" DAY_WINDOWS_DOC),
+    ALMARIND_FN(choghadiya, "choghadiya(weekday, sunrise_jd, sunset_jd, day_duration_hours)\n--\n\n" CHOGHADIYA_DOC),
 };
 
 #undef ALMARIND_FN
+#undef DAY_WINDOWS_DOC
+#undef CHOGHADIYA_DOC
 
 struct Constant {
     const char* name;

@@ -16,11 +16,17 @@ struct MuhuratWindows {
     TimeWindow abhijit_muhurat;
 };
 
+// Which tables place Yama Gandam and the night choghadiya. Classic is the almanac's own set kept
+// by py_compute_muhurat and py_compute_choghadiya; Published is the one printed almanacs use.
+// Rahu Kalam, Gulika Kalam, Abhijit Muhurat and the day choghadiya are the same in both.
+enum class DayTables { Classic, Published };
+
 // The four windows of a day, as eighths (and a fifteenth for Abhijit) of the daytime.
-MuhuratWindows muhurat(std::uint32_t weekday, double sunrise_jd, double day_duration_hours);
+MuhuratWindows muhurat(std::uint32_t weekday, double sunrise_jd, double day_duration_hours,
+                       DayTables tables = DayTables::Classic);
 
 // The 8 day periods from sunrise, then the 8 night periods from sunset (night = 24 h - day).
 std::vector<TimeWindow> choghadiya(std::uint32_t weekday, double sunrise_jd, double sunset_jd,
-                                   double day_duration_hours);
+                                   double day_duration_hours, DayTables tables = DayTables::Classic);
 
 }  // namespace almarind

@@ -94,7 +94,7 @@ LocalSunrise neighbouring_sunrise(std::int32_t utc_offset, double jd, double day
     const CivilDate date = revjul_date(jd + utc_offset / 86400.0 + day_step);
     const double midnight = local_midnight_jd(date.year, date.month, date.day, utc_offset);
     LocalSunrise r;
-    r.jd = sunrise_after(midnight, lat, lng, alt);
+    r.jd = date_sunrise(midnight, lat, lng, alt);
     r.local = local_datetime(r.jd, utc_offset);
     return r;
 }

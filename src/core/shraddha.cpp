@@ -79,7 +79,7 @@ std::uint32_t weekday_of(const CivilDate& d) {
 double day_moment(std::int32_t year, std::uint32_t month, std::uint32_t day, std::int32_t utc_offset,
                   double lat, double lng, double alt) {
     const double midnight = local_midnight_jd(year, month, day, utc_offset);
-    return limb_moment(SunData{sunrise_after(midnight, lat, lng, alt), 0.0, 0.0}, midnight);
+    return limb_moment(SunData{date_sunrise(midnight, lat, lng, alt), 0.0, 0.0}, midnight);
 }
 
 std::uint32_t month_number(const LunarMonth* m) { return m ? m->number : 0; }
@@ -229,7 +229,7 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
     const double death_midnight = local_midnight_jd(death_year, death_month, death_day, utc_offset);
     if (monthly_count > 0) {
         for (int k = kFirstMonthlyFrom; k < kFirstMonthlyFrom + kFirstMonthlyTries; ++k) {
-            const double s = sunrise_after(death_midnight + k, lat, lng, alt);
+            const double s = date_sunrise(death_midnight + k, lat, lng, alt);
             if (holds(s, tithi)) {
                 t.monthly_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
                 break;
@@ -258,7 +258,7 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
             const std::vector<FestivalOccurrence> found = compute_festivals(def, y, utc_offset, false, lat, lng, alt);
             if (found.empty()) continue;
             const FestivalOccurrence& f = found.front();
-            const double s = sunrise_after(local_midnight_jd(f.year, f.month, f.day, utc_offset), lat, lng, alt);
+            const double s = date_sunrise(local_midnight_jd(f.year, f.month, f.day, utc_offset), lat, lng, alt);
             t.annual_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
         }
     }
@@ -271,7 +271,7 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
             const double first = julday(y, 9, 1, 12.0);
             for (int n = 0; n < kPitruWalkDays; ++n) {
                 const CivilDate c = revjul_date(first + n);
-                const double s = sunrise_after(local_midnight_jd(c.year, c.month, c.day, utc_offset), lat, lng, alt);
+                const double s = date_sunrise(local_midnight_jd(c.year, c.month, c.day, utc_offset), lat, lng, alt);
                 if (!holds(s, tithi)) continue;
                 const LunarMonth* m = book.containing(s, local_date(s, utc_offset).year);
                 if (m && m->number == kBhadrapada && !m->is_adhik) {

@@ -43,12 +43,17 @@ double sunset_after(double jd_start, double lat, double lng, double alt) {
     return rise_trans(jd_start, lat, lng, alt, SE_CALC_SET | SE_BIT_HINDU_RISING);  // 898
 }
 
+double date_sunrise(double local_midnight, double lat, double lng, double alt) {
+    const double s = sunrise_after(local_midnight, lat, lng, alt);
+    return s < local_midnight + 1.0 ? s : 0.0;
+}
+
 SunData compute_sun_data(std::int32_t year, std::uint32_t month, std::uint32_t day,
                          std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
     ensure_initialised();
     const double m = local_midnight_jd(year, month, day, utc_offset_seconds);
     SunData s;
-    s.sunrise_jd = sunrise_after(m, lat, lng, alt);
+    s.sunrise_jd = date_sunrise(m, lat, lng, alt);
     s.sunset_jd = sunset_after(m + 0.5, lat, lng, alt);
     if (s.sunrise_jd == 0.0 || s.sunset_jd == 0.0) {
         // Polar day or night: a length computed from a missing event would mean nothing.

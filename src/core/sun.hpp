@@ -23,6 +23,11 @@ struct SunData {
 double sunrise_after(double jd_start, double lat, double lng, double alt);
 double sunset_after(double jd_start, double lat, double lng, double alt);
 
+// The sunrise of the local date whose local midnight (UT JD) is given: the first rising after that
+// midnight when it comes before the next one, else 0.0 (the date has no sunrise of its own; near
+// the polar circles the first rising after midnight can belong to the following date).
+double date_sunrise(double local_midnight, double lat, double lng, double alt);
+
 // Sunrise from the date's local midnight, sunset from its local noon. Starts the session.
 SunData compute_sun_data(std::int32_t year, std::uint32_t month, std::uint32_t day,
                          std::int32_t utc_offset_seconds, double lat, double lng, double alt);

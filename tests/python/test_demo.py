@@ -46,12 +46,12 @@ def test_shows_the_days_almanac_for_new_delhi(new_year_2024):
 def test_shows_the_windows_and_the_sixteen_choghadiya(new_year_2024):
     lat, lng, alt, offset = NEW_DELHI
     sun = core.py_compute_sun_data(2024, 1, 1, lat, lng, alt, offset)
-    windows = core.py_compute_muhurat(1, sun["sunrise_jd"], sun["day_duration_hours"])
+    windows = core.day_windows(1, sun["sunrise_jd"], sun["day_duration_hours"])
     lines = new_year_2024.splitlines()
     for w in windows.values():
         row = next(line for line in lines if w["name"] in line)
         assert f"{hhmm(w['start_jd'], offset)} - {hhmm(w['end_jd'], offset)}" in row
-    periods = core.py_compute_choghadiya(1, sun["sunrise_jd"], sun["sunset_jd"], sun["day_duration_hours"])
+    periods = core.choghadiya(1, sun["sunrise_jd"], sun["sunset_jd"], sun["day_duration_hours"])
     shown = [word for line in lines for word in line.split()
              if word in {"Udveg", "Char", "Labh", "Amrit", "Kaal", "Shubh", "Rog"}]
     # Read row by row: day period i beside night period i.

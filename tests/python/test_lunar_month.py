@@ -1,5 +1,8 @@
 """Lunar months of a year: boundaries, names, adhik and kshaya months, the two reckonings."""
 
+import csv
+from pathlib import Path
+
 import pytest
 
 import almarind._core as core
@@ -106,9 +109,89 @@ def test_month_holding_an_ingress_is_named_by_it(year):
         return m["name"], m["number"]
 
     amant = core.py_compute_lunar_months(year, "amant")
-    purnimant = core.py_compute_lunar_months(year, "purnimant")
     assert holding(amant, mesha) == ("Chaitra", 1)
     assert holding(amant, meena) == ("Phalguna", 12)
-    # In the full-moon reckoning the same ingress names the month one later.
-    assert holding(purnimant, mesha) == ("Vaishakha", 2)
-    assert holding(purnimant, meena) == ("Chaitra", 1)
+
+
+# ---- full-moon months against published dates --------------------------------------------------
+
+NEW_DELHI = (28.6139, 77.2090, 216.0, 19800)
+
+
+def _published_purnimanta_rows():
+    path = Path(__file__).resolve().parents[1] / "data" / "purnimanta-months.csv"
+    lines = [line for line in path.read_text().splitlines() if line and not line.startswith("#")]
+    return list(csv.DictReader(lines))
+
+
+@pytest.mark.parametrize("row", _published_purnimanta_rows(), ids=lambda r: f"{r['observance']}-{r['date']}")
+def test_purnimanta_month_of_published_dates(row):
+    y, m, d = (int(x) for x in row["date"].split("-"))
+    lat, lng, alt, offset = NEW_DELHI
+    sunrise = core.py_compute_sun_data(y, m, d, lat, lng, alt, offset)["sunrise_jd"]
+    months = core.py_compute_lunar_months(y, "purnimant")
+    if row["half"] == "purnima":
+        month = min(months, key=lambda mo: abs(mo["end_jd"] - sunrise))
+        assert abs(month["end_jd"] - sunrise) < 1.5  # evening observances fall the day before
+    else:
+        (month,) = [mo for mo in months if mo["start_jd"] < sunrise <= mo["end_jd"]]
+        # The month's new moon splits it: dark half first, bright half after.
+        new_moon = next(a["start_jd"] for a in core.py_compute_lunar_months(y)
+                        if month["start_jd"] < a["start_jd"] < month["end_jd"])
+        assert (sunrise > new_moon) == (row["half"] == "bright")
+    assert month["name"] == row["month"]
+    if row["adhik"]:
+        assert month["is_adhik"] == (row["adhik"] == "yes")
+
+
+@pytest.mark.parametrize("year", [2023, 2024, 2025, 2026, 2027, 1983])
+def test_full_moon_month_takes_the_new_moon_month_of_its_closing_full_moon(year):
+    """Cross-check with the new-moon months: same name and flags as the month holding the closing
+    full moon; the dark half lies in the new-moon month before."""
+    amant = core.py_compute_lunar_months(year - 1)[:-1] + core.py_compute_lunar_months(year) \
+        + core.py_compute_lunar_months(year + 1)[1:]
+    for p in core.py_compute_lunar_months(year, "purnimant"):
+        (holder,) = [a for a in amant if a["start_jd"] < p["end_jd"] <= a["end_jd"]]
+        assert [p[k] for k in KEYS[:4]] == [holder[k] for k in KEYS[:4]]
+        assert p["start_jd"] < holder["start_jd"] < p["end_jd"]
+
+
+@pytest.mark.parametrize("year,bright,dark", [
+    # Mesha ingress 13 April 2024 after the new moon of 8 April: in the bright half of the month
+    # that closes at Hanuman Jayanti (Chaitra Purnima, 23 April 2024).
+    (2024, "Chaitra", None),
+    # Mesha ingress 14 April 2025 before the new moon of 27 April: dark half of Vaishakha, which
+    # closes at Buddha Purnima (12 May 2025).
+    (2025, None, "Vaishakha"),
+])
+def test_mesha_ingress_in_the_bright_and_the_dark_half(year, bright, dark):
+    mesha = core.py_compute_sankrantis(year)[3]
+    (month,) = [m for m in core.py_compute_lunar_months(year, "purnimant")
+                if m["start_jd"] < mesha["jd"] <= m["end_jd"]]
+    new_moon = next(a["start_jd"] for a in core.py_compute_lunar_months(year)
+                    if month["start_jd"] < a["start_jd"] < month["end_jd"])
+    in_bright = mesha["jd"] > new_moon
+    assert in_bright == (bright is not None)
+    assert month["name"] == (bright or dark)
+
+
+def test_2023_adhik_shravana_in_full_moon_months():
+    """The adhik new-moon month of 17 July to 16 August 2023 (see above) holds the full moon of
+    1 August: the full-moon month closing there is adhik Shravana, the next one nija Shravana,
+    which closes at Raksha Bandhan's full moon."""
+    months = core.py_compute_lunar_months(2023, "purnimant")
+    ends = [core.py_jd_to_datetime(m["end_jd"])[:3] for m in months]
+    adhik = months[ends.index((2023, 8, 1))]
+    nija = months[ends.index((2023, 8, 1)) + 1]
+    assert (adhik["name"], adhik["is_adhik"]) == ("Shravana", True)
+    assert (nija["name"], nija["is_adhik"]) == ("Shravana", False)
+    assert core.py_jd_to_datetime(nija["end_jd"])[:3] == (2023, 8, 31)
+    assert [m["is_adhik"] for m in months].count(True) == 1
+
+
+def test_2027_february_full_moon_month_is_phalguna():
+    """20 February to 22 March 2027 holds the Meena ingress in its bright half: it is Phalguna (its
+    closing full moon lies in new-moon Phalguna), not Chaitra."""
+    months = core.py_compute_lunar_months(2027, "purnimant")
+    (m,) = [m for m in months if core.py_jd_to_datetime(m["start_jd"])[:3] == (2027, 2, 20)]
+    assert (m["name"], m["number"], core.py_jd_to_datetime(m["end_jd"])[:3]) == ("Phalguna", 12, (2027, 3, 22))

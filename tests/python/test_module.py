@@ -29,9 +29,13 @@ FUNCTIONS = [
      "`weekday`: 0=Sunday, 6=Saturday (Hindu convention).\n"
      "`utc_offset_seconds`: timezone offset (e.g. 19800 for IST)."),
     ("py_compute_muhurat", "(weekday, sunrise_jd, day_duration_hours)",
-     "Compute muhurat windows (Rahu Kalam, Yama Gandam, Gulika, Abhijit).\nReturns a dict with all 4 windows."),
+     "Compute muhurat windows (Rahu Kalam, Yama Gandam, Gulika, Abhijit).\nReturns a dict with all 4 windows.\n\n"
+     "Yama Gandam from the almanac's own weekday table (on Friday and Saturday it\n"
+     "coincides with Gulika); day_windows gives the published table."),
     ("py_compute_choghadiya", "(weekday, sunrise_jd, sunset_jd, day_duration_hours)",
-     "Compute Choghadiya windows (8 day + 8 night = 16 total).\nReturns a list of dicts."),
+     "Compute Choghadiya windows (8 day + 8 night = 16 total).\nReturns a list of dicts.\n\n"
+     "The night walks the day's order from the almanac's own first period; choghadiya\n"
+     "gives the published night table."),
     ("py_compute_sankrantis", "(year)", "Compute all 12 Sankrantis for a year. Returns list of dicts."),
     ("py_compute_lunar_months", '(year, system="amant")',
      'Compute lunar months for a year. `system`: "amant" or "purnimant".'),
@@ -56,6 +60,14 @@ FUNCTIONS = [
      "(death_year, death_month, death_day, lat, lng, alt, utc_offset, monthly_count, annual_years, "
      "pitru_paksha_years)",
      "Compute complete Shraddha timeline (monthly, annual, pitru paksha) in one call."),
+    ("day_windows", "(weekday, sunrise_jd, day_duration_hours)",
+     "Rahu Kalam, Yama Gandam, Gulika Kalam and Abhijit Muhurat of a day, as printed almanacs give\n"
+     "them: Yama Gandam in the eighths 5, 4, 3, 2, 1, 7, 6 of the daytime from Sunday to Saturday.\n"
+     "Same keys as py_compute_muhurat."),
+    ("choghadiya", "(weekday, sunrise_jd, sunset_jd, day_duration_hours)",
+     "The 8 day and 8 night choghadiya periods as printed almanacs give them: the night starts\n"
+     "Sunday..Saturday with Shubh, Char, Kaal, Udveg, Amrit, Rog, Labh and each next period is five\n"
+     "names on in the day's order (Shubh, Amrit, Char, ...). Same form as py_compute_choghadiya."),
 ]
 
 CONSTANTS = [

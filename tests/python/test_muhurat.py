@@ -97,3 +97,62 @@ def test_windows_of_a_real_day_lie_in_its_daylight(place):
     assert day[-1]["end_jd"] == pytest.approx(sets, abs=SECOND)
     for window in core.py_compute_muhurat(3, rise, hours).values():
         assert rise <= window["start_jd"] < window["end_jd"] <= sets + SECOND
+
+
+# ---- the published tables ----------------------------------------------------------------------
+
+# One-based eighth of the daytime of Yama Gandam, Sunday..Saturday, as printed almanacs give it.
+PUBLISHED_YAMA_GANDAM = [5, 4, 3, 2, 1, 7, 6]
+# The published night choghadiya, Sunday..Saturday.
+PUBLISHED_NIGHTS = [
+    ["Shubh", "Amrit", "Char", "Rog", "Kaal", "Labh", "Udveg", "Shubh"],
+    ["Char", "Rog", "Kaal", "Labh", "Udveg", "Shubh", "Amrit", "Char"],
+    ["Kaal", "Labh", "Udveg", "Shubh", "Amrit", "Char", "Rog", "Kaal"],
+    ["Udveg", "Shubh", "Amrit", "Char", "Rog", "Kaal", "Labh", "Udveg"],
+    ["Amrit", "Char", "Rog", "Kaal", "Labh", "Udveg", "Shubh", "Amrit"],
+    ["Rog", "Kaal", "Labh", "Udveg", "Shubh", "Amrit", "Char", "Rog"],
+    ["Labh", "Udveg", "Shubh", "Amrit", "Char", "Rog", "Kaal", "Labh"],
+]
+
+
+@pytest.mark.parametrize("weekday", range(14))
+def test_published_day_windows(weekday):
+    w = core.day_windows(weekday, SUNRISE, 10.4)
+    classic = core.py_compute_muhurat(weekday, SUNRISE, 10.4)
+    assert list(w) == list(classic)
+    assert eighth_of(w["yama_gandam"], SUNRISE, 10.4) + 1 == PUBLISHED_YAMA_GANDAM[weekday % 7]
+    assert w["yama_gandam"]["name"] == "Yama Gandam" and w["yama_gandam"]["is_auspicious"] is False
+    # Never on Rahu Kalam or Gulika Kalam; the other three windows are the almanac's own, bit for bit.
+    assert w["yama_gandam"]["start_jd"] not in (w["rahu_kalam"]["start_jd"], w["gulika_kalam"]["start_jd"])
+    for key in ("rahu_kalam", "gulika_kalam", "abhijit_muhurat"):
+        assert w[key] == classic[key]
+
+
+@pytest.mark.parametrize("weekday", range(14))
+def test_published_choghadiya(weekday):
+    sunset = SUNRISE + 0.45
+    periods = core.choghadiya(weekday, SUNRISE, sunset, 10.8)
+    classic = core.py_compute_choghadiya(weekday, SUNRISE, sunset, 10.8)
+    assert periods[:8] == classic[:8]
+    night = periods[8:]
+    assert [p["name"] for p in night] == PUBLISHED_NIGHTS[weekday % 7]
+    assert all(p["is_auspicious"] is (p["name"] in GOOD) for p in night)
+    # Same times as the almanac's own night; only the names differ.
+    assert [(p["start_jd"], p["end_jd"]) for p in night] == [(p["start_jd"], p["end_jd"]) for p in classic[8:]]
+
+
+@pytest.mark.parametrize("fn,args,field", [
+    (core.day_windows, ("1", SUNRISE, 12.0), "weekday"),
+    (core.day_windows, (1, SUNRISE, None), "day_duration_hours"),
+    (core.choghadiya, (1.5, SUNRISE, SUNRISE + 0.5, 12.0), "weekday"),
+    (core.choghadiya, (1, SUNRISE, "x", 12.0), "sunset_jd"),
+])
+def test_published_tables_name_the_bad_argument(fn, args, field):
+    with pytest.raises(TypeError, match=f"'{field}'"):
+        fn(*args)
+
+
+def test_published_tables_take_keywords():
+    assert core.day_windows(weekday=2, sunrise_jd=SUNRISE, day_duration_hours=11.0) == core.day_windows(2, SUNRISE, 11.0)
+    assert core.choghadiya(weekday=2, sunrise_jd=SUNRISE, sunset_jd=SUNRISE + 0.4, day_duration_hours=11.0) \
+        == core.choghadiya(2, SUNRISE, SUNRISE + 0.4, 11.0)

@@ -1,0 +1,143 @@
+"""A date's sunrise near the polar circles: a rising on that local date or none, in every function
+that takes one."""
+
+import datetime as dt
+import math
+
+import pytest
+
+import almarind._core as core
+from conftest import local, tithi_at
+
+TROMSO_SUMMER = (69.65, 18.96, 0.0, 7200)
+TROMSO_WINTER = (69.65, 18.96, 0.0, 3600)
+SVALBARD_SUMMER = (78.2, 15.6, 0.0, 7200)
+SVALBARD_WINTER = (78.2, 15.6, 0.0, 3600)
+
+# Ten days around the end of the midnight sun and around the first and last sunrise of winter.
+TRANSITIONS = [
+    (TROMSO_SUMMER, dt.date(2027, 7, 18)),
+    (TROMSO_WINTER, dt.date(2026, 7, 17)),
+    (TROMSO_WINTER, dt.date(2027, 11, 18)),
+    (TROMSO_WINTER, dt.date(2027, 1, 14)),
+    (SVALBARD_WINTER, dt.date(2027, 8, 18)),
+    (SVALBARD_SUMMER, dt.date(2027, 8, 18)),
+    (SVALBARD_WINTER, dt.date(2027, 10, 20)),
+    (SVALBARD_WINTER, dt.date(2027, 2, 12)),
+]
+
+
+def days(start, n=10):
+    return [start + dt.timedelta(days=k) for k in range(n)]
+
+
+def midnight(d, offset):
+    return core.py_datetime_to_jd(d.year, d.month, d.day, 0, 0, 0.0) - offset / 86400
+
+
+def sun(d, place):
+    lat, lng, alt, offset = place
+    return core.py_compute_sun_data(d.year, d.month, d.day, lat, lng, alt, offset)
+
+
+def on_date(jd, d, offset):
+    return local(jd, offset)[:3] == (d.year, d.month, d.day)
+
+
+@pytest.mark.parametrize("place,start", TRANSITIONS)
+def test_a_dates_sunrise_is_a_rising_on_that_date_or_none(place, start):
+    lat, lng, alt, offset = place
+    seen = set()
+    for d in days(start):
+        s = sun(d, place)
+        first = core.py_sunrise_jd(midnight(d, offset), lat, lng, alt)
+        if first != 0.0 and on_date(first, d, offset):
+            assert s["sunrise_jd"] == first
+            assert s["sunrise_jd"] not in seen
+            seen.add(s["sunrise_jd"])
+            if s["sunset_jd"] != 0.0:
+                assert s["day_duration_hours"] > 0.0
+        else:
+            # The first rising after midnight is the next date's, or there is none.
+            assert s["sunrise_jd"] == 0.0 and math.isnan(s["day_duration_hours"])
+
+
+@pytest.mark.parametrize("place,day,next_rising", [
+    (TROMSO_SUMMER, dt.date(2027, 7, 22), (2027, 7, 23, 1, 23)),
+    (TROMSO_WINTER, dt.date(2026, 7, 21), (2026, 7, 22, 0, 4)),
+    (SVALBARD_WINTER, dt.date(2027, 8, 22), (2027, 8, 23, 0, 44)),
+])
+def test_the_sun_setting_after_midnight_and_rising_an_hour_later(place, day, next_rising):
+    lat, lng, alt, offset = place
+    s = sun(day, place)
+    assert s["sunrise_jd"] == 0.0 and s["sunset_jd"] != 0.0 and math.isnan(s["day_duration_hours"])
+    following = sun(day + dt.timedelta(days=1), place)["sunrise_jd"]
+    assert local(following, offset)[:5] == next_rising
+    # No sunrise: the five limbs are read at 06:00 local, as on any other date without one.
+    r = core.py_compute_almarind(day.year, day.month, day.day, lat, lng, alt, offset, 4)
+    six = midnight(day, offset) + 0.25
+    for limb in ("tithi", "nakshatra", "yoga", "karana"):
+        assert r[limb]["start_jd"] < six < r[limb]["end_jd"], limb
+    assert r["sun"] == s or repr(r["sun"]) == repr(s)
+    # The batch gives the same day.
+    (row,) = [x for x in core.py_compute_batch_range(day.year, day.month, day.day, day.year, day.month, day.day,
+                                                      lat, lng, alt, offset)]
+    assert repr(row["sun"]) == repr(s) and row["tithi"]["number"] == r["tithi"]["number"]
+
+
+def observance_sunrises(place, year):
+    """(date, sunrise_jd) of every festival, ekadashi, vrat and shraddha rite found at a place."""
+    lat, lng, alt, offset = place
+    defs = [dict(id=f"t{m}_{t}", name=f"T{m} {t}", rule="tithi_at_sunrise", lunar_month=m, tithi=t)
+            for m in range(1, 13) for t in (4, 15, 23)]
+    defs += [dict(id=f"s{i}", name=f"S{i}", rule="sankranti", sankranti_index=i) for i in range(12)]
+    out = []
+    for f in core.py_compute_festivals(defs, year, lat, lng, alt, offset):
+        out.append(((f["year"], f["month"], f["day"]), f["sunrise_jd"]))
+    ekadashi_defs = [dict(month=m, shukla_name=f"S{m}", krishna_name=f"K{m}") for m in range(1, 13)]
+    for e in core.py_compute_ekadashis(ekadashi_defs, year, lat, lng, alt, offset):
+        for side in ("smartha", "vaishnava"):
+            out.append(((e[f"{side}_year"], e[f"{side}_month"], e[f"{side}_day"]), e[f"{side}_sunrise_jd"]))
+    for v in core.py_compute_vrat_dates(year, lat, lng, alt, offset):
+        out.append(((v["year"], v["month"], v["day"]), v["sunrise_jd"]))
+    return out
+
+
+def shraddha_rites(place, year):
+    """(death tithi, date) of the monthly and pitru paksha rites after deaths in July and August."""
+    lat, lng, alt, offset = place
+    out = []
+    for month, day in ((7, 22), (8, 25)):
+        t = core.py_compute_shraddha_timeline(year - 1, month, day, lat, lng, alt, offset, 14, 1, 1)
+        for r in t["monthly_shraddhas"] + t["pitru_paksha_dates"]:
+            out.append((t["death_tithi_number"], dt.date.fromisoformat(r["date"])))
+    return out
+
+
+@pytest.mark.parametrize("place,year", [(TROMSO_SUMMER, 2027), (TROMSO_WINTER, 2026), (SVALBARD_WINTER, 2027)])
+def test_observances_take_the_sunrise_of_their_own_date(place, year):
+    lat, lng, alt, offset = place
+    found = observance_sunrises(place, year)
+    assert found
+    for (y, m, d), jd in found:
+        date = dt.date(y, m, d)
+        assert jd == 0.0 or on_date(jd, date, offset), (date, jd)
+        assert jd == 0.0 or jd == pytest.approx(sun(date, place)["sunrise_jd"], abs=1e-6), (date, jd)
+    # A rite falls on a date whose own sunrise holds the death tithi.
+    rites = shraddha_rites(place, year)
+    assert rites
+    for tithi, date in rites:
+        sunrise = sun(date, place)["sunrise_jd"]
+        assert sunrise != 0.0 and tithi_at(sunrise) == tithi, date
+
+
+def test_a_vaishnava_ekadashi_on_a_date_without_sunrise_is_the_next_date():
+    # Svalbard, 24 October 2027: the last sunrise before the polar night; Dashami holds at
+    # Arunodaya, so the Vaishnava fast is the next date, which has no sunrise.
+    lat, lng, alt, offset = SVALBARD_WINTER
+    defs = [dict(month=7, shukla_name="S7", krishna_name="K7")]
+    (e,) = [e for e in core.py_compute_ekadashis(defs, 2027, lat, lng, alt, offset)
+            if (e["smartha_month"], e["smartha_day"]) == (10, 24)]
+    assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == (2027, 10, 25)
+    assert e["vaishnava_sunrise_jd"] == 0.0
+    assert "shifts to 2027-10-25" in e["reasoning"]
