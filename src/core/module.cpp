@@ -720,10 +720,15 @@ Ref create_module() {
     }
     for (const Constant& c : g_constants) add(module.get(), c.name, Ref::steal(PyLong_FromLong(c.value)));
     // The exception class is reachable for callers who catch it by name; it is not part of __all__.
-    record_main_thread();
     PyObject* panic = panic_type();
     if (panic == nullptr) raise_current();
     if (PyModule_AddObjectRef(module.get(), "PanicException", panic) < 0) raise_current();
+    record_main_thread();
+#ifdef Py_GIL_DISABLED
+    // The engine shares no mutable state, but the boundary reads callers' lists and dictionaries
+    // through borrowed references: a free-threaded interpreter keeps its lock for this module.
+    if (PyUnstable_Module_SetGIL(module.get(), Py_MOD_GIL_USED) < 0) raise_current();
+#endif
     return module;
 }
 
