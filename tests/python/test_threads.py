@@ -130,7 +130,7 @@ def test_a_later_thread_gets_lahiri(first):
 
 # Runs in a fresh interpreter: SIGINT 0.2 s into each long call, which must end with
 # KeyboardInterrupt at once; then the process computes on and gets the same results as before.
-# A SIGINT handler that does not raise leaves a call whole.
+# A SIGINT handler that does not raise (even one that calls the module) leaves a call whole.
 SCRIPT = textwrap.dedent("""
     import json, os, signal, sys, threading, time
     import almarind._core as core
@@ -157,11 +157,15 @@ SCRIPT = textwrap.dedent("""
             out[name] = time.perf_counter() - sent[-1]
     out["same_after"] = reference() == before
     caught = []
-    signal.signal(signal.SIGINT, lambda *a: caught.append(1))
+    def handler(*args):  # computes, and even closes the session of the thread it interrupts
+        caught.append(core.py_ayanamsa(2460000.5))
+        core.py_close()
+    signal.signal(signal.SIGINT, handler)
     threading.Thread(target=interrupt_later).start()
     whole = repr(core.py_compute_batch_range(2020, 1, 1, 2027, 12, 31, *P))
     signal.signal(signal.SIGINT, signal.default_int_handler)
-    out["handled_whole"] = (caught == [1], whole == repr(core.py_compute_batch_range(2020, 1, 1, 2027, 12, 31, *P)))
+    out["handled_whole"] = (caught == [core.py_ayanamsa(2460000.5)],
+                            whole == repr(core.py_compute_batch_range(2020, 1, 1, 2027, 12, 31, *P)))
     print(json.dumps(out))
 """)
 
