@@ -30,6 +30,8 @@ bench: $(VENV)/.tools system-deps
 	    -DALMARIND_BUILD_BENCH=ON -DALMARIND_BUILD_EXTENSION=OFF >/dev/null
 	$(CMAKE) --build build/bench -j $(JOBS)
 	./build/bench/almarind_bench
+	$(MAKE) --no-print-directory $(VENV)/.installed
+	$(VPY) bench/threads.py
 
 # The C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: $(VENV)/.tools test-deps

@@ -1,10 +1,12 @@
 // Benchmarks: the fast search with per-call memoisation against the literal reference, measured
 // side by side in one run, with the count of ephemeris evaluations of each. Not a test: nothing
 // here fails on a timing. The machine is shared and noisy; read the ratios, not the seconds.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "almarind.hpp"
@@ -125,5 +127,27 @@ int main() {
                 entries, days, static_cast<double>(entries) / static_cast<double>(days), rss_before, rss_after);
     std::printf("batch year floor (730 rises/sets, positions at 365 sunrises): %.4f s; fast batch = %.2fx the floor\n",
                 floor.seconds, fast_batch.seconds / floor.seconds);
+
+    // The cancellation check on a batch year: a check that takes a lock for a moment, as the
+    // module's does, against none. Interleaved, best of each.
+    struct Check {
+        std::mutex lock;
+        long calls = 0;
+        static bool run(void* self) {
+            auto* c = static_cast<Check*>(self);
+            std::lock_guard<std::mutex> held(c->lock);
+            ++c->calls;
+            return false;
+        }
+    } check;
+    double checked = 1e300, unchecked = 1e300;
+    for (int r = 0; r < 5; ++r) {
+        unchecked = std::min(unchecked, measure(batch, 1).seconds);
+        CancellationScope scope(&Check::run, &check);
+        checked = std::min(checked, measure(batch, 1).seconds);
+    }
+    std::printf("cancellation check on a batch year: %.4f s checked (%ld checks in 5 years), %.4f s unchecked: "
+                "cost %+.2f %%\n",
+                checked, check.calls, unchecked, 100.0 * (checked / unchecked - 1.0));
     return 0;
 }

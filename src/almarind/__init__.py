@@ -9,6 +9,17 @@ evaluated at 06:00 local civil time (local midnight + 0.25 day) instead of at su
 
 Internal failures (for example a festival definition whose month lies outside 1..12) raise
 ``PanicException``, derived from BaseException, whose message names the definition and field.
+
+Threads: every function may be called from any thread, and threads compute in parallel (the engine
+runs without the interpreter lock). The ephemeris session is per thread: each thread starts its own
+(Lahiri sidereal mode) before its first computation. ``py_init(path)`` records the path for the
+process and applies it on the calling thread (nothing happens on a thread already started); other
+threads apply it when they start. ``py_close()`` closes the calling thread's session only; that
+thread's next call starts it again (Lahiri mode only). A program with one thread sees one
+process-wide session.
+
+Ctrl-C: on the main thread a long call raises ``KeyboardInterrupt`` within milliseconds of SIGINT
+and returns nothing partial; a SIGINT handler that does not raise lets the call finish whole.
 """
 
 from importlib import metadata as _metadata

@@ -8,20 +8,20 @@
 namespace almarind {
 
 namespace {
-CallCache* g_current = nullptr;  // calls run under the interpreter lock, one at a time
+thread_local CallCache* t_current = nullptr;  // each thread runs its own calls
 }
 
-CallCache* current_call_cache() { return g_current; }
+CallCache* current_call_cache() { return t_current; }
 
 CallScope::CallScope() {
-    if (g_current == nullptr && search_mode() == SearchMode::Fast) {
+    if (t_current == nullptr && search_mode() == SearchMode::Fast) {
         owned_ = std::make_unique<CallCache>();
-        g_current = owned_.get();
+        t_current = owned_.get();
     }
 }
 
 CallScope::~CallScope() {
-    if (owned_ && g_current == owned_.get()) g_current = nullptr;
+    if (owned_ && t_current == owned_.get()) t_current = nullptr;
 }
 
 void note_anchor(double jd_ut) {

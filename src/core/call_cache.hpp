@@ -3,8 +3,8 @@
 // Ephemeris positions and rise/set times are deterministic functions of their inputs, so a value
 // computed twice within one call is the same value: caching it changes no output. The outermost
 // CallScope of an engine entry point creates the cache; nested scopes share it; it is destroyed
-// when that call returns, so nothing survives a call. Under the reference search mode no cache is
-// created and everything is computed literally.
+// when that call returns, so nothing survives a call. Each thread has its own. Under the
+// reference search mode no cache is created and everything is computed literally.
 #pragma once
 
 #include <cstdint>
@@ -88,7 +88,8 @@ struct CallCache {
     std::set<double> anchors;
 };
 
-// The cache of the engine call in progress, or null (outside a call, or in reference mode).
+// The cache of the calling thread's engine call in progress, or null (outside a call, or in
+// reference mode).
 CallCache* current_call_cache();
 
 class CallScope {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ephemeris.hpp"
 #include "types.hpp"
 
 namespace almarind::py {
@@ -170,6 +171,40 @@ Ref list_of(const Seq& seq, F&& build) {
 }
 
 Ref tuple7(const CivilDateTime& t);
+
+// ---- engine work without the lock -------------------------------------------------------------
+
+// Notes the interpreter's main thread, the one that runs signal handlers (at module creation).
+void record_main_thread();
+
+// The interpreter lock released for the lifetime of the object (it is taken back on destruction).
+// On the main thread the engine's cancellation check takes the lock back for a moment every few
+// milliseconds and runs the pending signal handlers; an exception from one (KeyboardInterrupt for
+// Ctrl-C) cancels the work.
+class LockReleased {
+public:
+    LockReleased();
+    ~LockReleased();
+    LockReleased(const LockReleased&) = delete;
+    LockReleased& operator=(const LockReleased&) = delete;
+
+private:
+    static bool signalled(void* self);
+    PyThreadState* state_;
+    CancellationScope cancel_;
+};
+
+// Runs engine work (which touches no Python object) with the lock released; a cancelled call
+// raises the signal handler's exception, with nothing returned.
+template <class F>
+auto unlocked(F&& work) -> decltype(work()) {
+    try {
+        LockReleased released;
+        return work();
+    } catch (const Cancelled&) {
+        raise_current();
+    }
+}
 
 // PanicException (derived from BaseException), created once per process on first use
 // (a borrowed reference; null with the error set when it cannot be created).

@@ -1,9 +1,10 @@
 #include "ephemeris.hpp"
 
-#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include <swephexp.h>
 
@@ -13,13 +14,54 @@ namespace almarind {
 
 namespace {
 
-// The process-wide ephemeris session: its flag is set by an atomic exchange and cleared by a
-// release store; the library's own configuration (path, sidereal mode) is changed only here.
+// The calling thread's ephemeris session. `started` is set before the thread's first library call
+// and cleared by `close`; `ever_started` remembers that the recorded path has been applied.
 struct EphemerisSession {
-    std::atomic<unsigned char> initialised{0};
+    bool started = false;
+    bool ever_started = false;
 };
-EphemerisSession g_session;
-std::atomic<std::uint64_t> g_evaluations{0};
+thread_local EphemerisSession t_session;
+thread_local std::uint64_t t_evaluations = 0;
+
+// The path of the last effective `init` with a path, shared by the process.
+std::mutex g_path_mutex;
+std::optional<std::string> g_path;
+
+std::optional<std::string> recorded_path() {
+    std::lock_guard<std::mutex> lock(g_path_mutex);
+    return g_path;
+}
+
+// Starts the calling thread's session with `path` handed to the library when there is one.
+void start_session(const std::optional<std::string>& path) {
+    t_session.started = true;
+    t_session.ever_started = true;
+    if (path) swe_set_ephe_path(path->c_str());  // the library keeps its own copy
+    swe_set_sid_mode(SE_SIDM_LAHIRI, 0.0, 0.0);
+}
+
+// The cancellation check of the innermost scope on this thread, and when it is next due.
+struct Cancellation {
+    CancellationScope::Check check = nullptr;
+    void* context = nullptr;
+    std::uint32_t calls = 0;
+    std::chrono::steady_clock::time_point due{};
+};
+thread_local Cancellation t_cancel;
+
+constexpr std::uint32_t kCallsPerClockRead = 16;                // a clock read per 16 evaluations
+constexpr std::chrono::milliseconds kCheckInterval{4};
+
+// Runs the check when it is due; throws Cancelled when it asks to stop.
+void cancellation_point() {
+    Cancellation& c = t_cancel;
+    if (c.check == nullptr || ++c.calls % kCallsPerClockRead != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < c.due) return;
+    if (c.check(c.context)) throw Cancelled();
+    c.due = std::chrono::steady_clock::now() + kCheckInterval;
+    ensure_initialised();  // the caller's code may have closed this thread's session
+}
 
 constexpr std::int32_t kCalcFlags = SEFLG_MOSEPH | SEFLG_SPEED;  // 260
 
@@ -39,24 +81,35 @@ void require_planet(std::int32_t planet_id) {
 double norm360(double x) { return std::fmod(std::fmod(x, 360.0) + 360.0, 360.0); }
 
 void ensure_initialised() {
-    if (g_session.initialised.exchange(1, std::memory_order_acq_rel) == 0) {
-        swe_set_sid_mode(SE_SIDM_LAHIRI, 0.0, 0.0);
-    }
+    if (t_session.started) return;
+    start_session(t_session.ever_started ? std::nullopt : recorded_path());
 }
 
 void init(const std::optional<std::string>& path) {
-    if (g_session.initialised.exchange(1, std::memory_order_acq_rel) != 0) return;
-    if (path && path->find('\0') == std::string::npos) {
-        // The library keeps its own copy of the path.
-        std::string copy = *path;
-        swe_set_ephe_path(copy.c_str());
+    if (t_session.started) return;
+    if (!path || path->find('\0') != std::string::npos) return ensure_initialised();
+    {
+        std::lock_guard<std::mutex> lock(g_path_mutex);
+        g_path = *path;
     }
-    swe_set_sid_mode(SE_SIDM_LAHIRI, 0.0, 0.0);
+    start_session(path);
 }
 
 void close() {
     swe_close();
-    g_session.initialised.store(0, std::memory_order_release);
+    t_session.started = false;
+}
+
+CancellationScope::CancellationScope(Check check, void* context)
+    : previous_check_(t_cancel.check), previous_context_(t_cancel.context) {
+    t_cancel.check = check;
+    t_cancel.context = context;
+    t_cancel.due = std::chrono::steady_clock::now() + kCheckInterval;
+}
+
+CancellationScope::~CancellationScope() {
+    t_cancel.check = previous_check_;
+    t_cancel.context = previous_context_;
 }
 
 bool is_valid_planet(std::int32_t planet_id) {
@@ -69,7 +122,8 @@ BodyPosition calc_body_uncached(double jd_ut, std::int32_t body) {
     double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     char serr[256];
     std::memset(serr, 0, sizeof serr);
-    g_evaluations.fetch_add(1, std::memory_order_relaxed);
+    cancellation_point();
+    ++t_evaluations;
     swe_calc_ut(jd_ut, body, kCalcFlags, out, serr);
     return {out[0], out[3]};
 }
@@ -110,7 +164,7 @@ double planet_speed(double jd_ut, std::int32_t planet_id) {
     return calc_body(jd_ut, planet_id).speed;
 }
 
-std::uint64_t ephemeris_evaluations() { return g_evaluations.load(std::memory_order_relaxed); }
+std::uint64_t ephemeris_evaluations() { return t_evaluations; }
 
 // ---- civil time -------------------------------------------------------------------------------
 

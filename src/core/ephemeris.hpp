@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,18 +20,53 @@ namespace almarind {
 double norm360(double x);
 
 // ---- session ----------------------------------------------------------------------------------
+//
+// The library keeps its configuration (sidereal mode, data path, its caches) per thread, so the
+// session is per thread too: each thread that computes starts its own before its first library
+// call. The one thing shared by the process is the path given to the last effective `init`, which
+// a thread applies when it starts for the first time. In a program with one thread this is exactly
+// a process-wide session.
 
-// Starts the session if it is not started: sets the Lahiri sidereal mode. Run by every operation
-// that computes positions, the ayanamsa or a sunrise.
+// Starts the calling thread's session if it is not started: on the thread's first start the
+// process's recorded path (if any) is handed to the library; every start sets the Lahiri sidereal
+// mode. Run by every operation that computes positions, the ayanamsa or a sunrise.
 void ensure_initialised();
 
-// Explicit session start. Does nothing when the session is already started (the path is then
-// ignored). A path holding a NUL character is skipped silently; otherwise it is handed to the
-// library unchanged. Then sets the Lahiri mode.
+// Explicit start on the calling thread. Does nothing when its session is already started (the
+// path is then ignored). A path holding a NUL character is skipped silently; otherwise it is
+// recorded for the process and handed to the library unchanged. Without a path, a thread's first
+// start applies the recorded one. Then sets the Lahiri mode.
 void init(const std::optional<std::string>& path);
 
-// Closes the library and clears the session flag; the next computing call starts it again.
+// Closes the calling thread's library state and clears its session flag; the thread's next
+// computing call starts it again (Lahiri mode only: the path is not passed again). Other threads
+// are not affected.
 void close();
+
+// ---- cancellation -----------------------------------------------------------------------------
+
+// Thrown by the engine when the caller's check asks it to stop. It unwinds the whole call:
+// nothing partial is returned and everything the call held is released.
+struct Cancelled : std::exception {
+    const char* what() const noexcept override { return "the computation was cancelled"; }
+};
+
+// While a scope lives, `check(context)` runs on this thread every few milliseconds of engine work
+// (at ephemeris evaluations); returning true cancels the call. Scopes nest; the innermost check is
+// the one run, and a null check disables checking inside its scope. The check may run arbitrary
+// caller code: the thread's session is started again afterwards if that code closed it.
+class CancellationScope {
+public:
+    using Check = bool (*)(void* context);
+    CancellationScope(Check check, void* context);
+    ~CancellationScope();
+    CancellationScope(const CancellationScope&) = delete;
+    CancellationScope& operator=(const CancellationScope&) = delete;
+
+private:
+    Check previous_check_;
+    void* previous_context_;
+};
 
 // ---- body positions ---------------------------------------------------------------------------
 
@@ -58,7 +94,7 @@ double sidereal_longitude(std::int32_t planet_id, double jd_ut);
 // Longitude speed, degrees/day; Ketu's is minus Rahu's.
 double planet_speed(double jd_ut, std::int32_t planet_id);
 
-// Count of swe_calc_ut calls made by this process (benchmarks read it).
+// Count of swe_calc_ut calls made by the calling thread (tests and benchmarks read it).
 std::uint64_t ephemeris_evaluations();
 
 // ---- civil time -------------------------------------------------------------------------------

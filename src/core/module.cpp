@@ -2,7 +2,8 @@
 //
 // Each wrapper matches its arguments against its parameter table, converts them in parameter
 // order, calls one engine function and turns the returned records into dictionaries with the
-// fixed key order. All failures leave through one exit (`guarded`).
+// fixed key order. All failures leave through one exit (`guarded`). Engine work that can take
+// more than a few microseconds runs `unlocked`: without the interpreter lock, answering Ctrl-C.
 
 #include <atomic>
 #include <cassert>
@@ -312,7 +313,7 @@ constexpr Signature py_tropical_longitude_sig = signature("py_tropical_longitude
 Ref py_tropical_longitude_body(const Args& a) {
     const auto jd = a.f64(0);
     const auto planet = a.i32(1);
-    return to_py(tropical_longitude(jd, planet));
+    return to_py(unlocked([&] { return tropical_longitude(jd, planet); }));
 }
 ALMARIND_WRAPPER(py_tropical_longitude)
 
@@ -320,15 +321,17 @@ constexpr Signature py_sidereal_longitude_sig = signature("py_sidereal_longitude
 Ref py_sidereal_longitude_body(const Args& a) {
     const auto jd = a.f64(0);
     const auto planet = a.i32(1);
-    return to_py(sidereal_longitude(planet, jd));
+    return to_py(unlocked([&] { return sidereal_longitude(planet, jd); }));
 }
 ALMARIND_WRAPPER(py_sidereal_longitude)
 
 constexpr Signature py_ayanamsa_sig = signature("py_ayanamsa", p_jd);
 Ref py_ayanamsa_body(const Args& a) {
     const auto jd = a.f64(0);
-    ensure_initialised();
-    return to_py(ayanamsa(jd));
+    return to_py(unlocked([&] {
+        ensure_initialised();
+        return ayanamsa(jd);
+    }));
 }
 ALMARIND_WRAPPER(py_ayanamsa)
 
@@ -336,7 +339,7 @@ constexpr Signature py_planet_speed_sig = signature("py_planet_speed", p_jd_plan
 Ref py_planet_speed_body(const Args& a) {
     const auto jd = a.f64(0);
     const auto planet = a.i32(1);
-    return to_py(planet_speed(jd, planet));
+    return to_py(unlocked([&] { return planet_speed(jd, planet); }));
 }
 ALMARIND_WRAPPER(py_planet_speed)
 
@@ -347,8 +350,10 @@ Ref py_sunrise_jd_body(const Args& a) {
     const auto lat = a.f64(1);
     const auto lng = a.f64(2);
     const auto alt = a.f64(3);
-    ensure_initialised();
-    return to_py(sunrise_after(jd, lat, lng, alt));
+    return to_py(unlocked([&] {
+        ensure_initialised();
+        return sunrise_after(jd, lat, lng, alt);
+    }));
 }
 ALMARIND_WRAPPER(py_sunrise_jd)
 
@@ -359,8 +364,10 @@ Ref py_sunset_jd_body(const Args& a) {
     const auto lat = a.f64(1);
     const auto lng = a.f64(2);
     const auto alt = a.f64(3);
-    ensure_initialised();
-    return to_py(sunset_after(jd, lat, lng, alt));
+    return to_py(unlocked([&] {
+        ensure_initialised();
+        return sunset_after(jd, lat, lng, alt);
+    }));
 }
 ALMARIND_WRAPPER(py_sunset_jd)
 
@@ -388,7 +395,7 @@ constexpr Param p_sun_data[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, 
 constexpr Signature py_compute_sun_data_sig = signature("py_compute_sun_data", p_sun_data);
 Ref py_compute_sun_data_body(const Args& a) {
     const DatePlace p = date_place(a);
-    return sun_dict(compute_sun_data(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt));
+    return sun_dict(unlocked([&] { return compute_sun_data(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); }));
 }
 ALMARIND_WRAPPER(py_compute_sun_data)
 
@@ -397,7 +404,8 @@ constexpr Signature py_compute_almarind_sig = signature("py_compute_almarind", p
 Ref py_compute_almarind_body(const Args& a) {
     const DatePlace p = date_place(a);
     const auto weekday = a.u32(7);
-    return five_limbs_dict(compute_almarind(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt, weekday));
+    return five_limbs_dict(
+        unlocked([&] { return compute_almarind(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt, weekday); }));
 }
 ALMARIND_WRAPPER(py_compute_almarind)
 
@@ -442,7 +450,7 @@ constexpr Param p_year[] = {{"year"}};
 constexpr Signature py_compute_sankrantis_sig = signature("py_compute_sankrantis", p_year);
 Ref py_compute_sankrantis_body(const Args& a) {
     const auto year = a.i32(0);
-    return list_of(compute_sankrantis(year), sankranti_dict);
+    return list_of(unlocked([&] { return compute_sankrantis(year); }), sankranti_dict);
 }
 ALMARIND_WRAPPER(py_compute_sankrantis)
 
@@ -457,7 +465,7 @@ Ref py_compute_lunar_months_body(const Args& a) {
         Ref lowered = Ref::steal(PyObject_CallMethod(reinterpret_cast<PyObject*>(&PyUnicode_Type), "lower", "O", a.raw(1)));
         purnimant = is_purnimant_system(as_str(lowered.get()));
     }
-    return list_of(compute_lunar_months(year, purnimant), lunar_month_dict);
+    return list_of(unlocked([&] { return compute_lunar_months(year, purnimant); }), lunar_month_dict);
 }
 ALMARIND_WRAPPER(py_compute_lunar_months)
 
@@ -486,7 +494,8 @@ Ref py_compute_festivals_body(const Args& a) {
     const std::string system = a.opt_str(6).value_or("purnimant");
     const bool purnimant = !(system == "amant" || system == "amanta");
     const std::vector<FestivalDef> defs = read_festival_defs(list);
-    return list_of(compute_festivals(defs, p.year, p.offset, purnimant, p.lat, p.lng, p.alt), festival_dict);
+    return list_of(unlocked([&] { return compute_festivals(defs, p.year, p.offset, purnimant, p.lat, p.lng, p.alt); }),
+                   festival_dict);
 }
 ALMARIND_WRAPPER(py_compute_festivals)
 
@@ -496,7 +505,7 @@ Ref py_compute_ekadashis_body(const Args& a) {
     PyObject* list = a.list(0);
     const YearPlace p = year_place(a, 1);
     const std::vector<EkadashiDef> defs = read_ekadashi_defs(list);
-    return list_of(compute_ekadashis(defs, p.year, p.offset, p.lat, p.lng, p.alt), ekadashi_dict);
+    return list_of(unlocked([&] { return compute_ekadashis(defs, p.year, p.offset, p.lat, p.lng, p.alt); }), ekadashi_dict);
 }
 ALMARIND_WRAPPER(py_compute_ekadashis)
 
@@ -504,14 +513,15 @@ constexpr Param p_year_place[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_off
 constexpr Signature py_compute_vrat_dates_sig = signature("py_compute_vrat_dates", p_year_place);
 Ref py_compute_vrat_dates_body(const Args& a) {
     const YearPlace p = year_place(a, 0);
-    return list_of(compute_vrat_dates(p.year, p.offset, p.lat, p.lng, p.alt), vrat_dict);
+    return list_of(unlocked([&] { return compute_vrat_dates(p.year, p.offset, p.lat, p.lng, p.alt); }), vrat_dict);
 }
 ALMARIND_WRAPPER(py_compute_vrat_dates)
 
 constexpr Signature py_compute_batch_year_sig = signature("py_compute_batch_year", p_year_place);
 Ref py_compute_batch_year_body(const Args& a) {
     const YearPlace p = year_place(a, 0);
-    return list_of(compute_range(p.year, 1, 1, p.year, 12, 31, p.offset, p.lat, p.lng, p.alt), batch_day_dict);
+    return list_of(unlocked([&] { return compute_range(p.year, 1, 1, p.year, 12, 31, p.offset, p.lat, p.lng, p.alt); }),
+                   batch_day_dict);
 }
 ALMARIND_WRAPPER(py_compute_batch_year)
 
@@ -529,9 +539,11 @@ Ref py_compute_batch_range_body(const Args& a) {
     const auto lng = a.f64(7);
     const auto alt = a.f64(8);
     const auto offset = a.i32(9);
-    return list_of(
-        compute_range(start_year, start_month, start_day, end_year, end_month, end_day, offset, lat, lng, alt),
-        batch_day_dict);
+    return list_of(unlocked([&] {
+                       return compute_range(start_year, start_month, start_day, end_year, end_month, end_day, offset,
+                                            lat, lng, alt);
+                   }),
+                   batch_day_dict);
 }
 ALMARIND_WRAPPER(py_compute_batch_range)
 
@@ -566,7 +578,7 @@ Ref py_compute_shraddha_body(const Args& a) {
     const auto lng = a.f64(5);
     const auto alt = a.f64(6);
     const auto offset = a.i32(7);
-    const auto r = compute_shraddha(year, month, day, target, offset, lat, lng, alt);
+    const auto r = unlocked([&] { return compute_shraddha(year, month, day, target, offset, lat, lng, alt); });
     if (!r) return none();
     return Dict()
         .set("tithi", r->tithi)
@@ -590,8 +602,9 @@ Ref py_compute_shraddha_timeline_body(const Args& a) {
     const auto monthly = a.u64(7);
     const auto annual = a.u64(8);
     const auto pitru = a.u64(9);
-    const ShraddhaTimeline t =
-        compute_shraddha_timeline(p.year, p.month, p.day, p.offset, monthly, annual, pitru, p.lat, p.lng, p.alt);
+    const ShraddhaTimeline t = unlocked([&] {
+        return compute_shraddha_timeline(p.year, p.month, p.day, p.offset, monthly, annual, pitru, p.lat, p.lng, p.alt);
+    });
     return Dict()
         .set("death_date", t.death_date)
         .set("death_tithi", t.death_tithi)
@@ -737,6 +750,12 @@ Ref create_module() {
     PyObject* panic = panic_type();
     if (panic == nullptr) raise_current();
     if (PyModule_AddObjectRef(module.get(), "PanicException", panic) < 0) raise_current();
+    record_main_thread();
+#ifdef Py_GIL_DISABLED
+    // The engine shares no mutable state, but the boundary reads callers' lists and dictionaries
+    // through borrowed references: a free-threaded interpreter keeps its lock for this module.
+    if (PyUnstable_Module_SetGIL(module.get(), Py_MOD_GIL_USED) < 0) raise_current();
+#endif
     return module;
 }
 

@@ -17,7 +17,7 @@ namespace almarind {
 
 namespace {
 
-SearchMode g_mode = SearchMode::Fast;
+thread_local SearchMode t_mode = SearchMode::Fast;  // per thread, as every engine state
 
 // The crossing test on [a, b], given the normalised values at both ends.
 bool holds(double fa, double fb, double t) {
@@ -469,7 +469,7 @@ std::optional<double> find_crossing_backward(const std::function<double(double)>
 std::optional<double> find_crossing_forward(Angle angle, double start_jd, double target_deg,
                                             double max_span_days) {
     ensure_initialised();
-    if (g_mode == SearchMode::Fast) {
+    if (t_mode == SearchMode::Fast) {
         if (const auto r = predicted_crossing(angle, +1, start_jd, target_deg, max_span_days)) return *r;
     }
     const auto f = [angle](double jd) { return angle_at(angle, jd); };
@@ -479,16 +479,16 @@ std::optional<double> find_crossing_forward(Angle angle, double start_jd, double
 std::optional<double> find_crossing_backward(Angle angle, double start_jd, double target_deg,
                                              double max_span_days) {
     ensure_initialised();
-    if (g_mode == SearchMode::Fast) {
+    if (t_mode == SearchMode::Fast) {
         if (const auto r = predicted_crossing(angle, -1, start_jd, target_deg, max_span_days)) return *r;
     }
     const auto f = [angle](double jd) { return angle_at(angle, jd); };
     return literal_backward(f, start_jd, target_deg, max_span_days);
 }
 
-SearchMode search_mode() { return g_mode; }
+SearchMode search_mode() { return t_mode; }
 
-SearchModeScope::SearchModeScope(SearchMode mode) : previous_(g_mode) { g_mode = mode; }
-SearchModeScope::~SearchModeScope() { g_mode = previous_; }
+SearchModeScope::SearchModeScope(SearchMode mode) : previous_(t_mode) { t_mode = mode; }
+SearchModeScope::~SearchModeScope() { t_mode = previous_; }
 
 }  // namespace almarind

@@ -43,12 +43,12 @@ std::optional<double> find_crossing_forward(Angle angle, double start_jd, double
 std::optional<double> find_crossing_backward(Angle angle, double start_jd, double target_deg,
                                              double max_span_days);
 
-// Which algorithm serves the almanac's angles. Reference is the literal search (for tests and
-// benchmarks only; not reachable from Python).
+// Which algorithm serves the almanac's angles on the calling thread. Reference is the literal
+// search (for tests and benchmarks only; not reachable from Python).
 enum class SearchMode { Fast, Reference };
 SearchMode search_mode();
 
-// Selects a search mode for the lifetime of the scope (tests and benchmarks).
+// Selects the calling thread's search mode for the lifetime of the scope (tests and benchmarks).
 class SearchModeScope {
 public:
     explicit SearchModeScope(SearchMode mode);

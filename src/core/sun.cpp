@@ -1,6 +1,5 @@
 #include "sun.hpp"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,14 +13,14 @@ namespace almarind {
 
 namespace {
 
-std::atomic<std::uint64_t> g_rise_set{0};
+thread_local std::uint64_t t_rise_set = 0;
 
 double rise_trans_uncached(double jd_start, double lat, double lng, double alt, std::int32_t rsmi) {
     double geopos[3] = {lng, lat, alt};
     double tret[10] = {0.0};
     char serr[256];
     std::memset(serr, 0, sizeof serr);
-    g_rise_set.fetch_add(1, std::memory_order_relaxed);
+    ++t_rise_set;
     swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr);
     return tret[0];
 }
@@ -65,6 +64,6 @@ SunData compute_sun_data(std::int32_t year, std::uint32_t month, std::uint32_t d
     return s;
 }
 
-std::uint64_t rise_set_evaluations() { return g_rise_set.load(std::memory_order_relaxed); }
+std::uint64_t rise_set_evaluations() { return t_rise_set; }
 
 }  // namespace almarind

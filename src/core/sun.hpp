@@ -32,7 +32,7 @@ double date_sunrise(double local_midnight, double lat, double lng, double alt);
 SunData compute_sun_data(std::int32_t year, std::uint32_t month, std::uint32_t day,
                          std::int32_t utc_offset_seconds, double lat, double lng, double alt);
 
-// Count of swe_rise_trans calls made by this process (benchmarks read it).
+// Count of swe_rise_trans calls made by the calling thread (benchmarks read it).
 std::uint64_t rise_set_evaluations();
 
 }  // namespace almarind

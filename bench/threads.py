@@ -1,0 +1,74 @@
+"""Benchmarks of the module on threads: eight batch years on 1, 2, 4 and 8 threads (the engine runs
+without the interpreter lock), and the cost of the Ctrl-C check on a batch year.
+
+Not a test: nothing here fails on a timing. Ratios are measured in one run; read them, not the
+seconds (the machine may be shared).
+"""
+
+import os
+import threading
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+import almarind._core as core
+
+PLACE = (28.6139, 77.2090, 216.0, 19800)  # New Delhi
+YEARS = list(range(2000, 2008))
+RUNS = 5
+
+
+def batch_year(year):
+    return core.py_compute_batch_year(year, *PLACE)
+
+
+def eight_years(threads):
+    """Best wall time of the eight batch years spread over `threads` threads."""
+    best = float("inf")
+    with ThreadPoolExecutor(threads) as pool:
+        list(pool.map(batch_year, YEARS[:threads]))  # every thread's session started
+        for _ in range(RUNS):
+            t0 = time.perf_counter()
+            list(pool.map(batch_year, YEARS))
+            best = min(best, time.perf_counter() - t0)
+    return best
+
+
+def timed(call):
+    t0 = time.perf_counter()
+    call()
+    return time.perf_counter() - t0
+
+
+def on_worker(call):
+    """The wall time of `call` run on a fresh thread."""
+    out = []
+    t = threading.Thread(target=lambda: out.append(timed(call)))
+    t.start()
+    t.join()
+    return out[0]
+
+
+def main():
+    print(f"8 batch years (New Delhi {YEARS[0]}..{YEARS[-1]}), {os.cpu_count()} cores")
+    print(f"{'threads':>8} {'wall':>10} {'speed-up':>9}")
+    one = None
+    for n in (1, 2, 4, 8):
+        wall = eight_years(n)
+        one = one or wall
+        print(f"{n:>8} {wall:>8.4f} s {one / wall:>8.2f}x")
+
+    # Signal handlers run on the main thread only, so the check (every 4 ms of engine work the lock
+    # is taken back and PyErr_CheckSignals runs) is made there alone: the same batch year on the
+    # main thread and on a worker differ by the check. Interleaved, best of each.
+    call = lambda: batch_year(2025)  # noqa: E731
+    call()
+    checked = unchecked = float("inf")
+    for _ in range(3 * RUNS):
+        checked = min(checked, timed(call))
+        unchecked = min(unchecked, on_worker(call))
+    print(f"\ncancellation check on a batch year: {checked:.4f} s checked (main thread), "
+          f"{unchecked:.4f} s unchecked (worker): cost {100.0 * (checked / unchecked - 1.0):+.2f} %")
+
+
+if __name__ == "__main__":
+    main()
