@@ -14,5 +14,9 @@ Internal failures (for example a festival definition whose month lies outside 1.
 from almarind import _core
 from almarind._core import *  # noqa: F401,F403
 from almarind._core import PanicException
+from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
 
-__all__ = list(_core.__all__)
+__all__ = list(_core.__all__) + [
+    "Place",
+    "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON",
+]
