@@ -14,9 +14,11 @@ Internal failures (for example a festival definition whose month lies outside 1.
 from almarind import _core
 from almarind._core import *  # noqa: F401,F403
 from almarind._core import PanicException
+from almarind._provisional import day
 from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
+from almarind.results import Choghadiya, Day, Limb, Sun, Window
 
 __all__ = list(_core.__all__) + [
-    "Place",
+    "Place", "Day", "Sun", "Limb", "Window", "Choghadiya", "day",
     "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON",
 ]
