@@ -6,9 +6,15 @@ import datetime as _dt
 import math
 import numbers
 
-__all__ = ["require_date", "require_real", "almanac_weekday", "WEEKDAY_NAMES"]
+__all__ = ["require_date", "require_almanac_date", "require_real", "almanac_weekday",
+           "WEEKDAY_NAMES", "FIRST_DATE", "LAST_DATE"]
 
 # The almanac numbers the weekdays from Sunday (0) to Saturday (6).
+# The civil dates the almanac computes: the ephemeris (Moshier) holds to the early 3000s, and
+# a day's limbs reach a day either side, which datetime must still represent.
+FIRST_DATE = _dt.date(1, 1, 3)
+LAST_DATE = _dt.date(3000, 12, 31)
+
 WEEKDAY_NAMES = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
 
 
@@ -20,6 +26,15 @@ def require_date(value: object, field: str = "date") -> _dt.date:
     if not isinstance(value, _dt.date):
         raise TypeError(f"{field}: expected a datetime.date, got {type(value).__name__}")
     return value
+
+
+def require_almanac_date(value: object, field: str = "date") -> _dt.date:
+    """A ``datetime.date`` within the dates the almanac computes (FIRST_DATE..LAST_DATE)."""
+    day = require_date(value, field)
+    if not FIRST_DATE <= day <= LAST_DATE:
+        raise ValueError(f"{field}: {day.isoformat()} lies outside the dates the almanac computes, "
+                         f"{FIRST_DATE.isoformat()} to {LAST_DATE.isoformat()}")
+    return day
 
 
 def require_real(value: object, field: str) -> float:

@@ -8,7 +8,7 @@ import math
 from typing import Any
 
 from almarind import _core
-from almarind._dates import almanac_weekday, require_date
+from almarind._dates import almanac_weekday, require_almanac_date
 from almarind.place import Place
 from almarind.results import LIMB_KINDS, Day, Limb
 from almarind.zones import midnight_offset
@@ -30,7 +30,7 @@ def day(date: _dt.date, place: Place) -> Day:
     next date's sunrise. A limb that both begins and ends between the two sunrises (a kshaya tithi,
     the middle one of three karanas) is missing until the native entry point for whole days lands.
     """
-    date = require_date(date, "date")
+    date = require_almanac_date(date, "date")
     if not isinstance(place, Place):
         raise TypeError(f"place: expected an almarind.Place, got {type(place).__name__}")
     raw = _almanac(date, place)
@@ -42,10 +42,9 @@ def day(date: _dt.date, place: Place) -> Day:
         muhurat = _core.py_compute_muhurat(weekday, sun["sunrise_jd"], hours)
         choghadiya = _core.py_compute_choghadiya(weekday, sun["sunrise_jd"], sun["sunset_jd"], hours)
     spans: dict[str, list[Limb]] = {k: [Limb.from_raw(k, raw[k], place.zone)] for k in LIMB_KINDS}
-    if date < _dt.date.max:
-        following = _almanac(date + _dt.timedelta(days=1), place)
-        for kind in LIMB_KINDS:
-            later = Limb.from_raw(kind, following[kind], place.zone)
-            if not spans[kind][0].same_span(later):
-                spans[kind].append(later)
+    following = _almanac(date + _dt.timedelta(days=1), place)
+    for kind in LIMB_KINDS:
+        later = Limb.from_raw(kind, following[kind], place.zone)
+        if not spans[kind][0].same_span(later):
+            spans[kind].append(later)
     return Day.from_raw(date, place, raw, muhurat, choghadiya, spans)

@@ -209,10 +209,18 @@ class Choghadiya(_Result):
         if len(raw) != 16:
             raise ValueError(f"raw: expected the 16 periods of a day and night, got {len(raw)}")
         tz = zone_of(zone)
+        seen: dict[float, _dt.datetime] = {}  # one period's end is the next one's start
+
+        def at(jd: float) -> _dt.datetime:
+            moment = seen.get(jd)
+            if moment is None:
+                moment = seen[jd] = jd_to_datetime(jd, tz)
+            return moment
+
         return tuple(
             cls(p["name"], _CHOGHADIYA_QUALITY[p["name"]], "day" if i < 8 else "night",  # type: ignore[arg-type]
-                i % 8 + 1, jd_to_datetime(p["start_jd"], tz), jd_to_datetime(p["end_jd"], tz),
-                p["is_auspicious"], p["start_jd"], p["end_jd"])
+                i % 8 + 1, at(p["start_jd"]), at(p["end_jd"]), p["is_auspicious"], p["start_jd"],
+                p["end_jd"])
             for i, p in enumerate(raw))
 
     def __str__(self) -> str:

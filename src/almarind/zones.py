@@ -16,7 +16,6 @@ from datetime import timedelta, timezone, tzinfo
 from fractions import Fraction
 from typing import Union
 
-from almarind import _core
 from almarind._dates import require_date, require_real
 from almarind.place import Place, load_zone
 
@@ -32,8 +31,9 @@ _ORDINAL_JD = 1_721_424.5                  # JD of 00:00 UT of proleptic Gregori
 _US_PER_DAY = 86_400_000_000
 # The sampling step of the transition search: no zone changes its offset twice within it.
 _STEP_SECONDS = 6 * 3600
-_MIN_SECONDS = int((_dt.datetime(1, 1, 1, tzinfo=_UTC) - _EPOCH).total_seconds())
-_MAX_SECONDS = int((_dt.datetime(9999, 12, 31, 23, 59, tzinfo=_UTC) - _EPOCH).total_seconds())
+_EPOCH_DAY = 2_440_588                     # the JD day number (noon to noon) holding the epoch
+_MIN_JD = 1_721_425.5                      # 0001-01-01 00:00 UT
+_MAX_JD = 5_373_484.499                    # 9999-12-31 23:58 UT
 
 
 def zone_of(zone: ZoneLike) -> tzinfo:
@@ -52,10 +52,14 @@ def _seconds_of_jd(jd: float) -> Fraction:
 
 
 def _utc_of_jd(jd: float) -> _dt.datetime:
-    """The UT datetime of a JD, rounded to the microsecond as py_jd_to_datetime rounds."""
-    y, m, d, hh, mm, ss, us = _core.py_jd_to_datetime(jd)
-    return _dt.datetime(y, m, d, tzinfo=_UTC) + timedelta(hours=hh, minutes=mm, seconds=ss,
-                                                        microseconds=us)
+    """The UT datetime of a JD, rounded to the microsecond as py_jd_to_datetime rounds: once, on
+    the time of day (jd - floor(jd + 0.5) + 0.5) x 24 h, halves away from zero."""
+    day = math.floor(jd + 0.5)
+    micros = (jd - day + 0.5) * 24.0 * 3_600_000_000.0
+    whole = math.floor(micros)
+    if micros - whole >= 0.5:
+        whole += 1
+    return _EPOCH + timedelta(days=day - _EPOCH_DAY, microseconds=whole)
 
 
 def _jd_of_change(seconds: int) -> float:
@@ -81,7 +85,7 @@ def _offset_at_second(zone: tzinfo, seconds: int) -> int:
 
 def _checked_jd(jd: object, field: str) -> float:
     value = require_real(jd, field)
-    if not _MIN_SECONDS <= _seconds_of_jd(value) <= _MAX_SECONDS:
+    if not _MIN_JD <= value <= _MAX_JD:
         raise ValueError(f"{field}: {value!r} lies outside the years 1..9999 that datetime represents")
     return value
 

@@ -135,3 +135,13 @@ def test_the_index_loads_once_under_concurrent_first_use(monkeypatch):
     for t in threads:
         t.join()
     assert len(results) == 8 and len(set(results)) == 1
+
+
+def test_without_the_gazetteer_package_the_error_names_the_extra(monkeypatch):
+    def missing(name):
+        raise ModuleNotFoundError(f"No module named {name!r}", name=name)
+
+    monkeypatch.setattr(gazetteer, "_INDEX", gazetteer._Index())
+    monkeypatch.setattr(gazetteer.resources, "files", missing)
+    with pytest.raises(ModuleNotFoundError, match=r"pip install 'almarind\[places\]'"):
+        Place.find("Chennai")

@@ -3,6 +3,7 @@
 import bisect
 import datetime as dt
 import math
+import random
 import zoneinfo
 
 import pytest
@@ -132,6 +133,18 @@ def test_jd_to_datetime_rounds_as_the_module(jd):
     assert moment.astimezone(UTC) == expected and moment.tzinfo is zoneinfo.ZoneInfo("Asia/Kolkata")
     # And back: within half a microsecond plus the JD's own resolution.
     assert abs(datetime_to_jd(moment) - jd) * 86400e6 <= 0.5 + math.ulp(jd) * 86400e6
+
+
+def test_jd_to_datetime_agrees_with_the_module_to_the_microsecond():
+    rng = random.Random(7)
+    days = [rng.uniform(1721426.0, 5373484.0) for _ in range(3000)]
+    # Times of day a hair either side of a half microsecond, and of midnight.
+    edges = [2460000.5 + (k + 0.5) / 86400e6 + e for k in range(0, 86400_000_000, 997_000_003)
+             for e in (-1e-10, 0.0, 1e-10)] + [2460000.5 - 1e-11, 2460000.5 + 1e-11]
+    for jd in days + edges:
+        y, m, d, hh, mm, ss, us = core.py_jd_to_datetime(jd)
+        expected = dt.datetime(y, m, d, tzinfo=UTC) + dt.timedelta(hours=hh, minutes=mm, seconds=ss, microseconds=us)
+        assert jd_to_datetime(jd) == expected, jd
 
 
 def test_datetime_to_jd_is_exact_for_known_instants():
