@@ -7,7 +7,7 @@ import functools
 import zoneinfo
 from dataclasses import dataclass, field
 from datetime import tzinfo
-from typing import Any, ClassVar
+from typing import Any
 
 from almarind._dates import require_real
 
@@ -60,9 +60,6 @@ class Place:
     timezone: str = "UTC"
     name: str | None = None
     _zone: zoneinfo.ZoneInfo = field(init=False, repr=False, compare=False, hash=False)
-
-    # Filled in below the class: a few well-known places.
-    NEW_DELHI: ClassVar[Place]
 
     def __post_init__(self) -> None:
         latitude = require_real(self.latitude, "latitude")
@@ -138,4 +135,3 @@ CHENNAI = Place(13.0827, 80.2707, 6.0, "Asia/Kolkata", "Chennai")
 LONDON = Place(51.5074, -0.1278, 11.0, "Europe/London", "London")
 NEW_YORK = Place(40.7128, -74.0060, 10.0, "America/New_York", "New York")
 HOUSTON = Place(29.7604, -95.3698, 15.0, "America/Chicago", "Houston")
-Place.NEW_DELHI = NEW_DELHI

@@ -12,7 +12,7 @@ import math
 from dataclasses import dataclass
 from typing import Any, Literal, Mapping, Sequence
 
-from almarind._dates import WEEKDAY_NAMES
+from almarind._dates import WEEKDAY_NAMES, almanac_weekday, require_date
 from almarind.place import Place
 from almarind.zones import ZoneLike, jd_to_datetime, zone_of
 
@@ -104,8 +104,8 @@ class Sun(_Result):
         length = None
         if rise is not None and set_ is not None and math.isfinite(hours):
             length = set_ - rise
-        return cls(rise, set_, length, raw["sunrise_jd"] if rise else None,
-                   raw["sunset_jd"] if set_ else None)
+        return cls(rise, set_, length, None if rise is None else raw["sunrise_jd"],
+                   None if set_ is None else raw["sunset_jd"])
 
     def __str__(self) -> str:
         length = "-"
@@ -263,12 +263,18 @@ class Day(_Result):
         """From ``py_compute_almarind``'s dictionary, with the day's ``py_compute_muhurat`` and
         ``py_compute_choghadiya`` results where it has them, and for each limb kind its spans
         (default: the limb at sunrise alone)."""
+        date = require_date(date, "date")
+        if not isinstance(place, Place):
+            raise TypeError(f"place: expected an almarind.Place, got {type(place).__name__}")
+        weekday = almanac_weekday(date)
+        vara = almanac["vara"]
+        if vara["number"] % 7 != weekday:
+            raise ValueError(f"almanac: computed for weekday {vara['number']}, but "
+                             f"{date.isoformat()} is a {WEEKDAY_NAMES[weekday]} ({weekday})")
         tz = place.zone
         limbs = {kind: Limb.from_raw(kind, almanac[kind], tz) for kind in LIMB_KINDS}
         spans = spans or {}
         lists = {kind: tuple(spans.get(kind) or (limbs[kind],)) for kind in LIMB_KINDS}
-        vara = almanac["vara"]
-        weekday = vara["number"] % 7
         return cls(date, place, weekday, WEEKDAY_NAMES[weekday], vara["name"],
                    Sun.from_raw(almanac["sun"], tz), limbs["tithi"], limbs["nakshatra"],
                    limbs["yoga"], limbs["karana"], lists["tithi"], lists["nakshatra"],

@@ -29,7 +29,7 @@ _EPOCH = _dt.datetime(1970, 1, 1, tzinfo=_UTC)
 _EPOCH_JD_SECONDS = 2_440_587 * 86_400 + 43_200  # JD 2440587.5 (1970-01-01 00:00 UT) in seconds
 _ORDINAL_JD = 1_721_424.5                  # JD of 00:00 UT of proleptic Gregorian ordinal 0
 _US_PER_DAY = 86_400_000_000
-# The sampling step of the transition search: no zone changes its offset twice within it.
+# The sampling step of the transition search: no zone changes its offset and back within it.
 _STEP_SECONDS = 6 * 3600
 _EPOCH_DAY = 2_440_588                     # the JD day number (noon to noon) holding the epoch
 _MIN_JD = 1_721_425.5                      # 0001-01-01 00:00 UT
@@ -92,8 +92,9 @@ def _checked_jd(jd: object, field: str) -> float:
 
 def offset_at(jd: float, zone: ZoneLike) -> int:
     """The UTC offset in seconds (east positive) in force in ``zone`` at the UT instant ``jd``."""
-    seconds = _seconds_of_jd(_checked_jd(jd, "jd"))
-    return _offset_at_second(zone_of(zone), int(seconds // 1))
+    offset = jd_to_datetime(jd, zone).utcoffset()
+    assert offset is not None
+    return offset // timedelta(seconds=1)
 
 
 def transitions(start_jd: float, end_jd: float, zone: ZoneLike) -> list[tuple[float, int]]:
@@ -126,9 +127,10 @@ def transitions(start_jd: float, end_jd: float, zone: ZoneLike) -> list[tuple[fl
             else:
                 b = mid
         current = _offset_at_second(tz, b)
-        if b > _seconds_of_jd(start):
-            table.append((_jd_of_change(b), current))
-        else:
+        jd = _jd_of_change(b)
+        if jd > start:
+            table.append((jd, current))
+        else:  # the change lies within a JD's resolution of the start
             table[0] = (start, current)
         lo = b
     return table

@@ -167,6 +167,9 @@ def test_results_are_frozen_values_with_slots():
      "date: 3500-06-01 lies outside the dates the almanac computes, 0001-01-03 to 3000-12-31"),
     (lambda: almarind.day(dt.date(1, 1, 1), NEW_DELHI), ValueError, "date: 0001-01-01 lies outside"),
     (lambda: almarind.day(dt.date(2025, 8, 27), (28.6, 77.2)), TypeError, "place: expected an almarind.Place"),
+    (lambda: Day.from_raw(dt.date(2025, 8, 28), NEW_DELHI, core.py_compute_almarind(
+        2025, 8, 28, 28.6139, 77.2090, 216.0, 19800, dt.date(2025, 8, 28).weekday())), ValueError,
+     "almanac: computed for weekday 3, but 2025-08-28 is a Thursday (4)"),
     (lambda: Limb.from_raw("vara", {}, "UTC"), ValueError, "kind: expected one of tithi, nakshatra"),
     (lambda: Window.from_raw("rahu", {}, "UTC"), ValueError, "kind: expected one of rahu_kalam"),
     (lambda: Choghadiya.all_from_raw([], "UTC"), ValueError, "raw: expected the 16 periods"),
