@@ -27,8 +27,14 @@ from importlib import metadata as _metadata
 from almarind import _core
 from almarind._core import *  # noqa: F401,F403
 from almarind._core import PanicException
+from almarind._provisional import day
+from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
+from almarind.results import Choghadiya, Day, Limb, Sun, Window
 
-__all__ = list(_core.__all__)
+__all__ = list(_core.__all__) + [
+    "Place", "Day", "Sun", "Limb", "Window", "Choghadiya", "day",
+    "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON",
+]
 
 try:
     __version__ = _metadata.version("almarind")

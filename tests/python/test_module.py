@@ -79,7 +79,7 @@ CONSTANTS = [
 
 def test_all_lists_functions_then_constants_in_registration_order():
     assert core.__all__ == [n for n, _, _ in FUNCTIONS] + [n for n, _ in CONSTANTS]
-    assert almarind.__all__ == core.__all__
+    assert almarind.__all__[:len(core.__all__)] == core.__all__
 
 
 @pytest.mark.parametrize("name,signature,doc", FUNCTIONS, ids=[f[0] for f in FUNCTIONS])

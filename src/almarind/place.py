@@ -1,0 +1,137 @@
+"""Places on Earth with their IANA time zone."""
+
+from __future__ import annotations
+
+import difflib
+import functools
+import zoneinfo
+from dataclasses import dataclass, field
+from datetime import tzinfo
+from typing import Any
+
+from almarind._dates import require_real
+
+__all__ = ["Place", "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON"]
+
+
+@functools.lru_cache(maxsize=1)
+def _known_zones() -> frozenset[str]:
+    return frozenset(zoneinfo.available_timezones())
+
+
+def load_zone(key: object, field_name: str = "timezone") -> zoneinfo.ZoneInfo:
+    """The ZoneInfo of an IANA zone name; ValueError naming the field (and close names) when unknown."""
+    if isinstance(key, zoneinfo.ZoneInfo):
+        if key.key is None:
+            raise ValueError(f"{field_name}: a ZoneInfo read from a file has no IANA name; "
+                             "pass the zone's name")
+        key = key.key
+    if not isinstance(key, str):
+        raise TypeError(f"{field_name}: expected an IANA time zone name such as 'Asia/Kolkata', "
+                        f"got {type(key).__name__}")
+    zone = None
+    if key in _known_zones():
+        try:
+            zone = zoneinfo.ZoneInfo(key)
+        except (zoneinfo.ZoneInfoNotFoundError, ValueError, OSError):
+            zone = None
+    if zone is None:
+        close = difflib.get_close_matches(key, sorted(_known_zones()), n=3, cutoff=0.6)
+        hint = f"; close names: {', '.join(close)}" if close else ""
+        raise ValueError(f"{field_name}: unknown IANA time zone {key!r}{hint}")
+    return zone
+
+
+@dataclass(frozen=True, slots=True)
+class Place:
+    """A place on Earth and its civil time zone.
+
+    ``latitude`` and ``longitude`` in degrees (north and east positive, -90..90 and -180..180),
+    ``altitude`` in metres above sea level, ``timezone`` an IANA zone name such as
+    ``"America/Chicago"`` (resolved with ``zoneinfo``, so daylight saving is right on every date),
+    ``name`` an optional label. Checked on construction: ValueError or TypeError naming the field.
+
+    ``Place.find("Houston, US")`` looks a city up in the offline gazetteer.
+    """
+
+    latitude: float
+    longitude: float
+    altitude: float = 0.0
+    timezone: str = "UTC"
+    name: str | None = None
+    _zone: zoneinfo.ZoneInfo = field(init=False, repr=False, compare=False, hash=False)
+
+    def __post_init__(self) -> None:
+        latitude = require_real(self.latitude, "latitude")
+        if not -90.0 <= latitude <= 90.0:
+            raise ValueError(f"latitude: must lie within -90..90 degrees, got {latitude!r}")
+        longitude = require_real(self.longitude, "longitude")
+        if not -180.0 <= longitude <= 180.0:
+            raise ValueError(f"longitude: must lie within -180..180 degrees, got {longitude!r}")
+        altitude = require_real(self.altitude, "altitude")
+        zone = load_zone(self.timezone)
+        if self.name is not None:
+            if not isinstance(self.name, str):
+                raise TypeError(f"name: expected a text or None, got {type(self.name).__name__}")
+            if not self.name.strip():
+                raise ValueError("name: expected a non-empty text or None")
+        set_ = object.__setattr__
+        set_(self, "latitude", latitude)
+        set_(self, "longitude", longitude)
+        set_(self, "altitude", altitude)
+        set_(self, "timezone", zone.key)
+        set_(self, "_zone", zone)
+
+    @property
+    def zone(self) -> tzinfo:
+        """The place's time zone as a ``zoneinfo.ZoneInfo``."""
+        return self._zone
+
+    @classmethod
+    def find(cls, query: str) -> Place:
+        """The most populous city matching ``query`` in the offline gazetteer (cities of 15,000+).
+
+        ``"Chennai"``, ``"Hyderabad, PK"``, ``"Houston, US"``, ``"Portland, OR"``: after the city
+        come optional qualifiers, each a country code, country name, US state or admin code.
+        Accents, case and punctuation do not matter; a former or local name is tried when no
+        city bears the name itself. LookupError listing close names when nothing fits.
+        """
+        from almarind import gazetteer
+
+        return gazetteer.find(query)
+
+    @classmethod
+    def search(cls, query: str, limit: int = 10) -> list[Place]:
+        """Up to ``limit`` cities matching ``query``, most populous first (empty when none)."""
+        from almarind import gazetteer
+
+        return gazetteer.search(query, limit)
+
+    def to_dict(self) -> dict[str, Any]:
+        """JSON-ready form: latitude, longitude, altitude, timezone, name."""
+        return {"latitude": self.latitude, "longitude": self.longitude, "altitude": self.altitude,
+                "timezone": self.timezone, "name": self.name}
+
+    def __str__(self) -> str:
+        ns = "N" if self.latitude >= 0 else "S"
+        ew = "E" if self.longitude >= 0 else "W"
+        where = (f"{abs(self.latitude):.4f}° {ns}, {abs(self.longitude):.4f}° {ew}, "
+                 f"{self.altitude:g} m, {self.timezone}")
+        return f"{self.name} ({where})" if self.name else where
+
+    # A frozen dataclass with slots pickles its fields; the zone is rebuilt from its name.
+    def __getstate__(self) -> tuple[float, float, float, str, str | None]:
+        return (self.latitude, self.longitude, self.altitude, self.timezone, self.name)
+
+    def __setstate__(self, state: tuple[float, float, float, str, str | None]) -> None:
+        for name, value in zip(("latitude", "longitude", "altitude", "timezone", "name"), state):
+            object.__setattr__(self, name, value)
+        object.__setattr__(self, "_zone", zoneinfo.ZoneInfo(self.timezone))
+
+
+NEW_DELHI = Place(28.6139, 77.2090, 216.0, "Asia/Kolkata", "New Delhi")
+UJJAIN = Place(23.1765, 75.7885, 494.0, "Asia/Kolkata", "Ujjain")
+CHENNAI = Place(13.0827, 80.2707, 6.0, "Asia/Kolkata", "Chennai")
+LONDON = Place(51.5074, -0.1278, 11.0, "Europe/London", "London")
+NEW_YORK = Place(40.7128, -74.0060, 10.0, "America/New_York", "New York")
+HOUSTON = Place(29.7604, -95.3698, 15.0, "America/Chicago", "Houston")

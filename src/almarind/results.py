@@ -1,0 +1,324 @@
+"""Typed almanac results: frozen dataclasses with aware datetimes in the place's zone.
+
+Each has ``to_dict()`` (JSON-ready: ISO 8601 texts, None where a value is missing, never NaN) and a
+readable ``str()``; ``from_raw`` constructors build them from the dictionaries of the native module.
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import datetime as _dt
+import math
+from dataclasses import dataclass
+from typing import Any, Literal, Mapping, Sequence
+
+from almarind._dates import WEEKDAY_NAMES, almanac_weekday, require_date
+from almarind.place import Place
+from almarind.zones import ZoneLike, jd_to_datetime, zone_of
+
+__all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "LIMB_KINDS", "WINDOW_KINDS"]
+
+LIMB_KINDS = ("tithi", "nakshatra", "yoga", "karana")
+WINDOW_KINDS = ("rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat")
+
+# Choghadiya qualities as almanacs print them; Char is neutral (the engine counts it auspicious).
+_CHOGHADIYA_QUALITY = {"Amrit": "good", "Shubh": "good", "Labh": "good", "Char": "neutral",
+                       "Udveg": "bad", "Kaal": "bad", "Rog": "bad"}
+
+
+def _iso_duration(span: _dt.timedelta) -> str:
+    micros = span // _dt.timedelta(microseconds=1)
+    sign = "-" if micros < 0 else ""
+    micros = abs(micros)
+    hours, rest = divmod(micros, 3_600_000_000)
+    minutes, rest = divmod(rest, 60_000_000)
+    seconds, fraction = divmod(rest, 1_000_000)
+    text = f"{seconds}.{fraction:06d}".rstrip("0").rstrip(".")
+    return f"{sign}PT{hours}H{minutes}M{text}S"
+
+
+def _jsonable(value: Any) -> Any:
+    if value is None or isinstance(value, (bool, int, str)):
+        return value
+    if isinstance(value, float):
+        return value if math.isfinite(value) else None
+    if isinstance(value, (_dt.datetime, _dt.date)):
+        return value.isoformat()
+    if isinstance(value, _dt.timedelta):
+        return _iso_duration(value)
+    if isinstance(value, (tuple, list)):
+        return [_jsonable(v) for v in value]
+    if hasattr(value, "to_dict"):
+        return value.to_dict()
+    raise TypeError(f"no JSON form for {type(value).__name__}")
+
+
+class _Result:
+    __slots__ = ()
+
+    def to_dict(self) -> dict[str, Any]:
+        """JSON-ready values: ISO 8601 texts for instants, dates and durations; None, never NaN."""
+        return {f.name: _jsonable(getattr(self, f.name)) for f in dataclasses.fields(self)}  # type: ignore[arg-type]
+
+
+def _require_kind(kind: str, kinds: tuple[str, ...]) -> None:
+    if kind not in kinds:
+        raise ValueError(f"kind: expected one of {', '.join(kinds)}, got {kind!r}")
+
+
+def _instant(jd: float, tz: Any) -> _dt.datetime | None:
+    """An engine JD as an aware datetime; the engine marks a missing event with 0.0 (or NaN)."""
+    if jd == 0.0 or not math.isfinite(jd):
+        return None
+    return jd_to_datetime(jd, tz)
+
+
+def _clock(moment: _dt.datetime | None, day: _dt.date | None = None) -> str:
+    if moment is None:
+        return "-"
+    text = moment.strftime("%H:%M")
+    if day is not None and moment.date() != day:
+        text = moment.strftime("%d %b ") + text
+    return text
+
+
+@dataclass(frozen=True, slots=True)
+class Sun(_Result):
+    """Sunrise and sunset of a civil date (centre of the disc, no refraction), and the day's length.
+
+    None where the Sun does not rise or set that date (polar day or night).
+    """
+
+    sunrise: _dt.datetime | None
+    sunset: _dt.datetime | None
+    day_length: _dt.timedelta | None
+    sunrise_jd: float | None
+    sunset_jd: float | None
+
+    @classmethod
+    def from_raw(cls, raw: Mapping[str, float], zone: ZoneLike) -> Sun:
+        """From the ``sun`` dictionary of ``py_compute_almarind`` or ``py_compute_sun_data``."""
+        tz = zone_of(zone)
+        rise, set_ = _instant(raw["sunrise_jd"], tz), _instant(raw["sunset_jd"], tz)
+        hours = raw["day_duration_hours"]
+        length = None
+        if rise is not None and set_ is not None and math.isfinite(hours):
+            length = set_ - rise
+        return cls(rise, set_, length, None if rise is None else raw["sunrise_jd"],
+                   None if set_ is None else raw["sunset_jd"])
+
+    def __str__(self) -> str:
+        length = "-"
+        if self.day_length is not None:
+            minutes = round(self.day_length.total_seconds() / 60)
+            length = f"{minutes // 60} h {minutes % 60:02d} min"
+        return f"sunrise {_clock(self.sunrise)}, sunset {_clock(self.sunset)}, day {length}"
+
+
+@dataclass(frozen=True, slots=True)
+class Limb(_Result):
+    """One span of a limb of the day: a tithi, nakshatra, yoga or karana, from its start to its end.
+
+    ``paksha`` ("Shukla" or "Krishna") for a tithi, ``lord`` for a nakshatra, ``pada`` (1..4) for
+    the nakshatra at sunrise only; otherwise None.
+    """
+
+    kind: Literal["tithi", "nakshatra", "yoga", "karana"]
+    number: int
+    name: str
+    start: _dt.datetime
+    end: _dt.datetime
+    start_jd: float
+    end_jd: float
+    paksha: str | None = None
+    lord: str | None = None
+    pada: int | None = None
+
+    @classmethod
+    def from_raw(cls, kind: str, raw: Mapping[str, Any], zone: ZoneLike) -> Limb:
+        """From one limb dictionary of ``py_compute_almarind`` (``kind`` is its key there)."""
+        _require_kind(kind, LIMB_KINDS)
+        tz = zone_of(zone)
+        return cls(kind, raw["number"], raw["name"],  # type: ignore[arg-type]
+                   jd_to_datetime(raw["start_jd"], tz), jd_to_datetime(raw["end_jd"], tz),
+                   raw["start_jd"], raw["end_jd"], raw.get("paksha"), raw.get("lord"),
+                   raw.get("pada"))
+
+    def same_span(self, other: Limb) -> bool:
+        """Whether ``other`` is this very span (the same limb and number, overlapping in time)."""
+        return (self.kind == other.kind and self.number == other.number
+                and self.start_jd < other.end_jd and other.start_jd < self.end_jd)
+
+    def __str__(self) -> str:
+        extra = f", pada {self.pada}" if self.pada else ""
+        return (f"{self.kind} {self.name} ({self.number}{extra}) "
+                f"{self.start.isoformat(' ', 'minutes')} - {self.end.isoformat(' ', 'minutes')}")
+
+
+@dataclass(frozen=True, slots=True)
+class Window(_Result):
+    """A window of the day: Rahu Kalam, Yama Gandam, Gulika Kalam or Abhijit Muhurat."""
+
+    kind: Literal["rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat"]
+    name: str
+    start: _dt.datetime
+    end: _dt.datetime
+    auspicious: bool
+    start_jd: float
+    end_jd: float
+
+    @classmethod
+    def from_raw(cls, kind: str, raw: Mapping[str, Any], zone: ZoneLike) -> Window:
+        """From one window dictionary of ``py_compute_muhurat`` (``kind`` is its key there)."""
+        _require_kind(kind, WINDOW_KINDS)
+        tz = zone_of(zone)
+        return cls(kind, raw["name"], jd_to_datetime(raw["start_jd"], tz),  # type: ignore[arg-type]
+                   jd_to_datetime(raw["end_jd"], tz), raw["is_auspicious"], raw["start_jd"],
+                   raw["end_jd"])
+
+    @classmethod
+    def all_from_raw(cls, raw: Mapping[str, Mapping[str, Any]], zone: ZoneLike) -> tuple[Window, ...]:
+        """The four windows of a ``py_compute_muhurat`` result, in its order."""
+        return tuple(cls.from_raw(kind, raw[kind], zone) for kind in WINDOW_KINDS)
+
+    def __str__(self) -> str:
+        return f"{self.name} {_clock(self.start)} - {_clock(self.end)}"
+
+
+@dataclass(frozen=True, slots=True)
+class Choghadiya(_Result):
+    """One of the 16 choghadiya periods: 8 of the day from sunrise, 8 of the night from sunset.
+
+    ``quality`` is "good" (Amrit, Shubh, Labh), "neutral" (Char) or "bad" (Udveg, Kaal, Rog);
+    ``auspicious`` is the engine's flag (true for Char too). ``number`` counts 1..8 in its half.
+    """
+
+    name: str
+    quality: Literal["good", "neutral", "bad"]
+    period: Literal["day", "night"]
+    number: int
+    start: _dt.datetime
+    end: _dt.datetime
+    auspicious: bool
+    start_jd: float
+    end_jd: float
+
+    @classmethod
+    def all_from_raw(cls, raw: Sequence[Mapping[str, Any]], zone: ZoneLike) -> tuple[Choghadiya, ...]:
+        """The 16 periods of a ``py_compute_choghadiya`` result (day first, then night)."""
+        if len(raw) != 16:
+            raise ValueError(f"raw: expected the 16 periods of a day and night, got {len(raw)}")
+        tz = zone_of(zone)
+        seen: dict[float, _dt.datetime] = {}  # one period's end is the next one's start
+
+        def at(jd: float) -> _dt.datetime:
+            moment = seen.get(jd)
+            if moment is None:
+                moment = seen[jd] = jd_to_datetime(jd, tz)
+            return moment
+
+        return tuple(
+            cls(p["name"], _CHOGHADIYA_QUALITY[p["name"]], "day" if i < 8 else "night",  # type: ignore[arg-type]
+                i % 8 + 1, at(p["start_jd"]), at(p["end_jd"]), p["is_auspicious"], p["start_jd"],
+                p["end_jd"])
+            for i, p in enumerate(raw))
+
+    def __str__(self) -> str:
+        return f"{self.period} {self.number} {self.name} ({self.quality}) {_clock(self.start)} - {_clock(self.end)}"
+
+
+@dataclass(frozen=True, slots=True)
+class Day(_Result):
+    """The almanac of one civil date at one place.
+
+    ``weekday`` counts from Sunday (0) to Saturday (6) as the almanac does; ``tithi`` ...
+    ``karana`` are the limbs at sunrise (at 06:00 local time where the Sun does not rise);
+    ``tithis`` ... ``karanas`` every span of each limb that touches the day from sunrise to the
+    next sunrise, in time order (two tithis on a day with a kshaya tithi). ``windows`` and
+    ``choghadiya`` are empty where the date lacks a sunrise or a sunset.
+    """
+
+    date: _dt.date
+    place: Place
+    weekday: int
+    weekday_name: str
+    vara: str
+    sun: Sun
+    tithi: Limb
+    nakshatra: Limb
+    yoga: Limb
+    karana: Limb
+    tithis: tuple[Limb, ...]
+    nakshatras: tuple[Limb, ...]
+    yogas: tuple[Limb, ...]
+    karanas: tuple[Limb, ...]
+    windows: tuple[Window, ...]
+    choghadiya: tuple[Choghadiya, ...]
+
+    @classmethod
+    def from_raw(cls, date: _dt.date, place: Place, almanac: Mapping[str, Mapping[str, Any]],
+                 muhurat: Mapping[str, Mapping[str, Any]] | None = None,
+                 choghadiya: Sequence[Mapping[str, Any]] | None = None,
+                 spans: Mapping[str, Sequence[Limb]] | None = None) -> Day:
+        """From ``py_compute_almarind``'s dictionary, with the day's ``py_compute_muhurat`` and
+        ``py_compute_choghadiya`` results where it has them, and for each limb kind its spans
+        (default: the limb at sunrise alone)."""
+        date = require_date(date, "date")
+        if not isinstance(place, Place):
+            raise TypeError(f"place: expected an almarind.Place, got {type(place).__name__}")
+        weekday = almanac_weekday(date)
+        vara = almanac["vara"]
+        if vara["number"] % 7 != weekday:
+            raise ValueError(f"almanac: computed for weekday {vara['number']}, but "
+                             f"{date.isoformat()} is a {WEEKDAY_NAMES[weekday]} ({weekday})")
+        tz = place.zone
+        limbs = {kind: Limb.from_raw(kind, almanac[kind], tz) for kind in LIMB_KINDS}
+        spans = spans or {}
+        lists = {kind: tuple(spans.get(kind) or (limbs[kind],)) for kind in LIMB_KINDS}
+        return cls(date, place, weekday, WEEKDAY_NAMES[weekday], vara["name"],
+                   Sun.from_raw(almanac["sun"], tz), limbs["tithi"], limbs["nakshatra"],
+                   limbs["yoga"], limbs["karana"], lists["tithi"], lists["nakshatra"],
+                   lists["yoga"], lists["karana"],
+                   Window.all_from_raw(muhurat, tz) if muhurat else (),
+                   Choghadiya.all_from_raw(choghadiya, tz) if choghadiya else ())
+
+    def window(self, kind: str) -> Window | None:
+        """The window of that kind ("rahu_kalam", ...), None where the day has no windows."""
+        _require_kind(kind, WINDOW_KINDS)
+        return next((w for w in self.windows if w.kind == kind), None)
+
+    # Spelt out (not generated) so that type checkers see each window's type.
+    @property
+    def rahu_kalam(self) -> Window | None:
+        """Rahu Kalam, or None without a sunrise and sunset."""
+        return self.window("rahu_kalam")
+
+    @property
+    def yama_gandam(self) -> Window | None:
+        """Yama Gandam, or None without a sunrise and sunset."""
+        return self.window("yama_gandam")
+
+    @property
+    def gulika_kalam(self) -> Window | None:
+        """Gulika Kalam, or None without a sunrise and sunset."""
+        return self.window("gulika_kalam")
+
+    @property
+    def abhijit_muhurat(self) -> Window | None:
+        """Abhijit Muhurat, or None without a sunrise and sunset."""
+        return self.window("abhijit_muhurat")
+
+    def __str__(self) -> str:
+        d = self.date
+        name = self.place.name or str(self.place)
+        lines = [f"{self.weekday_name} {d.day} {d:%B} {d.year}, {name} ({self.place.timezone})",
+                 f"  {self.sun}", f"  vara {self.vara}"]
+        for kind, spans in zip(LIMB_KINDS, (self.tithis, self.nakshatras, self.yogas, self.karanas)):
+            parts = [f"{s.name} ({s.number}) until {_clock(s.end, d)}" for s in spans]
+            lines.append(f"  {kind} " + ", then ".join(parts))
+        for w in self.windows:
+            lines.append(f"  {w}")
+        if self.choghadiya:
+            lines.append("  choghadiya " + ", ".join(
+                f"{c.name} {_clock(c.start, d)}" for c in self.choghadiya))
+        return "\n".join(lines)

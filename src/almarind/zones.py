@@ -1,0 +1,201 @@
+"""Civil time of a place: zone transition tables, local midnights, Julian Days and aware datetimes.
+
+Every instant of the engine is a UT Julian Day (JD). A zone's civil time over a span is given to
+the engine as a table of ``(jd, offset_seconds)`` pairs: the first pair holds the span's start and
+the offset in force then, each later pair a UT instant from which a new offset (seconds east of
+Greenwich) applies. The tables come from ``zoneinfo``, whose transitions fall on whole seconds.
+
+A zone argument may be a ``Place``, an IANA zone name or a ``tzinfo`` (a ``ZoneInfo`` for instance).
+"""
+
+from __future__ import annotations
+
+import datetime as _dt
+import math
+from datetime import timedelta, timezone, tzinfo
+from fractions import Fraction
+from typing import Union
+
+from almarind._dates import require_date, require_real
+from almarind.place import Place, load_zone
+
+__all__ = ["ZoneLike", "zone_of", "transitions", "transitions_for_dates", "offset_at",
+           "midnight_offset", "local_midnight_jd", "jd_to_datetime", "datetime_to_jd"]
+
+ZoneLike = Union[Place, str, tzinfo]
+
+_UTC = timezone.utc
+_EPOCH = _dt.datetime(1970, 1, 1, tzinfo=_UTC)
+_EPOCH_JD_SECONDS = 2_440_587 * 86_400 + 43_200  # JD 2440587.5 (1970-01-01 00:00 UT) in seconds
+_ORDINAL_JD = 1_721_424.5                  # JD of 00:00 UT of proleptic Gregorian ordinal 0
+_US_PER_DAY = 86_400_000_000
+# The sampling step of the transition search: no zone changes its offset and back within it.
+_STEP_SECONDS = 6 * 3600
+_EPOCH_DAY = 2_440_588                     # the JD day number (noon to noon) holding the epoch
+_MIN_JD = 1_721_425.5                      # 0001-01-01 00:00 UT
+_MAX_JD = 5_373_484.499                    # 9999-12-31 23:58 UT
+
+
+def zone_of(zone: ZoneLike) -> tzinfo:
+    """The tzinfo of a Place, of an IANA zone name, or the tzinfo itself."""
+    if isinstance(zone, Place):
+        return zone.zone
+    if isinstance(zone, tzinfo):
+        return zone
+    if isinstance(zone, str):
+        return load_zone(zone, "zone")
+    raise TypeError(f"zone: expected a Place, an IANA zone name or a tzinfo, got {type(zone).__name__}")
+
+
+def _seconds_of_jd(jd: float) -> Fraction:
+    return Fraction(jd) * 86_400 - _EPOCH_JD_SECONDS
+
+
+def _utc_of_jd(jd: float) -> _dt.datetime:
+    """The UT datetime of a JD, rounded to the microsecond as py_jd_to_datetime rounds: once, on
+    the time of day (jd - floor(jd + 0.5) + 0.5) x 24 h, halves away from zero."""
+    day = math.floor(jd + 0.5)
+    micros = (jd - day + 0.5) * 24.0 * 3_600_000_000.0
+    whole = math.floor(micros)
+    if micros - whole >= 0.5:
+        whole += 1
+    return _EPOCH + timedelta(days=day - _EPOCH_DAY, microseconds=whole)
+
+
+def _jd_of_change(seconds: int) -> float:
+    """The first JD that converts to the change's instant or later (a JD holds ~40 us near today).
+
+    So the table and ``jd_to_datetime`` agree on the offset of every JD around a change.
+    """
+    moment = _EPOCH + timedelta(seconds=seconds)
+    jd = (seconds + _EPOCH_JD_SECONDS) / 86_400.0  # the nearest double
+    while _utc_of_jd(jd) < moment:
+        jd = math.nextafter(jd, math.inf)
+    while _utc_of_jd(math.nextafter(jd, -math.inf)) >= moment:
+        jd = math.nextafter(jd, -math.inf)
+    return jd
+
+
+def _offset_at_second(zone: tzinfo, seconds: int) -> int:
+    local = (_EPOCH + timedelta(seconds=seconds)).astimezone(zone)
+    offset = local.utcoffset()
+    assert offset is not None
+    return offset // timedelta(seconds=1)
+
+
+def _checked_jd(jd: object, field: str) -> float:
+    value = require_real(jd, field)
+    if not _MIN_JD <= value <= _MAX_JD:
+        raise ValueError(f"{field}: {value!r} lies outside the years 1..9999 that datetime represents")
+    return value
+
+
+def offset_at(jd: float, zone: ZoneLike) -> int:
+    """The UTC offset in seconds (east positive) in force in ``zone`` at the UT instant ``jd``."""
+    offset = jd_to_datetime(jd, zone).utcoffset()
+    assert offset is not None
+    return offset // timedelta(seconds=1)
+
+
+def transitions(start_jd: float, end_jd: float, zone: ZoneLike) -> list[tuple[float, int]]:
+    """The civil-time table of ``zone`` from ``start_jd`` to ``end_jd`` (UT Julian Days).
+
+    ``[(start_jd, offset at start), (jd of a change, new offset), ...]``, in time order. A change's
+    JD is the first whose datetime (``jd_to_datetime``) is at or after the second at which
+    ``zoneinfo`` makes the change. An instant's offset is that of the last pair at or before it.
+    """
+    start = _checked_jd(start_jd, "start_jd")
+    end = _checked_jd(end_jd, "end_jd")
+    if end < start:
+        raise ValueError(f"end_jd: {end!r} lies before start_jd {start!r}")
+    tz = zone_of(zone)
+    lo = int(_seconds_of_jd(start) // 1)
+    last = -int(-_seconds_of_jd(end) // 1)
+    current = _offset_at_second(tz, lo)
+    table = [(start, current)]
+    while lo < last:
+        hi = min(lo + _STEP_SECONDS, last)
+        if _offset_at_second(tz, hi) == current:
+            lo = hi
+            continue
+        # The offset at lo is current, at hi it is not: bisect to the first second of the change.
+        a, b = lo, hi
+        while b - a > 1:
+            mid = (a + b) // 2
+            if _offset_at_second(tz, mid) == current:
+                a = mid
+            else:
+                b = mid
+        current = _offset_at_second(tz, b)
+        jd = _jd_of_change(b)
+        if jd > start:
+            table.append((jd, current))
+        else:  # the change lies within a JD's resolution of the start
+            table[0] = (start, current)
+        lo = b
+    return table
+
+
+def transitions_for_dates(first: _dt.date, last: _dt.date, zone: ZoneLike,
+                          margin_days: int = 3) -> list[tuple[float, int]]:
+    """The civil-time table covering the civil dates ``first`` to ``last`` and ``margin_days`` around.
+
+    The margin holds the limbs that began before the first sunrise or end after the last one.
+    """
+    first = require_date(first, "first")
+    last = require_date(last, "last")
+    if last < first:
+        raise ValueError(f"last: {last.isoformat()} lies before first {first.isoformat()}")
+    if isinstance(margin_days, bool) or not isinstance(margin_days, int) or margin_days < 0:
+        raise ValueError(f"margin_days: expected a whole number of days >= 0, got {margin_days!r}")
+    start = (first.toordinal() - margin_days) + _ORDINAL_JD
+    end = (last.toordinal() + 1 + margin_days) + _ORDINAL_JD
+    return transitions(start, end, zone)
+
+
+def midnight_offset(day: _dt.date, zone: ZoneLike) -> int:
+    """The offset in seconds that puts the local midnight of ``day`` at the date's first instant.
+
+    That is the offset of 00:00 local time; where the clocks skip midnight it is the offset before
+    the change, so that 00:00 at that offset is the instant of the change.
+    """
+    day = require_date(day, "date")
+    local = _dt.datetime(day.year, day.month, day.day, tzinfo=zone_of(zone))
+    offset = local.utcoffset()
+    assert offset is not None
+    return offset // timedelta(seconds=1)
+
+
+def local_midnight_jd(day: _dt.date, zone: ZoneLike) -> float:
+    """The UT Julian Day of the first instant of the civil date ``day`` in ``zone``.
+
+    Computed as the engine computes a fixed offset's local midnight, bit for bit.
+    """
+    day = require_date(day, "date")
+    offset = midnight_offset(day, zone)
+    jd0 = day.toordinal() + _ORDINAL_JD
+    return (offset / -3600.0) / 24.0 + jd0
+
+
+def jd_to_datetime(jd: float, zone: ZoneLike = _UTC) -> _dt.datetime:
+    """The aware datetime in ``zone`` of a UT Julian Day.
+
+    Rounded to the microsecond as ``py_jd_to_datetime`` rounds (once, on the UT time of day);
+    a time that rounds up to 24:00 is the next date's midnight.
+    """
+    value = _checked_jd(jd, "jd")
+    tz = zone_of(zone)
+    try:
+        return _utc_of_jd(value).astimezone(tz)
+    except OverflowError:
+        raise ValueError(f"jd: {value!r} lies outside the years 1..9999 in that zone") from None
+
+
+def datetime_to_jd(moment: _dt.datetime) -> float:
+    """The UT Julian Day of an aware datetime, the nearest double to the exact instant."""
+    if not isinstance(moment, _dt.datetime):
+        raise TypeError(f"moment: expected an aware datetime, got {type(moment).__name__}")
+    if moment.utcoffset() is None:
+        raise ValueError("moment: expected an aware datetime (with tzinfo), got a naive one")
+    micros = (moment - _EPOCH) // timedelta(microseconds=1)
+    return float(Fraction(micros + _EPOCH_JD_SECONDS * 1_000_000, _US_PER_DAY))
