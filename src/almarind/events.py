@@ -1,0 +1,75 @@
+"""Observances as typed events: the date a place keeps, what fixes it, and why.
+
+``almarind.observances()`` returns these, sorted by date; the outputs (text, JSON, CSV, ICS, HTML)
+read nothing else.
+"""
+
+from __future__ import annotations
+
+import datetime as _dt
+from dataclasses import dataclass
+from typing import Literal
+
+from almarind.place import Place
+from almarind.results import Limb, _clock, _Result
+
+__all__ = ["Parana", "Event", "EVENT_KINDS"]
+
+# The kinds of the shipped catalogue; a sankranti is the Sun's ingress into a sign.
+EVENT_KINDS = ("festival", "jayanti", "new_year", "monthly", "ekadashi", "sankranti", "vrat")
+
+
+@dataclass(frozen=True, slots=True)
+class Parana(_Result):
+    """The window on the day after an ekadashi fast in which the fast is broken.
+
+    ``rule`` says in words which bounds apply (sunrise or the end of Dvadashi's first quarter;
+    the end of Dvadashi or madhyahna).
+    """
+
+    date: _dt.date
+    start: _dt.datetime
+    end: _dt.datetime
+    rule: str
+    start_jd: float
+    end_jd: float
+
+    def __str__(self) -> str:
+        return f"parana {self.date.isoformat()} {_clock(self.start)} - {_clock(self.end)}"
+
+
+@dataclass(frozen=True, slots=True)
+class Event(_Result):
+    """One observance on its local date at a place.
+
+    ``limb`` is the tithi or nakshatra that fixes the date, with its local start and end (None for
+    a sankranti, whose moment is ``moment``). ``alternate_date`` is the other day some almanacs
+    keep, with ``alternate_reason``. For ekadashis ``smartha_date`` and ``vaishnava_date`` are both
+    given (``date`` is the one of the event's ``tradition``) and ``parana`` is the window of the
+    fast's end; other kinds leave them None.
+    """
+
+    id: str
+    name: str
+    devanagari: str
+    kind: Literal["festival", "jayanti", "new_year", "monthly", "ekadashi", "sankranti", "vrat"]
+    date: _dt.date
+    place: Place
+    tradition: Literal["smartha", "vaishnava", "both"]
+    regions: tuple[str, ...]
+    description: str
+    textual_rule: str
+    reasoning: str
+    limb: Limb | None = None
+    moment: _dt.datetime | None = None
+    alternate_date: _dt.date | None = None
+    alternate_reason: str | None = None
+    smartha_date: _dt.date | None = None
+    vaishnava_date: _dt.date | None = None
+    parana: Parana | None = None
+
+    def __str__(self) -> str:
+        text = f"{self.date.isoformat()}  {self.name}"
+        if self.parana is not None:
+            text += f"  ({self.parana})"
+        return text
