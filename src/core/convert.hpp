@@ -83,6 +83,7 @@ public:
     Args(const Signature& sig, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames);
 
     bool given(std::size_t i) const { return slots_[i] != nullptr; }
+    const char* name(std::size_t i) const { return sig_.params[i].name; }
     double f64(std::size_t i) const;
     std::int32_t i32(std::size_t i) const;
     std::uint32_t u32(std::size_t i) const;

@@ -1,6 +1,7 @@
 #include "ephemeris.hpp"
 
 #include <atomic>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -70,11 +71,56 @@ BodyPosition calc_body_uncached(double jd_ut, std::int32_t body) {
     char serr[256];
     std::memset(serr, 0, sizeof serr);
     g_evaluations.fetch_add(1, std::memory_order_relaxed);
-    swe_calc_ut(jd_ut, body, kCalcFlags, out, serr);
+    if (swe_calc_ut(jd_ut, body, kCalcFlags, out, serr) < 0) raise_outside_ephemeris(jd_ut);
     return {out[0], out[3]};
 }
 
+bool library_covers(double jd_ut) {
+    double out[6];
+    char serr[256];
+    return swe_calc_ut(jd_ut, SE_SUN, kCalcFlags, out, serr) >= 0 &&
+           swe_calc_ut(jd_ut, SE_MOON, kCalcFlags, out, serr) >= 0;
+}
+
+// The last covered instant between a covered one and one that is not, by bisection down to
+// neighbouring doubles.
+double covered_edge(double inside, double outside) {
+    for (int i = 0; i < 200; ++i) {
+        const double mid = inside + (outside - inside) / 2.0;
+        if (mid == inside || mid == outside) break;
+        (library_covers(mid) ? inside : outside) = mid;
+    }
+    return inside;
+}
+
+JdRange find_ephemeris_range() {
+    constexpr double kJ2000 = 2451545.0;
+    constexpr double kFar = 1.0e7;  // far outside any ephemeris, and safe to ask the library about
+    return {covered_edge(kJ2000, -kFar), covered_edge(kJ2000, kFar)};
+}
+
+std::string range_text() {
+    const JdRange& r = ephemeris_range();
+    return "the ephemeris range " + shortest_text(r.lo) + " .. " + shortest_text(r.hi) + " (UT)";
+}
+
 }  // namespace
+
+const JdRange& ephemeris_range() {
+    static const JdRange range = find_ephemeris_range();
+    return range;
+}
+
+void require_covered_jd(double jd, const char* name) {
+    const JdRange& r = ephemeris_range();
+    if (jd >= r.lo && jd <= r.hi) return;
+    throw InvalidValue(std::string(name) + " must be a finite Julian Day within " + range_text() + ", got " +
+                       shortest_text(jd));
+}
+
+void raise_outside_ephemeris(double jd) {
+    throw InvalidValue("the computation reaches Julian Day " + shortest_text(jd) + ", outside " + range_text());
+}
 
 // Within one call the positions at an instant are asked for again and again (the limbs at a
 // sunrise and every search that starts there); the library's answer for the same instant and body
@@ -186,6 +232,17 @@ double local_midnight_jd(std::int32_t year, std::uint32_t month, std::uint32_t d
     const double jd0 = julday(year, month, day, 0.0);
     const double q = static_cast<double>(utc_offset_seconds) / -3600.0;
     return q / 24.0 + jd0;
+}
+
+std::string shortest_text(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    return buf;
 }
 
 std::string format_date(std::int32_t year, std::uint32_t month, std::uint32_t day) {

@@ -6,6 +6,10 @@
 
 #include <atomic>
 #include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 #include <new>
 #include <stdexcept>
 
@@ -269,6 +273,65 @@ std::vector<EkadashiDef> read_ekadashi_defs(PyObject* list) {
     return defs;
 }
 
+// ---- argument validation: one helper per kind of argument -----------------------------------
+// Each converts the argument, then throws InvalidValue (ValueError) naming it and the value.
+
+// A Julian Day handed to the ephemeris: finite and within the range it covers.
+double jd_arg(const Args& a, std::size_t i) {
+    const double jd = a.f64(i);
+    require_covered_jd(jd, a.name(i));
+    return jd;
+}
+
+// A Julian Day turned into a civil date: one whose year fits the 32-bit year of the result
+// (from the first day of year -2147483647 to the noon of the last day of year 2147483647).
+double civil_jd_arg(const Args& a, std::size_t i) {
+    constexpr std::int32_t kMaxYear = std::numeric_limits<std::int32_t>::max();
+    static const double lo = julday(-kMaxYear, 1, 1, 0.0);
+    static const double hi = julday(kMaxYear, 12, 31, 12.0);
+    const double jd = a.f64(i);
+    if (!(jd >= lo && jd <= hi)) {
+        throw InvalidValue(std::string(a.name(i)) + " must be a finite Julian Day within " + shortest_text(lo) + " .. " +
+                           shortest_text(hi) + " (a date of a 32-bit year), got " + shortest_text(jd));
+    }
+    return jd;
+}
+
+double latitude_arg(const Args& a, std::size_t i) {
+    const double v = a.f64(i);
+    if (!(v >= -90.0 && v <= 90.0)) {
+        throw InvalidValue(std::string(a.name(i)) + " must be a latitude between -90 and 90, got " + shortest_text(v));
+    }
+    return v;
+}
+
+double finite_arg(const Args& a, std::size_t i) {
+    const double v = a.f64(i);
+    if (!std::isfinite(v)) throw InvalidValue(std::string(a.name(i)) + " must be finite, got " + shortest_text(v));
+    return v;
+}
+
+std::uint32_t day_arg(const Args& a, std::size_t i) {
+    const auto v = a.u32(i);
+    if (v < 1 || v > 31) {
+        throw InvalidValue(std::string(a.name(i)) + " must be between 1 and 31, got " + shortest_text(v));
+    }
+    return v;
+}
+
+// lat, lng, alt from parameter `first` on.
+struct Place {
+    double lat, lng, alt;
+};
+
+Place place_args(const Args& a, std::size_t first) {
+    Place p{};
+    p.lat = latitude_arg(a, first);
+    p.lng = finite_arg(a, first + 1);
+    p.alt = finite_arg(a, first + 2);
+    return p;
+}
+
 // ---- the wrappers -----------------------------------------------------------------------------
 // Locals are converted one statement at a time: parameter order is conversion order.
 
@@ -302,7 +365,7 @@ ALMARIND_WRAPPER(py_datetime_to_jd)
 constexpr Param p_jd[] = {{"jd"}};
 constexpr Signature py_jd_to_datetime_sig = signature("py_jd_to_datetime", p_jd);
 Ref py_jd_to_datetime_body(const Args& a) {
-    const auto jd = a.f64(0);
+    const auto jd = civil_jd_arg(a, 0);
     return tuple7(jd_to_datetime(jd));
 }
 ALMARIND_WRAPPER(py_jd_to_datetime)
@@ -310,7 +373,7 @@ ALMARIND_WRAPPER(py_jd_to_datetime)
 constexpr Param p_jd_planet[] = {{"jd"}, {"planet_id"}};
 constexpr Signature py_tropical_longitude_sig = signature("py_tropical_longitude", p_jd_planet);
 Ref py_tropical_longitude_body(const Args& a) {
-    const auto jd = a.f64(0);
+    const auto jd = jd_arg(a, 0);
     const auto planet = a.i32(1);
     return to_py(tropical_longitude(jd, planet));
 }
@@ -318,7 +381,7 @@ ALMARIND_WRAPPER(py_tropical_longitude)
 
 constexpr Signature py_sidereal_longitude_sig = signature("py_sidereal_longitude", p_jd_planet);
 Ref py_sidereal_longitude_body(const Args& a) {
-    const auto jd = a.f64(0);
+    const auto jd = jd_arg(a, 0);
     const auto planet = a.i32(1);
     return to_py(sidereal_longitude(planet, jd));
 }
@@ -334,7 +397,7 @@ ALMARIND_WRAPPER(py_ayanamsa)
 
 constexpr Signature py_planet_speed_sig = signature("py_planet_speed", p_jd_planet);
 Ref py_planet_speed_body(const Args& a) {
-    const auto jd = a.f64(0);
+    const auto jd = jd_arg(a, 0);
     const auto planet = a.i32(1);
     return to_py(planet_speed(jd, planet));
 }
@@ -343,24 +406,20 @@ ALMARIND_WRAPPER(py_planet_speed)
 constexpr Param p_sunrise[] = {{"jd_start"}, {"lat"}, {"lng"}, {"alt"}};
 constexpr Signature py_sunrise_jd_sig = signature("py_sunrise_jd", p_sunrise);
 Ref py_sunrise_jd_body(const Args& a) {
-    const auto jd = a.f64(0);
-    const auto lat = a.f64(1);
-    const auto lng = a.f64(2);
-    const auto alt = a.f64(3);
+    const auto jd = jd_arg(a, 0);
+    const Place p = place_args(a, 1);
     ensure_initialised();
-    return to_py(sunrise_after(jd, lat, lng, alt));
+    return to_py(sunrise_after(jd, p.lat, p.lng, p.alt));
 }
 ALMARIND_WRAPPER(py_sunrise_jd)
 
 constexpr Param p_sunset[] = {{"jd_noon"}, {"lat"}, {"lng"}, {"alt"}};
 constexpr Signature py_sunset_jd_sig = signature("py_sunset_jd", p_sunset);
 Ref py_sunset_jd_body(const Args& a) {
-    const auto jd = a.f64(0);
-    const auto lat = a.f64(1);
-    const auto lng = a.f64(2);
-    const auto alt = a.f64(3);
+    const auto jd = jd_arg(a, 0);
+    const Place p = place_args(a, 1);
     ensure_initialised();
-    return to_py(sunset_after(jd, lat, lng, alt));
+    return to_py(sunset_after(jd, p.lat, p.lng, p.alt));
 }
 ALMARIND_WRAPPER(py_sunset_jd)
 
@@ -377,9 +436,10 @@ DatePlace date_place(const Args& a) {
     p.year = a.i32(0);
     p.month = a.u32(1);
     p.day = a.u32(2);
-    p.lat = a.f64(3);
-    p.lng = a.f64(4);
-    p.alt = a.f64(5);
+    const Place place = place_args(a, 3);
+    p.lat = place.lat;
+    p.lng = place.lng;
+    p.alt = place.alt;
     p.offset = a.i32(6);
     return p;
 }
@@ -461,9 +521,10 @@ struct YearPlace {
 YearPlace year_place(const Args& a, std::size_t first) {
     YearPlace p{};
     p.year = a.i32(first);
-    p.lat = a.f64(first + 1);
-    p.lng = a.f64(first + 2);
-    p.alt = a.f64(first + 3);
+    const Place place = place_args(a, first + 1);
+    p.lat = place.lat;
+    p.lng = place.lng;
+    p.alt = place.alt;
     p.offset = a.i32(first + 4);
     return p;
 }
@@ -511,16 +572,14 @@ constexpr Signature py_compute_batch_range_sig = signature("py_compute_batch_ran
 Ref py_compute_batch_range_body(const Args& a) {
     const auto start_year = a.i32(0);
     const auto start_month = a.u32(1);
-    const auto start_day = a.u32(2);
+    const auto start_day = day_arg(a, 2);
     const auto end_year = a.i32(3);
     const auto end_month = a.u32(4);
-    const auto end_day = a.u32(5);
-    const auto lat = a.f64(6);
-    const auto lng = a.f64(7);
-    const auto alt = a.f64(8);
+    const auto end_day = day_arg(a, 5);
+    const Place p = place_args(a, 6);
     const auto offset = a.i32(9);
     return list_of(
-        compute_range(start_year, start_month, start_day, end_year, end_month, end_day, offset, lat, lng, alt),
+        compute_range(start_year, start_month, start_day, end_year, end_month, end_day, offset, p.lat, p.lng, p.alt),
         batch_day_dict);
 }
 ALMARIND_WRAPPER(py_compute_batch_range)
@@ -552,11 +611,9 @@ Ref py_compute_shraddha_body(const Args& a) {
     const auto month = a.u32(1);
     const auto day = a.u32(2);
     const auto target = a.i32(3);
-    const auto lat = a.f64(4);
-    const auto lng = a.f64(5);
-    const auto alt = a.f64(6);
+    const Place p = place_args(a, 4);
     const auto offset = a.i32(7);
-    const auto r = compute_shraddha(year, month, day, target, offset, lat, lng, alt);
+    const auto r = compute_shraddha(year, month, day, target, offset, p.lat, p.lng, p.alt);
     if (!r) return none();
     return Dict()
         .set("tithi", r->tithi)

@@ -22,7 +22,11 @@ double rise_trans_uncached(double jd_start, double lat, double lng, double alt, 
     char serr[256];
     std::memset(serr, 0, sizeof serr);
     g_rise_set.fetch_add(1, std::memory_order_relaxed);
-    swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr);
+    // -2: no rise or set (polar day or night), tret[0] stays 0; an error is an instant the
+    // ephemeris does not cover.
+    if (swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr) == -1) {
+        raise_outside_ephemeris(jd_start);
+    }
     return tret[0];
 }
 
