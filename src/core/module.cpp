@@ -4,7 +4,6 @@
 // order, calls one engine function and turns the returned records into dictionaries with the
 // fixed key order. All failures leave through one exit (`guarded`).
 
-#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -739,7 +738,6 @@ constexpr Constant g_constants[] = {
 
 PyModuleDef g_module_def = {PyModuleDef_HEAD_INIT, "_core", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-std::atomic<std::int64_t> g_interpreter{-1};
 PyObject* g_module = nullptr;  // the one module object of the process
 
 // Appends the name to __all__ (created on first use), then sets the attribute.
@@ -771,13 +769,11 @@ Ref create_module() {
 }
 
 PyObject* init_module() {
-    PyInterpreterState* interp = PyInterpreterState_Get();
-    const std::int64_t id = PyInterpreterState_GetID(interp);
-    if (id == -1) return nullptr;
-    std::int64_t expected = -1;
-    if (!g_interpreter.compare_exchange_strong(expected, id) && expected != id) {
+    // The module's state is the process's: it lives in the main interpreter alone, whichever
+    // interpreter asks for it first.
+    if (PyInterpreterState_Get() != PyInterpreterState_Main()) {
         PyErr_SetString(PyExc_ImportError,
-                        "almarind._core does not support sub-interpreters: it is loaded in another interpreter");
+                        "almarind._core does not support sub-interpreters: only the main interpreter may import it");
         return nullptr;
     }
     if (g_module != nullptr) return Py_NewRef(g_module);

@@ -99,9 +99,11 @@ def test_repeated_initialisation_returns_the_same_module():
         sys.modules["almarind._core"] = first
 
 
-def test_second_interpreter_gets_import_error():
-    code = textwrap.dedent("""
-        import almarind._core
+@pytest.mark.parametrize("main_first", [True, False], ids=["main-first", "sub-interpreter-first"])
+def test_only_the_main_interpreter_imports(main_first):
+    code = textwrap.dedent(f"""
+        if {main_first}:
+            import almarind._core
         try:
             import _xxsubinterpreters as interpreters
         except ImportError:
@@ -113,12 +115,15 @@ def test_second_interpreter_gets_import_error():
             print(type(e).__name__, e)
         else:
             print("imported")
+        import almarind._core
+        print("main", almarind._core.py_compute_sankrantis(2025)[0]["name"])
     """)
     out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
     if out.returncode == 77:
         pytest.skip("this interpreter cannot create sub-interpreters")
     assert out.returncode == 0, out.stderr
     assert "ImportError" in out.stdout and "sub-interpreters" in out.stdout
+    assert "main Makar" in out.stdout
 
 
 def test_py_close_refuses_arguments():
