@@ -124,6 +124,9 @@ PyObject* as_dict(PyObject* o);  // borrowed, checked
 
 std::string extract_str(PyObject* dict, const char* key);                  // missing: KeyError
 std::uint32_t extract_u32_or(PyObject* dict, const char* key, std::uint32_t fallback = 0);
+// The repr of the value under key when it is there and extract_u32_or passes it over (not None,
+// not a whole number that fits); empty otherwise.
+std::string passed_over_u32(PyObject* dict, const char* key);
 std::optional<std::string> extract_opt_str(PyObject* dict, const char* key);
 std::optional<std::uint32_t> extract_opt_u32(PyObject* dict, const char* key);
 // The value under key (borrowed); a missing key raises KeyError carrying the key.

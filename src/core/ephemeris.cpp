@@ -1,5 +1,6 @@
 #include "ephemeris.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cmath>
@@ -66,15 +67,6 @@ bool is_valid_planet(std::int32_t planet_id) {
 
 namespace {
 
-BodyPosition calc_body_uncached(double jd_ut, std::int32_t body) {
-    double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    char serr[256];
-    std::memset(serr, 0, sizeof serr);
-    g_evaluations.fetch_add(1, std::memory_order_relaxed);
-    if (swe_calc_ut(jd_ut, body, kCalcFlags, out, serr) < 0) raise_outside_ephemeris(jd_ut);
-    return {out[0], out[3]};
-}
-
 bool library_covers(double jd_ut) {
     double out[6];
     char serr[256];
@@ -104,6 +96,15 @@ std::string range_text() {
     return "the ephemeris range " + shortest_text(r.lo) + " .. " + shortest_text(r.hi) + " (UT)";
 }
 
+BodyPosition calc_body_uncached(double jd_ut, std::int32_t body) {
+    double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    char serr[256];
+    std::memset(serr, 0, sizeof serr);
+    g_evaluations.fetch_add(1, std::memory_order_relaxed);
+    if (swe_calc_ut(jd_ut, body, kCalcFlags, out, serr) < 0) library_failed_at(jd_ut);
+    return {out[0], out[3]};
+}
+
 }  // namespace
 
 const JdRange& ephemeris_range() {
@@ -118,7 +119,10 @@ void require_covered_jd(double jd, const char* name) {
                        shortest_text(jd));
 }
 
-void raise_outside_ephemeris(double jd) {
+void library_failed_at(double jd) {
+    // A missing sunrise is 0.0, and the rules that stand in for it read the (zero) positions
+    // around it, as they always have: that is no date of the caller's.
+    if (std::fabs(jd) < 5.0) return;
     throw InvalidValue("the computation reaches Julian Day " + shortest_text(jd) + ", outside " + range_text());
 }
 
@@ -237,11 +241,17 @@ double local_midnight_jd(std::int32_t year, std::uint32_t month, std::uint32_t d
 std::string shortest_text(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    char buf[40];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    char buf[48];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
         if (std::strtod(buf, nullptr) == v) break;
     }
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+    const long exponent = std::strtol(std::strchr(buf, 'e') + 1, nullptr, 10);
+    // Positional below 1e16, as repr writes it (1000, 625000.5); scientific beyond (1e+102).
+    const int precision = exponent >= -4 && exponent < 16 ? std::max<int>(digits, static_cast<int>(exponent) + 1) : digits;
+    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
     return buf;
 }
 

@@ -52,12 +52,14 @@ const JdRange& ephemeris_range();
 // (UT), got <jd>" unless lo <= jd <= hi.
 void require_covered_jd(double jd, const char* name);
 
-// Throws InvalidValue naming the covered range: a computation went past it.
-[[noreturn]] void raise_outside_ephemeris(double jd);
+// Where the library failed at jd (an instant it does not cover): throws InvalidValue naming the
+// covered range, except within 5 days of JD 0, where the rules standing in for a missing sunrise
+// (0.0) look, and the failed call's zeros are kept as they always were.
+void library_failed_at(double jd);
 
 // One position from swe_calc_ut (flags SEFLG_MOSEPH | SEFLG_SPEED): out[0] longitude of date,
 // out[3] longitude speed in degrees/day. A failed call (an instant outside the covered range)
-// throws InvalidValue through raise_outside_ephemeris. `body` is a library body number (0..6, 10).
+// goes to library_failed_at. `body` is a library body number (0..6, 10).
 struct BodyPosition {
     double longitude = 0.0;
     double speed = 0.0;

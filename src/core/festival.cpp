@@ -280,6 +280,10 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def,
                                                 std::int32_t utc_offset, double lat, double lng, double alt) {
     const std::uint32_t m = def.lunar_month;
     const std::uint32_t t = def.tithi;
+    if (!def.lunar_month_given.empty()) {
+        throw Panic("festival '" + def.id + "': lunar_month " + def.lunar_month_given +
+                    " is not a whole number in 1..12");
+    }
     if (m < 1 || m > 12) {
         throw Panic("festival '" + def.id + "': lunar_month " + to_text(m) + " is outside 1..12");
     }

@@ -35,6 +35,7 @@ struct FestivalDef {
     std::optional<std::uint32_t> sankranti_index;
     std::optional<std::uint32_t> nakshatra;
     std::uint32_t lunar_month = 0;  // 1 = Chaitra ... 12 = Phalguna
+    std::string lunar_month_given;  // the repr of a value read as 0 since it is no whole number
     std::uint32_t tithi = 0;        // 1..30
     Priority priority = Priority::Paraviddha;
     AdhikaMaasa adhika_maasa = AdhikaMaasa::NijaOnly;

@@ -246,6 +246,7 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
         def.name = extract_str(d, "name");
         def.rule = extract_str(d, "rule");
         def.lunar_month = extract_u32_or(d, "lunar_month");
+        def.lunar_month_given = passed_over_u32(d, "lunar_month");
         def.tithi = extract_u32_or(d, "tithi");
         def.sankranti_index = extract_opt_u32(d, "sankranti_index");
         def.nakshatra = extract_opt_u32(d, "nakshatra");

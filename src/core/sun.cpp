@@ -25,7 +25,7 @@ double rise_trans_uncached(double jd_start, double lat, double lng, double alt, 
     // -2: no rise or set (polar day or night), tret[0] stays 0; an error is an instant the
     // ephemeris does not cover.
     if (swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr) == -1) {
-        raise_outside_ephemeris(jd_start);
+        library_failed_at(jd_start);
     }
     return tret[0];
 }

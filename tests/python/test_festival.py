@@ -360,7 +360,7 @@ def test_list_and_items_must_have_the_right_types():
 @pytest.mark.parametrize("item,message", [
     (tithi_def("diwali", 13, 30), "festival 'diwali': lunar_month 13 is outside 1..12"),
     (dict(id="x", name="X", rule=TITHI, tithi=4), "festival 'x': lunar_month 0 is outside 1..12"),
-    (tithi_def("y", "6", 4), "festival 'y': lunar_month 0 is outside 1..12"),
+    (tithi_def("y", "6", 4), "festival 'y': lunar_month '6' is not a whole number in 1..12"),
     (tithi_def("z", 6, 31), "festival 'z': tithi 31 is outside 1..30"),
 ])
 def test_definitions_outside_the_tables_are_internal_failures(item, message):
