@@ -130,6 +130,15 @@ bool year_at(std::int32_t from, std::uint64_t offset, std::int32_t& out) {
     return true;
 }
 
+// The year's anniversary among its occurrences (not empty): the one of the year's own anchoring
+// ingress; else (its month began in the December before the next year's ingress) the first.
+const FestivalOccurrence& anniversary_of_year(const std::vector<FestivalOccurrence>& found) {
+    for (const FestivalOccurrence& f : found) {
+        if (f.anchored_in_year) return f;
+    }
+    return found.front();
+}
+
 // The rite falls where the death tithi holds at a sunrise; no sunrise (polar) holds nothing.
 bool holds(double sunrise_jd, std::uint32_t tithi) { return sunrise_jd != 0.0 && tithi_at_jd(sunrise_jd) == tithi; }
 
@@ -159,7 +168,7 @@ std::optional<ShraddhaResult> compute_shraddha(std::int32_t death_year, std::uin
     const std::vector<FestivalOccurrence> found =
         compute_festivals(anniversary_definition(lunar_month, tithi), target_year, utc_offset, false, lat, lng, alt);
     if (found.empty()) return std::nullopt;
-    const FestivalOccurrence& f = found.front();
+    const FestivalOccurrence& f = anniversary_of_year(found);
 
     ShraddhaResult r;
     r.tithi = tithi;
@@ -257,7 +266,7 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
             if (!year_at(death_year, i, y)) break;
             const std::vector<FestivalOccurrence> found = compute_festivals(def, y, utc_offset, false, lat, lng, alt);
             if (found.empty()) continue;
-            const FestivalOccurrence& f = found.front();
+            const FestivalOccurrence& f = anniversary_of_year(found);
             const double s = sunrise_after(local_midnight_jd(f.year, f.month, f.day, utc_offset), lat, lng, alt);
             t.annual_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
         }

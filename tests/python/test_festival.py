@@ -296,8 +296,6 @@ def test_rules_that_cannot_place_a_definition_yield_nothing():
         dict(id="g", name="G", rule="lunar_day", lunar_month=6, tithi=4),
         tithi_def("h", 6, 0),
         tithi_def("i", 6, 32),
-        # Pausha's first sunrise of Pratipada is 31 December 2024: outside the year.
-        tithi_def("j", 10, 1),
         dict(id="k", name="K", rule="sankranti", sankranti_index=0, lunar_month=13, tithi=31),
     ]
     results = festivals(defs, 2025)
