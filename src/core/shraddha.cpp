@@ -142,6 +142,27 @@ const FestivalOccurrence& anniversary_of_year(const std::vector<FestivalOccurren
 // The rite falls where the death tithi holds at a sunrise; no sunrise (polar) holds nothing.
 bool holds(double sunrise_jd, std::uint32_t tithi) { return sunrise_jd != 0.0 && tithi_at_jd(sunrise_jd) == tithi; }
 
+// The day of a kshaya death tithi, one that holds at no sunrise: the day on which it begins, whose
+// sunrise holds the tithi before and whose next sunrise the tithi after.
+bool begins_kshaya(double sunrise_jd, double next_sunrise_jd, std::uint32_t tithi) {
+    if (sunrise_jd == 0.0 || next_sunrise_jd == 0.0) return false;
+    const std::uint32_t before = tithi == 1 ? 30 : tithi - 1;
+    const std::uint32_t after = tithi == 30 ? 1 : tithi + 1;
+    return tithi_at_jd(sunrise_jd) == before && tithi_at_jd(next_sunrise_jd) == after;
+}
+
+// The sunrise of the rite's day among the days starting at from + first .. from + last: the first
+// whose sunrise holds the tithi, else the day on which a kshaya tithi begins; 0.0 for neither.
+double rite_sunrise(double from, int first, int last, std::uint32_t tithi, double lat, double lng, double alt) {
+    double kshaya = 0.0;
+    for (int k = first; k <= last; ++k) {
+        const double s = sunrise_after(from + k, lat, lng, alt);
+        if (holds(s, tithi)) return s;
+        if (kshaya == 0.0 && begins_kshaya(s, sunrise_after(from + k + 1, lat, lng, alt), tithi)) kshaya = s;
+    }
+    return kshaya;
+}
+
 }  // namespace
 
 std::uint32_t lunar_month_for_date(std::int32_t year, std::uint32_t month, std::uint32_t day,
@@ -237,24 +258,12 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
     // probe window misses the tithi ends the list.
     const double death_midnight = local_midnight_jd(death_year, death_month, death_day, utc_offset);
     if (monthly_count > 0) {
-        for (int k = kFirstMonthlyFrom; k < kFirstMonthlyFrom + kFirstMonthlyTries; ++k) {
-            const double s = sunrise_after(death_midnight + k, lat, lng, alt);
-            if (holds(s, tithi)) {
-                t.monthly_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
-                break;
-            }
-        }
-        while (!t.monthly_shraddhas.empty() && t.monthly_shraddhas.size() < monthly_count) {
-            const double p = t.monthly_shraddhas.back().jd;
-            bool found = false;
-            for (int k = kNextMonthlyFrom; k <= kNextMonthlyTo && !found; ++k) {
-                const double s = sunrise_after(p + k, lat, lng, alt);
-                if (holds(s, tithi)) {
-                    t.monthly_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
-                    found = true;
-                }
-            }
-            if (!found) break;
+        double s = rite_sunrise(death_midnight, kFirstMonthlyFrom, kFirstMonthlyFrom + kFirstMonthlyTries - 1,
+                                tithi, lat, lng, alt);
+        while (s != 0.0) {
+            t.monthly_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
+            if (t.monthly_shraddhas.size() >= monthly_count) break;
+            s = rite_sunrise(s, kNextMonthlyFrom, kNextMonthlyTo, tithi, lat, lng, alt);
         }
     }
 
@@ -278,10 +287,13 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
             std::int32_t y = 0;
             if (!year_at(death_year, i, y)) break;
             const double first = julday(y, 9, 1, 12.0);
-            for (int n = 0; n < kPitruWalkDays; ++n) {
+            const auto sunrise_of_day = [&](int n) {
                 const CivilDate c = revjul_date(first + n);
-                const double s = sunrise_after(local_midnight_jd(c.year, c.month, c.day, utc_offset), lat, lng, alt);
-                if (!holds(s, tithi)) continue;
+                return sunrise_after(local_midnight_jd(c.year, c.month, c.day, utc_offset), lat, lng, alt);
+            };
+            for (int n = 0; n < kPitruWalkDays; ++n) {
+                const double s = sunrise_of_day(n);
+                if (!holds(s, tithi) && !begins_kshaya(s, sunrise_of_day(n + 1), tithi)) continue;
                 const LunarMonth* m = book.containing(s, local_date(s, utc_offset).year);
                 if (m && m->number == kBhadrapada && !m->is_adhik) {
                     t.pitru_paksha_dates.push_back(occurrence(utc_offset, tithi, s, book));
