@@ -91,11 +91,6 @@ JdRange find_ephemeris_range() {
     return {covered_edge(kJ2000, -kFar), covered_edge(kJ2000, kFar)};
 }
 
-std::string range_text() {
-    const JdRange& r = ephemeris_range();
-    return "the ephemeris range " + shortest_text(r.lo) + " .. " + shortest_text(r.hi) + " (UT)";
-}
-
 BodyPosition calc_body_uncached(double jd_ut, std::int32_t body) {
     double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     char serr[256];
@@ -110,6 +105,11 @@ BodyPosition calc_body_uncached(double jd_ut, std::int32_t body) {
 const JdRange& ephemeris_range() {
     static const JdRange range = find_ephemeris_range();
     return range;
+}
+
+std::string range_text() {
+    const JdRange& r = ephemeris_range();
+    return "the ephemeris range " + shortest_text(r.lo) + " .. " + shortest_text(r.hi) + " (UT)";
 }
 
 void require_covered_jd(double jd, const char* name) {

@@ -47,6 +47,8 @@ struct JdRange {
     double hi;
 };
 const JdRange& ephemeris_range();
+// "the ephemeris range lo .. hi (UT)", for error messages.
+std::string range_text();
 
 // Throws InvalidValue "<name> must be a finite Julian Day within the ephemeris range lo .. hi
 // (UT), got <jd>" unless lo <= jd <= hi.

@@ -151,16 +151,56 @@ bool begins_kshaya(double sunrise_jd, double next_sunrise_jd, std::uint32_t tith
     return tithi_at_jd(sunrise_jd) == before && tithi_at_jd(next_sunrise_jd) == after;
 }
 
-// The sunrise of the rite's day among the days starting at from + first .. from + last: the first
-// whose sunrise holds the tithi, else the day on which a kshaya tithi begins; 0.0 for neither.
-double rite_sunrise(double from, int first, int last, std::uint32_t tithi, double lat, double lng, double alt) {
-    double kshaya = 0.0;
+// The sunrise of the rite's day in the window from + first .. from + last: the first of the sunrises
+// after those instants that holds the tithi. Where none does, the civil days of the window are
+// walked one by one (a sunrise the probes skipped as the time of sunrise drifts, or a kshaya tithi):
+// the first day whose sunrise holds the tithi or on which the kshaya tithi begins; 0.0 for neither.
+double rite_sunrise(double from, int first, int last, std::uint32_t tithi, std::int32_t utc_offset, double lat,
+                    double lng, double alt) {
     for (int k = first; k <= last; ++k) {
         const double s = sunrise_after(from + k, lat, lng, alt);
         if (holds(s, tithi)) return s;
-        if (kshaya == 0.0 && begins_kshaya(s, sunrise_after(from + k + 1, lat, lng, alt), tithi)) kshaya = s;
     }
-    return kshaya;
+    const CivilDate c0 = local_date(from + first, utc_offset);
+    const auto sunrise_of_day = [&](int n) {
+        const CivilDate c = date_after(c0.year, c0.month, c0.day, n);
+        return sunrise_after(local_midnight_jd(c.year, c.month, c.day, utc_offset), lat, lng, alt);
+    };
+    for (int n = 0; n <= last - first + 1; ++n) {
+        const double s = sunrise_of_day(n);
+        if (holds(s, tithi) || begins_kshaya(s, sunrise_of_day(n + 1), tithi)) return s;
+    }
+    return 0.0;
+}
+
+// Throws InvalidValue naming the count that would carry the timeline past the ephemeris's range,
+// before any work is done (far past it, each year would cost time and memory for nothing).
+void require_within_range(std::int32_t death_year, std::uint32_t death_month, std::uint32_t death_day,
+                          std::int32_t utc_offset, std::uint64_t monthly_count, std::uint64_t annual_years,
+                          std::uint64_t pitru_paksha_years) {
+    const double hi = ephemeris_range().hi;
+    // About the first of January of a year, for a bound.
+    const auto new_year = [](double year) { return 2451545.0 + (year - 2000.0) * 365.2425; };
+    const double death = local_midnight_jd(death_year, death_month, death_day, utc_offset);
+    // The instant each list reaches at most: a monthly rite per 29.6 days after the first window;
+    // an annual rite of year Y reads the lunar months of Y + 1, and they the ingresses up to the
+    // January of Y + 3; a pitru-paksha of year Y the ingresses up to the January of Y + 2.
+    struct Reach {
+        const char* name;
+        std::uint64_t count;
+        double jd;
+    };
+    const Reach reaches[] = {
+        {"monthly_count", monthly_count, death + kFirstMonthlyFrom + kFirstMonthlyTries + 29.6 * static_cast<double>(monthly_count)},
+        {"annual_years", annual_years, new_year(death_year + static_cast<double>(annual_years) + 3.0) + 20.0},
+        {"pitru_paksha_years", pitru_paksha_years, new_year(death_year + static_cast<double>(pitru_paksha_years) + 1.0) + 20.0},
+    };
+    for (const Reach& r : reaches) {
+        if (r.count > 0 && !(r.jd <= hi)) {
+            throw InvalidValue(std::string(r.name) + " " + std::to_string(r.count) +
+                               " carries the timeline past " + range_text());
+        }
+    }
 }
 
 }  // namespace
@@ -227,6 +267,8 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
     t.monthly_shraddhas.reserve(monthly_count);
     t.annual_shraddhas.reserve(annual_years);
     t.pitru_paksha_dates.reserve(pitru_paksha_years);
+    require_within_range(death_year, death_month, death_day, utc_offset, monthly_count, annual_years,
+                         pitru_paksha_years);
 
     ensure_initialised();
     CallScope scope;
@@ -259,11 +301,11 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
     const double death_midnight = local_midnight_jd(death_year, death_month, death_day, utc_offset);
     if (monthly_count > 0) {
         double s = rite_sunrise(death_midnight, kFirstMonthlyFrom, kFirstMonthlyFrom + kFirstMonthlyTries - 1,
-                                tithi, lat, lng, alt);
+                                tithi, utc_offset, lat, lng, alt);
         while (s != 0.0) {
             t.monthly_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
             if (t.monthly_shraddhas.size() >= monthly_count) break;
-            s = rite_sunrise(s, kNextMonthlyFrom, kNextMonthlyTo, tithi, lat, lng, alt);
+            s = rite_sunrise(s, kNextMonthlyFrom, kNextMonthlyTo, tithi, utc_offset, lat, lng, alt);
         }
     }
 
