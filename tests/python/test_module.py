@@ -1,6 +1,7 @@
 """The module object: function table, documentation, constants, initialisation."""
 
 import importlib
+import os
 import subprocess
 import sys
 import textwrap
@@ -143,6 +144,7 @@ def test_panic_exception_is_a_base_exception_callers_can_name():
         core.py_compute_festivals(bad, 2024, 28.6, 77.2, 0.0, 19800)
 
 
+@pytest.mark.skipif(bool(os.environ.get("ALMARIND_SANITIZED")), reason="the sanitizer runtimes add their own symbols")
 def test_the_extension_exports_only_its_initialisation_entry():
     import shutil
 
