@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <string>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "almarind.hpp"
 #include "batch.hpp"
