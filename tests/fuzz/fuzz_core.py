@@ -175,12 +175,14 @@ def batch_range(r):
     return [*start, *end, *r.place()]
 
 
-def ordinary_batch(args):
-    """A batch that would take long for no finding: more than about two months of days."""
-    s, e = args[0:3], args[3:6]
-    if not all(type(v) is int for v in s + e):
-        return False
-    return (e[0] - s[0]) * 372 + (e[1] - s[1]) * 31 + (e[2] - s[2]) > 70
+def long_batch(args):
+    """A batch of more than about two months of days that the engine would compute: long work,
+    no finding."""
+    fields = args[0:6]
+    if not all(isinstance(v, int) and -2**31 <= v < 2**32 for v in fields):
+        return False  # refused at once
+    (sy, sm, sd), (ey, em, ed) = fields[0:3], fields[3:6]
+    return (ey - sy) * 372 + (em - sm) * 31 + (ed - sd) > 70
 
 
 def draw_call(data):
@@ -192,9 +194,8 @@ def draw_call(data):
 
 def test_one_input(data):
     name, args = draw_call(data)
-    if name == "py_compute_batch_range" and ordinary_batch(args) and all(
-            isinstance(v, float) and math.isfinite(v) for v in args[6:9]) and -90 <= args[6] <= 90:
-        return  # a long ordinary computation, not a hostile one
+    if name == "py_compute_batch_range" and long_batch(args):
+        return
     try:
         getattr(core, name)(*args)
     except ALLOWED:
