@@ -9,15 +9,34 @@ CMAKE := $(VENV)/bin/cmake
 SOURCES := $(shell find src -type f -not -path '*/__pycache__/*') CMakeLists.txt pyproject.toml
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test test-cpp test-python bench sanitize wheel system-deps test-deps clean
+.PHONY: demo test test-cpp test-python test-fuzz fuzz bench sanitize wheel system-deps test-deps clean
 
 demo: $(VENV)/.installed
 	$(VPY) -m almarind $(ARGS)
 
-test: test-cpp test-python
+test: test-cpp test-python test-fuzz
 
 test-python: $(VENV)/.installed
 	$(VPY) -m pytest -q
+
+# The fuzzing harness (atheris) over every function: `make fuzz SECONDS=N` runs it for N seconds
+# (default 900); `make test` for FUZZ_SECONDS (default 30). A crash, a hang or a runaway memory
+# fails the run, and libFuzzer leaves the input in build/fuzz-artifacts/. New inputs go to
+# build/fuzz-corpus; tests/fuzz/corpus holds the regression cases.
+SECONDS ?= 900
+FUZZ_SECONDS ?= 30
+FUZZ_FLAGS = -timeout=60 -rss_limit_mb=4096 -artifact_prefix=build/fuzz-artifacts/
+define run_fuzz
+	mkdir -p build/fuzz-corpus build/fuzz-artifacts
+	$(VPY) tests/fuzz/fuzz_core.py --replay tests/fuzz/corpus
+	$(VPY) tests/fuzz/fuzz_core.py $(FUZZ_FLAGS) -max_total_time=$(1) build/fuzz-corpus tests/fuzz/corpus
+endef
+
+test-fuzz: $(VENV)/.installed
+	$(call run_fuzz,$(FUZZ_SECONDS))
+
+fuzz: $(VENV)/.installed
+	$(call run_fuzz,$(SECONDS))
 
 test-cpp: $(VENV)/.tools test-deps
 	$(CMAKE) -S . -B build/cpp -G Ninja -DCMAKE_MAKE_PROGRAM=$(abspath $(VENV)/bin/ninja) \
@@ -33,13 +52,27 @@ bench: $(VENV)/.tools system-deps
 	$(MAKE) --no-print-directory $(VENV)/.installed
 	$(VPY) bench/threads.py
 
-# The C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: $(VENV)/.tools test-deps
+# The C++ tests, then the Python tests and the fuzz corpus against an extension built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, the runtimes preloaded into the interpreter.
+# Leak reports are off: the interpreter keeps its own objects at exit. The test of counts beyond
+# memory is left out: under the sanitizer such a request aborts instead of raising MemoryError.
+SAN_PRELOAD = $(shell g++ -print-file-name=libasan.so):$(shell g++ -print-file-name=libubsan.so)
+SAN_ENV = ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LD_PRELOAD=$(SAN_PRELOAD) PYTHONPATH=$(abspath build/sanitize-ext/python)
+sanitize: $(VENV)/.installed test-deps
 	$(CMAKE) -S . -B build/sanitize -G Ninja -DCMAKE_MAKE_PROGRAM=$(abspath $(VENV)/bin/ninja) \
 	    -DCMAKE_BUILD_TYPE=Debug -DALMARIND_SANITIZE=ON -DALMARIND_BUILD_TESTS=ON \
 	    -DALMARIND_BUILD_EXTENSION=OFF >/dev/null
 	$(CMAKE) --build build/sanitize -j $(JOBS)
 	cd build/sanitize && ../../$(VENV)/bin/ctest --output-on-failure -j $(JOBS)
+	$(CMAKE) -S . -B build/sanitize-ext -G Ninja -DCMAKE_MAKE_PROGRAM=$(abspath $(VENV)/bin/ninja) \
+	    -DCMAKE_BUILD_TYPE=Debug -DALMARIND_SANITIZE=ON -DALMARIND_BUILD_EXTENSION=ON \
+	    -DPython_EXECUTABLE=$(abspath $(VPY)) >/dev/null
+	$(CMAKE) --build build/sanitize-ext -j $(JOBS)
+	$(SAN_ENV) $(VPY) -c "import almarind._core as c, sys; sys.exit(c.__file__.startswith('$(abspath build/sanitize-ext)') is False)"
+	$(SAN_ENV) ALMARIND_SANITIZED=1 $(VPY) -m pytest -q -p no:cacheprovider \
+	    --deselect tests/python/test_shraddha.py::test_counts_beyond_memory_raise_memory_error
+	$(SAN_ENV) $(VPY) tests/fuzz/fuzz_core.py --replay tests/fuzz/corpus build/fuzz-corpus
 
 # The sdist, and the wheel built from it with the Swiss Ephemeris library copied inside by auditwheel
 # (tagged manylinux_2_N for the glibc it needs), in $(DIST).

@@ -246,6 +246,18 @@ std::uint32_t extract_u32_or(PyObject* dict, const char* key, std::uint32_t fall
     }
 }
 
+std::string passed_over_u32(PyObject* dict, const char* key) {
+    Ref v = Ref::borrow(lookup(dict, key));
+    if (!v || v.get() == Py_None) return {};
+    try {
+        as_u32(v.get());
+        return {};
+    } catch (const PythonError&) {
+        PyErr_Clear();
+    }
+    return as_str(Ref::steal(PyObject_Repr(v.get())).get());
+}
+
 std::optional<std::string> extract_opt_str(PyObject* dict, const char* key) {
     PyObject* v = lookup(dict, key);
     if (v == nullptr || v == Py_None) return std::nullopt;

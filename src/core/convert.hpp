@@ -84,6 +84,7 @@ public:
     Args(const Signature& sig, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames);
 
     bool given(std::size_t i) const { return slots_[i] != nullptr; }
+    const char* name(std::size_t i) const { return sig_.params[i].name; }
     double f64(std::size_t i) const;
     std::int32_t i32(std::size_t i) const;
     std::uint32_t u32(std::size_t i) const;
@@ -124,6 +125,9 @@ PyObject* as_dict(PyObject* o);  // borrowed, checked
 
 std::string extract_str(PyObject* dict, const char* key);                  // missing: KeyError
 std::uint32_t extract_u32_or(PyObject* dict, const char* key, std::uint32_t fallback = 0);
+// The repr of the value under key when it is there and extract_u32_or passes it over (not None,
+// not a whole number that fits); empty otherwise.
+std::string passed_over_u32(PyObject* dict, const char* key);
 std::optional<std::string> extract_opt_str(PyObject* dict, const char* key);
 std::optional<std::uint32_t> extract_opt_u32(PyObject* dict, const char* key);
 // The value under key (borrowed); a missing key raises KeyError carrying the key.

@@ -1,6 +1,9 @@
 #include "ephemeris.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -118,17 +121,65 @@ bool is_valid_planet(std::int32_t planet_id) {
 
 namespace {
 
+bool library_covers(double jd_ut) {
+    double out[6];
+    char serr[256];
+    return swe_calc_ut(jd_ut, SE_SUN, kCalcFlags, out, serr) >= 0 &&
+           swe_calc_ut(jd_ut, SE_MOON, kCalcFlags, out, serr) >= 0;
+}
+
+// The last covered instant between a covered one and one that is not, by bisection down to
+// neighbouring doubles.
+double covered_edge(double inside, double outside) {
+    for (int i = 0; i < 200; ++i) {
+        const double mid = inside + (outside - inside) / 2.0;
+        if (mid == inside || mid == outside) break;
+        (library_covers(mid) ? inside : outside) = mid;
+    }
+    return inside;
+}
+
+JdRange find_ephemeris_range() {
+    constexpr double kJ2000 = 2451545.0;
+    constexpr double kFar = 1.0e7;  // far outside any ephemeris, and safe to ask the library about
+    return {covered_edge(kJ2000, -kFar), covered_edge(kJ2000, kFar)};
+}
+
 BodyPosition calc_body_uncached(double jd_ut, std::int32_t body) {
     double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     char serr[256];
     std::memset(serr, 0, sizeof serr);
     cancellation_point();
     ++t_evaluations;
-    swe_calc_ut(jd_ut, body, kCalcFlags, out, serr);
+    if (swe_calc_ut(jd_ut, body, kCalcFlags, out, serr) < 0) library_failed_at(jd_ut);
     return {out[0], out[3]};
 }
 
 }  // namespace
+
+const JdRange& ephemeris_range() {
+    static const JdRange range = find_ephemeris_range();
+    return range;
+}
+
+std::string range_text() {
+    const JdRange& r = ephemeris_range();
+    return "the ephemeris range " + shortest_text(r.lo) + " .. " + shortest_text(r.hi) + " (UT)";
+}
+
+void require_covered_jd(double jd, const char* name) {
+    const JdRange& r = ephemeris_range();
+    if (jd >= r.lo && jd <= r.hi) return;
+    throw InvalidValue(std::string(name) + " must be a finite Julian Day within " + range_text() + ", got " +
+                       shortest_text(jd));
+}
+
+void library_failed_at(double jd) {
+    // A missing sunrise is 0.0, and the rules that stand in for it read the (zero) positions
+    // around it, as they always have: that is no date of the caller's.
+    if (std::fabs(jd) < 5.0) return;
+    throw InvalidValue("the computation reaches Julian Day " + shortest_text(jd) + ", outside " + range_text());
+}
 
 // Within one call the positions at an instant are asked for again and again (the limbs at a
 // sunrise and every search that starts there); the library's answer for the same instant and body
@@ -240,6 +291,23 @@ double local_midnight_jd(std::int32_t year, std::uint32_t month, std::uint32_t d
     const double jd0 = julday(year, month, day, 0.0);
     const double q = static_cast<double>(utc_offset_seconds) / -3600.0;
     return q / 24.0 + jd0;
+}
+
+std::string shortest_text(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[48];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+    const long exponent = std::strtol(std::strchr(buf, 'e') + 1, nullptr, 10);
+    // Positional below 1e16, as repr writes it (1000, 625000.5); scientific beyond (1e+102).
+    const int precision = exponent >= -4 && exponent < 16 ? std::max<int>(digits, static_cast<int>(exponent) + 1) : digits;
+    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+    return buf;
 }
 
 std::string format_date(std::int32_t year, std::uint32_t month, std::uint32_t day) {

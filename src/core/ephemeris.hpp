@@ -75,9 +75,29 @@ inline constexpr std::int32_t kKetu = -1;
 inline constexpr std::int32_t kRahu = 10;
 bool is_valid_planet(std::int32_t planet_id);
 
+// The UT Julian Days the library's Moshier ephemeris covers for the Sun and the Moon (and so
+// for every body used here), found once by asking the library itself: lo and hi are the first and
+// last instants it computes.
+struct JdRange {
+    double lo;
+    double hi;
+};
+const JdRange& ephemeris_range();
+// "the ephemeris range lo .. hi (UT)", for error messages.
+std::string range_text();
+
+// Throws InvalidValue "<name> must be a finite Julian Day within the ephemeris range lo .. hi
+// (UT), got <jd>" unless lo <= jd <= hi.
+void require_covered_jd(double jd, const char* name);
+
+// Where the library failed at jd (an instant it does not cover): throws InvalidValue naming the
+// covered range, except within 5 days of JD 0, where the rules standing in for a missing sunrise
+// (0.0) look, and the failed call's zeros are kept as they always were.
+void library_failed_at(double jd);
+
 // One position from swe_calc_ut (flags SEFLG_MOSEPH | SEFLG_SPEED): out[0] longitude of date,
-// out[3] longitude speed in degrees/day. The library's status is not examined; a failed call
-// leaves zeros. `body` is a library body number (0..6, 10).
+// out[3] longitude speed in degrees/day. A failed call (an instant outside the covered range)
+// goes to library_failed_at. `body` is a library body number (0..6, 10).
 struct BodyPosition {
     double longitude = 0.0;
     double speed = 0.0;
@@ -127,6 +147,9 @@ CivilDate local_date(double jd_ut, std::int32_t utc_offset_seconds);
 // (offset / -3600.0) / 24.0 + swe_julday(date, 0h), in that order of operations.
 double local_midnight_jd(std::int32_t year, std::uint32_t month, std::uint32_t day,
                          std::int32_t utc_offset_seconds);
+
+// The shortest text that reads back as v (as Python's repr gives it: 1e+102, nan, inf).
+std::string shortest_text(double v);
 
 // year-MM-DD (year unpadded, month and day two digits) and HH:MM (seconds dropped).
 std::string format_date(std::int32_t year, std::uint32_t month, std::uint32_t day);

@@ -20,9 +20,9 @@ namespace almarind {
 
 namespace {
 
-// The anchoring ingress of lunar month m (1..12), as a position in the year's sankranti list
-// (Makar first): Chaitra is anchored by Mesha, Pausha by Makar, Phalguna by Meena.
-constexpr std::array<std::size_t, 12> MONTH_SANKRANTI_POSITION = {3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2};
+// The anchoring ingress of lunar month m (1..12), by its index (0 = Makar):
+// Chaitra is anchored by Mesha, Pausha by Makar, Phalguna by Meena.
+constexpr std::array<std::uint32_t, 12> MONTH_SANKRANTI_INDEX = {3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2};
 
 // One minute either side of a sunrise, as a fraction of a day.
 constexpr double kSunriseHalfWindow = 0.0006944444444444445;
@@ -80,8 +80,9 @@ std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def,
                                                     const std::vector<SankrantiEvent>& sankrantis,
                                                     std::int32_t utc_offset, double lat, double lng,
                                                     double alt) {
-    if (!def.sankranti_index || *def.sankranti_index >= sankrantis.size()) return std::nullopt;
-    const SankrantiEvent& a = sankrantis[*def.sankranti_index];
+    const SankrantiEvent* anchor = def.sankranti_index ? ingress_with_index(sankrantis, *def.sankranti_index) : nullptr;
+    if (!anchor) return std::nullopt;
+    const SankrantiEvent& a = *anchor;
     const CivilDateTime t = local_datetime(a.jd, utc_offset);
     const double sunrise = date_sunrise(midnight_of(date_of(t), utc_offset), lat, lng, alt);
 
@@ -111,10 +112,9 @@ std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def,
                                                     const std::vector<SankrantiEvent>& sankrantis,
                                                     std::int32_t utc_offset, double lat, double lng,
                                                     double alt) {
-    if (!def.nakshatra || !def.sankranti_index || *def.sankranti_index >= sankrantis.size()) {
-        return std::nullopt;
-    }
-    const SankrantiEvent& a = sankrantis[*def.sankranti_index];
+    const SankrantiEvent* ingress = def.sankranti_index ? ingress_with_index(sankrantis, *def.sankranti_index) : nullptr;
+    if (!def.nakshatra || !ingress) return std::nullopt;
+    const SankrantiEvent& a = *ingress;
     const std::uint32_t n = *def.nakshatra;
     const auto best = nearest_sunrise_to(a, utc_offset, lat, lng, alt, [n](double s) {
         // Lahiri sidereal Moon: 27 equal mansions of 13°20'.
@@ -280,15 +280,19 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def,
                                                 std::int32_t utc_offset, double lat, double lng, double alt) {
     const std::uint32_t m = def.lunar_month;
     const std::uint32_t t = def.tithi;
+    if (!def.lunar_month_given.empty()) {
+        throw Panic("festival '" + def.id + "': lunar_month " + def.lunar_month_given +
+                    " is not a whole number in 1..12");
+    }
     if (m < 1 || m > 12) {
         throw Panic("festival '" + def.id + "': lunar_month " + to_text(m) + " is outside 1..12");
     }
     // Tithi 31 would be placed on a sunrise of tithi 30 and has no name; 0 and 32+ are never matched.
     if (t == 31) throw Panic("festival '" + def.id + "': tithi 31 is outside 1..30");
 
-    const std::size_t p = MONTH_SANKRANTI_POSITION[m - 1];
-    if (p >= sankrantis.size()) return std::nullopt;
-    const SankrantiEvent& a = sankrantis[p];
+    const SankrantiEvent* anchor = ingress_with_index(sankrantis, MONTH_SANKRANTI_INDEX[m - 1]);
+    if (!anchor) return std::nullopt;
+    const SankrantiEvent& a = *anchor;
     const std::string_view month_name = LUNAR_MONTH_NAMES[m - 1];
     const CivilDateTime ta = local_datetime(a.jd, utc_offset);
 
@@ -419,24 +423,64 @@ std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, 
 
 // ---- festivals --------------------------------------------------------------------------------
 
+namespace {
+
+// How far from the year an anchoring ingress may lie and still place an occurrence inside it: a
+// month holds its ingress, an adhika month comes before that, and the nakshatra rule looks from 20
+// days before the ingress for 40 days.
+constexpr double kAnchorReach = 75.0;
+
+// The ingresses that anchor the occurrences of a year: the year's own list first, then those of the
+// year before and the year after that lie within reach of it (in December the months of Pausha and
+// Magha can begin, anchored by the next year's Makar and Kumbha; in January a Margashirsha anchored
+// by the previous December's Dhanu can run on).
+std::vector<std::vector<SankrantiEvent>> anchoring_ingresses(std::int32_t year) {
+    std::vector<std::vector<SankrantiEvent>> lists{compute_sankrantis(year)};
+    const double from = julday(year, 1, 1, 0.0) - kAnchorReach;
+    const double to = julday(year, 12, 31, 0.0) + 1.0 + kAnchorReach;
+    for (const std::int64_t y : {std::int64_t{year} - 1, std::int64_t{year} + 1}) {
+        if (y < std::numeric_limits<std::int32_t>::min() || y > std::numeric_limits<std::int32_t>::max()) continue;
+        std::vector<SankrantiEvent> near;
+        for (const SankrantiEvent& e : compute_sankrantis(static_cast<std::int32_t>(y))) {
+            if (e.jd >= from && e.jd <= to) near.push_back(e);
+        }
+        lists.push_back(std::move(near));
+    }
+    return lists;
+}
+
+}  // namespace
+
 std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>& defs, std::int32_t year,
                                                   std::int32_t utc_offset, bool /*purnimant*/, double lat,
                                                   double lng, double alt) {
     ensure_initialised();
     CallScope scope;
-    const std::vector<SankrantiEvent> sankrantis = compute_sankrantis(year);
+    const std::vector<std::vector<SankrantiEvent>> anchors = anchoring_ingresses(year);
 
     std::vector<FestivalOccurrence> out;
     for (const FestivalDef& def : defs) {
-        std::optional<FestivalOccurrence> o;
-        if (def.rule == "sankranti") {
-            o = resolve_sankranti(def, sankrantis, utc_offset, lat, lng, alt);
-        } else if (def.rule == "tithi_at_sunrise") {
-            o = resolve_tithi(def, sankrantis, utc_offset, lat, lng, alt);
-        } else if (def.rule == "nakshatra_at_sunrise") {
-            o = resolve_nakshatra(def, sankrantis, utc_offset, lat, lng, alt);
+        const std::size_t first = out.size();
+        for (const std::vector<SankrantiEvent>& sankrantis : anchors) {
+            const bool own = &sankrantis == &anchors.front();
+            std::optional<FestivalOccurrence> o;
+            if (def.rule == "sankranti") {
+                o = resolve_sankranti(def, sankrantis, utc_offset, lat, lng, alt);
+            } else if (def.rule == "tithi_at_sunrise") {
+                o = resolve_tithi(def, sankrantis, utc_offset, lat, lng, alt);
+            } else if (def.rule == "nakshatra_at_sunrise") {
+                o = resolve_nakshatra(def, sankrantis, utc_offset, lat, lng, alt);
+            }
+            if (!o || o->year != year) continue;
+            // Two anchors can settle on one day (a month found by its name alone): it is listed once.
+            const bool again = std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                                           [&](const FestivalOccurrence& p) {
+                                               return p.month == o->month && p.day == o->day;
+                                           });
+            if (again) continue;
+            o->anchored_in_year = own;
+            out.push_back(std::move(*o));
         }
-        if (o && o->year == year) out.push_back(std::move(*o));
     }
     sort_by_jd(out, [](const FestivalOccurrence& o) { return o.sunrise_jd; }, "festival occurrences: sunrise_jd");
     return out;

@@ -5,10 +5,13 @@
 // fixed key order. All failures leave through one exit (`guarded`). Engine work that can take
 // more than a few microseconds runs `unlocked`: without the interpreter lock, answering Ctrl-C.
 
-#include <atomic>
 #include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "almarind.hpp"
 #include "batch.hpp"
@@ -244,6 +247,7 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
         def.name = extract_str(d, "name");
         def.rule = extract_str(d, "rule");
         def.lunar_month = extract_u32_or(d, "lunar_month");
+        def.lunar_month_given = passed_over_u32(d, "lunar_month");
         def.tithi = extract_u32_or(d, "tithi");
         def.sankranti_index = extract_opt_u32(d, "sankranti_index");
         def.nakshatra = extract_opt_u32(d, "nakshatra");
@@ -268,6 +272,65 @@ std::vector<EkadashiDef> read_ekadashi_defs(PyObject* list) {
         defs.push_back(std::move(def));
     }
     return defs;
+}
+
+// ---- argument validation: one helper per kind of argument -----------------------------------
+// Each converts the argument, then throws InvalidValue (ValueError) naming it and the value.
+
+// A Julian Day handed to the ephemeris: finite and within the range it covers.
+double jd_arg(const Args& a, std::size_t i) {
+    const double jd = a.f64(i);
+    require_covered_jd(jd, a.name(i));
+    return jd;
+}
+
+// A Julian Day turned into a civil date: one whose year fits the 32-bit year of the result
+// (from the first day of year -2147483647 to the noon of the last day of year 2147483647).
+double civil_jd_arg(const Args& a, std::size_t i) {
+    constexpr std::int32_t kMaxYear = std::numeric_limits<std::int32_t>::max();
+    static const double lo = julday(-kMaxYear, 1, 1, 0.0);
+    static const double hi = julday(kMaxYear, 12, 31, 12.0);
+    const double jd = a.f64(i);
+    if (!(jd >= lo && jd <= hi)) {
+        throw InvalidValue(std::string(a.name(i)) + " must be a finite Julian Day within " + shortest_text(lo) + " .. " +
+                           shortest_text(hi) + " (a date of a 32-bit year), got " + shortest_text(jd));
+    }
+    return jd;
+}
+
+double latitude_arg(const Args& a, std::size_t i) {
+    const double v = a.f64(i);
+    if (!(v >= -90.0 && v <= 90.0)) {
+        throw InvalidValue(std::string(a.name(i)) + " must be a latitude between -90 and 90, got " + shortest_text(v));
+    }
+    return v;
+}
+
+double finite_arg(const Args& a, std::size_t i) {
+    const double v = a.f64(i);
+    if (!std::isfinite(v)) throw InvalidValue(std::string(a.name(i)) + " must be finite, got " + shortest_text(v));
+    return v;
+}
+
+std::uint32_t day_arg(const Args& a, std::size_t i) {
+    const auto v = a.u32(i);
+    if (v < 1 || v > 31) {
+        throw InvalidValue(std::string(a.name(i)) + " must be between 1 and 31, got " + shortest_text(v));
+    }
+    return v;
+}
+
+// lat, lng, alt from parameter `first` on.
+struct Place {
+    double lat, lng, alt;
+};
+
+Place place_args(const Args& a, std::size_t first) {
+    Place p{};
+    p.lat = latitude_arg(a, first);
+    p.lng = finite_arg(a, first + 1);
+    p.alt = finite_arg(a, first + 2);
+    return p;
 }
 
 // ---- the wrappers -----------------------------------------------------------------------------
@@ -303,7 +366,7 @@ ALMARIND_WRAPPER(py_datetime_to_jd)
 constexpr Param p_jd[] = {{"jd"}};
 constexpr Signature py_jd_to_datetime_sig = signature("py_jd_to_datetime", p_jd);
 Ref py_jd_to_datetime_body(const Args& a) {
-    const auto jd = a.f64(0);
+    const auto jd = civil_jd_arg(a, 0);
     return tuple7(jd_to_datetime(jd));
 }
 ALMARIND_WRAPPER(py_jd_to_datetime)
@@ -311,7 +374,7 @@ ALMARIND_WRAPPER(py_jd_to_datetime)
 constexpr Param p_jd_planet[] = {{"jd"}, {"planet_id"}};
 constexpr Signature py_tropical_longitude_sig = signature("py_tropical_longitude", p_jd_planet);
 Ref py_tropical_longitude_body(const Args& a) {
-    const auto jd = a.f64(0);
+    const auto jd = jd_arg(a, 0);
     const auto planet = a.i32(1);
     return to_py(unlocked([&] { return tropical_longitude(jd, planet); }));
 }
@@ -319,7 +382,7 @@ ALMARIND_WRAPPER(py_tropical_longitude)
 
 constexpr Signature py_sidereal_longitude_sig = signature("py_sidereal_longitude", p_jd_planet);
 Ref py_sidereal_longitude_body(const Args& a) {
-    const auto jd = a.f64(0);
+    const auto jd = jd_arg(a, 0);
     const auto planet = a.i32(1);
     return to_py(unlocked([&] { return sidereal_longitude(planet, jd); }));
 }
@@ -337,7 +400,7 @@ ALMARIND_WRAPPER(py_ayanamsa)
 
 constexpr Signature py_planet_speed_sig = signature("py_planet_speed", p_jd_planet);
 Ref py_planet_speed_body(const Args& a) {
-    const auto jd = a.f64(0);
+    const auto jd = jd_arg(a, 0);
     const auto planet = a.i32(1);
     return to_py(unlocked([&] { return planet_speed(jd, planet); }));
 }
@@ -346,13 +409,11 @@ ALMARIND_WRAPPER(py_planet_speed)
 constexpr Param p_sunrise[] = {{"jd_start"}, {"lat"}, {"lng"}, {"alt"}};
 constexpr Signature py_sunrise_jd_sig = signature("py_sunrise_jd", p_sunrise);
 Ref py_sunrise_jd_body(const Args& a) {
-    const auto jd = a.f64(0);
-    const auto lat = a.f64(1);
-    const auto lng = a.f64(2);
-    const auto alt = a.f64(3);
+    const auto jd = jd_arg(a, 0);
+    const Place p = place_args(a, 1);
     return to_py(unlocked([&] {
         ensure_initialised();
-        return sunrise_after(jd, lat, lng, alt);
+        return sunrise_after(jd, p.lat, p.lng, p.alt);
     }));
 }
 ALMARIND_WRAPPER(py_sunrise_jd)
@@ -360,13 +421,11 @@ ALMARIND_WRAPPER(py_sunrise_jd)
 constexpr Param p_sunset[] = {{"jd_noon"}, {"lat"}, {"lng"}, {"alt"}};
 constexpr Signature py_sunset_jd_sig = signature("py_sunset_jd", p_sunset);
 Ref py_sunset_jd_body(const Args& a) {
-    const auto jd = a.f64(0);
-    const auto lat = a.f64(1);
-    const auto lng = a.f64(2);
-    const auto alt = a.f64(3);
+    const auto jd = jd_arg(a, 0);
+    const Place p = place_args(a, 1);
     return to_py(unlocked([&] {
         ensure_initialised();
-        return sunset_after(jd, lat, lng, alt);
+        return sunset_after(jd, p.lat, p.lng, p.alt);
     }));
 }
 ALMARIND_WRAPPER(py_sunset_jd)
@@ -384,9 +443,10 @@ DatePlace date_place(const Args& a) {
     p.year = a.i32(0);
     p.month = a.u32(1);
     p.day = a.u32(2);
-    p.lat = a.f64(3);
-    p.lng = a.f64(4);
-    p.alt = a.f64(5);
+    const Place place = place_args(a, 3);
+    p.lat = place.lat;
+    p.lng = place.lng;
+    p.alt = place.alt;
     p.offset = a.i32(6);
     return p;
 }
@@ -479,9 +539,10 @@ struct YearPlace {
 YearPlace year_place(const Args& a, std::size_t first) {
     YearPlace p{};
     p.year = a.i32(first);
-    p.lat = a.f64(first + 1);
-    p.lng = a.f64(first + 2);
-    p.alt = a.f64(first + 3);
+    const Place place = place_args(a, first + 1);
+    p.lat = place.lat;
+    p.lng = place.lng;
+    p.alt = place.alt;
     p.offset = a.i32(first + 4);
     return p;
 }
@@ -531,17 +592,15 @@ constexpr Signature py_compute_batch_range_sig = signature("py_compute_batch_ran
 Ref py_compute_batch_range_body(const Args& a) {
     const auto start_year = a.i32(0);
     const auto start_month = a.u32(1);
-    const auto start_day = a.u32(2);
+    const auto start_day = day_arg(a, 2);
     const auto end_year = a.i32(3);
     const auto end_month = a.u32(4);
-    const auto end_day = a.u32(5);
-    const auto lat = a.f64(6);
-    const auto lng = a.f64(7);
-    const auto alt = a.f64(8);
+    const auto end_day = day_arg(a, 5);
+    const Place p = place_args(a, 6);
     const auto offset = a.i32(9);
     return list_of(unlocked([&] {
                        return compute_range(start_year, start_month, start_day, end_year, end_month, end_day, offset,
-                                            lat, lng, alt);
+                                            p.lat, p.lng, p.alt);
                    }),
                    batch_day_dict);
 }
@@ -574,11 +633,9 @@ Ref py_compute_shraddha_body(const Args& a) {
     const auto month = a.u32(1);
     const auto day = a.u32(2);
     const auto target = a.i32(3);
-    const auto lat = a.f64(4);
-    const auto lng = a.f64(5);
-    const auto alt = a.f64(6);
+    const Place p = place_args(a, 4);
     const auto offset = a.i32(7);
-    const auto r = unlocked([&] { return compute_shraddha(year, month, day, target, offset, lat, lng, alt); });
+    const auto r = unlocked([&] { return compute_shraddha(year, month, day, target, offset, p.lat, p.lng, p.alt); });
     if (!r) return none();
     return Dict()
         .set("tithi", r->tithi)
@@ -722,7 +779,6 @@ constexpr Constant g_constants[] = {
 
 PyModuleDef g_module_def = {PyModuleDef_HEAD_INIT, "_core", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-std::atomic<std::int64_t> g_interpreter{-1};
 PyObject* g_module = nullptr;  // the one module object of the process
 
 // Appends the name to __all__ (created on first use), then sets the attribute.
@@ -760,13 +816,11 @@ Ref create_module() {
 }
 
 PyObject* init_module() {
-    PyInterpreterState* interp = PyInterpreterState_Get();
-    const std::int64_t id = PyInterpreterState_GetID(interp);
-    if (id == -1) return nullptr;
-    std::int64_t expected = -1;
-    if (!g_interpreter.compare_exchange_strong(expected, id) && expected != id) {
+    // The module's state is the process's: it lives in the main interpreter alone, whichever
+    // interpreter asks for it first.
+    if (PyInterpreterState_Get() != PyInterpreterState_Main()) {
         PyErr_SetString(PyExc_ImportError,
-                        "almarind._core does not support sub-interpreters: it is loaded in another interpreter");
+                        "almarind._core does not support sub-interpreters: only the main interpreter may import it");
         return nullptr;
     }
     if (g_module != nullptr) return Py_NewRef(g_module);

@@ -66,4 +66,11 @@ std::vector<SankrantiEvent> compute_sankrantis(std::int32_t year) {
                     [&] { return search_sankrantis(year); });
 }
 
+const SankrantiEvent* ingress_with_index(const std::vector<SankrantiEvent>& events, std::uint32_t index) {
+    for (const SankrantiEvent& e : events) {
+        if (e.index == index) return &e;
+    }
+    return nullptr;
+}
+
 }  // namespace almarind

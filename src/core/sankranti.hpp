@@ -20,4 +20,8 @@ struct SankrantiEvent {
 // which is also time order. Starts the session; never fails.
 std::vector<SankrantiEvent> compute_sankrantis(std::int32_t year);
 
+// The ingress of that index in a year's list, or null where the list lacks it (far from the
+// present era some searches find nothing): never the event that happens to stand at that position.
+const SankrantiEvent* ingress_with_index(const std::vector<SankrantiEvent>& events, std::uint32_t index);
+
 }  // namespace almarind

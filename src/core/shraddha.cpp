@@ -130,8 +130,79 @@ bool year_at(std::int32_t from, std::uint64_t offset, std::int32_t& out) {
     return true;
 }
 
+// The year's anniversary among its occurrences (not empty): the one of the year's own anchoring
+// ingress; else (its month began in the December before the next year's ingress) the first.
+const FestivalOccurrence& anniversary_of_year(const std::vector<FestivalOccurrence>& found) {
+    for (const FestivalOccurrence& f : found) {
+        if (f.anchored_in_year) return f;
+    }
+    return found.front();
+}
+
 // The rite falls where the death tithi holds at a sunrise; no sunrise (polar) holds nothing.
 bool holds(double sunrise_jd, std::uint32_t tithi) { return sunrise_jd != 0.0 && tithi_at_jd(sunrise_jd) == tithi; }
+
+// The day of a kshaya death tithi, one that holds at no sunrise: the day on which it begins, whose
+// sunrise holds the tithi before and whose next sunrise the tithi after.
+bool begins_kshaya(double sunrise_jd, double next_sunrise_jd, std::uint32_t tithi) {
+    if (sunrise_jd == 0.0 || next_sunrise_jd == 0.0) return false;
+    const std::uint32_t before = tithi == 1 ? 30 : tithi - 1;
+    const std::uint32_t after = tithi == 30 ? 1 : tithi + 1;
+    return tithi_at_jd(sunrise_jd) == before && tithi_at_jd(next_sunrise_jd) == after;
+}
+
+// The sunrise of the rite's day in the window from + first .. from + last (the dates' own sunrises
+// when `from` is a local midnight): the first of the sunrises
+// after those instants that holds the tithi. Where none does, the civil days of the window are
+// walked one by one (a sunrise the probes skipped as the time of sunrise drifts, or a kshaya tithi):
+// the first day whose sunrise holds the tithi or on which the kshaya tithi begins; 0.0 for neither.
+double rite_sunrise(double from, bool from_midnight, int first, int last, std::uint32_t tithi,
+                    std::int32_t utc_offset, double lat, double lng, double alt) {
+    for (int k = first; k <= last; ++k) {
+        const double s = from_midnight ? date_sunrise(from + k, lat, lng, alt) : sunrise_after(from + k, lat, lng, alt);
+        if (holds(s, tithi)) return s;
+    }
+    const CivilDate c0 = local_date(from + first, utc_offset);
+    const auto sunrise_of_day = [&](int n) {
+        const CivilDate c = date_after(c0.year, c0.month, c0.day, n);
+        return date_sunrise(local_midnight_jd(c.year, c.month, c.day, utc_offset), lat, lng, alt);
+    };
+    for (int n = 0; n <= last - first + 1; ++n) {
+        const double s = sunrise_of_day(n);
+        if (holds(s, tithi) || begins_kshaya(s, sunrise_of_day(n + 1), tithi)) return s;
+    }
+    return 0.0;
+}
+
+// Throws InvalidValue naming the count that would carry the timeline past the ephemeris's range,
+// before any work is done (far past it, each year would cost time and memory for nothing).
+void require_within_range(std::int32_t death_year, std::uint32_t death_month, std::uint32_t death_day,
+                          std::int32_t utc_offset, std::uint64_t monthly_count, std::uint64_t annual_years,
+                          std::uint64_t pitru_paksha_years) {
+    const double hi = ephemeris_range().hi;
+    // About the first of January of a year, for a bound.
+    const auto new_year = [](double year) { return 2451545.0 + (year - 2000.0) * 365.2425; };
+    const double death = local_midnight_jd(death_year, death_month, death_day, utc_offset);
+    // The instant each list reaches at most: a monthly rite per 29.6 days after the first window;
+    // an annual rite of year Y reads the lunar months of Y + 1, and they the ingresses up to the
+    // January of Y + 3; a pitru-paksha of year Y the ingresses up to the January of Y + 2.
+    struct Reach {
+        const char* name;
+        std::uint64_t count;
+        double jd;
+    };
+    const Reach reaches[] = {
+        {"monthly_count", monthly_count, death + kFirstMonthlyFrom + kFirstMonthlyTries + 29.6 * static_cast<double>(monthly_count)},
+        {"annual_years", annual_years, new_year(death_year + static_cast<double>(annual_years) + 3.0) + 20.0},
+        {"pitru_paksha_years", pitru_paksha_years, new_year(death_year + static_cast<double>(pitru_paksha_years) + 1.0) + 20.0},
+    };
+    for (const Reach& r : reaches) {
+        if (r.count > 0 && !(r.jd <= hi)) {
+            throw InvalidValue(std::string(r.name) + " " + std::to_string(r.count) +
+                               " carries the timeline past " + range_text());
+        }
+    }
+}
 
 }  // namespace
 
@@ -159,7 +230,7 @@ std::optional<ShraddhaResult> compute_shraddha(std::int32_t death_year, std::uin
     const std::vector<FestivalOccurrence> found =
         compute_festivals(anniversary_definition(lunar_month, tithi), target_year, utc_offset, false, lat, lng, alt);
     if (found.empty()) return std::nullopt;
-    const FestivalOccurrence& f = found.front();
+    const FestivalOccurrence& f = anniversary_of_year(found);
 
     ShraddhaResult r;
     r.tithi = tithi;
@@ -197,6 +268,8 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
     t.monthly_shraddhas.reserve(monthly_count);
     t.annual_shraddhas.reserve(annual_years);
     t.pitru_paksha_dates.reserve(pitru_paksha_years);
+    require_within_range(death_year, death_month, death_day, utc_offset, monthly_count, annual_years,
+                         pitru_paksha_years);
 
     ensure_initialised();
     CallScope scope;
@@ -228,24 +301,12 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
     // probe window misses the tithi ends the list.
     const double death_midnight = local_midnight_jd(death_year, death_month, death_day, utc_offset);
     if (monthly_count > 0) {
-        for (int k = kFirstMonthlyFrom; k < kFirstMonthlyFrom + kFirstMonthlyTries; ++k) {
-            const double s = date_sunrise(death_midnight + k, lat, lng, alt);
-            if (holds(s, tithi)) {
-                t.monthly_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
-                break;
-            }
-        }
-        while (!t.monthly_shraddhas.empty() && t.monthly_shraddhas.size() < monthly_count) {
-            const double p = t.monthly_shraddhas.back().jd;
-            bool found = false;
-            for (int k = kNextMonthlyFrom; k <= kNextMonthlyTo && !found; ++k) {
-                const double s = sunrise_after(p + k, lat, lng, alt);
-                if (holds(s, tithi)) {
-                    t.monthly_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
-                    found = true;
-                }
-            }
-            if (!found) break;
+        double s = rite_sunrise(death_midnight, true, kFirstMonthlyFrom, kFirstMonthlyFrom + kFirstMonthlyTries - 1,
+                                tithi, utc_offset, lat, lng, alt);
+        while (s != 0.0) {
+            t.monthly_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
+            if (t.monthly_shraddhas.size() >= monthly_count) break;
+            s = rite_sunrise(s, false, kNextMonthlyFrom, kNextMonthlyTo, tithi, utc_offset, lat, lng, alt);
         }
     }
 
@@ -257,7 +318,7 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
             if (!year_at(death_year, i, y)) break;
             const std::vector<FestivalOccurrence> found = compute_festivals(def, y, utc_offset, false, lat, lng, alt);
             if (found.empty()) continue;
-            const FestivalOccurrence& f = found.front();
+            const FestivalOccurrence& f = anniversary_of_year(found);
             const double s = date_sunrise(local_midnight_jd(f.year, f.month, f.day, utc_offset), lat, lng, alt);
             t.annual_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
         }
@@ -269,10 +330,13 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
             std::int32_t y = 0;
             if (!year_at(death_year, i, y)) break;
             const double first = julday(y, 9, 1, 12.0);
-            for (int n = 0; n < kPitruWalkDays; ++n) {
+            const auto sunrise_of_day = [&](int n) {
                 const CivilDate c = revjul_date(first + n);
-                const double s = date_sunrise(local_midnight_jd(c.year, c.month, c.day, utc_offset), lat, lng, alt);
-                if (!holds(s, tithi)) continue;
+                return date_sunrise(local_midnight_jd(c.year, c.month, c.day, utc_offset), lat, lng, alt);
+            };
+            for (int n = 0; n < kPitruWalkDays; ++n) {
+                const double s = sunrise_of_day(n);
+                if (!holds(s, tithi) && !begins_kshaya(s, sunrise_of_day(n + 1), tithi)) continue;
                 const LunarMonth* m = book.containing(s, local_date(s, utc_offset).year);
                 if (m && m->number == kBhadrapada && !m->is_adhik) {
                     t.pitru_paksha_dates.push_back(occurrence(utc_offset, tithi, s, book));

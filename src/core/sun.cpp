@@ -21,7 +21,11 @@ double rise_trans_uncached(double jd_start, double lat, double lng, double alt, 
     char serr[256];
     std::memset(serr, 0, sizeof serr);
     ++t_rise_set;
-    swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr);
+    // -2: no rise or set (polar day or night), tret[0] stays 0; an error is an instant the
+    // ephemeris does not cover.
+    if (swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr) == -1) {
+        library_failed_at(jd_start);
+    }
     return tret[0];
 }
 

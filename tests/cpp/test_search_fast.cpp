@@ -37,8 +37,17 @@ struct Cost {
     std::uint64_t fast = 0;
 };
 
+// A search's result; one that reaches past the ephemeris's range (InvalidValue) is NaN.
+std::optional<double> run_within_range(Angle angle, const Search& s) {
+    try {
+        return run(angle, s);
+    } catch (const InvalidValue&) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
 // Runs every search with the literal and with the fast search and expects the same optional,
-// bit for bit; prints and returns how many ephemeris evaluations each needed.
+// bit for bit (both leaving the ephemeris's range alike); prints and returns how many ephemeris evaluations each needed.
 Cost expect_identical(Angle angle, const std::vector<Search>& searches, const char* label) {
     std::uint64_t reference_cost = 0, fast_cost = 0;
     std::size_t found = 0, mismatches = 0;
@@ -47,12 +56,12 @@ Cost expect_identical(Angle angle, const std::vector<Search>& searches, const ch
         const std::uint64_t e0 = ephemeris_evaluations();
         {
             SearchModeScope literal(SearchMode::Reference);
-            ref = run(angle, s);
+            ref = run_within_range(angle, s);
         }
         const std::uint64_t e1 = ephemeris_evaluations();
         {
             SearchModeScope predicted(SearchMode::Fast);
-            fast = run(angle, s);
+            fast = run_within_range(angle, s);
         }
         const std::uint64_t e2 = ephemeris_evaluations();
         reference_cost += e1 - e0;
@@ -115,7 +124,12 @@ std::vector<Search> random_searches(Angle angle, const std::vector<Batch>& batch
             } else {
                 const double reach = b.span * mean_speed(angle);
                 const double ahead = (unit(rng) * 1.3 - 0.1) * reach;
-                s.target = angle_at(angle, s.start) + (b.forward ? ahead : -ahead);
+                double here = 0.0;  // beyond the ephemeris's range the start has no angle
+            try {
+                here = angle_at(angle, s.start);
+            } catch (const InvalidValue&) {
+            }
+            s.target = here + (b.forward ? ahead : -ahead);
             }
             const double wrap = unit(rng);
             if (wrap < 0.05) s.target -= 360.0;
@@ -159,7 +173,7 @@ TEST_P(FastSearch, RandomSearchesMatchTheLiteralSearch) {
     // quietly fell back to the scan would still give the same days.
     EXPECT_LT(cost.fast * 10, cost.reference);
     // Far epochs: near 3000 BC and AD 3000, across the end of the ephemeris's range, and beyond it
-    // (where the library answers nothing but zeros).
+    // (where every search raises InvalidValue).
     expect_identical(angle, random_searches(angle, batches_for(angle, 2), 630000.0, 640000.0, rng),
                      (name + " 3000 BC").c_str());
     expect_identical(angle, random_searches(angle, batches_for(angle, 2), 2800000.0, 2810000.0, rng),

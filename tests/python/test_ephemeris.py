@@ -131,9 +131,20 @@ def test_carry_into_the_next_date_reads_the_date_that_midnight_begins():
         assert core.py_jd_to_datetime(midnight)[3:] == (0, 0, 0, 0)
 
 
-def test_jd_to_datetime_of_nan_gives_midnight_fields():
-    t = core.py_jd_to_datetime(math.nan)
-    assert len(t) == 7 and t[3:] == (0, 0, 0, 0)
+@pytest.mark.parametrize("jd", [math.nan, math.inf, -math.inf, 1e12, -1e12])
+def test_jd_to_datetime_refuses_a_date_that_does_not_fit(jd):
+    with pytest.raises(ValueError, match=r"^jd must be a finite Julian Day within .* got "):
+        core.py_jd_to_datetime(jd)
+
+
+def test_jd_to_datetime_covers_every_32_bit_year():
+    first = core.py_datetime_to_jd(-2147483647, 1, 1, 0, 0, 0.0)
+    last_noon = core.py_datetime_to_jd(2147483647, 12, 31, 12, 0, 0.0)
+    assert core.py_jd_to_datetime(first)[:3] == (-2147483647, 1, 1)
+    assert core.py_jd_to_datetime(last_noon)[:3] == (2147483647, 12, 31)
+    for jd in (math.nextafter(first, -math.inf), math.nextafter(last_noon, math.inf)):
+        with pytest.raises(ValueError):
+            core.py_jd_to_datetime(jd)
 
 
 def test_time_fields_never_reach_sixty():

@@ -296,8 +296,6 @@ def test_rules_that_cannot_place_a_definition_yield_nothing():
         dict(id="g", name="G", rule="lunar_day", lunar_month=6, tithi=4),
         tithi_def("h", 6, 0),
         tithi_def("i", 6, 32),
-        # Pausha's first sunrise of Pratipada is 31 December 2024: outside the year.
-        tithi_def("j", 10, 1),
         dict(id="k", name="K", rule="sankranti", sankranti_index=0, lunar_month=13, tithi=31),
     ]
     results = festivals(defs, 2025)
@@ -360,7 +358,7 @@ def test_list_and_items_must_have_the_right_types():
 @pytest.mark.parametrize("item,message", [
     (tithi_def("diwali", 13, 30), "festival 'diwali': lunar_month 13 is outside 1..12"),
     (dict(id="x", name="X", rule=TITHI, tithi=4), "festival 'x': lunar_month 0 is outside 1..12"),
-    (tithi_def("y", "6", 4), "festival 'y': lunar_month 0 is outside 1..12"),
+    (tithi_def("y", "6", 4), "festival 'y': lunar_month '6' is not a whole number in 1..12"),
     (tithi_def("z", 6, 31), "festival 'z': tithi 31 is outside 1..30"),
 ])
 def test_definitions_outside_the_tables_are_internal_failures(item, message):

@@ -1,6 +1,7 @@
 """The module object: function table, documentation, constants, initialisation."""
 
 import importlib
+import os
 import subprocess
 import sys
 import textwrap
@@ -111,9 +112,11 @@ def test_repeated_initialisation_returns_the_same_module():
         sys.modules["almarind._core"] = first
 
 
-def test_second_interpreter_gets_import_error():
-    code = textwrap.dedent("""
-        import almarind._core
+@pytest.mark.parametrize("main_first", [True, False], ids=["main-first", "sub-interpreter-first"])
+def test_only_the_main_interpreter_imports(main_first):
+    code = textwrap.dedent(f"""
+        if {main_first}:
+            import almarind._core
         try:
             import _xxsubinterpreters as interpreters
         except ImportError:
@@ -125,12 +128,15 @@ def test_second_interpreter_gets_import_error():
             print(type(e).__name__, e)
         else:
             print("imported")
+        import almarind._core
+        print("main", almarind._core.py_compute_sankrantis(2025)[0]["name"])
     """)
     out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
     if out.returncode == 77:
         pytest.skip("this interpreter cannot create sub-interpreters")
     assert out.returncode == 0, out.stderr
     assert "ImportError" in out.stdout and "sub-interpreters" in out.stdout
+    assert "main Makar" in out.stdout
 
 
 def test_py_close_refuses_arguments():
@@ -150,6 +156,7 @@ def test_panic_exception_is_a_base_exception_callers_can_name():
         core.py_compute_festivals(bad, 2024, 28.6, 77.2, 0.0, 19800)
 
 
+@pytest.mark.skipif(bool(os.environ.get("ALMARIND_SANITIZED")), reason="the sanitizer runtimes add their own symbols")
 def test_the_extension_exports_only_its_initialisation_entry():
     import shutil
 

@@ -1,0 +1,267 @@
+"""Coverage-guided fuzzing of every almarind._core function with hostile values and definitions.
+
+    python tests/fuzz/fuzz_core.py [libFuzzer flags] [corpus directories]   (under atheris)
+    python tests/fuzz/fuzz_core.py --replay FILE_OR_DIR...                    (no atheris needed)
+    python tests/fuzz/fuzz_core.py --write-regressions DIR
+
+Each input is read as a choice of function followed by its arguments, every argument drawn by a
+mode byte from hostile pools (NaN, infinities, huge and subnormal doubles, 32- and 64-bit edges,
+objects of the wrong type, definitions with fields of any kind). A call may raise the errors a
+careless caller earns; anything else, or a dying interpreter, is a finding.
+"""
+
+import math
+import os
+import struct
+import sys
+
+import almarind._core as core
+
+ALLOWED = (TypeError, ValueError, OverflowError, KeyError, MemoryError, core.PanicException)
+
+SPECIAL_FLOATS = [math.nan, -math.nan, math.inf, -math.inf, 0.0, -0.0, 1e102, -1e102, 1e104, 6e101,
+                  1e12, -1e12, 1e308, 5e-324, 625000.5, 2818000.5, 624999.0, 2818001.0, 90.0, -90.0,
+                  90.000001, 1000.0, 2451545.0]
+SPECIAL_INTS = [0, 1, -1, 12, 13, 31, 32, 2**31 - 1, -2**31, 2**31, 2**32 - 1, 2**32, 2**63 - 1, 2**64,
+                -2**63, 10**30, 1049, 900, 5000, -5000, 3003, -3000]
+WRONG_KINDS = [None, "6", "", "x" * 3, b"1", [1], {"a": 1}, (1,), 1.5j, True, object()]
+RULES = ["sankranti", "tithi_at_sunrise", "nakshatra_at_sunrise", "Sankranti", "", "lunar_day"]
+LABELS = {
+    "priority": ["paraviddha", "puurvaviddha", "Paraviddha", "", "x"],
+    "kaala": ["sunrise", "pradosh", "nishita", "madhyahna", "aparahna", "arunodaya", "", "x"],
+    "adhika_maasa": ["nija_only", "adhika_only", "both", "adhika_if_exists", "", "x"],
+}
+DEF_INT_FIELDS = ["lunar_month", "tithi", "sankranti_index", "nakshatra"]
+
+
+class Reader:
+    """Values drawn from the input's bytes; an exhausted input reads as zeros."""
+
+    def __init__(self, data):
+        self.data = data
+        self.pos = 0
+
+    def take(self, n):
+        chunk = self.data[self.pos:self.pos + n]
+        self.pos += n
+        return chunk + bytes(n - len(chunk))
+
+    def byte(self):
+        return self.take(1)[0]
+
+    def pick(self, items):
+        return items[self.byte() % len(items)]
+
+    def raw_f64(self):
+        return struct.unpack("<d", self.take(8))[0]
+
+    def raw_i64(self):
+        return struct.unpack("<q", self.take(8))[0]
+
+    def f64(self, ordinary):
+        mode = self.byte() % 8
+        if mode == 0:
+            return self.raw_f64()
+        if mode == 1:
+            return self.pick(SPECIAL_FLOATS)
+        if mode == 2:
+            return self.pick(WRONG_KINDS + SPECIAL_INTS)
+        if mode == 7:
+            return ordinary
+        return ordinary + struct.unpack("<h", self.take(2))[0] / 64.0
+
+    def integer(self, ordinary, spread):
+        mode = self.byte() % 8
+        if mode == 0:
+            return self.raw_i64()
+        if mode == 1:
+            return self.pick(SPECIAL_INTS)
+        if mode == 2:
+            return self.pick(WRONG_KINDS)
+        if mode == 7:
+            return ordinary
+        return ordinary + self.byte() % (2 * spread + 1) - spread
+
+    def year(self):
+        return self.integer(2025, 120)
+
+    def month(self):
+        return self.integer(6, 7)
+
+    def day(self):
+        return self.integer(15, 17)
+
+    def count(self):
+        # Small counts (each one costs real work) or huge ones, which must fail fast.
+        n = self.integer(8, 8)
+        if type(n) is int and 40 < n < 10**7:
+            n %= 40
+        return n
+
+    def place(self):
+        return [self.f64(28.6), self.f64(77.2), self.f64(200.0), self.integer(19800, 40000)]
+
+    def text(self):
+        mode = self.byte() % 4
+        if mode == 0:
+            return self.take(self.byte() % 12).decode("latin-1")
+        if mode == 1:
+            return self.pick(WRONG_KINDS)
+        return self.pick(RULES + sum(LABELS.values(), []))
+
+    def festival_def(self):
+        d = {"id": "f", "name": "F", "rule": self.pick(RULES)}
+        for key in DEF_INT_FIELDS:
+            if self.byte() % 3:
+                d[key] = self.integer(6, 7)
+        for key, labels in LABELS.items():
+            if self.byte() % 4 == 0:
+                d[key] = self.pick(labels + WRONG_KINDS)
+        if self.byte() % 8 == 0:
+            del d[self.pick(["id", "name", "rule"])]
+        return d if self.byte() % 16 else self.pick(WRONG_KINDS)
+
+    def ekadashi_def(self):
+        d = {"month": self.integer(6, 7), "shukla_name": "a", "krishna_name": "b"}
+        if self.byte() % 8 == 0:
+            d[self.pick(list(d))] = self.pick(WRONG_KINDS)
+        return d if self.byte() % 16 else self.pick(WRONG_KINDS)
+
+    def defs(self, one):
+        n = self.byte() % 4
+        items = [one() for _ in range(n)]
+        return items if self.byte() % 16 else tuple(items)
+
+
+def calls(r):
+    """The functions and a way to draw each one's arguments."""
+    jd = lambda: r.f64(2460000.5)
+    return [
+        ("py_init", lambda: [r.text()] if r.byte() % 2 else []),
+        ("py_close", lambda: []),
+        ("py_datetime_to_jd", lambda: [r.year(), r.month(), r.day(), r.integer(12, 13), r.integer(30, 31), r.f64(30.0)]),
+        ("py_jd_to_datetime", lambda: [jd()]),
+        ("py_tropical_longitude", lambda: [jd(), r.integer(3, 12)]),
+        ("py_sidereal_longitude", lambda: [jd(), r.integer(3, 12)]),
+        ("py_ayanamsa", lambda: [jd()]),
+        ("py_planet_speed", lambda: [jd(), r.integer(3, 12)]),
+        ("py_sunrise_jd", lambda: [jd(), *r.place()[:3]]),
+        ("py_sunset_jd", lambda: [jd(), *r.place()[:3]]),
+        ("py_compute_sun_data", lambda: [r.year(), r.month(), r.day(), *r.place()]),
+        ("py_compute_almarind", lambda: [r.year(), r.month(), r.day(), *r.place(), r.integer(3, 4)]),
+        ("py_compute_muhurat", lambda: [r.integer(3, 4), jd(), r.f64(12.0)]),
+        ("py_compute_choghadiya", lambda: [r.integer(3, 4), jd(), jd(), r.f64(12.0)]),
+        ("py_compute_sankrantis", lambda: [r.year()]),
+        ("py_compute_lunar_months", lambda: [r.year(), r.text()] if r.byte() % 2 else [r.year()]),
+        ("py_compute_festivals", lambda: [r.defs(r.festival_def), r.year(), *r.place(), r.text()]),
+        ("py_compute_ekadashis", lambda: [r.defs(r.ekadashi_def), r.year(), *r.place()]),
+        ("py_compute_vrat_dates", lambda: [r.year(), *r.place()]),
+        ("py_compute_batch_year", lambda: [r.year(), *r.place()]),
+        ("py_compute_batch_range", lambda: batch_range(r)),
+        ("py_era_year", lambda: [r.year(), r.integer(57, 100), r.pick([True, False, 0, 1, None, "x"])]),
+        ("py_jovian_cycle_index", lambda: [r.year(), r.integer(1987, 100)]),
+        ("py_compute_shraddha", lambda: [r.year(), r.month(), r.day(), r.year(), *r.place()]),
+        ("py_compute_shraddha_timeline", lambda: [r.year(), r.month(), r.day(), *r.place(), r.count(), r.count(), r.count()]),
+    ]
+
+
+def batch_range(r):
+    start = [r.year(), r.month(), r.day()]
+    # An end within a few weeks of an ordinary start, or anything at all.
+    if r.byte() % 4 and all(type(v) is int and abs(v) < 10**6 for v in start):
+        end = [start[0], start[1], start[2] + r.byte() % 40]
+    else:
+        end = [r.year(), r.month(), r.day()]
+    return [*start, *end, *r.place()]
+
+
+def long_batch(args):
+    """A batch of more than about two months of days that the engine would compute: long work,
+    no finding."""
+    fields = args[0:6]
+    if not all(isinstance(v, int) and -2**31 <= v < 2**32 for v in fields):
+        return False  # refused at once
+    (sy, sm, sd), (ey, em, ed) = fields[0:3], fields[3:6]
+    return (ey - sy) * 372 + (em - sm) * 31 + (ed - sd) > 70
+
+
+def draw_call(data):
+    r = Reader(data)
+    table = calls(r)
+    name, draw = table[r.byte() % len(table)]
+    return name, draw()
+
+
+def test_one_input(data):
+    name, args = draw_call(data)
+    if name == "py_compute_batch_range" and long_batch(args):
+        return
+    try:
+        getattr(core, name)(*args)
+    except ALLOWED:
+        pass
+
+
+def encode(name, choices):
+    """The input bytes that make test_one_input call `name` with the given draws (for regressions)."""
+    names = [n for n, _ in calls(Reader(b""))]
+    return bytes([names.index(name)]) + b"".join(choices)
+
+
+def f64_raw(v):
+    return b"\x00" + struct.pack("<d", v)
+
+
+def special(v):
+    return b"\x01" + bytes([SPECIAL_FLOATS.index(v) if isinstance(v, float) else SPECIAL_INTS.index(v)])
+
+
+ORD = ORD_INT = b"\x07"  # the ordinary value of a draw, exactly
+
+# The inputs that found faults once: each must now end in an error or a result.
+REGRESSIONS = {
+    "huge_jd_tropical": encode("py_tropical_longitude", [f64_raw(1e102), ORD_INT]),
+    "nan_jd_rahu": encode("py_tropical_longitude", [f64_raw(math.nan), b"\x03" + bytes([10 - 3 + 12])]),
+    "huge_jd_sunrise": encode("py_sunrise_jd", [f64_raw(1e104), ORD, ORD, ORD]),
+    "nan_latitude_sun_data": encode("py_compute_sun_data", [ORD_INT, ORD_INT, ORD_INT, f64_raw(math.nan), ORD, ORD, ORD_INT]),
+    "nan_longitude_festivals": encode("py_compute_festivals", [b"\x00\x01", ORD_INT, ORD, f64_raw(math.nan), ORD, ORD_INT, b"\x02"]),
+    "jd_to_datetime_nan": encode("py_jd_to_datetime", [f64_raw(math.nan)]),
+    "jd_to_datetime_1e12": encode("py_jd_to_datetime", [special(1e12)]),
+    "batch_range_day_u32_max": encode("py_compute_batch_range", [ORD_INT, ORD_INT, special(2**32 - 1), b"\x00", ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT]),
+    "year_5000_almarind": encode("py_compute_almarind", [special(5000), ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, ORD_INT]),
+    "year_1049_sankrantis": encode("py_compute_sankrantis", [special(1049)]),
+    "timeline_far_future": encode("py_compute_shraddha_timeline", [ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, ORD_INT, ORD_INT, special(5000)]),
+}
+
+
+def replay(paths):
+    files = []
+    for p in paths:
+        if os.path.isdir(p):
+            files += sorted(os.path.join(p, f) for f in os.listdir(p))
+        elif os.path.exists(p):
+            files.append(p)
+    for f in files:
+        with open(f, "rb") as fh:
+            test_one_input(fh.read())
+    print(f"replayed {len(files)} inputs")
+
+
+def main(argv):
+    if argv[1:2] == ["--replay"]:
+        return replay(argv[2:])
+    if argv[1:2] == ["--write-regressions"]:
+        os.makedirs(argv[2], exist_ok=True)
+        for name, data in REGRESSIONS.items():
+            with open(os.path.join(argv[2], name), "wb") as fh:
+                fh.write(data)
+        return None
+    import atheris
+
+    atheris.instrument_all()  # coverage of the harness's own branches (the extension is not instrumented)
+    atheris.Setup(argv, test_one_input)
+    atheris.Fuzz()
+
+
+if __name__ == "__main__":
+    main(sys.argv)
