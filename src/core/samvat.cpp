@@ -1,0 +1,60 @@
+#include "samvat.hpp"
+
+#include "almarind.hpp"
+#include "era.hpp"
+#include "call_cache.hpp"
+#include "ephemeris.hpp"
+#include "inputs.hpp"
+#include "lunar_month.hpp"
+#include "sun.hpp"
+#include "types.hpp"
+
+namespace almarind {
+
+const std::array<std::string_view, 60> SAMVATSARA_NAMES = {
+    "Prabhava",    "Vibhava",      "Shukla",     "Pramoda",    "Prajapati",  "Angirasa",   "Shrimukha",
+    "Bhava",       "Yuva",         "Dhatri",     "Ishvara",    "Bahudhanya", "Pramathi",   "Vikrama",
+    "Vrisha",      "Chitrabhanu",  "Svabhanu",   "Tarana",     "Parthiva",   "Vyaya",      "Sarvajit",
+    "Sarvadhari",  "Virodhi",      "Vikriti",    "Khara",      "Nandana",    "Vijaya",     "Jaya",
+    "Manmatha",    "Durmukhi",     "Hevilambi",  "Vilambi",    "Vikari",     "Sharvari",   "Plava",
+    "Shubhakrit",  "Shobhakrit",   "Krodhi",     "Vishvavasu", "Parabhava",  "Plavanga",   "Kilaka",
+    "Saumya",      "Sadharana",    "Virodhikrit", "Paridhavi", "Pramadicha", "Ananda",     "Rakshasa",
+    "Nala",        "Pingala",      "Kalayukti",  "Siddharthi", "Raudri",     "Durmati",    "Dundubhi",
+    "Rudhirodgari", "Raktakshi",   "Krodhana",   "Akshaya",
+};
+
+namespace {
+
+constexpr std::int32_t kPrabhavaYear = 1987;
+
+// The start of the amanta Chaitra of a Gregorian year (not adhika), or 0.0 when none is listed.
+double chaitra_start(std::int32_t year) {
+    for (const LunarMonth& m : compute_lunar_months(year, false)) {
+        if (m.number == 1 && !m.is_adhik) return m.start_jd;
+    }
+    return 0.0;
+}
+
+}  // namespace
+
+SamvatYear compute_samvat(std::int32_t year, std::uint32_t month, std::uint32_t day,
+                          std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
+    check_date_place(year, month, day, utc_offset_seconds, lat, lng, alt);
+    ensure_initialised();
+    CallScope scope;
+    const double moment = date_limb_moment(year, month, day, utc_offset_seconds, lat, lng, alt);
+    const double chaitra = chaitra_start(year);
+    if (chaitra == 0.0) throw Panic("no amanta Chaitra found in the lunar months of the year");
+    // The year has begun once the date's sunrise follows the new moon that opens Chaitra.
+    const bool passed = moment >= chaitra;
+    const std::int32_t begun_in = passed ? year : year - 1;
+    SamvatYear r;
+    r.vikram_samvat = era_year(begun_in, 57, true);
+    r.shaka_samvat = era_year(year, -78, passed);
+    r.samvatsara_index = static_cast<std::uint32_t>(jovian_cycle_index(begun_in, kPrabhavaYear));
+    r.samvatsara = SAMVATSARA_NAMES[r.samvatsara_index];
+    r.new_year_jd = passed ? chaitra : chaitra_start(year - 1);
+    return r;
+}
+
+}  // namespace almarind
