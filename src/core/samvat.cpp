@@ -6,6 +6,7 @@
 #include "ephemeris.hpp"
 #include "inputs.hpp"
 #include "lunar_month.hpp"
+#include "search.hpp"
 #include "sun.hpp"
 #include "types.hpp"
 
@@ -45,8 +46,18 @@ SamvatYear compute_samvat(std::int32_t year, std::uint32_t month, std::uint32_t 
     const double moment = date_limb_moment(year, month, day, utc_offset_seconds, lat, lng, alt);
     const double chaitra = chaitra_start(year);
     if (chaitra == 0.0) throw Panic("no amanta Chaitra found in the lunar months of the year");
-    // The year has begun once the date's sunrise follows the new moon that opens Chaitra.
-    const bool passed = moment >= chaitra;
+    // The new year's day is the day of Chaitra Shukla Pratipada: the first whose sunrise finds the
+    // pratipada, or, when the pratipada begins and ends between two sunrises (a kshaya tithi), the
+    // day in which it falls. So the year has begun on a date whose sunrise follows the new moon, or
+    // whose next sunrise follows the pratipada's end.
+    bool passed = moment >= chaitra;
+    if (!passed && moment > chaitra - 2.0) {
+        const auto pratipada_end = find_crossing_forward(Angle::Elongation, chaitra, 12.0, 2.0);
+        if (!pratipada_end) throw Panic("the end of Chaitra Shukla Pratipada was not found within two days");
+        const CivilDate next = local_date(local_midnight_jd(year, month, day, utc_offset_seconds) + 1.5,
+                                          utc_offset_seconds);
+        passed = date_limb_moment(next.year, next.month, next.day, utc_offset_seconds, lat, lng, alt) > *pratipada_end;
+    }
     const std::int32_t begun_in = passed ? year : year - 1;
     SamvatYear r;
     r.vikram_samvat = era_year(begun_in, 57, true);

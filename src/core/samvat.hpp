@@ -18,7 +18,7 @@ struct SamvatYear {
 };
 
 // The years current on one local date, Chaitradi (the year begins with the amanta Chaitra, the
-// day of Chaitra Shukla Pratipada: the first sunrise after its new moon):
+// day of Chaitra Shukla Pratipada, see compute_samvat's notes in samvat.cpp):
 //   Vikram samvat = Gregorian year of the new year + 57; Shaka = that year - 78;
 //   the samvatsara runs with the same year, Prabhava for the year begun in 1987 (the southern
 //   reckoning, with Ugadi, used in Karnataka, Andhra Pradesh, Telangana and Maharashtra).
