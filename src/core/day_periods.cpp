@@ -83,17 +83,23 @@ DayPeriods compute_day_periods(std::int32_t year, std::uint32_t month, std::uint
     const double m = local_midnight_jd(year, month, day, utc_offset_seconds);
     DayPeriods r;
     r.weekday = weekday_of_date(year, month, day);
-    r.sunrise_jd = date_sunrise(m, lat, lng, alt);
-    r.sunset_jd = r.sunrise_jd != 0.0 ? sunset_after(r.sunrise_jd, lat, lng, alt) : 0.0;
-    r.next_sunrise_jd = r.sunset_jd != 0.0 ? sunrise_after(r.sunset_jd, lat, lng, alt) : 0.0;
-    if (r.sunrise_jd != 0.0) {
-        const double s = sunset_after(r.sunrise_jd - 1.0, lat, lng, alt);
-        r.previous_sunset_jd = s < r.sunrise_jd ? s : 0.0;
-    }
+    // The sunrise and sunset of the date, the one before and the one after, by the almanac's rule.
+    const CivilDate before = local_date(m - 0.5, utc_offset_seconds);
+    const CivilDate after = local_date(m + 1.5, utc_offset_seconds);
+    const SunData today = compute_sun_data(year, month, day, utc_offset_seconds, lat, lng, alt);
+    r.sunrise_jd = today.sunrise_jd;
+    r.sunset_jd = today.sunset_jd;
+    r.next_sunrise_jd =
+        compute_sun_data(after.year, after.month, after.day, utc_offset_seconds, lat, lng, alt).sunrise_jd;
+    r.previous_sunset_jd =
+        compute_sun_data(before.year, before.month, before.day, utc_offset_seconds, lat, lng, alt).sunset_jd;
     // Near the polar circles the neighbouring events may be days away: no periods from them.
-    const bool day_ok = has(r.sunrise_jd, m) && has(r.sunset_jd, m) && r.sunset_jd < r.sunrise_jd + 1.0;
-    const bool night_ok = day_ok && has(r.next_sunrise_jd, m) && r.next_sunrise_jd < r.sunset_jd + 1.0;
-    const bool before_ok = day_ok && has(r.previous_sunset_jd, m) && r.previous_sunset_jd > r.sunrise_jd - 1.0;
+    const bool day_ok = has(r.sunrise_jd, m) && has(r.sunset_jd, m) && r.sunrise_jd < r.sunset_jd &&
+                        r.sunset_jd < r.sunrise_jd + 1.0;
+    const bool night_ok = day_ok && has(r.next_sunrise_jd, m) && r.sunset_jd < r.next_sunrise_jd &&
+                          r.next_sunrise_jd < r.sunset_jd + 1.0;
+    const bool before_ok = day_ok && has(r.previous_sunset_jd, m) && r.previous_sunset_jd < r.sunrise_jd &&
+                           r.previous_sunset_jd > r.sunrise_jd - 1.0;
     if (!day_ok) r.sunset_jd = r.next_sunrise_jd = 0.0;
     if (!night_ok) r.next_sunrise_jd = 0.0;
     if (!before_ok) r.previous_sunset_jd = 0.0;
