@@ -5,7 +5,6 @@
 #include "call_cache.hpp"
 #include "ephemeris.hpp"
 #include "inputs.hpp"
-#include "lunar_month.hpp"
 #include "search.hpp"
 #include "sun.hpp"
 #include "types.hpp"
@@ -28,12 +27,13 @@ namespace {
 
 constexpr std::int32_t kPrabhavaYear = 1987;
 
-// The start of the amanta Chaitra of a Gregorian year (not adhika), or 0.0 when none is listed.
+// The start of the amanta (nija) Chaitra of a Gregorian year: the last new moon before the Mesha
+// sankranti (the Chaitra of the amanta reckoning is the month in which the Sun enters Mesha).
+// 0.0 when a search finds nothing (outside the ephemeris's range).
 double chaitra_start(std::int32_t year) {
-    for (const LunarMonth& m : compute_lunar_months(year, false)) {
-        if (m.number == 1 && !m.is_adhik) return m.start_jd;
-    }
-    return 0.0;
+    const auto mesha = find_crossing_forward(Angle::SiderealSun, julday(year, 3, 1, 0.0), 0.0, 60.0);
+    if (!mesha) return 0.0;
+    return find_crossing_backward(Angle::Elongation, *mesha, 0.0, 31.0).value_or(0.0);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ SamvatYear compute_samvat(std::int32_t year, std::uint32_t month, std::uint32_t 
     CallScope scope;
     const double moment = date_limb_moment(year, month, day, utc_offset_seconds, lat, lng, alt);
     const double chaitra = chaitra_start(year);
-    if (chaitra == 0.0) throw Panic("no amanta Chaitra found in the lunar months of the year");
+    if (chaitra == 0.0) throw Panic("no new moon before the Mesha sankranti was found");
     // The new year's day is the day of Chaitra Shukla Pratipada: the first whose sunrise finds the
     // pratipada, or, when the pratipada begins and ends between two sunrises (a kshaya tithi), the
     // day in which it falls. So the year has begun on a date whose sunrise follows the new moon, or

@@ -117,3 +117,11 @@ def test_published_new_years_and_samvatsaras(row, place):
     assert before["vikram_samvat"] == got["vikram_samvat"] - 1
     assert before["samvatsara_index"] == (got["samvatsara_index"] - 1) % 60
     assert got["samvatsara_index"] == core.py_jovian_cycle_index(d.year, 1987)
+
+
+def test_the_new_year_is_the_amanta_chaitra_of_the_lunar_months():
+    for year in range(2020, 2031):
+        (chaitra,) = [m for m in core.py_compute_lunar_months(year)
+                      if m["name"] == "Chaitra" and not m["is_adhik"]]
+        got = core.samvat(year, 6, 1, *NEW_DELHI)["new_year_jd"]
+        assert got == pytest.approx(chaitra["start_jd"], abs=SECOND)
