@@ -13,6 +13,7 @@
 #include "batch.hpp"
 #include "call_cache.hpp"
 #include "catalogue.hpp"
+#include "day_extras.hpp"
 #include "day_periods.hpp"
 #include "eclipse.hpp"
 #include "ephemeris.hpp"
@@ -158,11 +159,13 @@ int main() {
     // The day extras for every day of a year, each computed on its own (one call a day, as a page
     // asks for them), against the batch year of the five limbs in the same run.
     std::printf("\nday extras for each day of 2025 at New Delhi (fast search), against the batch year:\n");
-    const auto each_day = [](const std::function<void(std::int32_t, std::uint32_t, std::uint32_t)>& f) {
-        return [f] {
-            for (const BatchDayResult& d : compute_range(2025, 1, 1, 2025, 12, 31, kOffset, kLat, kLng, kAlt)) {
-                f(d.year, d.month, d.day);
-            }
+    std::vector<CivilDate> dates;
+    for (const BatchDayResult& d : compute_range(2025, 1, 1, 2025, 12, 31, kOffset, kLat, kLng, kAlt)) {
+        dates.push_back({d.year, d.month, d.day});
+    }
+    const auto each_day = [&dates](const std::function<void(std::int32_t, std::uint32_t, std::uint32_t)>& f) {
+        return [f, &dates] {
+            for (const CivilDate& d : dates) f(d.year, d.month, d.day);
         };
     };
     const double batch_s = measure(batch, 3).seconds;
@@ -180,12 +183,16 @@ int main() {
     };
     double all = 0.0;
     for (const Extra& e : extras) {
-        // Less the batch itself, which only walks the dates here.
-        const double t = measure(each_day(e.f), 3).seconds - batch_s;
+        const double t = measure(each_day(e.f), 3).seconds;
         all += t;
         std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", e.name, t, t / batch_s);
     }
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "all of them", all, all / batch_s);
+    // All of them for the year in one call (day_extras): sunrises, sankrantis and crossings shared
+    // by neighbouring days.
+    const double shared =
+        measure([] { compute_day_extras({2025, 1, 1}, {2025, 12, 31}, kOffset, kLat, kLng, kAlt); }, 3).seconds;
+    std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "day_extras (one call)", shared, shared / batch_s);
     const double ecl = measure([] { compute_eclipses(2025, kLat, kLng, kAlt); }, 3).seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "eclipses of the year", ecl, ecl / batch_s);
     return 0;

@@ -109,3 +109,15 @@ def day_periods(
     year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
 ) -> dict[str, Any]: ...
 def eclipses(year: int, lat: float, lng: float, alt: float) -> list[dict[str, Any]]: ...
+def day_extras(
+    start_year: int,
+    start_month: int,
+    start_day: int,
+    end_year: int,
+    end_month: int,
+    end_day: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    utc_offset_seconds: int,
+) -> list[dict[str, Any]]: ...

@@ -13,6 +13,7 @@
 #include "almarind.hpp"
 #include "batch.hpp"
 #include "convert.hpp"
+#include "day_extras.hpp"
 #include "day_periods.hpp"
 #include "eclipse.hpp"
 #include "ephemeris.hpp"
@@ -642,24 +643,15 @@ Ref rasi_dict(std::uint32_t number, double at_jd, double end_jd) {
         .release();
 }
 
-constexpr Signature moon_day_sig = signature("moon_day", p_sun_data);
-Ref moon_day_body(const Args& a) {
-    const DatePlace p = date_place(a);
-    const MoonDay m =
-        unlocked([&] { return compute_moon_day(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); });
+Ref moon_dict(const MoonDay& m) {
     return Dict()
         .set("moonrise_jd", jd_or_none(m.moonrise_jd))
         .set("moonset_jd", jd_or_none(m.moonset_jd))
         .set("rasi", rasi_dict(m.rasi, m.moment_jd, m.rasi_end_jd))
         .release();
 }
-ALMARIND_WRAPPER(moon_day)
 
-constexpr Signature sun_sign_sig = signature("sun_sign", p_sun_data);
-Ref sun_sign_body(const Args& a) {
-    const DatePlace p = date_place(a);
-    const SunSign s =
-        unlocked([&] { return compute_sun_sign(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); });
+Ref sun_sign_dict(const SunSign& s) {
     return Dict()
         .set("rasi", rasi_dict(s.rasi, s.moment_jd, s.rasi_end_jd))
         .set("ayana", s.ayana)
@@ -667,13 +659,8 @@ Ref sun_sign_body(const Args& a) {
         .set("ritu_number", s.ritu_number)
         .release();
 }
-ALMARIND_WRAPPER(sun_sign)
 
-constexpr Signature samvat_sig = signature("samvat", p_sun_data);
-Ref samvat_body(const Args& a) {
-    const DatePlace p = date_place(a);
-    const SamvatYear s =
-        unlocked([&] { return compute_samvat(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); });
+Ref samvat_dict(const SamvatYear& s) {
     return Dict()
         .set("vikram_samvat", s.vikram_samvat)
         .set("shaka_samvat", s.shaka_samvat)
@@ -682,6 +669,36 @@ Ref samvat_body(const Args& a) {
         .set("new_year_jd", s.new_year_jd)
         .release();
 }
+
+Ref solar_date_dict(std::string_view label, const SolarDate& d, bool has_year) {
+    return Dict()
+        .set("calendar", label)
+        .set("month", d.month)
+        .set("month_number", d.month_number)
+        .set("day", d.day)
+        .set("year", has_year ? to_py(d.year) : none())
+        .set("rasi", d.rasi)
+        .set("sankranti_jd", d.sankranti_jd)
+        .release();
+}
+
+// A day extra of (year, month, day, lat, lng, alt, utc_offset_seconds): the engine's record, built.
+template <auto Compute, auto Build>
+Ref date_place_extra(const Args& a) {
+    const DatePlace p = date_place(a);
+    return Build(unlocked([&] { return Compute(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); }));
+}
+
+constexpr Signature moon_day_sig = signature("moon_day", p_sun_data);
+Ref moon_day_body(const Args& a) { return date_place_extra<compute_moon_day, moon_dict>(a); }
+ALMARIND_WRAPPER(moon_day)
+
+constexpr Signature sun_sign_sig = signature("sun_sign", p_sun_data);
+Ref sun_sign_body(const Args& a) { return date_place_extra<compute_sun_sign, sun_sign_dict>(a); }
+ALMARIND_WRAPPER(sun_sign)
+
+constexpr Signature samvat_sig = signature("samvat", p_sun_data);
+Ref samvat_body(const Args& a) { return date_place_extra<compute_samvat, samvat_dict>(a); }
 ALMARIND_WRAPPER(samvat)
 
 constexpr Param p_solar_date[] = {{"calendar"}, {"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}};
@@ -708,15 +725,7 @@ Ref solar_date_body(const Args& a) {
     p.offset = a.i32(7);
     const SolarDate d = unlocked(
         [&] { return compute_solar_date(calendar, p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); });
-    return Dict()
-        .set("calendar", label)
-        .set("month", d.month)
-        .set("month_number", d.month_number)
-        .set("day", d.day)
-        .set("year", calendar == SolarCalendar::Tamil ? none() : to_py(d.year))
-        .set("rasi", d.rasi)
-        .set("sankranti_jd", d.sankranti_jd)
-        .release();
+    return solar_date_dict(label, d, calendar != SolarCalendar::Tamil);
 }
 ALMARIND_WRAPPER(solar_date)
 
@@ -741,11 +750,7 @@ Ref hora_dict(const Hora& h) {
         .release();
 }
 
-constexpr Signature day_periods_sig = signature("day_periods", p_sun_data);
-Ref day_periods_body(const Args& a) {
-    const DatePlace p = date_place(a);
-    const DayPeriods d =
-        unlocked([&] { return compute_day_periods(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); });
+Ref day_periods_dict(const DayPeriods& d) {
     return Dict()
         .set("weekday", d.weekday)
         .set("sunrise_jd", jd_or_none(d.sunrise_jd))
@@ -759,7 +764,43 @@ Ref day_periods_body(const Args& a) {
         .set("hora", list_of(d.horas, hora_dict))
         .release();
 }
+
+constexpr Signature day_periods_sig = signature("day_periods", p_sun_data);
+Ref day_periods_body(const Args& a) { return date_place_extra<compute_day_periods, day_periods_dict>(a); }
 ALMARIND_WRAPPER(day_periods)
+
+constexpr Param p_day_extras[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
+                                  {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"}};
+constexpr Signature day_extras_sig = signature("day_extras", p_day_extras);
+Ref day_extras_body(const Args& a) {
+    CivilDate start{}, end{};
+    start.year = a.i32(0);
+    start.month = a.u32(1);
+    start.day = a.u32(2);
+    end.year = a.i32(3);
+    end.month = a.u32(4);
+    end.day = a.u32(5);
+    const auto lat = a.f64(6);
+    const auto lng = a.f64(7);
+    const auto alt = a.f64(8);
+    const auto offset = a.i32(9);
+    return list_of(unlocked([&] { return compute_day_extras(start, end, offset, lat, lng, alt); }),
+                   [](const DayExtras& e) {
+                       return Dict()
+                           .set("year", e.date.year)
+                           .set("month", e.date.month)
+                           .set("day", e.date.day)
+                           .set("moon", moon_dict(e.moon))
+                           .set("sun", sun_sign_dict(e.sun))
+                           .set("samvat", samvat_dict(e.samvat))
+                           .set("tamil", solar_date_dict("tamil", e.tamil, false))
+                           .set("malayalam", solar_date_dict("malayalam", e.malayalam, true))
+                           .set("bengali", solar_date_dict("bengali", e.bengali, true))
+                           .set("periods", day_periods_dict(e.periods))
+                           .release();
+                   });
+}
+ALMARIND_WRAPPER(day_extras)
 
 Ref eclipse_dict(const Eclipse& e) {
     Ref place = none();
@@ -895,6 +936,9 @@ PyMethodDef g_functions[] = {
                              "Brahma muhurta, durmuhurtam, varjyam, amrit kalam, pradosha and the 24 horas."),
     ALMARIND_FN(eclipses, "eclipses(year, lat, lng, alt)\n--\n\n"
                           "The solar and lunar eclipses of a year, their visibility at the place and the sutak."),
+    ALMARIND_FN(day_extras, "day_extras(start_year, start_month, start_day, end_year, end_month, end_day, lat, lng, "
+                            "alt, utc_offset_seconds)\n--\n\n"
+                            "Every day extra for each day of a date range, in one call."),
 };
 
 #undef ALMARIND_FN

@@ -81,6 +81,9 @@ FUNCTIONS = [
      "Brahma muhurta, durmuhurtam, varjyam, amrit kalam, pradosha and the 24 horas."),
     ("eclipses", "(year, lat, lng, alt)",
      "The solar and lunar eclipses of a year, their visibility at the place and the sutak."),
+    ("day_extras",
+     "(start_year, start_month, start_day, end_year, end_month, end_day, lat, lng, alt, utc_offset_seconds)",
+     "Every day extra for each day of a date range, in one call."),
 ]
 
 CONSTANTS = [
