@@ -13,12 +13,18 @@
 #include "batch.hpp"
 #include "call_cache.hpp"
 #include "catalogue.hpp"
+#include "day_extras.hpp"
+#include "day_periods.hpp"
+#include "eclipse.hpp"
 #include "ephemeris.hpp"
 #include "festival.hpp"
 #include "lunar_month.hpp"
+#include "moon.hpp"
+#include "samvat.hpp"
 #include "sankranti.hpp"
 #include "search.hpp"
 #include "shraddha.hpp"
+#include "solar_calendar.hpp"
 #include "sun.hpp"
 
 using namespace almarind;
@@ -149,5 +155,45 @@ int main() {
     std::printf("cancellation check on a batch year: %.4f s checked (%ld checks in 5 years), %.4f s unchecked: "
                 "cost %+.2f %%\n",
                 checked, check.calls, unchecked, 100.0 * (checked / unchecked - 1.0));
+
+    // The day extras for every day of a year, each computed on its own (one call a day, as a page
+    // asks for them), against the batch year of the five limbs in the same run.
+    std::printf("\nday extras for each day of 2025 at New Delhi (fast search), against the batch year:\n");
+    std::vector<CivilDate> dates;
+    for (const BatchDayResult& d : compute_range(2025, 1, 1, 2025, 12, 31, kOffset, kLat, kLng, kAlt)) {
+        dates.push_back({d.year, d.month, d.day});
+    }
+    const auto each_day = [&dates](const std::function<void(std::int32_t, std::uint32_t, std::uint32_t)>& f) {
+        return [f, &dates] {
+            for (const CivilDate& d : dates) f(d.year, d.month, d.day);
+        };
+    };
+    const double batch_s = measure(batch, 3).seconds;
+    struct Extra {
+        const char* name;
+        std::function<void(std::int32_t, std::uint32_t, std::uint32_t)> f;
+    };
+    const Extra extras[] = {
+        {"moon_day", [](auto y, auto m, auto d) { compute_moon_day(y, m, d, kOffset, kLat, kLng, kAlt); }},
+        {"sun_sign", [](auto y, auto m, auto d) { compute_sun_sign(y, m, d, kOffset, kLat, kLng, kAlt); }},
+        {"samvat", [](auto y, auto m, auto d) { compute_samvat(y, m, d, kOffset, kLat, kLng, kAlt); }},
+        {"solar_date (tamil)",
+         [](auto y, auto m, auto d) { compute_solar_date(SolarCalendar::Tamil, y, m, d, kOffset, kLat, kLng, kAlt); }},
+        {"day_periods", [](auto y, auto m, auto d) { compute_day_periods(y, m, d, kOffset, kLat, kLng, kAlt); }},
+    };
+    double all = 0.0;
+    for (const Extra& e : extras) {
+        const double t = measure(each_day(e.f), 3).seconds;
+        all += t;
+        std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", e.name, t, t / batch_s);
+    }
+    std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "all of them", all, all / batch_s);
+    // All of them for the year in one call (day_extras): sunrises, sankrantis and crossings shared
+    // by neighbouring days.
+    const double shared =
+        measure([] { compute_day_extras({2025, 1, 1}, {2025, 12, 31}, kOffset, kLat, kLng, kAlt); }, 3).seconds;
+    std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "day_extras (one call)", shared, shared / batch_s);
+    const double ecl = measure([] { compute_eclipses(2025, kLat, kLng, kAlt); }, 3).seconds;
+    std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "eclipses of the year", ecl, ecl / batch_s);
     return 0;
 }

@@ -91,3 +91,33 @@ def py_compute_shraddha_timeline(
 ) -> dict[str, Any]: ...
 def day_windows(weekday: int, sunrise_jd: float, day_duration_hours: float) -> dict[str, dict[str, Any]]: ...
 def choghadiya(weekday: int, sunrise_jd: float, sunset_jd: float, day_duration_hours: float) -> list[dict[str, Any]]: ...
+
+# The day extras: plain dictionaries and lists (instants are UT Julian Days; None where absent).
+def moon_day(
+    year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
+) -> dict[str, Any]: ...
+def sun_sign(
+    year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
+) -> dict[str, Any]: ...
+def samvat(
+    year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
+) -> dict[str, Any]: ...
+def solar_date(
+    calendar: str, year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
+) -> dict[str, Any]: ...
+def day_periods(
+    year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
+) -> dict[str, Any]: ...
+def eclipses(year: int, lat: float, lng: float, alt: float) -> list[dict[str, Any]]: ...
+def day_extras(
+    start_year: int,
+    start_month: int,
+    start_day: int,
+    end_year: int,
+    end_month: int,
+    end_day: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    utc_offset_seconds: int,
+) -> list[dict[str, Any]]: ...

@@ -153,4 +153,10 @@ FiveLimbs compute_almarind(std::int32_t year, std::uint32_t month, std::uint32_t
     return r;
 }
 
+double date_limb_moment(std::int32_t year, std::uint32_t month, std::uint32_t day,
+                        std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
+    const SunData sun = compute_sun_data(year, month, day, utc_offset_seconds, lat, lng, alt);
+    return limb_moment(sun, local_midnight_jd(year, month, day, utc_offset_seconds));
+}
+
 }  // namespace almarind

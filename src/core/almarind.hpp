@@ -65,6 +65,10 @@ FiveLimbs compute(std::uint32_t weekday, double jd);
 // time (local midnight + 0.25 day) where the Sun does not rise (polar day or night).
 double limb_moment(const SunData& sun, double local_midnight);
 
+// limb_moment of a civil date at a place (its SunData computed here). Starts the session.
+double date_limb_moment(std::int32_t year, std::uint32_t month, std::uint32_t day,
+                        std::int32_t utc_offset_seconds, double lat, double lng, double alt);
+
 // The almanac of one civil date at a place: its SunData, and the five limbs at limb_moment.
 FiveLimbs compute_almarind(std::int32_t year, std::uint32_t month, std::uint32_t day,
                            std::int32_t utc_offset_seconds, double lat, double lng, double alt,

@@ -16,13 +16,20 @@
 #include "almarind.hpp"
 #include "batch.hpp"
 #include "convert.hpp"
+#include "day_extras.hpp"
+#include "day_periods.hpp"
+#include "eclipse.hpp"
 #include "ephemeris.hpp"
 #include "era.hpp"
 #include "festival.hpp"
 #include "lunar_month.hpp"
+#include "moon.hpp"
 #include "muhurat.hpp"
+#include "names.hpp"
+#include "samvat.hpp"
 #include "sankranti.hpp"
 #include "shraddha.hpp"
+#include "solar_calendar.hpp"
 #include "sun.hpp"
 
 namespace almarind::py {
@@ -679,6 +686,217 @@ Ref py_compute_shraddha_timeline_body(const Args& a) {
 }
 ALMARIND_WRAPPER(py_compute_shraddha_timeline)
 
+// ---- the day extras ---------------------------------------------------------------------------
+// Instants are UT Julian Days; a missing event is None.
+
+Ref jd_or_none(double jd) { return jd != 0.0 ? to_py(jd) : none(); }
+
+Ref rasi_dict(std::uint32_t number, double at_jd, double end_jd) {
+    return Dict()
+        .set("number", number)
+        .set("name", RASHI_NAMES[number - 1])
+        .set("at_jd", at_jd)
+        .set("end_jd", end_jd)
+        .release();
+}
+
+Ref moon_dict(const MoonDay& m) {
+    return Dict()
+        .set("moonrise_jd", jd_or_none(m.moonrise_jd))
+        .set("moonset_jd", jd_or_none(m.moonset_jd))
+        .set("rasi", rasi_dict(m.rasi, m.moment_jd, m.rasi_end_jd))
+        .release();
+}
+
+Ref sun_sign_dict(const SunSign& s) {
+    return Dict()
+        .set("rasi", rasi_dict(s.rasi, s.moment_jd, s.rasi_end_jd))
+        .set("ayana", s.ayana)
+        .set("ritu", s.ritu)
+        .set("ritu_number", s.ritu_number)
+        .release();
+}
+
+Ref samvat_dict(const SamvatYear& s) {
+    return Dict()
+        .set("vikram_samvat", s.vikram_samvat)
+        .set("shaka_samvat", s.shaka_samvat)
+        .set("samvatsara_index", s.samvatsara_index)
+        .set("samvatsara", s.samvatsara)
+        .set("new_year_jd", s.new_year_jd)
+        .release();
+}
+
+Ref solar_date_dict(std::string_view label, const SolarDate& d, bool has_year) {
+    return Dict()
+        .set("calendar", label)
+        .set("month", d.month)
+        .set("month_number", d.month_number)
+        .set("day", d.day)
+        .set("year", has_year ? to_py(d.year) : none())
+        .set("rasi", d.rasi)
+        .set("sankranti_jd", d.sankranti_jd)
+        .release();
+}
+
+// A day extra of (year, month, day, lat, lng, alt, utc_offset_seconds): the engine's record, built.
+template <auto Compute, auto Build>
+Ref date_place_extra(const Args& a) {
+    const DatePlace p = date_place(a);
+    return Build(unlocked([&] { return Compute(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); }));
+}
+
+constexpr Signature moon_day_sig = signature("moon_day", p_sun_data);
+Ref moon_day_body(const Args& a) { return date_place_extra<compute_moon_day, moon_dict>(a); }
+ALMARIND_WRAPPER(moon_day)
+
+constexpr Signature sun_sign_sig = signature("sun_sign", p_sun_data);
+Ref sun_sign_body(const Args& a) { return date_place_extra<compute_sun_sign, sun_sign_dict>(a); }
+ALMARIND_WRAPPER(sun_sign)
+
+constexpr Signature samvat_sig = signature("samvat", p_sun_data);
+Ref samvat_body(const Args& a) { return date_place_extra<compute_samvat, samvat_dict>(a); }
+ALMARIND_WRAPPER(samvat)
+
+constexpr Param p_solar_date[] = {{"calendar"}, {"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}};
+constexpr Signature solar_date_sig = signature("solar_date", p_solar_date);
+Ref solar_date_body(const Args& a) {
+    const std::string label = a.str(0);
+    SolarCalendar calendar;
+    if (label == "tamil") {
+        calendar = SolarCalendar::Tamil;
+    } else if (label == "malayalam") {
+        calendar = SolarCalendar::Malayalam;
+    } else if (label == "bengali") {
+        calendar = SolarCalendar::Bengali;
+    } else {
+        throw InvalidValue("calendar must be 'tamil', 'malayalam' or 'bengali', not '" + label + "'");
+    }
+    DatePlace p{};
+    p.year = a.i32(1);
+    p.month = a.u32(2);
+    p.day = a.u32(3);
+    p.lat = a.f64(4);
+    p.lng = a.f64(5);
+    p.alt = a.f64(6);
+    p.offset = a.i32(7);
+    const SolarDate d = unlocked(
+        [&] { return compute_solar_date(calendar, p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); });
+    return solar_date_dict(label, d, calendar != SolarCalendar::Tamil);
+}
+ALMARIND_WRAPPER(solar_date)
+
+Ref opt_window(const std::optional<TimeWindow>& w) { return w ? window_to_dict(*w) : none(); }
+
+Ref nakshatra_window_dict(const NakshatraWindow& w) {
+    return Dict()
+        .set("nakshatra", w.nakshatra)
+        .set("nakshatra_name", nakshatra_name(w.nakshatra))
+        .set("start_jd", w.start_jd)
+        .set("end_jd", w.end_jd)
+        .release();
+}
+
+Ref hora_dict(const Hora& h) {
+    return Dict()
+        .set("number", h.number)
+        .set("lord", h.lord)
+        .set("is_day", h.is_day)
+        .set("start_jd", h.start_jd)
+        .set("end_jd", h.end_jd)
+        .release();
+}
+
+Ref day_periods_dict(const DayPeriods& d) {
+    return Dict()
+        .set("weekday", d.weekday)
+        .set("sunrise_jd", jd_or_none(d.sunrise_jd))
+        .set("sunset_jd", jd_or_none(d.sunset_jd))
+        .set("next_sunrise_jd", jd_or_none(d.next_sunrise_jd))
+        .set("brahma_muhurta", opt_window(d.brahma_muhurta))
+        .set("durmuhurtam", list_of(d.durmuhurtam, window_to_dict))
+        .set("varjyam", list_of(d.varjyam, nakshatra_window_dict))
+        .set("amrit_kalam", list_of(d.amrit_kalam, nakshatra_window_dict))
+        .set("pradosha", opt_window(d.pradosha))
+        .set("hora", list_of(d.horas, hora_dict))
+        .release();
+}
+
+constexpr Signature day_periods_sig = signature("day_periods", p_sun_data);
+Ref day_periods_body(const Args& a) { return date_place_extra<compute_day_periods, day_periods_dict>(a); }
+ALMARIND_WRAPPER(day_periods)
+
+constexpr Param p_day_extras[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
+                                  {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"}};
+constexpr Signature day_extras_sig = signature("day_extras", p_day_extras);
+Ref day_extras_body(const Args& a) {
+    CivilDate start{}, end{};
+    start.year = a.i32(0);
+    start.month = a.u32(1);
+    start.day = a.u32(2);
+    end.year = a.i32(3);
+    end.month = a.u32(4);
+    end.day = a.u32(5);
+    const auto lat = a.f64(6);
+    const auto lng = a.f64(7);
+    const auto alt = a.f64(8);
+    const auto offset = a.i32(9);
+    return list_of(unlocked([&] { return compute_day_extras(start, end, offset, lat, lng, alt); }),
+                   [](const DayExtras& e) {
+                       return Dict()
+                           .set("year", e.date.year)
+                           .set("month", e.date.month)
+                           .set("day", e.date.day)
+                           .set("moon", moon_dict(e.moon))
+                           .set("sun", sun_sign_dict(e.sun))
+                           .set("samvat", samvat_dict(e.samvat))
+                           .set("tamil", solar_date_dict("tamil", e.tamil, false))
+                           .set("malayalam", solar_date_dict("malayalam", e.malayalam, true))
+                           .set("bengali", solar_date_dict("bengali", e.bengali, true))
+                           .set("periods", day_periods_dict(e.periods))
+                           .release();
+                   });
+}
+ALMARIND_WRAPPER(day_extras)
+
+Ref eclipse_dict(const Eclipse& e) {
+    Ref place = none();
+    if (e.at_place) {
+        const EclipseAtPlace& p = *e.at_place;
+        place = Dict()
+                    .set("begin_jd", p.begin_jd)
+                    .set("max_jd", p.max_jd)
+                    .set("end_jd", p.end_jd)
+                    .set("visible_begin_jd", p.visible_begin_jd)
+                    .set("visible_end_jd", p.visible_end_jd)
+                    .set("max_visible", p.max_visible)
+                    .release();
+    }
+    Ref sutak = none();
+    if (e.sutak) sutak = Dict().set("start_jd", e.sutak->first).set("end_jd", e.sutak->second).release();
+    return Dict()
+        .set("kind", e.kind)
+        .set("type", e.type)
+        .set("max_jd", e.max_jd)
+        .set("begin_jd", e.begin_jd)
+        .set("end_jd", e.end_jd)
+        .set("visible", e.at_place.has_value())
+        .set("at_place", std::move(place))
+        .set("sutak", std::move(sutak))
+        .release();
+}
+
+constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
+constexpr Signature eclipses_sig = signature("eclipses", p_eclipses);
+Ref eclipses_body(const Args& a) {
+    const auto year = a.i32(0);
+    const auto lat = a.f64(1);
+    const auto lng = a.f64(2);
+    const auto alt = a.f64(3);
+    return list_of(unlocked([&] { return compute_eclipses(year, lat, lng, alt); }), eclipse_dict);
+}
+ALMARIND_WRAPPER(eclipses)
+
 #undef ALMARIND_WRAPPER
 
 // ---- registration -----------------------------------------------------------------------------
@@ -762,6 +980,22 @@ PyMethodDef g_functions[] = {
                 "Compute complete Shraddha timeline (monthly, annual, pitru paksha) in one call."),
     ALMARIND_FN(day_windows, "day_windows(weekday, sunrise_jd, day_duration_hours)\n--\n\n" DAY_WINDOWS_DOC),
     ALMARIND_FN(choghadiya, "choghadiya(weekday, sunrise_jd, sunset_jd, day_duration_hours)\n--\n\n" CHOGHADIYA_DOC),
+    ALMARIND_FN(moon_day, "moon_day(year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
+                          "Moonrise and moonset of the local date (centre of the disc, no refraction; None when\n"
+                          "there is none before the next local midnight) and the Moon's sidereal rasi at sunrise."),
+    ALMARIND_FN(sun_sign, "sun_sign(year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
+                          "The Sun's sidereal rasi at sunrise, the ayana and the ritu of the local date."),
+    ALMARIND_FN(samvat, "samvat(year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
+                        "Vikram samvat and Shaka years (Chaitradi) and the samvatsara of the local date."),
+    ALMARIND_FN(solar_date, "solar_date(calendar, year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
+                            "The Tamil, Malayalam or Bengali solar date of the local date."),
+    ALMARIND_FN(day_periods, "day_periods(year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
+                             "Brahma muhurta, durmuhurtam, varjyam, amrit kalam, pradosha and the 24 horas."),
+    ALMARIND_FN(eclipses, "eclipses(year, lat, lng, alt)\n--\n\n"
+                          "The solar and lunar eclipses of a year, their visibility at the place and the sutak."),
+    ALMARIND_FN(day_extras, "day_extras(start_year, start_month, start_day, end_year, end_month, end_day, lat, lng, "
+                            "alt, utc_offset_seconds)\n--\n\n"
+                            "Every day extra for each day of a date range, in one call."),
 };
 
 #undef ALMARIND_FN

@@ -69,6 +69,22 @@ FUNCTIONS = [
      "The 8 day and 8 night choghadiya periods as printed almanacs give them: the night starts\n"
      "Sunday..Saturday with Shubh, Char, Kaal, Udveg, Amrit, Rog, Labh and each next period is five\n"
      "names on in the day's order (Shubh, Amrit, Char, ...). Same form as py_compute_choghadiya."),
+    ("moon_day", "(year, month, day, lat, lng, alt, utc_offset_seconds)",
+     "Moonrise and moonset of the local date (centre of the disc, no refraction; None when\n"
+     "there is none before the next local midnight) and the Moon's sidereal rasi at sunrise."),
+    ("sun_sign", "(year, month, day, lat, lng, alt, utc_offset_seconds)",
+     "The Sun's sidereal rasi at sunrise, the ayana and the ritu of the local date."),
+    ("samvat", "(year, month, day, lat, lng, alt, utc_offset_seconds)",
+     "Vikram samvat and Shaka years (Chaitradi) and the samvatsara of the local date."),
+    ("solar_date", "(calendar, year, month, day, lat, lng, alt, utc_offset_seconds)",
+     "The Tamil, Malayalam or Bengali solar date of the local date."),
+    ("day_periods", "(year, month, day, lat, lng, alt, utc_offset_seconds)",
+     "Brahma muhurta, durmuhurtam, varjyam, amrit kalam, pradosha and the 24 horas."),
+    ("eclipses", "(year, lat, lng, alt)",
+     "The solar and lunar eclipses of a year, their visibility at the place and the sutak."),
+    ("day_extras",
+     "(start_year, start_month, start_day, end_year, end_month, end_day, lat, lng, alt, utc_offset_seconds)",
+     "Every day extra for each day of a date range, in one call."),
 ]
 
 CONSTANTS = [

@@ -1,0 +1,90 @@
+"""Eclipses of a year, their visibility at a place and the sutak."""
+
+import datetime as dt
+
+import pytest
+
+import almarind._core as core
+from conftest import NEW_DELHI, PLACES, read_table, local_text
+
+MINUTE = 1.0 / 1440.0
+
+
+def ut(jd):
+    return dt.datetime(*core.py_jd_to_datetime(jd)[:6])
+
+
+@pytest.fixture(scope="module")
+def by_year():
+    cache = {}
+
+    def get(year, place):
+        key = (year, place)
+        if key not in cache:
+            cache[key] = core.eclipses(year, *PLACES[place][:3])
+        return cache[key]
+
+    return get
+
+
+def test_the_catalogue_eclipses_in_order_with_type_and_time(by_year):
+    rows = read_table("eclipses.csv")
+    worst = 0.0
+    for year in (2025, 2026):
+        got = by_year(year, "new_delhi")
+        want = [r for r in rows if r["date"].startswith(str(year))]
+        assert [(e["kind"], e["type"]) for e in got] == [(r["kind"], r["type"]) for r in want]
+        for e, r in zip(got, want):
+            published = dt.datetime.fromisoformat(f"{r['date']} {r['max_ut']}")
+            err = abs((ut(e["max_jd"]) - published).total_seconds())
+            worst = max(worst, err)
+            assert e["begin_jd"] < e["max_jd"] < e["end_jd"]
+    print(f"largest error of greatest eclipse: {worst:.0f} s")
+    assert worst <= 180
+
+
+@pytest.mark.parametrize("row", read_table("eclipses.csv"), ids=lambda r: f"{r['kind']}-{r['date']}")
+def test_visibility_at_places_on_both_sides_of_the_globe(by_year, row):
+    year = int(row["date"][:4])
+    for places, seen in ((row["visible_from"], True), (row["not_visible_from"], False)):
+        for place in filter(None, places.split(";")):
+            (e,) = [e for e in by_year(year, place) if ut(e["max_jd"]).date().isoformat() == row["date"]]
+            assert e["visible"] is seen, place
+            if not seen:
+                assert e["at_place"] is None and e["sutak"] is None
+                continue
+            p = e["at_place"]
+            assert list(p) == ["begin_jd", "max_jd", "end_jd", "visible_begin_jd", "visible_end_jd", "max_visible"]
+            assert p["begin_jd"] <= p["visible_begin_jd"] < p["visible_end_jd"] <= p["end_jd"]
+            lead = 0.5 if e["kind"] == "solar" else 0.375
+            assert e["sutak"] == {"start_jd": p["visible_begin_jd"] - lead, "end_jd": p["visible_end_jd"]}
+
+
+def test_the_lunar_eclipse_of_september_2025_in_india_as_published(by_year):
+    (e,) = [e for e in by_year(2025, "new_delhi") if e["kind"] == "lunar" and e["visible"]]
+    got = {"visible_begin": e["at_place"]["visible_begin_jd"], "visible_end": e["at_place"]["visible_end_jd"],
+           "sutak_start": e["sutak"]["start_jd"]}
+    for row in read_table("eclipse-local.csv"):
+        published = dt.datetime.fromisoformat(row["local"])
+        shown = dt.datetime.fromisoformat(local_text(got[row["event"]], NEW_DELHI[3]))
+        assert abs((shown - published).total_seconds()) <= 120, row["event"]
+    assert e["at_place"]["max_visible"] is True
+
+
+def test_keys_and_types():
+    (e, *_) = core.eclipses(2025, *NEW_DELHI[:3])
+    assert list(e) == ["kind", "type", "max_jd", "begin_jd", "end_jd", "visible", "at_place", "sutak"]
+    assert type(e["max_jd"]) is float and type(e["visible"]) is bool
+
+
+@pytest.mark.parametrize("args, message", [
+    ((2025, 91.0, 0.0, 0.0), "lat must be a finite number in -90..90, not 91"),
+    ((2025, float("nan"), 0.0, 0.0), "lat must be a finite number in -90..90, not nan"),
+    ((2025, 0.0, 180.5, 0.0), "lng must be a finite number in -180..180, not 180.5"),
+    ((2025, 0.0, 0.0, float("inf")), "alt must be a finite number in -500..10000, not inf"),
+    ((12000, 0.0, 0.0, 0.0), "year must be a finite number in -9999..9999, not 12000"),
+])
+def test_invalid_arguments_raise_value_error_naming_them(args, message):
+    with pytest.raises(ValueError) as e:
+        core.eclipses(*args)
+    assert str(e.value) == message
