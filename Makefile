@@ -9,14 +9,14 @@ CMAKE := $(VENV)/bin/cmake
 SOURCES := $(shell find src -type f -not -path '*/__pycache__/*') CMakeLists.txt pyproject.toml
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test test-cpp test-python bench sanitize wheel system-deps test-deps clean
+.PHONY: demo test test-cpp test-python bench sanitize wheel system-deps test-deps browser-deps clean
 
 demo: $(VENV)/.installed
 	$(VPY) -m almarind $(ARGS)
 
 test: test-cpp test-python
 
-test-python: $(VENV)/.installed
+test-python: $(VENV)/.installed browser-deps
 	$(VPY) -m pytest -q
 
 test-cpp: $(VENV)/.tools test-deps
@@ -71,6 +71,11 @@ system-deps:
 
 test-deps:
 	$(call need_debian,/usr/include/swephexp.h /usr/include/gtest/gtest.h,libswe-dev libgtest-dev)
+
+# The printed month page's test: headless Chromium prints it, poppler reads the PDF. Not fatal: where
+# they cannot be installed that test is skipped and says why.
+browser-deps:
+	-$(call need_debian,/usr/bin/chromium /usr/bin/pdfinfo,chromium poppler-utils)
 
 $(VENV)/.tools:
 	$(PYTHON) -m venv $(VENV)
