@@ -32,6 +32,7 @@ _COMMAND_FORMATS = {
 }
 # Which observance kinds each listing shows (None: all).
 _KINDS = {"year": None, "festivals": ("festival", "jayanti", "new_year"), "ekadashis": ("ekadashi",)}
+_TITLES = {"year": "Observances", "festivals": "Festivals", "ekadashis": "Ekadashis"}
 # Options that take a value, so that the subcommand is found among the other words.
 _VALUED = {"--place", "--lat", "--lng", "--alt", "--tz", "--utc-offset", "--format", "-f", "-o",
            "--output", "--year", "--tradition", "--region"}
@@ -360,7 +361,7 @@ def _run_events(args, place: Place) -> str | bytes:
         if args.tithis:
             tithis = _tithi_spans(_days(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place))
         return ics.calendar(events, place, tithis, f"almarind {args.command} {year}")
-    title = f"{args.command.capitalize()} of {year} at {place}"
+    title = f"{_TITLES[args.command]} of {year} at {place}"
     return text.event_list(events, title)
 
 
@@ -446,6 +447,12 @@ def main(argv: list[str] | None = None) -> int:
     except ModuleNotFoundError as e:
         sys.stderr.write(f"{prog}: error: {e}\n")
         return 2
+    except BrokenPipeError:  # the reader stopped early (| head): nothing more to say
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 0
+    except KeyboardInterrupt:
+        sys.stderr.write(f"\n{prog}: interrupted\n")
+        return 130
     return 0
 
 
