@@ -229,6 +229,8 @@ def _place(args: argparse.Namespace) -> Place:
         if zone is not None:
             raise UsageError("--utc-offset: give either --tz or the deprecated --utc-offset, not both")
         zone = _offset_zone(args.utc_offset)
+        sys.stderr.write(f"almarind: warning: --utc-offset is deprecated; it stands for the fixed "
+                         f"zone {zone}: give the place's zone with --tz\n")
     if args.place is not None:
         try:
             base = Place.find(args.place)
@@ -277,8 +279,11 @@ def _observances(year: int, place: Place, traditions=None, regions=None) -> list
     compute = getattr(almarind, "observances", None)
     if compute is None:
         raise UsageError("observances: this build of almarind has no observance catalogue yet")
+    from almarind.output.progress import working
+
     try:
-        return list(compute(year, place, traditions=traditions, regions=regions))
+        with working(f"observances of {year}"):
+            return list(compute(year, place, traditions=traditions, regions=regions))
     except (ValueError, TypeError) as e:
         raise UsageError(str(e)) from None
 

@@ -12,7 +12,7 @@ import pytest
 import almarind
 import almarind._core as core
 from almarind.__main__ import main
-from almarind.output.progress import progress
+from almarind.output.progress import progress, working
 from test_ics import sample_events
 
 
@@ -204,3 +204,15 @@ def test_progress_is_drawn_on_a_terminal_only_after_a_second(monkeypatch):
     assert list(progress(range(5), 5, "days", slow)) == list(range(5))
     assert slow.getvalue().endswith("] 5/5\n") and "\rdays [" in slow.getvalue()
     assert list(progress(range(5), 5, "days", piped)) == list(range(5)) and piped.getvalue() == ""
+
+
+def test_uncounted_work_says_so_on_a_terminal_once_it_takes_long():
+    quick, slow, piped = _Terminal(), _Terminal(), io.StringIO()
+    with working("observances", quick):
+        pass
+    with working("observances", slow, after=0.0) as w:
+        w.timer.join()  # the work outlasted the delay
+    with working("observances", piped, after=0.0) as w:
+        assert w.timer is None
+    assert quick.getvalue() == "" and piped.getvalue() == ""
+    assert slow.getvalue() == "observances ...\r\x1b[K"
