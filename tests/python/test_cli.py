@@ -106,10 +106,11 @@ def test_errors_are_one_line_and_exit_status_2(args, says):
 
 
 def test_the_default_is_todays_day_at_new_delhi():
+    before = dt.datetime.now(almarind.NEW_DELHI.zone).date()
     done = run()
-    today = dt.datetime.now(almarind.NEW_DELHI.zone).date()
-    assert done.returncode == 0
-    assert f"{today.day} {today:%B} {today.year}" in done.stdout and "New Delhi" in done.stdout
+    after = dt.datetime.now(almarind.NEW_DELHI.zone).date()
+    assert done.returncode == 0 and "New Delhi" in done.stdout
+    assert any(f"{d.day} {d:%B} {d.year}" in done.stdout for d in (before, after))
     assert run("day", "--place", "Chennai").stdout.count("Chennai") == 1
     version = run("--version")
     assert version.returncode == 0 and version.stdout.startswith("almarind ")
