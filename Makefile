@@ -9,14 +9,14 @@ CMAKE := $(VENV)/bin/cmake
 SOURCES := $(shell find src -type f -not -path '*/__pycache__/*') CMakeLists.txt pyproject.toml
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test test-cpp test-python test-fuzz fuzz bench sanitize wheel system-deps test-deps clean
+.PHONY: demo test test-cpp test-python test-fuzz fuzz bench sanitize wheel system-deps test-deps browser-deps clean
 
 demo: $(VENV)/.installed
 	$(VPY) -m almarind $(ARGS)
 
 test: test-cpp test-python test-fuzz
 
-test-python: $(VENV)/.installed
+test-python: $(VENV)/.installed browser-deps
 	$(VPY) -m pytest -q
 
 # The fuzzing harness (atheris) over every function: `make fuzz SECONDS=N` runs it for N seconds
@@ -104,6 +104,11 @@ system-deps:
 
 test-deps:
 	$(call need_debian,/usr/include/swephexp.h /usr/include/gtest/gtest.h,libswe-dev libgtest-dev)
+
+# The printed month page's test: headless Chromium prints it, poppler reads the PDF. Not fatal: where
+# they cannot be installed that test is skipped and says why.
+browser-deps:
+	-$(call need_debian,/usr/bin/chromium /usr/bin/pdfinfo,chromium poppler-utils)
 
 $(VENV)/.tools:
 	$(PYTHON) -m venv $(VENV)

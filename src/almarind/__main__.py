@@ -1,4 +1,9 @@
-"""The day's almanac in a terminal: ``python -m almarind [YYYY-MM-DD] [--lat ... --utc-offset ...]``."""
+"""The almanac in a terminal: ``python -m almarind [day|month|year|festivals|ekadashis|shraddha] ...``.
+
+Without a subcommand it prints today's almanac at New Delhi. Places are named (``--place Chennai``,
+``--place "Houston, US"``) or given by ``--lat/--lng`` with ``--tz`` (an IANA zone); the zone is
+never guessed from the longitude. Errors are one line on stderr and exit status 2.
+"""
 
 from __future__ import annotations
 
@@ -8,18 +13,40 @@ import math
 import os
 import re
 import sys
+from typing import Any, Callable, Sequence
 
+import almarind
 from almarind import __version__, _core
+from almarind.place import NEW_DELHI, Place, load_zone
 
-# The built-in place: New Delhi.
-DEFAULT_PLACE = "New Delhi"
-DEFAULT_LAT = 28.6139
-DEFAULT_LNG = 77.2090
-DEFAULT_ALT = 216.0
-DEFAULT_OFFSET = 19800  # UTC+05:30
+COMMANDS = ("day", "month", "year", "festivals", "ekadashis", "shraddha")
+FORMATS = ("text", "json", "csv", "ics", "html")
+# The formats of each subcommand (the first is the default).
+_COMMAND_FORMATS = {
+    "day": ("text", "json", "csv", "ics"),
+    "month": ("text", "json", "csv", "ics", "html"),
+    "year": ("text", "json", "csv", "ics"),
+    "festivals": ("text", "json", "csv", "ics"),
+    "ekadashis": ("text", "json", "csv", "ics"),
+    "shraddha": ("text", "json", "csv"),
+}
+# Which observance kinds each listing shows (None: all).
+_KINDS = {"year": None, "festivals": ("festival", "jayanti", "new_year"), "ekadashis": ("ekadashi",)}
+_TITLES = {"year": "Observances", "festivals": "Festivals", "ekadashis": "Ekadashis"}
+# Options that take a value, so that the subcommand is found among the other words.
+_VALUED = {"--place", "--lat", "--lng", "--alt", "--tz", "--utc-offset", "--format", "-f", "-o",
+           "--output", "--year", "--tradition", "--region"}
 
-_MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August",
-           "September", "October", "November", "December")
+_DESCRIPTION = (
+    "The Hindu almanac (panchanga) in a terminal. Without a subcommand: today's almanac at New "
+    "Delhi (28.6139 N, 77.2090 E, 216 m, Asia/Kolkata). Sunrise and sunset are those of the centre "
+    "of the Sun's disc on the horizon without refraction, as the almanac reckons them: a few "
+    "minutes later (earlier) than the upper-limb times of civil tables. Times are local civil "
+    "times of the place's IANA zone, daylight saving included.")
+
+
+class UsageError(Exception):
+    """A wrong argument: one line on stderr, exit status 2."""
 
 
 class _Parser(argparse.ArgumentParser):
@@ -38,6 +65,19 @@ def _date(text: str) -> _dt.date:
         raise argparse.ArgumentTypeError(f"{text!r} is not a date: {e}") from None
 
 
+def _month(text: str) -> tuple[int, int]:
+    m = re.fullmatch(r"(\d{4})-(\d{2})", text)
+    if not m or not 1 <= int(m.group(2)) <= 12:
+        raise argparse.ArgumentTypeError(f"expected a month as YYYY-MM, got {text!r}")
+    return int(m.group(1)), int(m.group(2))
+
+
+def _year(text: str) -> int:
+    if not re.fullmatch(r"\d{4}", text):
+        raise argparse.ArgumentTypeError(f"expected a year as YYYY, got {text!r}")
+    return int(text)
+
+
 def _bounded(name: str, low: float, high: float):
     def parse(text: str) -> float:
         try:
@@ -49,6 +89,13 @@ def _bounded(name: str, low: float, high: float):
         return value
     parse.__name__ = name
     return parse
+
+
+def _zone(text: str) -> str:
+    try:
+        return load_zone(text, "--tz").key or text
+    except ValueError as e:
+        raise argparse.ArgumentTypeError(str(e).removeprefix("--tz: ")) from None
 
 
 def _offset(text: str) -> int:
@@ -74,175 +121,343 @@ def _offset(text: str) -> int:
     return seconds
 
 
+def _offset_zone(seconds: int) -> str:
+    """The IANA zone of a fixed whole-hour offset (Etc/GMT-5 is UTC+05:00: POSIX signs)."""
+    if seconds == 0:
+        return "UTC"
+    if seconds % 3600:
+        raise UsageError("--utc-offset: a fixed offset off the whole hour has no IANA zone; give "
+                         "the place's zone with --tz (for example --tz Asia/Kolkata)")
+    hours = seconds // 3600
+    if not -12 <= hours <= 14:
+        raise UsageError(f"--utc-offset: no IANA zone has the fixed offset {hours:+d} h; use --tz")
+    return f"Etc/GMT{-hours:+d}"
+
+
+def _common(p: argparse.ArgumentParser, formats: Sequence[str]) -> None:
+    where = p.add_argument_group("place (default: New Delhi)")
+    where.add_argument("--place", metavar="NAME",
+                       help="a city of 15,000 people or more, optionally with a country or region: "
+                            "'Chennai', 'Hyderabad, PK', 'Houston, US'")
+    where.add_argument("--lat", type=_bounded("latitude", -90, 90),
+                       help="latitude in degrees, north positive (with --lng, and --tz or --place)")
+    where.add_argument("--lng", type=_bounded("longitude", -180, 180),
+                       help="longitude in degrees, east positive")
+    where.add_argument("--alt", type=_bounded("altitude", -500, 10000),
+                       help="altitude in metres (default: 216 at New Delhi, 0 elsewhere)")
+    where.add_argument("--tz", type=_zone, metavar="ZONE",
+                       help="IANA time zone such as Asia/Kolkata or America/Chicago (default: the "
+                            "named place's zone; required with --lat/--lng alone)")
+    where.add_argument("--utc-offset", type=_offset, metavar="OFFSET", help=argparse.SUPPRESS)
+    out = p.add_argument_group("output")
+    out.add_argument("--format", "-f", choices=formats, default=formats[0],
+                     help=f"output format (default: {formats[0]})")
+    out.add_argument("-o", "--output", metavar="FILE", help="write to FILE instead of stdout")
+
+
 def _parser(prog: str) -> argparse.ArgumentParser:
-    p = _Parser(
-        prog=prog,
-        description="The Hindu almanac (panchanga) of one day at one place: sunrise and sunset, the "
-                    "five limbs with their local start and end, the day windows and the choghadiya. "
-                    f"Without options the place is {DEFAULT_PLACE} "
-                    f"({DEFAULT_LAT:.4f} N, {DEFAULT_LNG:.4f} E, {DEFAULT_ALT:g} m, UTC+05:30). "
-                    "Sunrise and sunset are those of the centre of the Sun's disc on the horizon "
-                    "without refraction, as the almanac reckons them: a few minutes later (earlier) "
-                    "than the upper-limb times of civil tables. Times are local civil times.",
-    )
+    p = _Parser(prog=prog, description=_DESCRIPTION)
     p.add_argument("--version", action="version", version=f"almarind {__version__}")
-    p.add_argument("date", nargs="?", type=_date,
-                   help="the civil date, YYYY-MM-DD (default: today at the place)")
-    p.add_argument("--lat", type=_bounded("latitude", -90, 90), default=None,
-                   help="latitude in degrees, north positive")
-    p.add_argument("--lng", type=_bounded("longitude", -180, 180), default=None,
-                   help="longitude in degrees, east positive")
-    p.add_argument("--alt", type=_bounded("altitude", -500, 10000), default=None,
-                   help="altitude in metres (default: 216 at New Delhi, else 0)")
-    p.add_argument("--utc-offset", type=_offset, default=None, metavar="OFFSET",
-                   help="civil time zone: +05:30, -05:00 or decimal hours such as 5.5 "
-                        "(default: +05:30 without --lng, else the longitude's hour zone)")
+    sub = p.add_subparsers(dest="command", metavar="COMMAND", parser_class=_Parser)
+
+    def command(name: str, help_: str) -> argparse.ArgumentParser:
+        c = sub.add_parser(name, help=help_, description=help_ + ". " + _DESCRIPTION)
+        return c
+
+    c = command("day", "the almanac of one day (the default)")
+    c.add_argument("date", nargs="?", type=_date, help="YYYY-MM-DD (default: today at the place)")
+    _common(c, _COMMAND_FORMATS["day"])
+    c = command("month", "every day of a month; --format html gives a printable page")
+    c.add_argument("month", nargs="?", type=_month, help="YYYY-MM (default: this month)")
+    _common(c, _COMMAND_FORMATS["month"])
+    c.add_argument("--tithis", action="store_true", help="ics: add each tithi as a timed event")
+    for name, help_ in (("year", "the observances of a year"),
+                        ("festivals", "the festivals and jayantis of a year"),
+                        ("ekadashis", "the ekadashis of a year with their parana")):
+        c = command(name, help_)
+        c.add_argument("year", nargs="?", type=_year, help="YYYY (default: this year)")
+        _common(c, _COMMAND_FORMATS[name])
+        c.add_argument("--tradition", choices=("smartha", "vaishnava"),
+                       help="only this tradition's dates (default: both)")
+        c.add_argument("--region", action="append", metavar="REGION",
+                       help="only observances kept in REGION (repeatable; default: all)")
+        c.add_argument("--tithis", action="store_true", help="ics: add each tithi as a timed event")
+    c = command("shraddha", "the shraddha (death anniversary) of a death date")
+    c.add_argument("death", type=_date, metavar="DEATH-DATE", help="the civil date of death, YYYY-MM-DD")
+    group = c.add_mutually_exclusive_group()
+    group.add_argument("--year", type=_year, help="the shraddha of that year (default: this year)")
+    group.add_argument("--timeline", action="store_true",
+                       help="the whole timeline: day counts, monthly, annual and pitru paksha rites")
+    _common(c, _COMMAND_FORMATS["shraddha"])
     return p
 
 
-def _zone(seconds: int) -> str:
-    sign = "-" if seconds < 0 else "+"
-    minutes = abs(seconds) // 60
-    return f"UTC{sign}{minutes // 60:02d}:{minutes % 60:02d}"
-
-
-def _coordinates(lat: float, lng: float, alt: float) -> str:
-    ns = "N" if lat >= 0 else "S"
-    ew = "E" if lng >= 0 else "W"
-    return f"{abs(lat):.4f} {ns}, {abs(lng):.4f} {ew}, {alt:g} m"
-
-
-class _Clock:
-    """Local civil times of UT Julian Days, with the date shown where it is not the day's own."""
-
-    def __init__(self, day: _dt.date, offset: int):
-        self.day = day
-        self.offset = offset
-
-    def __call__(self, jd: float) -> str:
-        y, m, d, hh, mm = _core.py_jd_to_datetime(jd + self.offset / 86400.0)[:5]
-        if (y, m, d) == (self.day.year, self.day.month, self.day.day):
-            return f"{hh:02d}:{mm:02d}"
-        return f"{d:02d} {_MONTHS[m - 1][:3]} {hh:02d}:{mm:02d}"
-
-    def span(self, start: float, end: float) -> str:
-        first, last = self(start), self(end)
-        if len(first) > 5 and first[:6] == last[:6]:
-            last = last[7:]  # both on the same other date: name it once
-        return f"{first} - {last}"
-
-
-def _table(rows: list[tuple[str, ...]], indent: str = "  ") -> list[str]:
-    """Rows of cells, each column padded to its widest cell."""
-    widths = [max(len(r[i]) for r in rows if i < len(r)) for i in range(max(map(len, rows)))]
-    return [(indent + "   ".join(c.ljust(w) for c, w in zip(r, widths))).rstrip() for r in rows]
-
-
-def _length(hours: float) -> str:
-    minutes = int(round(hours * 60))
-    return f"{minutes // 60} h {minutes % 60:02d} min"
-
-
-def render(day: _dt.date, lat: float, lng: float, alt: float, offset: int, place: str) -> str:
-    weekday = (day.weekday() + 1) % 7  # 0 = Sunday
-    a = _core.py_compute_almarind(day.year, day.month, day.day, lat, lng, alt, offset, weekday)
-    sun, vara = a["sun"], a["vara"]
-    clock = _Clock(day, offset)
-    rises = sun["sunrise_jd"] != 0.0
-    sets = sun["sunset_jd"] != 0.0
-    daylight = rises and sets and not math.isnan(sun["day_duration_hours"])
-
-    out = [f"Almanac for {vara['english']}, {day.day} {_MONTHS[day.month - 1]} {day.year}",
-           f"{place}{_coordinates(lat, lng, alt)}, {_zone(offset)}", ""]
-
-    out.append(f"  {'Sunrise':<12} {clock(sun['sunrise_jd']) if rises else 'none on this date'}")
-    out.append(f"  {'Sunset':<12} {clock(sun['sunset_jd']) if sets else 'none on this date'}")
-    if daylight:
-        out.append(f"  {'Day length':<12} {_length(sun['day_duration_hours'])}")
-    else:
-        out.append(f"  {'Day length':<12} -  (polar day or night: the Sun does not both rise and set)")
-    out.append("")
-
-    moment = "at sunrise" if rises else "at 06:00 local time (no sunrise)"
-    t, n, y, k = a["tithi"], a["nakshatra"], a["yoga"], a["karana"]
-    limbs = [("", "", "from", "until"), ("Vara", f"{vara['name']} ({vara['english']})")]
-    for label, value, limb in [
-        ("Tithi", f"{t['name']} ({t['number']})", t),
-        ("Nakshatra", f"{n['name']} ({n['number']}), pada {n['pada']}, lord {n['lord']}", n),
-        ("Yoga", f"{y['name']} ({y['number']})", y),
-        ("Karana", f"{k['name']} ({k['number']})", k),
-    ]:
-        limbs.append((label, value, clock(limb["start_jd"]), clock(limb["end_jd"])))
-    body = _table(limbs)
-    # The title goes into the empty corner of the heading row when it fits there.
-    title = f"  Limbs {moment}"
-    if len(title) + 3 <= body[0].index("from"):
-        body[0] = title + body[0][len(title):]
-    else:
-        body.insert(0, title)
-    out.extend(body)
-    out.append("")
-
-    if not daylight:
-        out.append("  Day windows and choghadiya need a sunrise and a sunset; this date has none.")
-        return "\n".join(out) + "\n"
-
-    hours = sun["day_duration_hours"]
-    windows = _core.day_windows(weekday, sun["sunrise_jd"], hours)
-    out.append("  Day windows")
-    out.extend(_table([(w["name"], clock.span(w["start_jd"], w["end_jd"]),
-                        "auspicious" if w["is_auspicious"] else "avoid") for w in windows.values()]))
-    out.append("")
-
-    periods = _core.choghadiya(weekday, sun["sunrise_jd"], sun["sunset_jd"], hours)
-    rows = [("Choghadiya", "day, from sunrise", "", "night, from sunset", "")]
-
-    def cells(p) -> tuple[str, str]:
-        return clock.span(p["start_jd"], p["end_jd"]), p["name"] + (" *" if p["is_auspicious"] else "")
-
-    for i in range(8):
-        rows.append((str(i + 1), *cells(periods[i]), *cells(periods[8 + i])))
-    out.extend(_table(rows))
-    out.append("  * auspicious (Amrit, Shubh, Labh, Char)")
-    return "\n".join(out) + "\n"
-
-
-def _join_negative_offsets(argv: list[str]) -> list[str]:
-    """``--utc-offset -05:00`` as ``--utc-offset=-05:00``: argparse would take -05:00 for an option."""
-    out: list[str] = []
+def _with_command(argv: list[str]) -> list[str]:
+    """The words with the subcommand first (``day`` where none is named); ``--utc-offset -05:00``
+    joined as ``--utc-offset=-05:00``, which argparse would otherwise take for an option."""
+    words: list[str] = []
     i = 0
     while i < len(argv):
         if argv[i] == "--utc-offset" and i + 1 < len(argv) and argv[i + 1].startswith("-"):
-            out.append(f"--utc-offset={argv[i + 1]}")
+            words.append(f"--utc-offset={argv[i + 1]}")
             i += 2
         else:
-            out.append(argv[i])
+            words.append(argv[i])
             i += 1
-    return out
+    if any(w in ("-h", "--help", "--version") for w in words[:1]):
+        return words
+    i = 0
+    while i < len(words):
+        w = words[i]
+        if w == "--":
+            break
+        if w in _VALUED:
+            i += 2
+            continue
+        if not w.startswith("-") or re.fullmatch(r"-\d.*", w):
+            if w in COMMANDS:
+                return [w] + words[:i] + words[i + 1:]
+            break
+        i += 1
+    return ["day"] + words
+
+
+def _place(args: argparse.Namespace) -> Place:
+    """The place of the options: named, given, or New Delhi; the zone is never guessed."""
+    zone = args.tz
+    if args.utc_offset is not None:
+        if zone is not None:
+            raise UsageError("--utc-offset: give either --tz or the deprecated --utc-offset, not both")
+        zone = _offset_zone(args.utc_offset)
+        sys.stderr.write(f"almarind: warning: --utc-offset is deprecated; it stands for the fixed "
+                         f"zone {zone}: give the place's zone with --tz\n")
+    if args.place is not None:
+        try:
+            base = Place.find(args.place)
+        except (LookupError, ValueError) as e:
+            raise UsageError(f"--place: {e.args[0] if e.args else e}") from None
+        except ModuleNotFoundError as e:
+            raise UsageError(f"--place: {e}") from None
+    elif args.lat is None and args.lng is None:
+        base = NEW_DELHI
+    else:
+        if args.lat is None or args.lng is None:
+            raise UsageError("--lat and --lng: give both (or name the place with --place)")
+        if zone is None:
+            raise UsageError("--tz: a place given by --lat/--lng needs its IANA zone, such as "
+                             "--tz Asia/Kolkata (the zone is never guessed from the longitude), "
+                             "or name it with --place")
+        base = None
+    moved = args.lat is not None or args.lng is not None
+    lat = args.lat if args.lat is not None else base.latitude  # type: ignore[union-attr]
+    lng = args.lng if args.lng is not None else base.longitude  # type: ignore[union-attr]
+    if args.alt is not None:
+        alt = args.alt
+    else:
+        alt = 0.0 if base is None or moved else base.altitude
+    name = None if base is None or moved else base.name
+    return Place(lat, lng, alt, zone or base.timezone, name)  # type: ignore[union-attr]
+
+
+def _days(start: _dt.date, end: _dt.date, place: Place) -> list[almarind.Day]:
+    """The days from ``start`` to ``end`` inclusive, with the published day tables, and a progress
+    bar on a terminal when it takes more than a second."""
+    from almarind.output.common import published_tables
+    from almarind.output.progress import progress
+
+    native = getattr(almarind, "days", None)
+    count = (end - start).days + 1
+    if native is not None:
+        raw = list(native(start, end, place))
+    else:
+        dates = (start + _dt.timedelta(days=i) for i in range(count))
+        raw = [almarind.day(d, place) for d in progress(dates, count, "days")]
+    return [published_tables(d) for d in raw]
+
+
+def _observances(year: int, place: Place, traditions=None, regions=None) -> list[Any]:
+    compute = getattr(almarind, "observances", None)
+    if compute is None:
+        raise UsageError("observances: this build of almarind has no observance catalogue yet")
+    from almarind.output.progress import working
+
+    try:
+        with working(f"observances of {year}"):
+            return list(compute(year, place, traditions=traditions, regions=regions))
+    except (ValueError, TypeError) as e:
+        raise UsageError(str(e)) from None
+
+
+def _today(place: Place) -> _dt.date:
+    return _dt.datetime.now(place.zone).date()
+
+
+def _tithi_spans(days) -> list:
+    return [t for d in days for t in d.tithis]
+
+
+def _run_day(args, place: Place) -> str | bytes:
+    from almarind.output import tables, text
+
+    date = args.date or _today(place)
+    try:
+        day = _days(date, date, place)[0]
+    except ValueError as e:
+        raise UsageError(str(e)) from None
+    if args.format == "json":
+        return tables.to_json(day.to_dict())
+    if args.format == "csv":
+        return tables.to_csv([tables.day_row(day)])
+    if args.format == "ics":
+        from almarind.output import ics
+        return ics.calendar([], place, _tithi_spans([day]), f"almarind {date.isoformat()}")
+    return text.day_page(day)
+
+
+def _run_month(args, place: Place) -> str | bytes:
+    from almarind.output import tables, text
+
+    if args.month is None:
+        today = _today(place)
+        year, month = today.year, today.month
+    else:
+        year, month = args.month
+    first = _dt.date(year, month, 1)
+    last = (first + _dt.timedelta(days=32)).replace(day=1) - _dt.timedelta(days=1)
+    try:
+        days = _days(first, last, place)
+    except ValueError as e:
+        raise UsageError(str(e)) from None
+    events = []
+    if getattr(almarind, "observances", None) is not None:
+        events = [e for e in _observances(year, place) if first <= e.date <= last]
+    if args.format == "json":
+        return tables.to_json({"year": year, "month": month, "place": place.to_dict(),
+                               "days": [d.to_dict() for d in days],
+                               "observances": [e.to_dict() for e in events]})
+    if args.format == "csv":
+        return tables.to_csv([tables.day_row(d) for d in days])
+    if args.format == "ics":
+        from almarind.output import ics
+        return ics.calendar(events, place, _tithi_spans(days) if args.tithis else (),
+                            f"almarind {year}-{month:02d}")
+    if args.format == "html":
+        from almarind.output import html
+        return html.month_page(days, events)
+    return text.month_table(days, events)
+
+
+def _run_events(args, place: Place) -> str | bytes:
+    from almarind.output import tables, text
+
+    year = args.year or _today(place).year
+    traditions = [args.tradition] if args.tradition else None
+    events = _observances(year, place, traditions, args.region)
+    kinds = _KINDS[args.command]
+    if kinds is not None:
+        events = [e for e in events if e.kind in kinds]
+    if args.format == "json":
+        return tables.to_json([e.to_dict() for e in events])
+    if args.format == "csv":
+        return tables.to_csv([tables.event_row(e) for e in events], tables.EVENT_COLUMNS)
+    if args.format == "ics":
+        from almarind.output import ics
+        tithis = ()
+        if args.tithis:
+            tithis = _tithi_spans(_days(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place))
+        return ics.calendar(events, place, tithis, f"almarind {args.command} {year}")
+    title = f"{_TITLES[args.command]} of {year} at {place}"
+    return text.event_list(events, title)
+
+
+def _run_shraddha(args, place: Place) -> str | bytes:
+    from almarind.output import tables, text
+    from almarind.zones import midnight_offset
+
+    death = args.death
+    lat, lng, alt = place.latitude, place.longitude, place.altitude
+    if args.timeline:
+        # One offset for the whole timeline: the one in force at the death date's local midnight.
+        offset = midnight_offset(death, place.zone)
+        result = _core.py_compute_shraddha_timeline(death.year, death.month, death.day, lat, lng,
+                                                    alt, offset, 12, 10, 10)
+        title = f"Shraddha timeline of a death on {death.isoformat()} at {place}"
+    else:
+        year = args.year or _today(place).year
+        # The offset in force on the anniversary; once the date is known, that date's offset.
+        try:
+            near = death.replace(year=year)
+        except ValueError:  # 29 February
+            near = _dt.date(year, 3, 1)
+        offset = midnight_offset(near, place.zone)
+        result = _core.py_compute_shraddha(death.year, death.month, death.day, year, lat, lng,
+                                           alt, offset)
+        if result is not None:
+            found = _dt.date(result["year"], result["month"], result["day"])
+            if midnight_offset(found, place.zone) != offset:
+                offset = midnight_offset(found, place.zone)
+                result = _core.py_compute_shraddha(death.year, death.month, death.day, year, lat,
+                                                   lng, alt, offset)
+        if result is None:
+            raise UsageError(f"shraddha: no shraddha date of a death on {death.isoformat()} "
+                             f"falls in {year}")
+        title = f"Shraddha in {year} of a death on {death.isoformat()} at {place}"
+    if args.format == "json":
+        return tables.to_json(result)
+    if args.format == "csv":
+        if "reasoning" in result:
+            return tables.to_csv([result])
+        rows = [{"rite": rite, **r} for rite in ("monthly_shraddhas", "annual_shraddhas",
+                                                 "pitru_paksha_dates") for r in result[rite]]
+        days = [{"rite": rite, "date": result[rite], "tithi_name": "", "tithi_number": "",
+                 "paksha": "", "nakshatra_name": "", "masa": "", "vara": ""}
+                for rite in ("teesra", "dashama", "terahvin")]
+        return tables.to_csv(days + rows, ["rite", "date", "tithi_name", "tithi_number", "paksha",
+                                           "nakshatra_name", "masa", "vara"])
+    return text.shraddha_page(result, title)
+
+
+_RUNNERS: dict[str, Callable[[argparse.Namespace, Place], "str | bytes"]] = {
+    "day": _run_day, "month": _run_month, "year": _run_events, "festivals": _run_events,
+    "ekadashis": _run_events, "shraddha": _run_shraddha,
+}
+
+
+def _write(result: str | bytes, path: str | None) -> None:
+    data = result.encode("utf-8") if isinstance(result, str) else result
+    if path is None or path == "-":
+        sys.stdout.flush()
+        sys.stdout.buffer.write(data)
+        sys.stdout.flush()
+        return
+    try:
+        with open(path, "wb") as f:
+            f.write(data)
+    except OSError as e:
+        raise UsageError(f"-o: cannot write {path!r}: {e.strerror or e}") from None
 
 
 def main(argv: list[str] | None = None) -> int:
     name = os.path.basename(sys.argv[0]) if sys.argv and sys.argv[0] else "almarind"
     prog = "python -m almarind" if name == "__main__.py" else name
     argv = sys.argv[1:] if argv is None else list(argv)
-    args = _parser(prog).parse_args(_join_negative_offsets(argv))
-
-    at_default = args.lat is None and args.lng is None
-    lat = DEFAULT_LAT if args.lat is None else args.lat
-    lng = DEFAULT_LNG if args.lng is None else args.lng
-    alt = args.alt if args.alt is not None else (DEFAULT_ALT if at_default else 0.0)
-    if args.utc_offset is not None:
-        offset = args.utc_offset
-    elif args.lng is None:
-        offset = DEFAULT_OFFSET
-    else:
-        offset = round(lng / 15.0) * 3600  # the longitude's hour zone
-    place = f"{DEFAULT_PLACE}: " if at_default else ""
-
-    day = args.date
-    if day is None:
-        day = _dt.datetime.now(_dt.timezone(_dt.timedelta(seconds=offset))).date()
-    sys.stdout.write(render(day, lat, lng, alt, offset, place))
+    args = _parser(prog).parse_args(_with_command(argv))
+    try:
+        place = _place(args)
+        result = _RUNNERS[args.command](args, place)
+        _write(result, args.output)
+    except UsageError as e:
+        sys.stderr.write(f"{prog}: error: {e}\n")
+        return 2
+    except ModuleNotFoundError as e:
+        sys.stderr.write(f"{prog}: error: {e}\n")
+        return 2
+    except BrokenPipeError:  # the reader stopped early (| head): nothing more to say
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 0
+    except KeyboardInterrupt:
+        sys.stderr.write(f"\n{prog}: interrupted\n")
+        return 130
     return 0
 
 

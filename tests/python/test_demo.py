@@ -58,19 +58,24 @@ def test_shows_the_windows_and_the_sixteen_choghadiya(new_year_2024):
     assert shown == [periods[k]["name"] for i in range(8) for k in (i, 8 + i)]
 
 
-def test_other_place_and_the_forms_of_an_offset():
+def test_other_place_in_its_zone_and_the_deprecated_fixed_offsets():
     place = ["--lat", "40.7128", "--lng", "-74.0060", "2024-03-10"]
+    zoned = run(*place, "--tz", "America/New_York")
+    assert zoned.returncode == 0 and "74.0060 W" in zoned.stdout and "New Delhi" not in zoned.stdout
+    # The clocks went forward at 02:00: the sunrise is on daylight time.
+    assert "America/New_York, UTC-04:00" in zoned.stdout
+    # The old fixed offsets, in any of their forms, still name a fixed zone.
     outputs = [run(*place, "--utc-offset", form) for form in ("-05:00", "-5", "-5.0")]
     assert all(o.returncode == 0 for o in outputs)
     assert outputs[0].stdout == outputs[1].stdout == outputs[2].stdout
-    assert "UTC-05:00" in outputs[0].stdout and "74.0060 W" in outputs[0].stdout
-    assert "New Delhi" not in outputs[0].stdout
-    decimal, clock = run("2024-01-01", "--utc-offset", "5.5"), run("2024-01-01", "--utc-offset", "+05:30")
-    assert decimal.returncode == 0 and decimal.stdout == clock.stdout
+    assert "UTC-05:00" in outputs[0].stdout and outputs[0].stdout != zoned.stdout
+    # A fixed offset off the whole hour has no IANA zone: the error points to --tz.
+    half = run("2024-01-01", "--utc-offset", "5.5")
+    assert half.returncode == 2 and "--tz" in half.stderr and half.stdout == ""
 
 
 def test_polar_night_is_shown_without_times_of_the_sun():
-    done = run("2024-12-21", "--lat", "78.2232", "--lng", "15.6267", "--utc-offset", "+01:00")
+    done = run("2024-12-21", "--lat", "78.2232", "--lng", "15.6267", "--tz", "Arctic/Longyearbyen")
     assert done.returncode == 0 and done.stderr == ""
     assert "none on this date" in done.stdout and "06:00" in done.stdout
     assert "Krishna" in done.stdout and "Rahu Kalam" not in done.stdout

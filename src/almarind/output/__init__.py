@@ -1,0 +1,9 @@
+"""What the terminal writes: the day's page and month tables as text, JSON, CSV, ICS and HTML.
+
+Every writer reads the typed results (``Day``, ``Event``) and nothing else; ``text`` returns
+``str``, ``ics.calendar`` returns ``bytes``.
+"""
+
+from almarind.output.common import published_tables
+
+__all__ = ["published_tables"]

@@ -1,0 +1,96 @@
+"""RFC 5545 calendars (``icalendar``, the ``export`` extra): observances as all-day events on their
+local date, the parana of an ekadashi in its description, tithis as timed events in the place's zone.
+
+The same input gives the same bytes: UIDs come from the observance id (or the tithi's number and
+start), the place and the date, so that a calendar application updates on re-import instead of
+duplicating; DTSTAMP is derived from the event's own date, not from the clock.
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import datetime as _dt
+from typing import Iterable, Sequence
+
+from almarind.events import Event
+from almarind.output.common import clock, place_key
+from almarind.place import Place
+from almarind.results import Limb
+
+_UTC = _dt.timezone.utc
+
+
+def _icalendar():
+    try:
+        import icalendar
+    except ModuleNotFoundError:
+        raise ModuleNotFoundError("calendar files need the icalendar package: "
+                                  "pip install 'almarind[export]'", name="icalendar") from None
+    return icalendar
+
+
+def _second(moment: _dt.datetime) -> _dt.datetime:
+    """To the nearest second (iCalendar has no fractions), so that one tithi's end is the next one's
+    start."""
+    return (moment + _dt.timedelta(microseconds=500_000)).replace(microsecond=0)
+
+
+def _description(event: Event) -> str:
+    lines = [event.description, f"Rule: {event.textual_rule}", event.reasoning]
+    if event.parana is not None:
+        p = event.parana
+        lines.insert(1, f"Break the fast (parana) on {p.date.isoformat()} between {clock(p.start)} "
+                        f"and {clock(p.end)} ({event.place.timezone}): {p.rule}")
+    if event.alternate_date is not None:
+        lines.append(f"Some almanacs keep {event.alternate_date.isoformat()}"
+                     + (f": {event.alternate_reason}" if event.alternate_reason else ""))
+    return "\n".join(line for line in lines if line)
+
+
+def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
+             name: str = "almarind") -> bytes:
+    """The observances (and, if given, the tithi spans) at ``place`` as an iCalendar file."""
+    ical = _icalendar()
+    from almarind import __version__
+
+    cal = ical.Calendar()
+    cal.add("prodid", f"-//almarind//almarind {__version__}//EN")
+    cal.add("version", "2.0")
+    cal.add("calscale", "GREGORIAN")
+    cal.add("x-wr-calname", name)
+    key = place_key(place)
+    for e in sorted(events, key=lambda e: (e.date, e.id)):
+        item = ical.Event()
+        item.add("uid", f"{e.id}-{e.date:%Y%m%d}-{key}@almarind")
+        item.add("dtstamp", _dt.datetime(e.date.year, e.date.month, e.date.day, tzinfo=_UTC))
+        item.add("summary", e.name)
+        item.add("dtstart", e.date)
+        item.add("dtend", e.date + _dt.timedelta(days=1))
+        item.add("description", _description(e))
+        item.add("categories", [e.kind])
+        item.add("transp", "TRANSPARENT")
+        cal.add_component(item)
+    kept: list[Limb] = []
+    for t in sorted(tithis, key=lambda t: t.start_jd):
+        if kept and kept[-1].same_span(t):  # the same tithi seen from two days
+            continue
+        if kept and abs(t.start_jd - kept[-1].end_jd) * 86400 < 2:
+            # One boundary found from both sides: the same instant, so events neither gap nor overlap.
+            t = dataclasses.replace(t, start=kept[-1].end, start_jd=kept[-1].end_jd)
+        kept.append(t)
+    for t in kept:
+        start_utc = _second(t.start).astimezone(_UTC)
+        item = ical.Event()
+        item.add("uid", f"tithi-{t.number}-{start_utc:%Y%m%dT%H%M}-{key}@almarind")
+        item.add("dtstamp", start_utc.replace(second=0, microsecond=0))
+        item.add("summary", f"{t.name} (tithi {t.number})")
+        item.add("dtstart", _second(t.start))
+        item.add("dtend", _second(t.end))
+        item.add("categories", ["tithi"])
+        item.add("transp", "TRANSPARENT")
+        cal.add_component(item)
+    if kept:
+        starts = [t.start.date() for t in kept]
+        cal.add_missing_timezones(min(starts) - _dt.timedelta(days=1),
+                                  max(starts) + _dt.timedelta(days=2))
+    return cal.to_ical()

@@ -1,0 +1,157 @@
+"""Plain-text pages for a terminal: a day's almanac, a month's table, a list of observances."""
+
+from __future__ import annotations
+
+import datetime as _dt
+from typing import Any, Iterable, Sequence
+
+from almarind.catalogue import TITHI_LABELS
+from almarind.events import Event
+from almarind.output.common import MONTHS, clock
+from almarind.results import Day
+
+
+def _zone_label(moment: _dt.datetime | None, day: Day) -> str:
+    """The zone as 'Asia/Kolkata, UTC+05:30' (the offset at the day's noon)."""
+    if moment is None:
+        moment = _dt.datetime(day.date.year, day.date.month, day.date.day, 12, tzinfo=day.place.zone)
+    offset = moment.utcoffset() or _dt.timedelta(0)
+    minutes = offset // _dt.timedelta(minutes=1)
+    sign = "-" if minutes < 0 else "+"
+    return f"{day.place.timezone}, UTC{sign}{abs(minutes) // 60:02d}:{abs(minutes) % 60:02d}"
+
+
+def _coordinates(place) -> str:
+    ns = "N" if place.latitude >= 0 else "S"
+    ew = "E" if place.longitude >= 0 else "W"
+    return f"{abs(place.latitude):.4f} {ns}, {abs(place.longitude):.4f} {ew}, {place.altitude:g} m"
+
+
+def _table(rows: Sequence[Sequence[str]], indent: str = "  ") -> list[str]:
+    """Rows of cells, each column padded to its widest cell."""
+    widths = [max(len(r[i]) for r in rows if i < len(r)) for i in range(max(map(len, rows)))]
+    return [(indent + "   ".join(c.ljust(w) for c, w in zip(r, widths))).rstrip() for r in rows]
+
+
+def _span(start: _dt.datetime, end: _dt.datetime, day: _dt.date) -> str:
+    first, last = clock(start, day), clock(end, day)
+    if len(first) > 5 and first[:6] == last[:6]:
+        last = last[7:]  # both on the same other date: name it once
+    return f"{first} - {last}"
+
+
+def _length(span: _dt.timedelta) -> str:
+    minutes = round(span.total_seconds() / 60)
+    return f"{minutes // 60} h {minutes % 60:02d} min"
+
+
+def day_page(day: Day) -> str:
+    """The day's almanac: sun, the limbs (every span of the day), the windows, the choghadiya."""
+    d, sun, place = day.date, day.sun, day.place
+    name = f"{place.name}: " if place.name else ""
+    out = [f"Almanac for {day.weekday_name}, {d.day} {MONTHS[d.month - 1]} {d.year}",
+           f"{name}{_coordinates(place)}, {_zone_label(sun.sunrise, day)}", ""]
+    out.append(f"  {'Sunrise':<12} {clock(sun.sunrise, d) if sun.sunrise else 'none on this date'}")
+    out.append(f"  {'Sunset':<12} {clock(sun.sunset, d) if sun.sunset else 'none on this date'}")
+    if sun.day_length is not None:
+        out.append(f"  {'Day length':<12} {_length(sun.day_length)}")
+    else:
+        out.append(f"  {'Day length':<12} -  (polar day or night: the Sun does not both rise and set)")
+    out.append("")
+
+    moment = "at sunrise" if sun.sunrise else "at 06:00 local time (no sunrise)"
+    rows = [("", "", "from", "until"), ("Vara", f"{day.vara} ({day.weekday_name})")]
+    for label, limbs in (("Tithi", day.tithis), ("Nakshatra", day.nakshatras), ("Yoga", day.yogas),
+                         ("Karana", day.karanas)):
+        for i, limb in enumerate(limbs):
+            value = f"{limb.name} ({limb.number})"
+            if limb.kind == "nakshatra" and limb.pada:
+                value += f", pada {limb.pada}, lord {limb.lord}"
+            elif limb.kind == "nakshatra" and limb.lord:
+                value += f", lord {limb.lord}"
+            rows.append(("" if i else label, value, clock(limb.start, d), clock(limb.end, d)))
+    body = _table(rows)
+    title = f"  Limbs {moment}, then every one until the next sunrise"
+    if len(title) + 3 <= body[0].index("from"):
+        body[0] = title + body[0][len(title):]
+    else:
+        body.insert(0, title)
+    out.extend(body)
+    out.append("")
+
+    if not day.windows:
+        out.append("  Day windows and choghadiya need a sunrise and a sunset; this date has none.")
+        return "\n".join(out) + "\n"
+    out.append("  Day windows")
+    out.extend(_table([(w.name, _span(w.start, w.end, d), "auspicious" if w.auspicious else "avoid")
+                       for w in day.windows]))
+    out.append("")
+    rows = [("Choghadiya", "day, from sunrise", "", "night, from sunset", "")]
+    periods = day.choghadiya
+
+    def cells(p) -> tuple[str, str]:
+        return _span(p.start, p.end, d), p.name + (" *" if p.auspicious else "")
+
+    for i in range(8):
+        rows.append((str(i + 1), *cells(periods[i]), *cells(periods[8 + i])))
+    out.extend(_table(rows))
+    out.append("  * auspicious (Amrit, Shubh, Labh, Char)")
+    return "\n".join(out) + "\n"
+
+
+def _ends(limbs, day: _dt.date) -> str:
+    return ", ".join(f"{limb.name} {clock(limb.end, day)}" for limb in limbs)
+
+
+def month_table(days: Sequence[Day], events: Iterable[Event]) -> str:
+    """One line per day: sunrise, sunset, the tithis and nakshatras with their ends, observances."""
+    by_date: dict[_dt.date, list[str]] = {}
+    for e in events:
+        by_date.setdefault(e.date, []).append(e.name)
+    first = days[0]
+    out = [f"{MONTHS[first.date.month - 1]} {first.date.year}: {first.place}", ""]
+    rows = [("date", "rise", "set", "tithi until", "nakshatra until", "observances")]
+    for day in days:
+        rows.append((f"{day.date:%a %d}", clock(day.sun.sunrise), clock(day.sun.sunset),
+                     _ends(day.tithis, day.date), _ends(day.nakshatras, day.date), "; ".join(by_date.get(day.date, []))))
+    out.extend(_table(rows, indent=""))
+    return "\n".join(out) + "\n"
+
+
+def event_list(events: Sequence[Event], title: str) -> str:
+    """The observances in date order, one per line, with the parana of each ekadashi."""
+    out = [title, ""]
+    if not events:
+        out.append("  none")
+    rows = []
+    for e in events:
+        note = ""
+        if e.parana is not None:
+            p = e.parana
+            note = f"parana {p.date:%d %b} {clock(p.start)} - {clock(p.end)}"
+        elif e.alternate_date is not None:
+            note = f"some keep {e.alternate_date:%d %b}"
+        rows.append((f"{e.date:%a %d %b %Y}", e.name, note))
+    if rows:
+        out.extend(_table(rows))
+    return "\n".join(out) + "\n"
+
+
+def shraddha_page(result: dict[str, Any], title: str) -> str:
+    """A shraddha date or timeline as the engine gives it, as lines of text."""
+    out = [title, ""]
+    if "reasoning" in result:
+        out.append(f"  {result['year']:04d}-{result['month']:02d}-{result['day']:02d}  "
+                   f"{TITHI_LABELS[result['tithi'] - 1]} ({result['tithi']}) of {result['lunar_month_name']}")
+        out.append(f"  {result['reasoning']}")
+        return "\n".join(out) + "\n"
+    out.append(f"  death {result['death_date']}: {result['death_tithi']} ({result['death_paksha']}), "
+               f"{result['death_nakshatra']}, {result['death_masa']}")
+    out.extend(_table([("third day", result["teesra"]), ("tenth day", result["dashama"]),
+                       ("thirteenth day", result["terahvin"])]))
+    for key, label in (("monthly_shraddhas", "Monthly"), ("annual_shraddhas", "Annual"),
+                       ("pitru_paksha_dates", "Pitru paksha")):
+        out.append(f"  {label}")
+        rows = [(r["date"], r["vara"], r["tithi_name"], r["masa"]) for r in result[key]]
+        out.extend(_table(rows, "    ") if rows else ["    none"])
+    return "\n".join(out) + "\n"

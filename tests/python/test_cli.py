@@ -1,0 +1,219 @@
+"""The terminal's subcommands, places, formats and errors, as its user meets them."""
+
+import csv
+import datetime as dt
+import io
+import json
+import subprocess
+import sys
+
+import pytest
+
+import almarind
+import almarind._core as core
+from almarind.__main__ import main
+from almarind.output.progress import progress, working
+from test_ics import sample_events
+
+
+def run(*args):
+    return subprocess.run([sys.executable, "-m", "almarind", *args], capture_output=True, text=True,
+                          timeout=120)
+
+
+def strict_json(text):
+    def refuse(name):
+        raise AssertionError(f"{name} in JSON")
+    return json.loads(text, parse_constant=refuse)
+
+
+def hhmm(jd, offset):
+    return "{:02d}:{:02d}".format(*core.py_jd_to_datetime(jd + offset / 86400)[3:5])
+
+
+def test_coordinates_with_a_zone_give_the_zones_clock_times():
+    # Chennai by coordinates: UTC+05:30, not the hour zone of the longitude (+05:00).
+    done = run("day", "2027-01-15", "--lat", "13.08", "--lng", "80.27", "--tz", "Asia/Kolkata")
+    assert done.returncode == 0 and done.stderr == ""
+    sun = core.py_compute_sun_data(2027, 1, 15, 13.08, 80.27, 0.0, 19800)
+    assert f"Sunrise      {hhmm(sun['sunrise_jd'], 19800)}" in done.stdout
+    assert "UTC+05:30" in done.stdout
+
+
+def test_daylight_saving_is_in_force_in_summer_at_a_named_place():
+    done = run("day", "2026-07-04", "--place", "Houston, US", "--format", "json")
+    assert done.returncode == 0, done.stderr
+    day = strict_json(done.stdout)
+    assert day["place"]["timezone"] == "America/Chicago" and day["sun"]["sunrise"].endswith("-05:00")
+
+
+@pytest.mark.parametrize("date, place", [
+    ("2026-06-21", "Longyearbyen"),   # the Sun does not set
+    ("2026-12-21", "Longyearbyen"),   # it does not rise
+])
+def test_json_of_a_polar_day_is_strict_json_with_nulls(date, place):
+    done = run(date, "--place", place, "--format", "json")
+    assert done.returncode == 0, done.stderr
+    day = strict_json(done.stdout)
+    assert day["sun"] == {"sunrise": None, "sunset": None, "day_length": None, "sunrise_jd": None,
+                          "sunset_jd": None}
+    assert day["windows"] == [] and day["choghadiya"] == [] and day["tithi"]["end"]
+    month = run("month", date[:7], "--place", place, "--format", "json")
+    assert month.returncode == 0 and len(strict_json(month.stdout)["days"]) in (30, 31)
+
+
+@pytest.mark.parametrize("query, name, zone", [
+    ("Hyderabad", "Hyderabad, IN", "Asia/Kolkata"),          # the most populous first
+    ("Hyderabad, PK", "Hyderabad, PK", "Asia/Karachi"),
+    ("São Paulo", "São Paulo, BR", "America/Sao_Paulo"),
+    ("sao paulo", "São Paulo, BR", "America/Sao_Paulo"),      # accents and case do not matter
+    ("Zürich", "Zürich, ZH, CH", "Europe/Zurich"),
+])
+def test_places_by_name(query, name, zone):
+    done = run("day", "2027-01-01", "--place", query, "--format", "json")
+    assert done.returncode == 0, done.stderr
+    assert strict_json(done.stdout)["place"] | {"latitude": 0, "longitude": 0} == {
+        "latitude": 0, "longitude": 0, "altitude": 0.0, "timezone": zone, "name": name}
+
+
+def test_given_coordinates_and_zone_win_over_the_named_place():
+    done = run("day", "2027-01-01", "--place", "Chennai", "--lat", "12.9", "--tz", "UTC",
+               "--format", "json")
+    place = strict_json(done.stdout)["place"]
+    assert (place["latitude"], place["timezone"], place["name"]) == (12.9, "UTC", None)
+    assert abs(place["longitude"] - 80.28) < 0.01
+
+
+@pytest.mark.parametrize("args, says", [
+    (["--place", "Atlantisvillezz"], "no place 'Atlantisvillezz'"),
+    (["--place", "Hyderabad, ZZ"], "close matches: Hyderabad, IN"),
+    (["--lat", "40.7", "--lng", "-74"], "never guessed"),
+    (["--lat", "40.7", "--tz", "UTC"], "give both"),
+    (["--tz", "Asia/Calcuta"], "Asia/Calcutta"),
+    (["2024-02-30"], "not a date"),
+    (["month", "2027-13"], "YYYY-MM"),
+    (["year", "27"], "YYYY"),
+    (["day", "--format", "html"], "invalid choice"),
+    (["shraddha"], "DEATH-DATE"),
+    (["shraddha", "2020-05-10", "--year", "2027", "--timeline"], "not allowed"),
+    (["day", "9000-01-01"], "lies outside the dates"),
+    (["day", "2027-01-01", "-o", "/nonexistent/dir/x.txt"], "cannot write"),
+])
+def test_errors_are_one_line_and_exit_status_2(args, says):
+    done = run(*args)
+    assert done.returncode == 2 and done.stdout == "", done.stderr
+    assert len(done.stderr.splitlines()) == 1 and says in done.stderr and "Traceback" not in done.stderr
+
+
+def test_the_default_is_todays_day_at_new_delhi():
+    before = dt.datetime.now(almarind.NEW_DELHI.zone).date()
+    done = run()
+    after = dt.datetime.now(almarind.NEW_DELHI.zone).date()
+    assert done.returncode == 0 and "New Delhi" in done.stdout
+    assert any(f"{d.day} {d:%B} {d.year}" in done.stdout for d in (before, after))
+    assert run("day", "--place", "Chennai").stdout.count("Chennai") == 1
+    version = run("--version")
+    assert version.returncode == 0 and version.stdout.startswith("almarind ")
+
+
+def test_month_as_text_and_csv_has_a_row_per_day():
+    text = run("month", "2027-02", "--place", "Chennai")
+    assert text.returncode == 0 and text.stdout.startswith("February 2027: Chennai")
+    rows = list(csv.DictReader(io.StringIO(run("month", "2027-02", "--place", "Chennai",
+                                               "--format", "csv").stdout)))
+    assert [r["date"] for r in rows] == [f"2027-02-{d:02d}" for d in range(1, 29)]
+    day = almarind.day(dt.date(2027, 2, 3), almarind.Place.find("Chennai"))
+    assert rows[2]["sunrise"] == day.sun.sunrise.isoformat()
+    assert rows[2]["tithi_end"].split(" | ") == [t.end.isoformat() for t in day.tithis]
+    assert rows[2]["rahu_kalam_start"] and "T" in rows[2]["yama_gandam_end"]
+
+
+def test_shraddha_of_a_year_and_its_timeline_use_the_places_zone():
+    args = ["shraddha", "2020-05-10", "--place", "Houston, US"]
+    one = strict_json(run(*args, "--year", "2026", "--format", "json").stdout)
+    # In May Houston keeps daylight time, UTC-05:00.
+    assert one == core.py_compute_shraddha(2020, 5, 10, 2026, 29.76328, -95.36327, 0.0, -18000)
+    text = run(*args, "--year", "2026")
+    assert text.returncode == 0 and "2026-05-05" in text.stdout and one["reasoning"] in text.stdout
+    line = run(*args, "--timeline", "--format", "json")
+    assert strict_json(line.stdout) == core.py_compute_shraddha_timeline(
+        2020, 5, 10, 29.76328, -95.36327, 0.0, -18000, 12, 10, 10)
+    rows = list(csv.DictReader(io.StringIO(run(*args, "--timeline", "--format", "csv").stdout)))
+    assert [r["rite"] for r in rows[:3]] == ["teesra", "dashama", "terahvin"]
+    assert {r["rite"] for r in rows[3:]} == {"monthly_shraddhas", "annual_shraddhas",
+                                             "pitru_paksha_dates"}
+
+
+@pytest.fixture
+def catalogue(monkeypatch):
+    """observances() as the catalogue gives it, with the calls it received."""
+    calls = []
+
+    def observances(year, place, traditions=None, regions=None):
+        calls.append((year, place, traditions, regions))
+        return sample_events(place, year)
+
+    monkeypatch.setattr(almarind, "observances", observances, raising=False)
+    return calls
+
+
+@pytest.mark.parametrize("command, names", [
+    ("year", ["Pausha Putrada Ekadashi", "Makar Sankranti", "Vasant Panchami"]),
+    ("festivals", ["Vasant Panchami"]),
+    ("ekadashis", ["Pausha Putrada Ekadashi"]),
+])
+def test_observance_listings(catalogue, capsys, command, names):
+    assert main([command, "2027", "--place", "Chennai", "--format", "json"]) == 0
+    shown = json.loads(capsys.readouterr().out)
+    assert [e["name"] for e in shown] == names
+    assert catalogue[0][0] == 2027 and catalogue[0][1].timezone == "Asia/Kolkata"
+    assert main([command, "2027", "--place", "Chennai", "--format", "csv"]) == 0
+    rows = list(csv.DictReader(io.StringIO(capsys.readouterr().out)))
+    assert [r["name"] for r in rows] == names
+    assert main([command, "2027", "--place", "Chennai"]) == 0
+    text = capsys.readouterr().out
+    assert all(n in text for n in names)
+
+
+def test_observance_filters_reach_the_catalogue_and_ekadashis_show_the_parana(catalogue, capsys):
+    assert main(["ekadashis", "2027", "--tradition", "vaishnava", "--region", "bengal",
+                 "--region", "odisha"]) == 0
+    assert catalogue == [(2027, almarind.NEW_DELHI, ["vaishnava"], ["bengal", "odisha"])]
+    assert "parana 15 Jan 06:41 - 10:05" in capsys.readouterr().out
+
+
+def test_the_month_lists_its_observances(catalogue, capsys, tmp_path):
+    out = tmp_path / "jan.html"
+    assert main(["month", "2027-01", "--place", "Chennai", "--format", "html", "-o", str(out)]) == 0
+    page = out.read_text(encoding="utf-8")
+    assert "Makar Sankranti" in page and "Vasant Panchami" not in page  # February's
+    assert main(["month", "2027-01", "--place", "Chennai", "--format", "ics"]) == 0
+    ics = capsys.readouterr().out
+    assert ics.count("BEGIN:VEVENT") == 2 and "VTIMEZONE" not in ics
+
+
+class _Terminal(io.StringIO):
+    def isatty(self):
+        return True
+
+
+def test_progress_is_drawn_on_a_terminal_only_after_a_second(monkeypatch):
+    clock = iter(range(0, 100))
+    monkeypatch.setattr("almarind.output.progress.time.monotonic", lambda: next(clock) * 0.4)
+    quick, slow, piped = _Terminal(), _Terminal(), io.StringIO()
+    assert list(progress(range(2), 2, "days", quick)) == [0, 1] and quick.getvalue() == ""
+    assert list(progress(range(5), 5, "days", slow)) == list(range(5))
+    assert slow.getvalue().endswith("] 5/5\n") and "\rdays [" in slow.getvalue()
+    assert list(progress(range(5), 5, "days", piped)) == list(range(5)) and piped.getvalue() == ""
+
+
+def test_uncounted_work_says_so_on_a_terminal_once_it_takes_long():
+    quick, slow, piped = _Terminal(), _Terminal(), io.StringIO()
+    with working("observances", quick):
+        pass
+    with working("observances", slow, after=0.0) as w:
+        w.timer.join()  # the work outlasted the delay
+    with working("observances", piped, after=0.0) as w:
+        assert w.timer is None
+    assert quick.getvalue() == "" and piped.getvalue() == ""
+    assert slow.getvalue() == "observances ...\r\x1b[K"

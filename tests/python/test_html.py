@@ -1,0 +1,100 @@
+"""The printable month page: self-contained, and one A4 landscape page in a real browser."""
+
+import datetime as dt
+import re
+import shutil
+import subprocess
+import sys
+
+import pytest
+
+import almarind
+from almarind.output import html
+from almarind.output.common import published_tables
+from test_ics import sample_events
+
+CHENNAI = almarind.CHENNAI
+
+
+def month(year, month_, place):
+    first = dt.date(year, month_, 1)
+    count = ((first + dt.timedelta(days=32)).replace(day=1) - first).days
+    return [published_tables(almarind.day(first + dt.timedelta(i), place)) for i in range(count)]
+
+
+@pytest.fixture(scope="module")
+def january():
+    days = month(2027, 1, CHENNAI)
+    return days, html.month_page(days, sample_events(CHENNAI))
+
+
+def cell(page, date):
+    return re.search(rf'<div class="cell" data-date="{date}">(.*?)</div></div>', page).group(0)
+
+
+def test_the_page_needs_nothing_outside_itself(january):
+    _, page = january
+    assert page.startswith("<!DOCTYPE html>") and '<meta charset="utf-8">' in page
+    assert not re.search(r"(?i)<link|<script|<img|@import|url\(|https?://|src=", page)
+    assert "@page { size: A4 landscape" in page
+
+
+def test_each_day_cell_has_sun_limbs_windows_and_observances(january):
+    days, page = january
+    assert page.count('<div class="cell" data-date=') == 31
+    # 1 January 2027 is a Friday: five empty cells before it, Sunday first.
+    assert page.split('<div class="cell" data-date="2027-01-01">')[0].count("cell empty") == 5
+    for day in days:
+        text = cell(page, day.date.isoformat())
+        assert f"{day.sun.sunrise:%H:%M}" in text and f"{day.sun.sunset:%H:%M}" in text
+        for limb in (*day.tithis, *day.nakshatras, *day.yogas, *day.karanas):
+            assert f"{limb.name} &rarr;" in text and f"{limb.end:%H:%M}" in text
+        assert f"Rahu {day.rahu_kalam.start:%H:%M}&ndash;{day.rahu_kalam.end:%H:%M}" in text
+        assert f"Yama {day.yama_gandam.start:%H:%M}&ndash;{day.yama_gandam.end:%H:%M}" in text
+    assert "Pausha Putrada Ekadashi" in cell(page, "2027-01-14")
+    assert "Makar Sankranti" in cell(page, "2027-01-15")
+
+
+def test_a_polar_night_month_has_cells_without_sun_times():
+    days = month(2026, 12, almarind.Place(78.2232, 15.6267, 0, "Arctic/Longyearbyen", "Longyearbyen"))
+    page = html.month_page(days, [])
+    text = cell(page, "2026-12-21")
+    assert "&#9728; - &ndash; -" in text and "Rahu" not in text and "T " in text
+
+
+def _tool(name):
+    path = shutil.which(name)
+    if path is None:
+        pytest.skip(f"{name} is not installed (Debian packages chromium and poppler-utils; "
+                    "make test installs them when run as root)")
+    return path
+
+
+@pytest.mark.parametrize("year_month, place", [("2027-01", "Chennai"), ("2026-08", "Houston, US")])
+def test_chromium_prints_the_month_on_one_a4_landscape_page(tmp_path, year_month, place):
+    browser = _tool("chromium")
+    pdfinfo, pdftotext = _tool("pdfinfo"), _tool("pdftotext")
+    page = tmp_path / "month.html"
+    done = subprocess.run([sys.executable, "-m", "almarind", "month", year_month, "--place", place,
+                           "--format", "html", "-o", str(page)], capture_output=True, text=True,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    pdf = tmp_path / "month.pdf"
+    printed = subprocess.run(
+        [browser, "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+         f"--user-data-dir={tmp_path / 'profile'}", f"--print-to-pdf={pdf}", page.as_uri()],
+        capture_output=True, text=True, timeout=120)
+    if not pdf.exists():
+        pytest.skip(f"chromium could not print here: {printed.stderr.strip().splitlines()[-1:]}")
+    info = subprocess.run([pdfinfo, str(pdf)], capture_output=True, text=True, check=True).stdout
+    assert re.search(r"^Pages:\s+1$", info, re.M), info
+    width, height = map(float, re.search(r"Page size:\s+([\d.]+) x ([\d.]+)", info).groups())
+    assert abs(width - 841.9) < 2 and abs(height - 595.3) < 2  # A4 landscape, in points
+    words = subprocess.run([pdftotext, str(pdf), "-"], capture_output=True, text=True,
+                           check=True).stdout
+    year, month_ = map(int, year_month.split("-"))
+    days = month(year, month_, almarind.Place.find(place))
+    flat = " ".join(words.split())
+    for day in days:  # every cell's first and last lines reached the paper
+        assert f"{day.sun.sunrise:%H:%M} – {day.sun.sunset:%H:%M}" in flat, day.date
+        assert f"Yama {day.yama_gandam.start:%H:%M}–{day.yama_gandam.end:%H:%M}" in flat, day.date
