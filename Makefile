@@ -32,6 +32,7 @@ bench: $(VENV)/.tools system-deps
 	./build/bench/almarind_bench
 	$(MAKE) --no-print-directory $(VENV)/.installed
 	$(VPY) bench/threads.py
+	$(VPY) bench/observances.py
 
 # The C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: $(VENV)/.tools test-deps

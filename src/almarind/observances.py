@@ -109,8 +109,17 @@ def _require_year(year: object) -> int:
 
 # ---- the engine at the place's civil time --------------------------------------------------------
 
+def _definitions(year: int, base: list[Observance]) -> tuple[list[dict], list[dict], dict[str, float]]:
+    """The engine's festival and ekadashi definitions of entries in base vocabulary, and the
+    ingress JD of each sankranti-rule entry (the instant that fixes its date) in the year."""
+    sankrantis = _core.py_compute_sankrantis(year)
+    ingress = {e.id: sankrantis[e.sankranti_index]["jd"] for e in base
+               if e.rule == "sankranti" and e.sankranti_index < len(sankrantis)}
+    return [d for e in base for d in e.festival_definitions()], Catalogue(base).ekadashi_definitions(), ingress
+
+
 def _engine(year: int, place: Place, festival_defs: list[dict], ekadashi_defs: list[dict],
-            ingress_jd: dict[str, float]) -> tuple[list[dict], list[dict]]:
+            ingress_jd: dict[str, float], *, prune: bool = True) -> tuple[list[dict], list[dict]]:
     """The results of ``py_compute_festivals`` and ``py_compute_ekadashis`` for the year at the
     place, each computed with the UTC offset in force at the instant that fixes its date.
 
@@ -118,7 +127,8 @@ def _engine(year: int, place: Place, festival_defs: list[dict], ekadashi_defs: l
     of the year (zoneinfo), and each occurrence is taken from the call whose offset is the one in
     force at its sunrise (for a sankranti-rule entry, whose id is in ``ingress_jd``, at the
     ingress), so its local date and the clock times in its reasoning are those of the place.
-    The one place to swap for the engine's own zone table.
+    A call is given only the lunar-month definitions whose months (three days either side)
+    meet a span of its offset (``prune``). The one place to swap for the engine's own zone table.
     """
     where = (place.latitude, place.longitude, place.altitude)
     table = transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone)
@@ -126,14 +136,27 @@ def _engine(year: int, place: Place, festival_defs: list[dict], ekadashi_defs: l
     if len(offsets) == 1:
         return (_core.py_compute_festivals(festival_defs, year, *where, offsets[0]),
                 _core.py_compute_ekadashis(ekadashi_defs, year, *where, offsets[0]))
+    # Each offset's spans, and the offsets over which each lunar month (by number) runs.
+    ends = [jd for jd, _ in table[1:]] + [table[0][0] + 372.0]
+    spans = [(start, end, offset) for (start, offset), end in zip(table, ends)]
+    month_offsets: dict[int, set[int]] = {}
+    for m in _core.py_compute_lunar_months(year):
+        month_offsets.setdefault(m["number"], set()).update(
+            o for a, b, o in spans if a < m["end_jd"] + 3.0 and m["start_jd"] - 3.0 < b)
+
+    def wanted(month: int | None, offset: int) -> bool:
+        return not prune or month is None or offset in month_offsets.get(month, ())
+
     festivals: list[dict] = []
     ekadashis: list[dict] = []
     for offset in offsets:
-        for r in _core.py_compute_festivals(festival_defs, year, *where, offset):
+        defs = [d for d in festival_defs if wanted(d.get("lunar_month"), offset)]
+        for r in _core.py_compute_festivals(defs, year, *where, offset):
             fixing = ingress_jd.get(r["festival_id"], r["sunrise_jd"])
             if offset_at(fixing, place.zone) == offset:
                 festivals.append(r)
-        for r in _core.py_compute_ekadashis(ekadashi_defs, year, *where, offset):
+        defs = [d for d in ekadashi_defs if wanted(d["month"], offset)]
+        for r in _core.py_compute_ekadashis(defs, year, *where, offset):
             if offset_at(r["smartha_sunrise_jd"], place.zone) == offset:
                 ekadashis.append(r)
     festivals.sort(key=lambda r: r["sunrise_jd"])
@@ -265,12 +288,7 @@ class _Year:
         self.sky = _Sky(place)
 
     def events(self) -> list[Event]:
-        base = list(self.base.values())
-        festival_defs = [d for e in base for d in e.festival_definitions()]
-        ekadashi_defs = Catalogue(base).ekadashi_definitions()
-        sankrantis = _core.py_compute_sankrantis(self.year)
-        ingress = {e.id: sankrantis[e.sankranti_index]["jd"] for e in base
-                   if e.rule == "sankranti" and e.sankranti_index < len(sankrantis)}
+        festival_defs, ekadashi_defs, ingress = _definitions(self.year, list(self.base.values()))
         festivals, ekadashis = _engine(self.year, self.place, festival_defs, ekadashi_defs, ingress)
         events: list[Event] = []
         for r in _unique(festivals, lambda r: (r["festival_id"], _ymd(r))):

@@ -3,6 +3,7 @@ almanacs, the adhika month, the two ekadashi traditions, parana windows, dayligh
 
 import datetime as dt
 import re
+import sys
 from functools import lru_cache
 
 import pytest
@@ -230,3 +231,10 @@ def test_traditions_regions_and_a_user_catalogue(tmp_path):
 def test_bad_arguments_name_the_field(args, kwargs, error, field):
     with pytest.raises(error, match=f"^{field}: "):
         observances(*args, **kwargs)
+
+
+@pytest.mark.parametrize("year,place", [(2026, almarind.HOUSTON), (2025, almarind.LONDON)])
+def test_each_offsets_call_gets_only_the_months_it_needs_and_loses_nothing(year, place):
+    module = sys.modules["almarind.observances"]
+    definitions = module._definitions(year, [e.nearest_base() for e in load_catalogue()])
+    assert module._engine(year, place, *definitions) == module._engine(year, place, *definitions, prune=False)
