@@ -238,3 +238,17 @@ def test_each_offsets_call_gets_only_the_months_it_needs_and_loses_nothing(year,
     module = sys.modules["almarind.observances"]
     definitions = module._definitions(year, [e.nearest_base() for e in load_catalogue()])
     assert module._engine(year, place, *definitions) == module._engine(year, place, *definitions, prune=False)
+
+
+def test_the_arunodaya_test_of_the_adhika_ekadashis_is_the_engines():
+    # The adhika-month ekadashis are placed by the festival rule and tested here for Dashami at
+    # Arunodaya; the same test on every regular ekadashi must give the engine's Vaishnava dates.
+    sky = sys.modules["almarind.observances"]._Sky(NEW_DELHI)
+    definitions = load_catalogue().ekadashi_definitions()
+    shifts = set()
+    for year in (2024, 2025, 2026):
+        for r in almarind.py_compute_ekadashis(definitions, year, 28.6139, 77.2090, 216.0, 19800):
+            shifted = r["vaishnava_sunrise_jd"] != r["smartha_sunrise_jd"]
+            assert sky.dashami_at_arunodaya(r["smartha_sunrise_jd"], 11 if r["paksha"] == "Shukla" else 26) == shifted
+            shifts.add(shifted)
+    assert shifts == {True, False}
