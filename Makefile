@@ -51,6 +51,7 @@ bench: $(VENV)/.tools system-deps
 	./build/bench/almarind_bench
 	$(MAKE) --no-print-directory $(VENV)/.installed
 	$(VPY) bench/threads.py
+	$(VPY) bench/observances.py
 
 # The C++ tests, then the Python tests and the fuzz corpus against an extension built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, the runtimes preloaded into the interpreter.

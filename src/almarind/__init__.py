@@ -28,11 +28,13 @@ from almarind import _core
 from almarind._core import *  # noqa: F401,F403
 from almarind._core import PanicException
 from almarind._provisional import day
+from almarind.events import Event, Parana
+from almarind.observances import observances
 from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
 from almarind.results import Choghadiya, Day, Limb, Sun, Window
 
 __all__ = list(_core.__all__) + [
-    "Place", "Day", "Sun", "Limb", "Window", "Choghadiya", "day",
+    "Place", "Day", "Sun", "Limb", "Window", "Choghadiya", "day", "observances", "Event", "Parana",
     "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON",
 ]
 

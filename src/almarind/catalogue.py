@@ -41,6 +41,7 @@ Every error is a ValueError naming the file, the observance and the field.
 
 from __future__ import annotations
 
+import dataclasses
 import re
 import tomllib
 from dataclasses import dataclass
@@ -49,7 +50,7 @@ from importlib import resources
 from pathlib import Path
 
 __all__ = [
-    "Catalogue", "Observance", "load_catalogue", "SHIPPED", "REGIONS", "KINDS", "EXTENSIONS",
+    "Catalogue", "Observance", "load_catalogue", "SHIPPED", "REGIONS", "KINDS", "EXTENSIONS", "NEAREST_BASE",
     "LUNAR_MONTHS", "TITHI_LABELS", "NAKSHATRAS",
 ]
 
@@ -74,6 +75,14 @@ REGIONS = frozenset({
     "punjab", "rajasthan", "sindhi", "tamil_nadu", "telangana", "uttar_pradesh",
 })
 EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_month")
+# Until the engine knows an extension, an entry that uses it is placed by the nearest base rule:
+# extension -> (the fields that rule changes, what the base rule does instead). The one mapping.
+NEAREST_BASE = {
+    "kaala_vyapti": (dict(priority="vyapti"), "plain vyapti (the later day when both days touch the kaala)"),
+    "tithi_at_moonrise": (dict(month_rule=None), "the tithi at sunrise"),
+    "avoid_bhadra": (dict(avoid_bhadra=False), "Bhadra not avoided"),
+    "in_solar_month": (dict(in_solar_month=False), "the nakshatra day nearest the ingress"),
+}
 
 # Accepted label -> the label written to the engine (None: the engine's default, left out).
 _PRIORITIES = {
@@ -158,6 +167,16 @@ class Observance:
     @property
     def in_base_vocabulary(self) -> bool:
         return not self.extensions
+
+    def nearest_base(self) -> "Observance":
+        """This entry with each of its extensions replaced by the nearest base rule (NEAREST_BASE):
+        how the engine places it until it knows the extensions. The entry itself when it has none."""
+        changes: dict = {}
+        for label in self.extensions:
+            changes.update(NEAREST_BASE[label][0])
+        if self.rule == "tithi_at_moonrise":  # a monthly entry keeps its rule, only its month_rule goes
+            changes["rule"] = "tithi_at_sunrise"
+        return dataclasses.replace(self, **changes) if changes else self
 
     def festival_definitions(self) -> list[dict]:
         """The definition dictionaries of ``py_compute_festivals`` that place this entry, empty for

@@ -47,6 +47,12 @@ class Event(_Result):
     keep, with ``alternate_reason``. For ekadashis ``smartha_date`` and ``vaishnava_date`` are both
     given (``date`` is the one of the event's ``tradition``) and ``parana`` is the window of the
     fast's end; other kinds leave them None.
+
+    ``lunar_month`` is the amanta month that places a lunar observance ("Jyeshtha"), ``adhika``
+    whether that month is the adhika one; None and False for sankrantis and nakshatra days.
+    ``approximated`` lists the rule extensions (see ``almarind.catalogue.EXTENSIONS``) that the
+    entry needs and the engine does not have yet: the date then comes from the nearest base rule
+    and the reasoning says so; empty otherwise.
     """
 
     id: str
@@ -67,6 +73,9 @@ class Event(_Result):
     smartha_date: _dt.date | None = None
     vaishnava_date: _dt.date | None = None
     parana: Parana | None = None
+    lunar_month: str | None = None
+    adhika: bool = False
+    approximated: tuple[str, ...] = ()
 
     def __str__(self) -> str:
         text = f"{self.date.isoformat()}  {self.name}"

@@ -1,0 +1,361 @@
+"""``observances(year, place)``: the observances of a year at a place, from the catalogue, as
+typed events sorted by date.
+
+Every date comes from the engine's rules (``py_compute_festivals`` for festivals, jayantis, new
+years, monthly observances, sankrantis, nakshatra days and the adhika-month ekadashis;
+``py_compute_ekadashis`` for the ekadashis of the regular months), computed once per call for the
+whole catalogue; this module adds the limb that fixes each date, the sankranti moments, the
+Vaishnava date of the adhika-month ekadashis and the parana windows.
+"""
+
+from __future__ import annotations
+
+import datetime as _dt
+from typing import Any, Callable
+
+from almarind import _core
+from almarind._dates import almanac_weekday
+from almarind.catalogue import NEAREST_BASE, TITHI_LABELS, Catalogue, Observance, load_catalogue
+from almarind.events import Event, Parana
+from almarind.place import Place
+from almarind.results import Limb, _clock
+from almarind.zones import jd_to_datetime, midnight_offset, offset_at, transitions_for_dates
+
+__all__ = ["observances", "FIRST_YEAR", "LAST_YEAR"]
+
+# The years whose neighbouring days (a lunar month reaches into the years either side) the
+# almanac computes: see almarind._dates.FIRST_DATE and LAST_DATE.
+FIRST_YEAR = 2
+LAST_YEAR = 2999
+
+_ONE_DAY = _dt.timedelta(days=1)
+_ARUNODAYA_DAYS = 96 / 1440  # Arunodaya: 96 minutes (four ghatikas) before sunrise
+
+
+def observances(year: int, place: Place, *, traditions=None, regions=None,
+                catalogue: Catalogue | None = None) -> list[Event]:
+    """The observances of ``year`` at ``place``: one list of :class:`~almarind.events.Event`
+    sorted by local date (then catalogue order).
+
+    ``catalogue`` defaults to the shipped one (``almarind.catalogue.load_catalogue()``);
+    ``traditions`` ("smartha", "vaishnava", "both") and ``regions`` (names the catalogue knows)
+    select entries as ``Catalogue.select`` does: an entry tagged "both" is kept by every
+    tradition, one tagged "all_india" in every region. Dates are local civil dates at the place,
+    every instant an aware datetime in its zone.
+
+    Each event carries the tithi (or, for a nakshatra day, the nakshatra) that fixes its date
+    as a :class:`~almarind.results.Limb` with its start and end, the engine's reasoning, and the
+    alternate day where the engine names one. Monthly observances come once per lunar month,
+    adhika months included (``adhika`` is then True and the name says "Adhika"). Sankrantis carry
+    the ingress as ``moment`` and no limb.
+
+    Ekadashis: an ekadashi whose Smartha and Vaishnava dates agree is one event (tradition
+    "both"). Where Dashami still holds at Arunodaya (96 minutes before the Smartha day's
+    sunrise), the Vaishnava fast moves to the next day and the ekadashi gives two events, one per
+    tradition, each dated by its own tradition and naming the other as its alternate; both carry
+    ``smartha_date`` and ``vaishnava_date``. ``traditions`` keeps the matching events. An
+    ekadashi belongs to the year of its Smartha date (its Vaishnava date may be 1 January after).
+
+    Parana, the window in which the fast is broken, on the day after the fast's date (the
+    daylight divided in five kaalas as the engine divides it: pratah, sangava, madhyahna,
+    aparahna, sayahna):
+
+    - it opens at sunrise, or at the end of Hari Vasara (the first quarter of Dvadashi) if that
+      is later: the fast is not broken in Hari Vasara;
+    - it closes at the end of Dvadashi, or at the start of madhyahna where Dvadashi lasts longer:
+      the fast is broken within Dvadashi, in the forenoon, not at midday;
+    - where Hari Vasara lasts into madhyahna, midday is passed over: the window runs from the end
+      of madhyahna (or of Hari Vasara, if later) to the end of aparahna, or of Dvadashi if that
+      comes first (where Dvadashi itself ends within madhyahna, to its end);
+    - where Dvadashi has already ended before that sunrise, the fast is broken after sunrise, in
+      the pratah kaala (sunrise to the end of the first fifth of the daylight); the fast's date
+      stays the one its rule gives.
+
+    This is the rule of the ekadashi chapters of the Hari Bhakti Vilasa (Hari Vasara, parana
+    within Dvadashi) and of the Dharmasindhu (parana in the morning, madhyahna avoided), as
+    published almanacs print it. ``parana`` is None where the parana day has no sunrise or
+    sunset (polar day or night).
+
+    Entries whose rule needs an extension the engine lacks (``Observance.extensions``) are placed
+    by the nearest base rule (``almarind.catalogue.NEAREST_BASE``): ``approximated`` names the
+    extensions and the reasoning ends with a note saying so.
+
+    Raises TypeError or ValueError naming the field: ``year`` (an int, FIRST_YEAR..LAST_YEAR),
+    ``place`` (an ``almarind.Place``), ``traditions`` and ``regions`` (known names, not empty),
+    ``catalogue`` (a ``Catalogue``).
+    """
+    year = _require_year(year)
+    if not isinstance(place, Place):
+        raise TypeError(f"place: expected an almarind.Place, got {type(place).__name__}")
+    if catalogue is None:
+        catalogue = load_catalogue()
+    elif not isinstance(catalogue, Catalogue):
+        raise TypeError(f"catalogue: expected an almarind.catalogue.Catalogue, got {type(catalogue).__name__}")
+    for field, value in (("traditions", traditions), ("regions", regions)):
+        if value is not None and not isinstance(value, str) and hasattr(value, "__len__") and not len(value):
+            raise ValueError(f"{field}: empty; give None for all, or at least one name")
+    chosen = catalogue.select(traditions=traditions, regions=regions)
+    wanted = None if traditions is None else {traditions} if isinstance(traditions, str) else set(traditions)
+    return _Year(year, place, list(chosen), wanted).events()
+
+
+def _require_year(year: object) -> int:
+    if isinstance(year, bool) or not isinstance(year, int):
+        raise TypeError(f"year: expected an int, got {type(year).__name__}")
+    if not FIRST_YEAR <= year <= LAST_YEAR:
+        raise ValueError(f"year: {year} lies outside the years the almanac computes, {FIRST_YEAR}..{LAST_YEAR}")
+    return year
+
+
+# ---- the engine at the place's civil time --------------------------------------------------------
+
+def _definitions(year: int, base: list[Observance]) -> tuple[list[dict], list[dict], dict[str, float]]:
+    """The engine's festival and ekadashi definitions of entries in base vocabulary, and the
+    ingress JD of each sankranti-rule entry (the instant that fixes its date) in the year."""
+    sankrantis = _core.py_compute_sankrantis(year)
+    ingress = {e.id: sankrantis[e.sankranti_index]["jd"] for e in base
+               if e.rule == "sankranti" and e.sankranti_index < len(sankrantis)}
+    return [d for e in base for d in e.festival_definitions()], Catalogue(base).ekadashi_definitions(), ingress
+
+
+def _engine(year: int, place: Place, festival_defs: list[dict], ekadashi_defs: list[dict],
+            ingress_jd: dict[str, float], *, prune: bool = True) -> tuple[list[dict], list[dict]]:
+    """The results of ``py_compute_festivals`` and ``py_compute_ekadashis`` for the year at the
+    place, each computed with the UTC offset in force at the instant that fixes its date.
+
+    The native functions take one UTC offset per call: they are called once per distinct offset
+    of the year (zoneinfo), and each occurrence is taken from the call whose offset is the one in
+    force at its sunrise (for a sankranti-rule entry, whose id is in ``ingress_jd``, at the
+    ingress), so its local date and the clock times in its reasoning are those of the place.
+    A call is given only the lunar-month definitions whose months (three days either side)
+    meet a span of its offset (``prune``). The one place to swap for the engine's own zone table.
+    """
+    where = (place.latitude, place.longitude, place.altitude)
+    table = transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone)
+    offsets = sorted({offset for _, offset in table})
+    if len(offsets) == 1:
+        return (_core.py_compute_festivals(festival_defs, year, *where, offsets[0]),
+                _core.py_compute_ekadashis(ekadashi_defs, year, *where, offsets[0]))
+    # Each offset's spans, and the offsets over which each lunar month (by number) runs.
+    ends = [jd for jd, _ in table[1:]] + [table[0][0] + 372.0]
+    spans = [(start, end, offset) for (start, offset), end in zip(table, ends)]
+    month_offsets: dict[int, set[int]] = {}
+    for m in _core.py_compute_lunar_months(year):
+        month_offsets.setdefault(m["number"], set()).update(
+            o for a, b, o in spans if a < m["end_jd"] + 3.0 and m["start_jd"] - 3.0 < b)
+
+    def wanted(month: int | None, offset: int) -> bool:
+        return not prune or month is None or offset in month_offsets.get(month, ())
+
+    festivals: list[dict] = []
+    ekadashis: list[dict] = []
+    for offset in offsets:
+        defs = [d for d in festival_defs if wanted(d.get("lunar_month"), offset)]
+        for r in _core.py_compute_festivals(defs, year, *where, offset):
+            fixing = ingress_jd.get(r["festival_id"], r["sunrise_jd"])
+            if offset_at(fixing, place.zone) == offset:
+                festivals.append(r)
+        defs = [d for d in ekadashi_defs if wanted(d["month"], offset)]
+        for r in _core.py_compute_ekadashis(defs, year, *where, offset):
+            if offset_at(r["smartha_sunrise_jd"], place.zone) == offset:
+                ekadashis.append(r)
+    festivals.sort(key=lambda r: r["sunrise_jd"])
+    ekadashis.sort(key=lambda r: r["smartha_sunrise_jd"])
+    return festivals, ekadashis
+
+
+def _ymd(r: dict, prefix: str = "") -> _dt.date:
+    return _dt.date(r[prefix + "year"], r[prefix + "month"], r[prefix + "day"])
+
+
+def _unique(results: list[dict], key: Callable[[dict], Any]) -> list[dict]:
+    """The results without repeats of the same occurrence (the same key), first kept."""
+    seen: set = set()
+    kept = []
+    for r in results:
+        k = key(r)
+        if k not in seen:
+            seen.add(k)
+            kept.append(r)
+    return kept
+
+
+class _Sky:
+    """The engine's almanac of dates at the place (sunrise, sunset, the limbs at sunrise with
+    their spans), computed once per date within one observances() call."""
+
+    def __init__(self, place: Place):
+        self.place = place
+        self._raw: dict[_dt.date, dict] = {}
+
+    def raw(self, day: _dt.date) -> dict:
+        raw = self._raw.get(day)
+        if raw is None:
+            p = self.place
+            raw = self._raw[day] = _core.py_compute_almarind(
+                day.year, day.month, day.day, p.latitude, p.longitude, p.altitude,
+                midnight_offset(day, p.zone), almanac_weekday(day))
+        return raw
+
+    def limb(self, kind: str, number: int, day: _dt.date) -> Limb | None:
+        """The span of tithi or nakshatra ``number`` nearest ``day``: the one at its sunrise, else at
+        the next or the previous sunrise, else a tithi that lies wholly between two sunrises (a
+        kshaya tithi, which the engine places on the day it begins). None when none is near."""
+        count = 30 if kind == "tithi" else 27
+        after = lambda n: n % count + 1  # noqa: E731
+        days = (day, day + _ONE_DAY, day - _ONE_DAY)
+        for d in days:
+            span = self.raw(d)[kind]
+            if span["number"] == number:
+                return Limb.from_raw(kind, span, self.place.zone)
+        if kind != "tithi":
+            return None
+        for first, second in ((day, day + _ONE_DAY), (day - _ONE_DAY, day)):
+            a, b = self.raw(first)["tithi"], self.raw(second)["tithi"]
+            if after(a["number"]) == number and after(number) == b["number"]:
+                tz = self.place.zone
+                return Limb("tithi", number, TITHI_LABELS[number - 1], jd_to_datetime(a["end_jd"], tz),
+                            jd_to_datetime(b["start_jd"], tz), a["end_jd"], b["start_jd"],
+                            "Shukla" if number <= 15 else "Krishna")
+        return None
+
+    def sun(self, day: _dt.date) -> tuple[float, float] | None:
+        """Sunrise and sunset JDs of the date, None without either."""
+        s = self.raw(day)["sun"]
+        if s["sunrise_jd"] == 0.0 or s["sunset_jd"] == 0.0:
+            return None
+        return s["sunrise_jd"], s["sunset_jd"]
+
+    def parana(self, fast: _dt.date, ekadashi: int) -> Parana | None:
+        """The parana window on the day after ``fast`` (see observances())."""
+        day = fast + _ONE_DAY
+        sun = self.sun(day)
+        dvadashi = self.limb("tithi", ekadashi + 1, day)
+        if sun is None or dvadashi is None:
+            return None
+        rise, set_ = sun
+        fifth = (set_ - rise) / 5
+        tz = self.place.zone
+        if dvadashi.end_jd <= rise:
+            start, end = rise, rise + fifth
+            rule = (f"Dvadashi ended at {_clock(dvadashi.end, day)}, before sunrise: from sunrise to the "
+                    "end of the pratah kaala (the first fifth of the daylight)")
+        else:
+            hari_vasara_end = dvadashi.start_jd + (dvadashi.end_jd - dvadashi.start_jd) / 4
+            if hari_vasara_end > rise:
+                start, opening = hari_vasara_end, "from the end of Hari Vasara (the first quarter of Dvadashi)"
+            else:
+                start, opening = rise, "from sunrise"
+            madhyahna, aparahna_end = rise + 2 * fifth, rise + 4 * fifth
+            if start < madhyahna:
+                if madhyahna < dvadashi.end_jd:
+                    end, closing = madhyahna, "to the start of madhyahna (Dvadashi lasts longer)"
+                else:
+                    end, closing = dvadashi.end_jd, "to the end of Dvadashi"
+            elif rise + 3 * fifth < dvadashi.end_jd:
+                # Hari Vasara lasts into madhyahna: the fast is broken after madhyahna, in aparahna.
+                if start < rise + 3 * fifth:
+                    start, opening = rise + 3 * fifth, "Hari Vasara lasts into madhyahna: from the end of madhyahna"
+                else:
+                    opening = f"Hari Vasara lasts past madhyahna: {opening}"
+                end = min(dvadashi.end_jd, aparahna_end)
+                closing = "to the end of Dvadashi" if end == dvadashi.end_jd else "to the end of aparahna"
+            else:
+                end, closing = dvadashi.end_jd, "to the end of Dvadashi, which ends in madhyahna"
+            if end <= start:  # Hari Vasara ends after aparahna: whatever of Dvadashi is left
+                end, closing = dvadashi.end_jd, "to the end of Dvadashi"
+            rule = f"{opening} {closing}"
+        return Parana(day, jd_to_datetime(start, tz), jd_to_datetime(end, tz), rule, start, end)
+
+    def dashami_at_arunodaya(self, sunrise_jd: float, ekadashi: int) -> bool:
+        """Whether Dashami holds 96 minutes before that sunrise, as the engine tests it."""
+        moment = sunrise_jd - _ARUNODAYA_DAYS
+        moon = _core.py_tropical_longitude(moment, _core.PLANET_MOON) % 360.0
+        sun = _core.py_tropical_longitude(moment, _core.PLANET_SUN) % 360.0
+        return int(((moon - sun) % 360.0) // 12) + 1 == ekadashi - 1
+
+
+# ---- events --------------------------------------------------------------------------------------
+
+class _Year:
+    """One observances() call: the engine's results for the selected entries, made events."""
+
+    def __init__(self, year: int, place: Place, entries: list[Observance], traditions: set | None):
+        self.year, self.place, self.traditions = year, place, traditions
+        self.entries = {e.id: e for e in entries}
+        self.order = {e.id: n for n, e in enumerate(entries)}
+        self.base = {e.id: e.nearest_base() for e in entries}
+        self.sky = _Sky(place)
+
+    def events(self) -> list[Event]:
+        festival_defs, ekadashi_defs, ingress = _definitions(self.year, list(self.base.values()))
+        festivals, ekadashis = _engine(self.year, self.place, festival_defs, ekadashi_defs, ingress)
+        events: list[Event] = []
+        for r in _unique(festivals, lambda r: (r["festival_id"], _ymd(r))):
+            events += self._festival(r, ingress)
+        for r in _unique(ekadashis, lambda r: (r["name"], _ymd(r, "smartha_"))):
+            if r["name"] in self.entries:  # a fortnight without an entry is named ""
+                events += self._ekadashi(self.entries[r["name"]], r["lunar_month_name"], _ymd(r, "smartha_"),
+                                         r["smartha_sunrise_jd"], _ymd(r, "vaishnava_"), r["reasoning"])
+        if self.traditions is not None:
+            events = [e for e in events if e.tradition == "both" or e.tradition in self.traditions]
+        events.sort(key=lambda e: (e.date, self.order[e.id], e.tradition))
+        return events
+
+    def _common(self, entry: Observance, date: _dt.date, reasoning: str, **fields: Any) -> Event:
+        approximated = entry.extensions
+        if approximated:
+            instead = "; ".join(f"{label}: {NEAREST_BASE[label][1]}" for label in approximated)
+            reasoning += f" Provisional: placed by the nearest base rule ({instead})."
+        fields.setdefault("tradition", entry.tradition)
+        return Event(id=entry.id, name=fields.pop("name", entry.name), devanagari=entry.devanagari,
+                     kind="monthly" if entry.rule == "monthly" else entry.kind,  # type: ignore[arg-type]
+                     date=date, place=self.place, regions=entry.regions, description=entry.description,
+                     textual_rule=entry.textual_rule, reasoning=reasoning, approximated=approximated,
+                     **fields)
+
+    def _festival(self, r: dict, ingress: dict[str, float]) -> list[Event]:
+        entry = self.entries[r["festival_id"].split(":", 1)[0]]
+        base = self.base[entry.id]
+        date = _ymd(r)
+        month = r["lunar_month_name"] or None
+        adhika = r["is_adhik_month"]
+        if base.rule == "ekadashi":  # an adhika-month ekadashi, placed as a tithi at sunrise
+            return self._ekadashi(entry, month, date, r["sunrise_jd"], None, r["reasoning"], adhika=adhika)
+        fields: dict[str, Any] = dict(lunar_month=month, adhika=adhika)
+        if base.rule == "sankranti":
+            fields["moment"] = jd_to_datetime(ingress[entry.id], self.place.zone)
+        elif base.rule == "nakshatra_at_sunrise":
+            fields["limb"] = self.sky.limb("nakshatra", base.nakshatra, date)
+        else:
+            fields["limb"] = self.sky.limb("tithi", base.tithi, date)
+        if base.rule == "monthly":
+            fields["name"] = f"{entry.name} ({'Adhika ' if adhika else ''}{month})"
+        alternate = r["alternate"]
+        if alternate is not None:
+            fields["alternate_date"] = _ymd(alternate)
+            fields["alternate_reason"] = f"{alternate['priority']}: {alternate['reasoning']}"
+        return [self._common(entry, date, r["reasoning"], **fields)]
+
+    def _ekadashi(self, entry: Observance, month: str | None, smartha: _dt.date, sunrise_jd: float,
+                  vaishnava: _dt.date | None, reasoning: str, adhika: bool = False) -> list[Event]:
+        tithi = entry.tithi
+        if vaishnava is None:  # placed by the festival rule: the engine's Arunodaya test, here
+            shifted = self.sky.dashami_at_arunodaya(sunrise_jd, tithi)
+            vaishnava = smartha + _ONE_DAY if shifted else smartha
+            reasoning += (f" Dashami (Tithi {tithi - 1}) persists at Arunodaya (96 min before sunrise), so "
+                          f"Vaishnava Ekadashi shifts to {vaishnava.isoformat()}." if shifted else
+                          " Dashami ended before Arunodaya \N{EM DASH} Smartha and Vaishnava dates are the same.")
+        limb = self.sky.limb("tithi", tithi, smartha)
+        common = dict(limb=limb, smartha_date=smartha, vaishnava_date=vaishnava, lunar_month=month, adhika=adhika)
+        if vaishnava == smartha:
+            return [self._common(entry, smartha, reasoning, parana=self.sky.parana(smartha, tithi), **common)]
+        events = []
+        for tradition, date, other, why in (
+                ("smartha", smartha, vaishnava, "the Vaishnava fast: Dashami at Arunodaya"),
+                ("vaishnava", vaishnava, smartha, "the Smartha fast: Ekadashi at sunrise")):
+            if entry.tradition in ("both", tradition):
+                events.append(self._common(entry, date, reasoning, tradition=tradition,
+                                           parana=self.sky.parana(date, tithi), alternate_date=other,
+                                           alternate_reason=why, **common))
+        return events

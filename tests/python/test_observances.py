@@ -1,0 +1,254 @@
+"""observances(year, place): the catalogue's dates through one call, checked against published
+almanacs, the adhika month, the two ekadashi traditions, parana windows, daylight saving time."""
+
+import datetime as dt
+import re
+import sys
+from functools import lru_cache
+
+import pytest
+
+import almarind
+from almarind import NEW_DELHI, Place, day, observances
+from almarind.catalogue import load_catalogue
+from test_catalogue import published_cases  # the table's rows, marked where a rule cannot reach them
+
+KOLKATA = Place(22.5726, 88.3639, 0.0, "Asia/Kolkata", "Kolkata")
+CHICAGO = Place(41.8781, -87.6298, 181.0, "America/Chicago", "Chicago")
+PLACES = {"New Delhi": NEW_DELHI, "Kolkata": KOLKATA}
+
+
+@lru_cache(maxsize=None)
+def year_at(year, place):
+    return tuple(observances(year, place))
+
+
+def the(events, id_, tradition=None):
+    found = [e for e in events if e.id == id_ and tradition in (None, e.tradition)]
+    assert len(found) == 1, [str(e) for e in found]
+    return found[0]
+
+
+# ---- published dates ---------------------------------------------------------------------------
+
+@pytest.mark.parametrize("row", list(published_cases()))
+def test_published_date(row):
+    events = year_at(int(row["year"]), PLACES[row["place"]])
+    traditions = {row["tradition"], "both"} if row["tradition"] else {"smartha", "vaishnava", "both"}
+    dates = {e.date.isoformat() for e in events if e.id == row["observance"] and e.tradition in traditions}
+    assert row["date"] in dates
+
+
+# ---- the shape of the year ---------------------------------------------------------------------
+
+def test_a_year_is_sorted_local_and_explained():
+    events = year_at(2025, NEW_DELHI)
+    catalogue = load_catalogue()
+    assert [e.date for e in events] == sorted(e.date for e in events)
+    assert len(events) > 250 and len({e.id for e in events}) >= 150
+    assert all(e.date.year == 2025 for e in events if e.tradition != "vaishnava")
+    for e in events:
+        entry = catalogue[e.id]
+        assert e.reasoning and e.place is NEW_DELHI and e.kind in almarind.events.EVENT_KINDS
+        if entry.rule == "sankranti":
+            assert e.limb is None and e.moment.date() == e.date and e.moment.tzinfo is NEW_DELHI.zone
+            continue
+        assert e.moment is None and e.limb.start < e.limb.end
+        assert e.limb.start.utcoffset() == dt.timedelta(hours=5, minutes=30)
+        assert e.limb.number == (entry.nakshatra if entry.rule == "nakshatra_at_sunrise" else entry.tithi)
+        # The date's day (sunrise to sunrise) meets the limb, or the limb begins the next day
+        # (the day it begins, for a rule that keeps that day); a Vaishnava fast follows its Ekadashi.
+        sunrise = day(e.smartha_date or e.date, NEW_DELHI).sun.sunrise
+        assert e.limb.start < sunrise + dt.timedelta(days=2) and e.limb.end > sunrise - dt.timedelta(hours=1)
+    kinds = {e.kind for e in events}
+    assert kinds == {"festival", "jayanti", "new_year", "monthly", "ekadashi", "sankranti"}
+    assert sum(e.kind == "sankranti" for e in events) == 12
+
+
+def test_limbs_are_the_engines_spans():
+    events = year_at(2025, NEW_DELHI)
+    ganesh = the(events, "ganesh_chaturthi")
+    assert ganesh.limb == day(ganesh.date, NEW_DELHI).tithi
+    assert ganesh.limb.name == "Shukla Chaturthi" and ganesh.lunar_month == "Bhadrapada"
+
+
+def test_an_approximated_entry_says_so():
+    karwa = the(year_at(2025, NEW_DELHI), "karwa_chauth")
+    assert karwa.approximated == ("tithi_at_moonrise",)
+    assert karwa.reasoning.endswith("Provisional: placed by the nearest base rule "
+                                    "(tithi_at_moonrise: the tithi at sunrise).")
+    assert the(year_at(2025, NEW_DELHI), "ganesh_chaturthi").approximated == ()
+
+
+# ---- the adhika month --------------------------------------------------------------------------
+
+def test_adhika_month_ekadashis_and_monthly_observances():
+    events = year_at(2026, NEW_DELHI)
+    padmini = [e for e in events if e.id == "padmini_ekadashi_adhik"]
+    # Ekadashi runs 2026-05-26 05:14 to 05-27 06:24, Dashami holds at the Arunodaya of 05-26.
+    assert [(e.tradition, e.date) for e in padmini] == [
+        ("smartha", dt.date(2026, 5, 26)), ("vaishnava", dt.date(2026, 5, 27))]
+    assert all(e.adhika and e.lunar_month == "Jyeshtha" and e.parana for e in padmini)
+    parama = the(events, "parama_ekadashi_adhik")
+    assert (parama.date, parama.tradition, parama.adhika) == (dt.date(2026, 6, 11), "both", True)
+    monthly = {e.id for e in events if e.kind == "monthly"}
+    in_adhika = {e.id for e in events if e.kind == "monthly" and e.adhika}
+    assert len(monthly) == 10 and in_adhika == monthly
+    purnima = [e for e in events if e.id == "purnima" and e.adhika]
+    assert [(e.date, e.name) for e in purnima] == [(dt.date(2026, 5, 31), "Purnima (Adhika Jyeshtha)")]
+    assert not any(e.adhika for e in year_at(2025, NEW_DELHI))
+
+
+# ---- Smartha and Vaishnava ---------------------------------------------------------------------
+
+@pytest.mark.parametrize("id_,smartha,vaishnava", [
+    ("yogini_ekadashi", dt.date(2026, 7, 10), dt.date(2026, 7, 11)),
+    ("devutthana_ekadashi", dt.date(2026, 11, 20), dt.date(2026, 11, 21)),
+])
+def test_the_vaishnava_fast_one_day_after_the_smartha_one(id_, smartha, vaishnava):
+    events = year_at(2026, NEW_DELHI)
+    s, v = the(events, id_, "smartha"), the(events, id_, "vaishnava")
+    assert (s.date, v.date) == (smartha, vaishnava)
+    assert (s.smartha_date, s.vaishnava_date) == (v.smartha_date, v.vaishnava_date) == (smartha, vaishnava)
+    assert (s.alternate_date, v.alternate_date) == (vaishnava, smartha)
+    assert s.limb == v.limb and s.limb.name.endswith("Ekadashi")
+    assert (s.parana.date, v.parana.date) == (smartha + dt.timedelta(days=1), vaishnava + dt.timedelta(days=1))
+    only = observances(2026, NEW_DELHI, traditions="vaishnava")
+    assert [e.date for e in only if e.id == id_] == [vaishnava]
+    assert not any(e.tradition == "smartha" for e in only)
+
+
+# ---- parana ------------------------------------------------------------------------------------
+
+@pytest.mark.parametrize("id_,year,tradition,opens,closes", [
+    # Dvadashi runs through the forenoon: from sunrise to the start of madhyahna.
+    ("shattila_ekadashi", 2025, "both", "sunrise", "madhyahna"),
+    # Dvadashi ends in the early morning of the parana day.
+    ("pausha_putrada_ekadashi", 2025, "both", "sunrise", "dvadashi"),
+    # Dvadashi began after the fast's sunrise: its first quarter (Hari Vasara) is waited out.
+    ("papmochani_ekadashi", 2025, "smartha", "hari_vasara", "madhyahna"),
+    # Dvadashi ends at 05:07 on 2025-11-03, before that sunrise.
+    ("devutthana_ekadashi", 2025, "both", "sunrise", "pratah"),
+    # Hari Vasara lasts into madhyahna: after madhyahna, to the end of aparahna.
+    ("nirjala_ekadashi", 2025, "both", "madhyahna_end", "aparahna"),
+])
+def test_parana_window(id_, year, tradition, opens, closes):
+    fast = the(year_at(year, NEW_DELHI), id_, tradition)
+    parana = fast.parana
+    after = day(parana.date, NEW_DELHI)
+    rise, set_ = after.sun.sunrise, after.sun.sunset
+    fifth = (set_ - rise) / 5
+    assert parana.date == fast.date + dt.timedelta(days=1)
+    # Dvadashi from the days' spans; one that begins and ends between two sunrises lies between
+    # the end of Ekadashi and the start of Trayodashi.
+    spans = day(parana.date - dt.timedelta(days=1), NEW_DELHI).tithis + after.tithis
+    dvadashi = [(t.start, t.end) for t in spans if t.number == fast.limb.number + 1]
+    start, end = dvadashi[0] if dvadashi else (
+        fast.limb.end, next(t.start for t in spans if t.number == fast.limb.number + 2))
+    hari_vasara_end = start + (end - start) / 4
+    expected_start = {"sunrise": rise, "hari_vasara": hari_vasara_end, "madhyahna_end": rise + 3 * fifth}[opens]
+    expected_end = {"madhyahna": rise + 2 * fifth, "dvadashi": end, "pratah": rise + fifth,
+                    "aparahna": rise + 4 * fifth}[closes]
+    tolerance = dt.timedelta(seconds=1)
+    assert abs(parana.start - expected_start) <= tolerance and abs(parana.end - expected_end) <= tolerance
+    assert parana.start < parana.end and parana.start >= rise - tolerance and parana.end <= set_
+    if closes == "pratah":
+        assert end < rise and "before sunrise" in parana.rule
+    else:
+        assert hari_vasara_end - tolerance <= parana.start and parana.end <= end + tolerance
+    assert parana.start.tzinfo is NEW_DELHI.zone
+
+
+def test_every_parana_lies_in_its_day():
+    for year in (2025, 2026):
+        for e in year_at(year, NEW_DELHI):
+            if e.kind == "ekadashi":
+                p = e.parana
+                assert p.date == e.date + dt.timedelta(days=1)
+                assert p.start.date() == p.end.date() == p.date and p.start < p.end, (e.id, str(p), p.rule)
+
+
+# ---- daylight saving time ----------------------------------------------------------------------
+
+@pytest.mark.parametrize("id_,offset_hours", [
+    ("shattila_ekadashi", -6), ("jaya_ekadashi", -6), ("yogini_ekadashi", -5),
+    ("shravana_putrada_ekadashi", -5), ("utpanna_ekadashi", -6), ("makar_sankranti", -6),
+    ("karka_sankranti", -5),
+])
+def test_clock_times_in_a_daylight_saving_zone(id_, offset_hours):
+    events = [e for e in year_at(2026, CHICAGO) if e.id == id_ and e.tradition != "vaishnava"]
+    event = min(events, key=lambda e: e.date)
+    if event.moment is not None:
+        moment = event.moment
+        assert f"on {event.date.isoformat()} at {moment:%H:%M}." in event.reasoning
+    else:
+        moment = day(event.date, CHICAGO).sun.sunrise
+        # The engine writes the sunrise of the day in its reasoning: CDT in summer, CST in winter.
+        assert re.search(rf"prevails at sunrise \({moment:%H:%M}\) on {event.date.isoformat()}", event.reasoning)
+        assert event.limb.start.utcoffset() == dt.timedelta(hours=offset_hours)
+    assert moment.utcoffset() == dt.timedelta(hours=offset_hours)
+
+
+def test_a_daylight_saving_year_has_each_observance_once():
+    events = year_at(2026, CHICAGO)
+    keys = [(e.id, e.date, e.tradition) for e in events]
+    assert len(keys) == len(set(keys))
+    assert sum(e.kind == "sankranti" for e in events) == 12
+    delhi = {(e.id, e.lunar_month, e.adhika) for e in year_at(2026, NEW_DELHI) if e.kind == "monthly"}
+    chicago = {(e.id, e.lunar_month, e.adhika) for e in events if e.kind == "monthly"}
+    assert len(chicago ^ delhi) <= 4  # a day's difference may move one across the year's ends
+
+
+# ---- selection and validation ------------------------------------------------------------------
+
+def test_traditions_regions_and_a_user_catalogue(tmp_path):
+    bengal = observances(2026, KOLKATA, regions="bengal")
+    ids = {e.id for e in bengal}
+    assert {"durga_puja_saptami", "pohela_boishakh", "holi"} <= ids and "puthandu" not in ids
+    path = tmp_path / "mine.toml"
+    path.write_text('schema = 1\nregions = ["my_village"]\n\n[[observance]]\nid = "village_fair"\n'
+                    'name = "Village Fair"\ndevanagari = "मेला"\nkind = "festival"\nrule = "tithi_at_sunrise"\n'
+                    'lunar_month = "Vaishakha"\ntithi = "Shukla Panchami"\ntradition = "both"\n'
+                    'regions = ["my_village"]\ndescription = "A fair."\n'
+                    'textual_rule = "Vaishakha Shukla Panchami at sunrise"\n', encoding="utf-8")
+    own = observances(2025, NEW_DELHI, catalogue=load_catalogue(path, replace=True))
+    assert [(e.id, e.date, e.limb.name) for e in own] == [("village_fair", dt.date(2025, 5, 2), "Shukla Panchami")]
+
+
+@pytest.mark.parametrize("args,kwargs,error,field", [
+    (("2025", NEW_DELHI), {}, TypeError, "year"),
+    ((2025.0, NEW_DELHI), {}, TypeError, "year"),
+    ((True, NEW_DELHI), {}, TypeError, "year"),
+    ((1, NEW_DELHI), {}, ValueError, "year"),
+    ((3000, NEW_DELHI), {}, ValueError, "year"),
+    ((2025, (28.6, 77.2, 0.0, 19800)), {}, TypeError, "place"),
+    ((2025, NEW_DELHI), dict(traditions=["vaishnav"]), ValueError, "traditions"),
+    ((2025, NEW_DELHI), dict(traditions=[]), ValueError, "traditions"),
+    ((2025, NEW_DELHI), dict(regions="tamilnadu"), ValueError, "regions"),
+    ((2025, NEW_DELHI), dict(regions=3), ValueError, "regions"),
+    ((2025, NEW_DELHI), dict(catalogue="observances.toml"), TypeError, "catalogue"),
+])
+def test_bad_arguments_name_the_field(args, kwargs, error, field):
+    with pytest.raises(error, match=f"^{field}: "):
+        observances(*args, **kwargs)
+
+
+@pytest.mark.parametrize("year,place", [(2026, almarind.HOUSTON), (2025, almarind.LONDON)])
+def test_each_offsets_call_gets_only_the_months_it_needs_and_loses_nothing(year, place):
+    module = sys.modules["almarind.observances"]
+    definitions = module._definitions(year, [e.nearest_base() for e in load_catalogue()])
+    assert module._engine(year, place, *definitions) == module._engine(year, place, *definitions, prune=False)
+
+
+def test_the_arunodaya_test_of_the_adhika_ekadashis_is_the_engines():
+    # The adhika-month ekadashis are placed by the festival rule and tested here for Dashami at
+    # Arunodaya; the same test on every regular ekadashi must give the engine's Vaishnava dates.
+    sky = sys.modules["almarind.observances"]._Sky(NEW_DELHI)
+    definitions = load_catalogue().ekadashi_definitions()
+    shifts = set()
+    for year in (2024, 2025, 2026):
+        for r in almarind.py_compute_ekadashis(definitions, year, 28.6139, 77.2090, 216.0, 19800):
+            shifted = r["vaishnava_sunrise_jd"] != r["smartha_sunrise_jd"]
+            assert sky.dashami_at_arunodaya(r["smartha_sunrise_jd"], 11 if r["paksha"] == "Shukla" else 26) == shifted
+            shifts.add(shifted)
+    assert shifts == {True, False}
