@@ -1,6 +1,8 @@
 """almarind: the Hindu lunisolar almanac (panchanga) on the Swiss Ephemeris.
 
-Every function lives in the native module ``almarind._core`` and is re-exported here. Instants are
+Every function lives in the native module ``almarind._core`` and is re-exported here, but for
+``solar_date`` and ``eclipses``: here they are the typed ones of ``almarind.extras``, taking a
+date or year and a ``Place`` (the native ones stay in ``almarind._core``). Instants are
 UT Julian Days; a civil day at a place is fixed by its UTC offset in seconds (east positive).
 
 Where the Sun does not rise or does not set on a date (polar day or night), the missing event's
@@ -29,13 +31,14 @@ from almarind._core import *  # noqa: F401,F403
 from almarind._core import PanicException
 from almarind._provisional import day
 from almarind.events import Event, Parana
+from almarind.extras import Eclipse, Extras, eclipses, solar_date
 from almarind.observances import observances
 from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
 from almarind.results import Choghadiya, Day, Limb, Sun, Window
 
 __all__ = list(_core.__all__) + [
     "Place", "Day", "Sun", "Limb", "Window", "Choghadiya", "day", "observances", "Event", "Parana",
-    "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON",
+    "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON", "Extras", "Eclipse",
 ]
 
 try:

@@ -259,19 +259,19 @@ def _place(args: argparse.Namespace) -> Place:
     return Place(lat, lng, alt, zone or base.timezone, name)  # type: ignore[union-attr]
 
 
-def _days(start: _dt.date, end: _dt.date, place: Place) -> list[almarind.Day]:
-    """The days from ``start`` to ``end`` inclusive, with the published day tables, and a progress
-    bar on a terminal when it takes more than a second."""
+def _days(start: _dt.date, end: _dt.date, place: Place, extras: bool = False) -> list[almarind.Day]:
+    """The days from ``start`` to ``end`` inclusive, with the published day tables (and the day
+    extras when asked), and a progress bar on a terminal when it takes more than a second."""
     from almarind.output.common import published_tables
     from almarind.output.progress import progress
 
     native = getattr(almarind, "days", None)
     count = (end - start).days + 1
     if native is not None:
-        raw = list(native(start, end, place))
+        raw = list(native(start, end, place, extras=True) if extras else native(start, end, place))
     else:
         dates = (start + _dt.timedelta(days=i) for i in range(count))
-        raw = [almarind.day(d, place) for d in progress(dates, count, "days")]
+        raw = [almarind.day(d, place, extras=extras) for d in progress(dates, count, "days")]
     return [published_tables(d) for d in raw]
 
 
@@ -301,7 +301,7 @@ def _run_day(args, place: Place) -> str | bytes:
 
     date = args.date or _today(place)
     try:
-        day = _days(date, date, place)[0]
+        day = _days(date, date, place, extras=True)[0]
     except ValueError as e:
         raise UsageError(str(e)) from None
     if args.format == "json":

@@ -3,12 +3,14 @@ zone's civil-time table and gives every span between two sunrises. Swap this mod
 
 from __future__ import annotations
 
+import dataclasses
 import datetime as _dt
 import math
 from typing import Any
 
 from almarind import _core
 from almarind._dates import almanac_weekday, require_almanac_date
+from almarind.extras import day_extras
 from almarind.place import Place
 from almarind.results import LIMB_KINDS, Day, Limb
 from almarind.zones import midnight_offset
@@ -20,7 +22,7 @@ def _almanac(day: _dt.date, place: Place) -> dict[str, dict[str, Any]]:
                                      place.longitude, place.altitude, offset, almanac_weekday(day))
 
 
-def day(date: _dt.date, place: Place) -> Day:
+def day(date: _dt.date, place: Place, extras: bool = False) -> Day:
     """The almanac of the civil ``date`` at ``place``, with times in the place's zone.
 
     The engine reckons the date with the UTC offset in force at its local midnight (daylight
@@ -29,10 +31,16 @@ def day(date: _dt.date, place: Place) -> Day:
     Provisional: each limb's spans are the span at sunrise and, where it differs, the span at the
     next date's sunrise. A limb that both begins and ends between the two sunrises (a kshaya tithi,
     the middle one of three karanas) is missing until the native entry point for whole days lands.
+
+    ``extras=True`` adds ``Day.extras``: moonrise and moonset, the Sun's and Moon's rasis, ayana,
+    ritu, the samvat years, the Tamil, Malayalam and Bengali dates, the further muhurtas and the
+    horas (see ``almarind.extras``); nothing of them is computed otherwise.
     """
     date = require_almanac_date(date, "date")
     if not isinstance(place, Place):
         raise TypeError(f"place: expected an almarind.Place, got {type(place).__name__}")
+    if not isinstance(extras, bool):
+        raise TypeError(f"extras: expected True or False, got {type(extras).__name__}")
     raw = _almanac(date, place)
     sun = raw["sun"]
     muhurat = choghadiya = None
@@ -47,4 +55,7 @@ def day(date: _dt.date, place: Place) -> Day:
         later = Limb.from_raw(kind, following[kind], place.zone)
         if not spans[kind][0].same_span(later):
             spans[kind].append(later)
-    return Day.from_raw(date, place, raw, muhurat, choghadiya, spans)
+    result = Day.from_raw(date, place, raw, muhurat, choghadiya, spans)
+    if extras:
+        result = dataclasses.replace(result, extras=day_extras(date, place))
+    return result

@@ -235,7 +235,9 @@ class Day(_Result):
     ``karana`` are the limbs at sunrise (at 06:00 local time where the Sun does not rise);
     ``tithis`` ... ``karanas`` every span of each limb that touches the day from sunrise to the
     next sunrise, in time order (two tithis on a day with a kshaya tithi). ``windows`` and
-    ``choghadiya`` are empty where the date lacks a sunrise or a sunset.
+    ``choghadiya`` are empty where the date lacks a sunrise or a sunset. ``extras`` (an
+    ``almarind.extras.Extras``: Moon, Sun's sign, years, solar dates, muhurtas, horas) is None
+    unless asked for (``day(date, place, extras=True)``).
     """
 
     date: _dt.date
@@ -254,6 +256,7 @@ class Day(_Result):
     karanas: tuple[Limb, ...]
     windows: tuple[Window, ...]
     choghadiya: tuple[Choghadiya, ...]
+    extras: Any = None
 
     @classmethod
     def from_raw(cls, date: _dt.date, place: Place, almanac: Mapping[str, Mapping[str, Any]],
@@ -321,4 +324,6 @@ class Day(_Result):
         if self.choghadiya:
             lines.append("  choghadiya " + ", ".join(
                 f"{c.name} {_clock(c.start, d)}" for c in self.choghadiya))
+        if self.extras is not None:
+            lines.append(str(self.extras))
         return "\n".join(lines)

@@ -105,7 +105,8 @@ def test_function_documentation_and_signature(name, signature, doc):
     assert fn.__text_signature__ == signature
     assert fn.__doc__ == doc
     assert fn.__module__ == "almarind._core"
-    assert getattr(almarind, name) is fn
+    # The package's solar_date and eclipses are the typed ones, on a date or year and a Place.
+    assert getattr(almarind, name) is fn or name in ("solar_date", "eclipses")
 
 
 def test_constants():

@@ -78,6 +78,8 @@ def day_page(day: Day) -> str:
         body.insert(0, title)
     out.extend(body)
     out.append("")
+    if day.extras is not None:
+        out.extend(_extras_lines(day.extras, d))
 
     if not day.windows:
         out.append("  Day windows and choghadiya need a sunrise and a sunset; this date has none.")
@@ -96,7 +98,31 @@ def day_page(day: Day) -> str:
         rows.append((str(i + 1), *cells(periods[i]), *cells(periods[8 + i])))
     out.extend(_table(rows))
     out.append("  * auspicious (Amrit, Shubh, Labh, Char)")
+    if day.extras is not None:
+        m = day.extras.muhurtas
+        periods = [p for p in (m.brahma_muhurta, *m.durmuhurtam, *m.varjyam, *m.amrit_kalam,
+                               m.pradosha) if p is not None]
+        out.extend(["", "  More muhurtas"] + _table(
+            [(p.name, _span(p.start, p.end, d), "auspicious" if p.auspicious else "avoid",
+              p.nakshatra or "") for p in periods]))
     return "\n".join(out) + "\n"
+
+
+def _extras_lines(e, d: _dt.date) -> list[str]:
+    """Moon, Sun, years and solar dates of a day's extras."""
+    moon, sun, samvat = e.moon, e.sun, e.samvat
+    rise = clock(moon.moonrise, d) if moon.moonrise else "none on this date"
+    set_ = clock(moon.moonset, d) if moon.moonset else "none on this date"
+    year = lambda s: f" {s.year}" if s.year is not None else ""  # noqa: E731
+    rows = [
+        ("Moonrise", rise), ("Moonset", set_),
+        ("Moon", f"in {moon.rasi} until {clock(moon.rasi_until, d)}"),
+        ("Sun", f"in {sun.rasi} until {clock(sun.rasi_until, d)}; {sun.ayana}, {sun.ritu} ritu"),
+        ("Samvat", f"Vikram {samvat.vikram}, Shaka {samvat.shaka}; samvatsara {samvat.samvatsara} "
+                   f"({samvat.samvatsara_number} of 60)"),
+        ("Solar dates", "; ".join(f"{s.calendar.capitalize()} {s.month} {s.day}{year(s)}"
+                                 for s in (e.tamil, e.malayalam, e.bengali)))]
+    return [f"  {label:<12} {value}" for label, value in rows] + [""]
 
 
 def _ends(limbs, day: _dt.date) -> str:

@@ -1,0 +1,390 @@
+"""What a printed day page shows beyond the five limbs: the Moon, the Sun's sign and season, the
+years, the regional solar dates, the further muhurtas and the horas; and the eclipses of a year.
+
+Typed like the other results (frozen dataclasses, aware datetimes in the place's zone, ``to_dict()``
+JSON-ready, a readable ``str()``), built from the native module's day extras:
+
+- Moonrise and moonset: the centre of the Moon's disc on the geometric horizon without refraction,
+  the convention of the almanac's sunrise, with the Moon's latitude and parallax; None on a date
+  without a rising (setting) before the next local midnight, about one date a lunation.
+- Rasis are sidereal (Lahiri) at the date's sunrise (06:00 local where the Sun does not rise).
+- Ayana: Uttarayana from the Sun's Makara ingress to its Karka ingress; ritu by solar months,
+  Vasanta in Meena and Mesha, Grishma, Varsha, Sharad, Hemanta, Shishira in Makara and Kumbha.
+- Years are Chaitradi: Vikram samvat and Shaka turn, with the samvatsara of the 60-year cycle
+  (Prabhava = 1 for the year begun in 1987), on Chaitra Shukla Pratipada.
+- Solar dates: a Tamil month begins on the sankranti's day when the sankranti comes before sunset,
+  else on the next day; Malayalam by three fifths of the daytime (Kollam era from Chingam);
+  Bengali on the day after the sankranti's civil day (Bangabda from Boishakh).
+"""
+
+from __future__ import annotations
+
+import datetime as _dt
+import numbers
+from dataclasses import dataclass
+from typing import Any, Literal, Mapping, Sequence
+
+from almarind import _core
+from almarind._dates import FIRST_DATE, LAST_DATE, require_almanac_date
+from almarind.place import Place
+from almarind.results import _clock, _instant, _Result
+from almarind.zones import midnight_offset
+
+__all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora", "Extras",
+           "Eclipse", "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "day_extras", "solar_date",
+           "eclipses"]
+
+CALENDARS = ("tamil", "malayalam", "bengali")
+PERIOD_KINDS = ("brahma_muhurta", "durmuhurtam", "varjyam", "amrit_kalam", "pradosha", "sutak")
+_PERIOD_NAMES = {"brahma_muhurta": "Brahma Muhurta", "durmuhurtam": "Durmuhurtam",
+                 "varjyam": "Varjyam", "amrit_kalam": "Amrita Kalam", "pradosha": "Pradosha",
+                 "sutak": "Sutak"}
+_AUSPICIOUS = {"brahma_muhurta": True, "durmuhurtam": False, "varjyam": False,
+               "amrit_kalam": True, "pradosha": True, "sutak": False}
+_UTC = _dt.timezone.utc
+
+
+def _moment(jd: float | None, tz: Any) -> _dt.datetime | None:
+    """An instant of the engine (None where absent) as an aware datetime; None, too, for an
+    instant before the year 1, which datetime cannot hold (the year before the first dates)."""
+    if jd is None:
+        return None
+    try:
+        return _instant(jd, tz)
+    except ValueError:
+        return None
+
+
+def _when(moment: _dt.datetime | None) -> str:
+    return "-" if moment is None else f"{moment.day:02d} {moment:%b} {moment:%H:%M}"
+
+
+def _span_text(start: _dt.datetime | None, end: _dt.datetime | None, day: _dt.date | None) -> str:
+    return f"{_clock(start, day)} - {_clock(end, day)}"
+
+
+@dataclass(frozen=True, slots=True)
+class Moon(_Result):
+    """Moonrise and moonset of the local date (None where the Moon does not rise or set that date),
+    and the Moon's sidereal rasi at sunrise with the moment it enters the next one."""
+
+    moonrise: _dt.datetime | None
+    moonset: _dt.datetime | None
+    rasi: str
+    rasi_number: int
+    rasi_until: _dt.datetime | None
+    moonrise_jd: float | None
+    moonset_jd: float | None
+    rasi_until_jd: float
+
+    @classmethod
+    def from_raw(cls, raw: Mapping[str, Any], tz: Any) -> Moon:
+        r = raw["rasi"]
+        return cls(_moment(raw["moonrise_jd"], tz), _moment(raw["moonset_jd"], tz), r["name"],
+                   r["number"], _moment(r["end_jd"], tz), raw["moonrise_jd"], raw["moonset_jd"],
+                   r["end_jd"])
+
+    def __str__(self) -> str:
+        return (f"moonrise {_clock(self.moonrise)}, moonset {_clock(self.moonset)}, "
+                f"Moon in {self.rasi} until {_when(self.rasi_until)}")
+
+
+@dataclass(frozen=True, slots=True)
+class SunSign(_Result):
+    """The Sun's sidereal rasi at sunrise and the next sankranti; the ayana and the ritu (1..6
+    from Vasanta)."""
+
+    rasi: str
+    rasi_number: int
+    rasi_until: _dt.datetime | None
+    ayana: Literal["Uttarayana", "Dakshinayana"]
+    ritu: str
+    ritu_number: int
+    rasi_until_jd: float
+
+    @classmethod
+    def from_raw(cls, raw: Mapping[str, Any], tz: Any) -> SunSign:
+        r = raw["rasi"]
+        return cls(r["name"], r["number"], _moment(r["end_jd"], tz), raw["ayana"], raw["ritu"],
+                   raw["ritu_number"], r["end_jd"])
+
+    def __str__(self) -> str:
+        return f"Sun in {self.rasi} until {_when(self.rasi_until)}, {self.ayana}, {self.ritu} ritu"
+
+
+@dataclass(frozen=True, slots=True)
+class Samvat(_Result):
+    """The Vikram samvat and Shaka years and the samvatsara (1 = Prabhava .. 60 = Akshaya) current
+    on the date; ``new_year`` is the new moon that began them."""
+
+    vikram: int
+    shaka: int
+    samvatsara: str
+    samvatsara_number: int
+    new_year: _dt.datetime | None
+    new_year_jd: float
+
+    @classmethod
+    def from_raw(cls, raw: Mapping[str, Any], tz: Any) -> Samvat:
+        return cls(raw["vikram_samvat"], raw["shaka_samvat"], raw["samvatsara"],
+                   raw["samvatsara_index"] + 1, _moment(raw["new_year_jd"], tz), raw["new_year_jd"])
+
+    def __str__(self) -> str:
+        return (f"Vikram samvat {self.vikram}, Shaka {self.shaka}, "
+                f"{self.samvatsara} ({self.samvatsara_number} of 60)")
+
+
+@dataclass(frozen=True, slots=True)
+class SolarDate(_Result):
+    """A date of a regional solar calendar: its month (``month_number`` 1 = the regional year's
+    first), day, and era year (Kollam for Malayalam, Bangabda for Bengali; None for Tamil), with
+    the sankranti that began the month."""
+
+    calendar: Literal["tamil", "malayalam", "bengali"]
+    date: _dt.date
+    month: str
+    month_number: int
+    day: int
+    year: int | None
+    sankranti: _dt.datetime | None
+    sankranti_jd: float
+
+    @classmethod
+    def from_raw(cls, date: _dt.date, raw: Mapping[str, Any], tz: Any) -> SolarDate:
+        return cls(raw["calendar"], date, raw["month"], raw["month_number"], raw["day"],
+                   raw["year"], _moment(raw["sankranti_jd"], tz), raw["sankranti_jd"])
+
+    def __str__(self) -> str:
+        year = f" {self.year}" if self.year is not None else ""
+        return f"{self.calendar.capitalize()} {self.month} {self.day}{year}"
+
+
+@dataclass(frozen=True, slots=True)
+class Period(_Result):
+    """A span of the day beyond the four windows: Brahma Muhurta, a Durmuhurtam, a Varjyam, an
+    Amrita Kalam (with the nakshatra whose span it is counted in), Pradosha, or an eclipse's Sutak."""
+
+    kind: Literal["brahma_muhurta", "durmuhurtam", "varjyam", "amrit_kalam", "pradosha", "sutak"]
+    name: str
+    start: _dt.datetime
+    end: _dt.datetime
+    auspicious: bool
+    start_jd: float
+    end_jd: float
+    nakshatra: str | None = None
+
+    @classmethod
+    def from_raw(cls, kind: str, raw: Mapping[str, Any], tz: Any) -> Period:
+        if kind not in PERIOD_KINDS:
+            raise ValueError(f"kind: expected one of {', '.join(PERIOD_KINDS)}, got {kind!r}")
+        return cls(kind, _PERIOD_NAMES[kind], _instant(raw["start_jd"], tz),  # type: ignore[arg-type]
+                   _instant(raw["end_jd"], tz), _AUSPICIOUS[kind], raw["start_jd"], raw["end_jd"],
+                   raw.get("nakshatra_name"))
+
+    def __str__(self) -> str:
+        star = f" ({self.nakshatra})" if self.nakshatra else ""
+        return f"{self.name} {_span_text(self.start, self.end, None)}{star}"
+
+
+@dataclass(frozen=True, slots=True)
+class Muhurtas(_Result):
+    """Brahma Muhurta (the 14th fifteenth of the night before sunrise), the Durmuhurtam of the
+    weekday, the Varjyam and Amrita Kalam of the nakshatras in progress from sunrise to the next
+    (four ghatikas at each nakshatra's traditional offset, as in B. V. Raman's Muhurtha), and
+    Pradosha (2 h 24 min from sunset). None or empty where the Sun does not rise or set."""
+
+    brahma_muhurta: Period | None
+    durmuhurtam: tuple[Period, ...]
+    varjyam: tuple[Period, ...]
+    amrit_kalam: tuple[Period, ...]
+    pradosha: Period | None
+
+    @classmethod
+    def from_raw(cls, raw: Mapping[str, Any], tz: Any) -> Muhurtas:
+        def one(kind: str) -> Period | None:
+            return None if raw[kind] is None else Period.from_raw(kind, raw[kind], tz)
+
+        def many(kind: str) -> tuple[Period, ...]:
+            return tuple(Period.from_raw(kind, w, tz) for w in raw[kind])
+
+        return cls(one("brahma_muhurta"), many("durmuhurtam"), many("varjyam"),
+                   many("amrit_kalam"), one("pradosha"))
+
+    def __str__(self) -> str:
+        parts = [self.brahma_muhurta, *self.durmuhurtam, *self.varjyam, *self.amrit_kalam,
+                 self.pradosha]
+        return "; ".join(str(p) for p in parts if p is not None) or "no muhurtas (no sunrise or sunset)"
+
+
+@dataclass(frozen=True, slots=True)
+class Hora(_Result):
+    """One planetary hour: a twelfth of the daytime (1..12, from sunrise) or of the night (13..24,
+    from sunset), ruled by ``lord``; the first belongs to the weekday's lord."""
+
+    number: int
+    lord: str
+    period: Literal["day", "night"]
+    start: _dt.datetime
+    end: _dt.datetime
+    start_jd: float
+    end_jd: float
+
+    @classmethod
+    def all_from_raw(cls, raw: Sequence[Mapping[str, Any]], tz: Any) -> tuple[Hora, ...]:
+        seen: dict[float, _dt.datetime] = {}  # one hora's end is the next one's start
+
+        def at(jd: float) -> _dt.datetime:
+            moment = seen.get(jd)
+            if moment is None:
+                moment = seen[jd] = _instant(jd, tz)  # type: ignore[assignment]
+            return moment  # type: ignore[return-value]
+
+        return tuple(cls(h["number"], h["lord"], "day" if h["is_day"] else "night",
+                         at(h["start_jd"]), at(h["end_jd"]), h["start_jd"], h["end_jd"])
+                     for h in raw)
+
+    def __str__(self) -> str:
+        return f"hora {self.number} {self.lord} {_span_text(self.start, self.end, None)}"
+
+
+@dataclass(frozen=True, slots=True)
+class Extras(_Result):
+    """Everything of a day beyond the limbs and the four windows (see the module's notes for the
+    conventions). ``horas`` is empty where the Sun does not rise or set."""
+
+    moon: Moon
+    sun: SunSign
+    samvat: Samvat
+    tamil: SolarDate
+    malayalam: SolarDate
+    bengali: SolarDate
+    muhurtas: Muhurtas
+    horas: tuple[Hora, ...]
+
+    def __str__(self) -> str:
+        return "\n".join([f"  {self.moon}", f"  {self.sun}", f"  {self.samvat}",
+                          f"  {self.tamil}; {self.malayalam}; {self.bengali}",
+                          f"  {self.muhurtas}"])
+
+
+def extras_from_raw(date: _dt.date, place: Place, raw: Mapping[str, Any]) -> Extras:
+    """The typed extras of one day of ``day_extras`` (or the single-day functions' records under
+    the same keys), with times in the place's zone. A moonrise or moonset that the engine found
+    within 24 hours of a midnight but that falls on the next date by the zone's clock (on the day
+    the clocks go forward) is left to that date."""
+    tz = place.zone
+    moon = Moon.from_raw(raw["moon"], tz)
+    if moon.moonrise is not None and moon.moonrise.date() != date:
+        moon = Moon(None, moon.moonset, moon.rasi, moon.rasi_number, moon.rasi_until, None,
+                    moon.moonset_jd, moon.rasi_until_jd)
+    if moon.moonset is not None and moon.moonset.date() != date:
+        moon = Moon(moon.moonrise, None, moon.rasi, moon.rasi_number, moon.rasi_until,
+                    moon.moonrise_jd, None, moon.rasi_until_jd)
+    periods = raw["periods"]
+    return Extras(moon, SunSign.from_raw(raw["sun"], tz), Samvat.from_raw(raw["samvat"], tz),
+                  *(SolarDate.from_raw(date, raw[c], tz) for c in CALENDARS),
+                  Muhurtas.from_raw(periods, tz), Hora.all_from_raw(periods["hora"], tz))
+
+
+def _place_args(place: Place) -> tuple[float, float, float]:
+    return place.latitude, place.longitude, place.altitude
+
+
+def day_extras(date: _dt.date, place: Place) -> Extras:
+    """The extras of one civil date at a place, reckoned, like ``day()``, with the UTC offset in
+    force at the date's local midnight. On the day the clocks go back, a moonrise or moonset in
+    the date's last hour is looked for with the later offset."""
+    offset = midnight_offset(date, place.zone)
+    args = (date.year, date.month, date.day)
+    (raw,) = _core.day_extras(*args, *args, *_place_args(place), offset)
+    later = midnight_offset(date + _dt.timedelta(days=1), place.zone)
+    if later < offset:
+        moon = _core.moon_day(*args, *_place_args(place), later)
+        raw = dict(raw, moon={key: raw["moon"][key] if raw["moon"][key] is not None else moon[key]
+                              for key in raw["moon"]})
+    return extras_from_raw(date, place, raw)
+
+
+def _require_place(place: object) -> Place:
+    if not isinstance(place, Place):
+        raise TypeError(f"place: expected an almarind.Place, got {type(place).__name__}")
+    return place
+
+
+def solar_date(date: _dt.date, place: Place, calendar: str = "tamil") -> SolarDate:
+    """The regional solar date (``calendar``: "tamil", "malayalam" or "bengali") of the civil
+    ``date`` at ``place``. Month beginnings by the calendar's rule: see the module's notes."""
+    date = require_almanac_date(date, "date")
+    _require_place(place)
+    if not isinstance(calendar, str):
+        raise TypeError(f"calendar: expected a text, one of {', '.join(CALENDARS)}, "
+                        f"got {type(calendar).__name__}")
+    if calendar not in CALENDARS:
+        raise ValueError(f"calendar: expected one of {', '.join(CALENDARS)}, got {calendar!r}")
+    raw = _core.solar_date(calendar, date.year, date.month, date.day, *_place_args(place),
+                           midnight_offset(date, place.zone))
+    return SolarDate.from_raw(date, raw, place.zone)
+
+
+@dataclass(frozen=True, slots=True)
+class Eclipse(_Result):
+    """A solar or lunar eclipse: ``type`` total, annular, hybrid or partial (solar); total, partial
+    or penumbral (lunar). ``max``, ``begin`` and ``end`` are global (UTC; the partial phase, or the
+    penumbral one for a penumbral eclipse). At the place (local time; None where it is not
+    visible): the contacts ``local_begin`` .. ``local_end`` (umbral for a lunar eclipse; None for
+    a contact while the body is below the horizon), the part above the horizon ``visible_begin``
+    .. ``visible_end``, whether the maximum is seen, and the
+    ``sutak``: from 12 hours (solar) or 9 hours (lunar) before the visible begin to the visible
+    end, none for a penumbral eclipse."""
+
+    kind: Literal["solar", "lunar"]
+    type: str
+    max: _dt.datetime
+    begin: _dt.datetime
+    end: _dt.datetime
+    visible: bool
+    local_begin: _dt.datetime | None
+    local_max: _dt.datetime | None
+    local_end: _dt.datetime | None
+    visible_begin: _dt.datetime | None
+    visible_end: _dt.datetime | None
+    max_visible: bool
+    sutak: Period | None
+    place: Place
+    max_jd: float
+
+    @classmethod
+    def from_raw(cls, raw: Mapping[str, Any], place: Place) -> Eclipse:
+        tz = place.zone
+        at = raw["at_place"] or {}
+
+        def local(key: str) -> _dt.datetime | None:
+            return _instant(at[key], tz) if key in at else None
+
+        sutak = raw["sutak"]
+        return cls(raw["kind"], raw["type"], _instant(raw["max_jd"], _UTC),  # type: ignore[arg-type]
+                   _instant(raw["begin_jd"], _UTC), _instant(raw["end_jd"], _UTC), raw["visible"],
+                   local("begin_jd"), local("max_jd"), local("end_jd"), local("visible_begin_jd"),
+                   local("visible_end_jd"), bool(at.get("max_visible", False)),
+                   None if sutak is None else Period.from_raw("sutak", sutak, tz), place,
+                   raw["max_jd"])
+
+    def __str__(self) -> str:
+        head = f"{self.type} {self.kind} eclipse, greatest {self.max:%Y-%m-%d %H:%M} UTC"
+        if not self.visible:
+            return f"{head}; not visible at {self.place.name or self.place}"
+        seen = f"; visible {_when(self.visible_begin)} - {_when(self.visible_end)}"
+        return head + seen + (f"; sutak from {_when(self.sutak.start)}" if self.sutak else "")
+
+
+def eclipses(year: int, place: Place) -> list[Eclipse]:
+    """The solar and lunar eclipses whose greatest phase falls in ``year`` (UT), in time order,
+    with how ``place`` sees them (Swiss Ephemeris, Moshier ephemeris)."""
+    if isinstance(year, bool) or not isinstance(year, numbers.Integral):
+        raise TypeError(f"year: expected an int, got {type(year).__name__}")
+    first, last = FIRST_DATE.year + 1, LAST_DATE.year
+    if not first <= year <= last:
+        raise ValueError(f"year: must lie within {first}..{last}, got {year}")
+    _require_place(place)
+    return [Eclipse.from_raw(e, place) for e in _core.eclipses(int(year), *_place_args(place))]
+
