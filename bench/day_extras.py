@@ -8,25 +8,14 @@ measured in the same run. Not a test: nothing here fails on a timing.
 
 import datetime as dt
 import os
-import time
 
 import almarind
 from almarind import _core
 from almarind.extras import extras_from_raw
 
+from observances import PLACES, RUNS, best  # the same places and timing, best of RUNS runs
+
 YEAR = 2025
-RUNS = 5
-PLACES = (almarind.NEW_DELHI, almarind.HOUSTON)  # one UTC offset; two (daylight saving time)
-
-
-def best(call):
-    call()
-    times = []
-    for _ in range(RUNS):
-        t0 = time.perf_counter()
-        call()
-        times.append(time.perf_counter() - t0)
-    return min(times)
 
 
 def main():

@@ -10,11 +10,14 @@ import dataclasses
 import datetime as _dt
 import math
 from dataclasses import dataclass
-from typing import Any, Literal, Mapping, Sequence
+from typing import TYPE_CHECKING, Any, Literal, Mapping, Sequence
 
 from almarind._dates import WEEKDAY_NAMES, almanac_weekday, require_date
 from almarind.place import Place
 from almarind.zones import ZoneLike, jd_to_datetime, zone_of
+
+if TYPE_CHECKING:
+    from almarind.extras import Extras
 
 __all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "LIMB_KINDS", "WINDOW_KINDS"]
 
@@ -256,7 +259,7 @@ class Day(_Result):
     karanas: tuple[Limb, ...]
     windows: tuple[Window, ...]
     choghadiya: tuple[Choghadiya, ...]
-    extras: Any = None
+    extras: Extras | None = None
 
     @classmethod
     def from_raw(cls, date: _dt.date, place: Place, almanac: Mapping[str, Mapping[str, Any]],
