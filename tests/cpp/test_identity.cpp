@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "batch.hpp"
-#include "call_cache.hpp"
+#include "calendar/batch.hpp"
+#include "support/memo.hpp"
 #include "catalogue.hpp"
-#include "ephemeris.hpp"
-#include "festival.hpp"
-#include "lunar_month.hpp"
-#include "sankranti.hpp"
-#include "search.hpp"
-#include "shraddha.hpp"
+#include "astro/ephemeris.hpp"
+#include "observance/festival.hpp"
+#include "observance/ekadashi.hpp"
+#include "observance/vrat.hpp"
+#include "calendar/lunar_month.hpp"
+#include "calendar/sankranti.hpp"
+#include "astro/search.hpp"
+#include "observance/shraddha.hpp"
 
 namespace almarind {
 namespace {

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "batch.hpp"
-#include "call_cache.hpp"
-#include "ephemeris.hpp"
-#include "search.hpp"
+#include "calendar/batch.hpp"
+#include "support/memo.hpp"
+#include "astro/ephemeris.hpp"
+#include "astro/search.hpp"
 
 namespace almarind {
 namespace {

@@ -1,0 +1,58 @@
+#include "astro/moon.hpp"
+
+#include <cmath>
+#include <cstring>
+
+#include <swephexp.h>
+
+#include "calendar/limbs.hpp"
+#include "support/memo.hpp"
+#include "astro/ephemeris.hpp"
+#include "civil/inputs.hpp"
+#include "astro/search.hpp"
+#include "astro/sun.hpp"
+#include "support/types.hpp"
+
+namespace almarind {
+
+namespace {
+
+double moon_event_after(double jd_start, double lat, double lng, double alt, std::int32_t rsmi) {
+    double geopos[3] = {lng, lat, alt};
+    double tret[10] = {0.0};
+    char serr[256];
+    std::memset(serr, 0, sizeof serr);
+    const std::int32_t flag = SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;
+    if (swe_rise_trans(jd_start, SE_MOON, nullptr, SEFLG_MOSEPH, rsmi | flag, geopos, 0.0, 0.0, tret, serr) != 0) {
+        return 0.0;  // circumpolar (-2) or a failure (-1): no event
+    }
+    return tret[0];
+}
+
+double within_date(double jd, double local_midnight) {
+    return jd > 0.0 && jd < local_midnight + 1.0 ? jd : 0.0;
+}
+
+}  // namespace
+
+MoonDay compute_moon_day(std::int32_t year, std::uint32_t month, std::uint32_t day,
+                         std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
+    check_date_place(year, month, day, utc_offset_seconds, lat, lng, alt);
+    ensure_initialised();
+    CallScope scope;
+    const double m = local_midnight_jd(year, month, day, utc_offset_seconds);
+    MoonDay r;
+    r.moonrise_jd = within_date(moon_event_after(m, lat, lng, alt, SE_CALC_RISE), m);
+    r.moonset_jd = within_date(moon_event_after(m, lat, lng, alt, SE_CALC_SET), m);
+    r.moment_jd = date_limb_moment(year, month, day, utc_offset_seconds, lat, lng, alt);
+    const double lon = angle_at(Angle::SiderealMoon, r.moment_jd);
+    const auto k = static_cast<std::uint32_t>(std::floor(lon / 30.0)) % 12;
+    r.rasi = k + 1;
+    // The Moon crosses a rasi in at most about two and a half days.
+    const auto end = find_crossing_forward(Angle::SiderealMoon, r.moment_jd, 30.0 * ((k + 1) % 12), 4.0);
+    if (!end) throw Panic("the Moon's next rasi was not found within four days");
+    r.rasi_end_jd = *end;
+    return r;
+}
+
+}  // namespace almarind

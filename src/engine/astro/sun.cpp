@@ -1,0 +1,73 @@
+#include "astro/sun.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <swephexp.h>
+
+#include "support/memo.hpp"
+#include "astro/ephemeris.hpp"
+
+namespace almarind {
+
+namespace {
+
+thread_local std::uint64_t t_rise_set = 0;
+
+double rise_trans_uncached(double jd_start, double lat, double lng, double alt, std::int32_t rsmi) {
+    double geopos[3] = {lng, lat, alt};
+    double tret[10] = {0.0};
+    char serr[256];
+    std::memset(serr, 0, sizeof serr);
+    ++t_rise_set;
+    // -2: no rise or set (polar day or night), tret[0] stays 0; an error is an instant the
+    // ephemeris does not cover.
+    if (swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr) == -1) {
+        library_failed_at(jd_start);
+    }
+    return tret[0];
+}
+
+// Within one call the same rise or set is often asked for again (neighbouring days, every
+// definition of a catalogue); the library's answer for the same inputs is the same.
+double rise_trans(double jd_start, double lat, double lng, double alt, std::int32_t rsmi) {
+    return memoised(&CallCache::rise_set, bits_key(jd_start, lat, lng, alt, rsmi),
+                    [&] { return rise_trans_uncached(jd_start, lat, lng, alt, rsmi); });
+}
+
+}  // namespace
+
+double sunrise_after(double jd_start, double lat, double lng, double alt) {
+    return rise_trans(jd_start, lat, lng, alt, SE_CALC_RISE | SE_BIT_HINDU_RISING);  // 897
+}
+
+double sunset_after(double jd_start, double lat, double lng, double alt) {
+    return rise_trans(jd_start, lat, lng, alt, SE_CALC_SET | SE_BIT_HINDU_RISING);  // 898
+}
+
+double date_sunrise(double local_midnight, double lat, double lng, double alt) {
+    const double s = sunrise_after(local_midnight, lat, lng, alt);
+    return s < local_midnight + 1.0 ? s : 0.0;
+}
+
+SunData compute_sun_data(std::int32_t year, std::uint32_t month, std::uint32_t day,
+                         std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
+    ensure_initialised();
+    const double m = local_midnight_jd(year, month, day, utc_offset_seconds);
+    SunData s;
+    s.sunrise_jd = date_sunrise(m, lat, lng, alt);
+    s.sunset_jd = sunset_after(m + 0.5, lat, lng, alt);
+    if (s.sunrise_jd == 0.0 || s.sunset_jd == 0.0) {
+        // Polar day or night: a length computed from a missing event would mean nothing.
+        s.day_duration_hours = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        const double r = std::round((s.sunset_jd - s.sunrise_jd) * 24.0 * 10000.0);
+        s.day_duration_hours = r / 10000.0;
+    }
+    return s;
+}
+
+std::uint64_t rise_set_evaluations() { return t_rise_set; }
+
+}  // namespace almarind

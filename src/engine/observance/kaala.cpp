@@ -1,0 +1,126 @@
+#include "observance/kaala.hpp"
+
+#include <array>
+#include <string>
+
+#include "astro/ephemeris.hpp"
+#include "astro/sun.hpp"
+
+namespace almarind {
+
+namespace {
+
+// Only A-Z are folded: the Devanagari labels are compared byte for byte as UTF-8.
+std::string ascii_lower(std::string_view label) {
+    std::string s(label);
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+template <class E>
+struct LabelRow {
+    std::string_view label;
+    E member;
+};
+
+// Exact comparison of the folded label; anything unlisted (also with blanks around it) is the
+// enum's first member.
+template <class E, std::size_t N>
+E parse_label(std::string_view label, const std::array<LabelRow<E>, N>& rows) {
+    const std::string folded = ascii_lower(label);
+    for (const auto& row : rows) {
+        if (folded == row.label) return row.member;
+    }
+    return E{};
+}
+
+constexpr std::array<LabelRow<Kaala>, 26> kKaalaLabels = {{
+    {"pratah", Kaala::Praatah},
+    {"praatah", Kaala::Praatah},
+    {"प्रातः", Kaala::Praatah},
+    {"sangava", Kaala::Sangava},
+    {"saangava", Kaala::Sangava},
+    {"साङ्गवः", Kaala::Sangava},
+    {"madhyahna", Kaala::Madhyahna},
+    {"madhyaahna", Kaala::Madhyahna},
+    {"मध्याह्नः", Kaala::Madhyahna},
+    {"aparahna", Kaala::Aparahna},
+    {"aparaahna", Kaala::Aparahna},
+    {"अपराह्णः", Kaala::Aparahna},
+    {"sayahna", Kaala::Saayaahna},
+    {"saayaahna", Kaala::Saayaahna},
+    {"सायाह्नः", Kaala::Saayaahna},
+    {"purvahna", Kaala::Poorvahna},
+    {"poorvahna", Kaala::Poorvahna},
+    {"पूर्वाह्णः", Kaala::Poorvahna},
+    {"pradosha", Kaala::Pradosha},
+    {"प्रदोषः", Kaala::Pradosha},
+    {"nishita", Kaala::Nishita},
+    {"nishitha", Kaala::Nishita},
+    {"निशीथः", Kaala::Nishita},
+    {"full_day", Kaala::FullDay},
+    {"fullday", Kaala::FullDay},
+    {"sangava_full", Kaala::FullDay},
+}};
+
+constexpr std::array<LabelRow<Priority>, 6> kPriorityLabels = {{
+    {"earlier", Priority::Puurvaviddha},
+    {"purvaviddha", Priority::Puurvaviddha},
+    {"puurvaviddha", Priority::Puurvaviddha},
+    {"purva_viddha", Priority::Puurvaviddha},
+    {"vyapti", Priority::Vyapti},
+    {"vyaapti", Priority::Vyapti},
+}};
+
+constexpr std::array<LabelRow<AdhikaMaasa>, 5> kAdhikaMaasaLabels = {{
+    {"adhika", AdhikaMaasa::AdhikaOnly},
+    {"adhika_only", AdhikaMaasa::AdhikaOnly},
+    {"both", AdhikaMaasa::Both},
+    {"adhika_and_nija", AdhikaMaasa::Both},
+    {"adhika_if_exists", AdhikaMaasa::AdhikaIfExists},
+}};
+
+constexpr std::array<std::string_view, 10> kKaalaOutputLabels = {
+    "sunrise", "praatah", "sangava", "madhyahna", "aparahna",
+    "saayaahna", "poorvahna", "pradosha", "nishita", "full_day",
+};
+
+// The sunrise of the local civil date one whole day after (day_step +1) or before (-1) the
+// local date of jd: first sunrise after that date's local midnight.
+LocalSunrise neighbouring_sunrise(std::int32_t utc_offset, double jd, double day_step, double lat, double lng,
+                                  double alt) {
+    const CivilDate date = revjul_date(jd + utc_offset / 86400.0 + day_step);
+    const double midnight = local_midnight_jd(date.year, date.month, date.day, utc_offset);
+    LocalSunrise r;
+    r.jd = date_sunrise(midnight, lat, lng, alt);
+    r.local = local_datetime(r.jd, utc_offset);
+    return r;
+}
+
+}  // namespace
+
+Kaala Kaala::from_label(std::string_view label) { return parse_label(label, kKaalaLabels); }
+
+Priority Priority::from_label(std::string_view label) { return parse_label(label, kPriorityLabels); }
+
+AdhikaMaasa AdhikaMaasa::from_label(std::string_view label) { return parse_label(label, kAdhikaMaasaLabels); }
+
+std::string_view kaala_label(Kaala kaala) {
+    const auto i = static_cast<std::size_t>(kaala);
+    if (i >= kKaalaOutputLabels.size()) {
+        throw Panic("kaala_label: kaala member " + std::to_string(i) + " is outside 0..9");
+    }
+    return kKaalaOutputLabels[i];
+}
+
+LocalSunrise next_day_sunrise(std::int32_t utc_offset, double jd, double lat, double lng, double alt) {
+    return neighbouring_sunrise(utc_offset, jd, 1.0, lat, lng, alt);
+}
+
+LocalSunrise previous_day_sunrise(std::int32_t utc_offset, double jd, double lat, double lng, double alt) {
+    return neighbouring_sunrise(utc_offset, jd, -1.0, lat, lng, alt);
+}
+
+}  // namespace almarind
