@@ -14,7 +14,8 @@
 #include <utility>
 
 #include "astro/ephemeris.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
 
 namespace almarind::py {
 

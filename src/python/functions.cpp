@@ -125,7 +125,7 @@ Ref py_sunrise_jd_body(const Args& a) {
     const Place p = place_args(a, 1);
     return to_py(unlocked([&] {
         ensure_initialised();
-        return sunrise_after(jd, p.lat, p.lng, p.alt);
+        return sunrise_after(jd, almarind::Place{p.lat, p.lng, p.alt});
     }));
 }
 ALMARIND_WRAPPER(py_sunrise_jd)
@@ -137,7 +137,7 @@ Ref py_sunset_jd_body(const Args& a) {
     const Place p = place_args(a, 1);
     return to_py(unlocked([&] {
         ensure_initialised();
-        return sunset_after(jd, p.lat, p.lng, p.alt);
+        return sunset_after(jd, almarind::Place{p.lat, p.lng, p.alt});
     }));
 }
 ALMARIND_WRAPPER(py_sunset_jd)
@@ -147,7 +147,7 @@ constexpr Param p_sun_data[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, 
 constexpr Signature py_compute_sun_data_sig = signature("py_compute_sun_data", p_sun_data);
 Ref py_compute_sun_data_body(const Args& a) {
     const DatePlace p = date_place(a);
-    return sun_dict(unlocked([&] { return compute_sun_data(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); }));
+    return sun_dict(unlocked([&] { return compute_sun_data(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }));
 }
 ALMARIND_WRAPPER(py_compute_sun_data)
 
@@ -157,7 +157,7 @@ Ref py_compute_almarind_body(const Args& a) {
     const DatePlace p = date_place(a);
     const auto weekday = a.u32(7);
     return five_limbs_dict(
-        unlocked([&] { return compute_almarind(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt, weekday); }));
+        unlocked([&] { return compute_almarind(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, weekday); }));
 }
 ALMARIND_WRAPPER(py_compute_almarind)
 
@@ -230,7 +230,7 @@ Ref py_compute_festivals_body(const Args& a) {
     const std::string system = a.opt_str(6).value_or("purnimant");
     const bool purnimant = !(system == "amant" || system == "amanta");
     const std::vector<FestivalDef> defs = read_festival_defs(list);
-    return list_of(unlocked([&] { return compute_festivals(defs, p.year, p.offset, purnimant, p.lat, p.lng, p.alt); }),
+    return list_of(unlocked([&] { return compute_festivals(defs, p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, purnimant); }),
                    festival_dict);
 }
 ALMARIND_WRAPPER(py_compute_festivals)
@@ -241,7 +241,7 @@ Ref py_compute_ekadashis_body(const Args& a) {
     PyObject* list = a.list(0);
     const YearPlace p = year_place(a, 1);
     const std::vector<EkadashiDef> defs = read_ekadashi_defs(list);
-    return list_of(unlocked([&] { return compute_ekadashis(defs, p.year, p.offset, p.lat, p.lng, p.alt); }), ekadashi_dict);
+    return list_of(unlocked([&] { return compute_ekadashis(defs, p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }), ekadashi_dict);
 }
 ALMARIND_WRAPPER(py_compute_ekadashis)
 
@@ -249,14 +249,14 @@ constexpr Param p_year_place[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_off
 constexpr Signature py_compute_vrat_dates_sig = signature("py_compute_vrat_dates", p_year_place);
 Ref py_compute_vrat_dates_body(const Args& a) {
     const YearPlace p = year_place(a, 0);
-    return list_of(unlocked([&] { return compute_vrat_dates(p.year, p.offset, p.lat, p.lng, p.alt); }), vrat_dict);
+    return list_of(unlocked([&] { return compute_vrat_dates(p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }), vrat_dict);
 }
 ALMARIND_WRAPPER(py_compute_vrat_dates)
 
 constexpr Signature py_compute_batch_year_sig = signature("py_compute_batch_year", p_year_place);
 Ref py_compute_batch_year_body(const Args& a) {
     const YearPlace p = year_place(a, 0);
-    return list_of(unlocked([&] { return compute_range(p.year, 1, 1, p.year, 12, 31, p.offset, p.lat, p.lng, p.alt); }),
+    return list_of(unlocked([&] { return compute_range(CivilDate{p.year, 1, 1}, CivilDate{p.year, 12, 31}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }),
                    batch_day_dict);
 }
 ALMARIND_WRAPPER(py_compute_batch_year)
@@ -274,8 +274,7 @@ Ref py_compute_batch_range_body(const Args& a) {
     const Place p = place_args(a, 6);
     const auto offset = a.i32(9);
     return list_of(unlocked([&] {
-                       return compute_range(start_year, start_month, start_day, end_year, end_month, end_day, offset,
-                                            p.lat, p.lng, p.alt);
+                       return compute_range(CivilDate{start_year, start_month, start_day}, CivilDate{end_year, end_month, end_day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(offset)});
                    }),
                    batch_day_dict);
 }
@@ -310,7 +309,7 @@ Ref py_compute_shraddha_body(const Args& a) {
     const auto target = a.i32(3);
     const Place p = place_args(a, 4);
     const auto offset = a.i32(7);
-    const auto r = unlocked([&] { return compute_shraddha(year, month, day, target, offset, p.lat, p.lng, p.alt); });
+    const auto r = unlocked([&] { return compute_shraddha(CivilDate{year, month, day}, target, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(offset)}); });
     if (!r) return none();
     return Dict()
         .set("tithi", r->tithi)
@@ -335,7 +334,7 @@ Ref py_compute_shraddha_timeline_body(const Args& a) {
     const auto annual = a.u64(8);
     const auto pitru = a.u64(9);
     const ShraddhaTimeline t = unlocked([&] {
-        return compute_shraddha_timeline(p.year, p.month, p.day, p.offset, monthly, annual, pitru, p.lat, p.lng, p.alt);
+        return compute_shraddha_timeline(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, monthly, annual, pitru);
     });
     return Dict()
         .set("death_date", t.death_date)
@@ -358,7 +357,9 @@ ALMARIND_WRAPPER(py_compute_shraddha_timeline)
 template <auto Compute, auto Build>
 Ref date_place_extra(const Args& a) {
     const DatePlace p = date_place(a);
-    return Build(unlocked([&] { return Compute(p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); }));
+    return Build(unlocked([&] {
+        return Compute(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)});
+    }));
 }
 
 constexpr Signature moon_day_sig = signature("moon_day", p_sun_data);
@@ -396,7 +397,7 @@ Ref solar_date_body(const Args& a) {
     p.alt = a.f64(6);
     p.offset = a.i32(7);
     const SolarDate d = unlocked(
-        [&] { return compute_solar_date(calendar, p.year, p.month, p.day, p.offset, p.lat, p.lng, p.alt); });
+        [&] { return compute_solar_date(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, calendar); });
     return solar_date_dict(label, d, calendar != SolarCalendar::Tamil);
 }
 ALMARIND_WRAPPER(solar_date)
@@ -420,7 +421,7 @@ Ref day_extras_body(const Args& a) {
     const auto lng = a.f64(7);
     const auto alt = a.f64(8);
     const auto offset = a.i32(9);
-    return list_of(unlocked([&] { return compute_day_extras(start, end, offset, lat, lng, alt); }),
+    return list_of(unlocked([&] { return compute_day_extras(start, end, Observer{almarind::Place{lat, lng, alt}, CivilTime::fixed(offset)}); }),
                    [](const DayExtras& e) {
                        return Dict()
                            .set("year", e.date.year)
@@ -445,7 +446,7 @@ Ref eclipses_body(const Args& a) {
     const auto lat = a.f64(1);
     const auto lng = a.f64(2);
     const auto alt = a.f64(3);
-    return list_of(unlocked([&] { return compute_eclipses(year, lat, lng, alt); }), eclipse_dict);
+    return list_of(unlocked([&] { return compute_eclipses(year, almarind::Place{lat, lng, alt}); }), eclipse_dict);
 }
 ALMARIND_WRAPPER(eclipses)
 

@@ -11,6 +11,7 @@
 #include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 namespace {
@@ -34,7 +35,7 @@ std::vector<double> fingerprint(const std::vector<BatchDayResult>& days) {
 
 // A whole year: long enough for the check to run several times.
 std::vector<double> year_of(std::int32_t year) {
-    return fingerprint(compute_range(year, 1, 1, year, 12, 31, kOffset, kLat, kLng, kAlt));
+    return fingerprint(compute_range(CivilDate{year, 1, 1}, CivilDate{year, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}));
 }
 
 // Runs `work` on a new thread and returns its result.
@@ -119,7 +120,7 @@ TEST(Cancellation, ACancelledCallUnwindsAndTheNextOneIsWhole) {
     check.cancel_at = 3;
     {
         CancellationScope scope(&CountingCheck::run, &check);
-        EXPECT_THROW(compute_range(2000, 1, 1, 2009, 12, 31, kOffset, kLat, kLng, kAlt), Cancelled);
+        EXPECT_THROW(compute_range(CivilDate{2000, 1, 1}, CivilDate{2009, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}), Cancelled);
     }
     EXPECT_EQ(check.calls, 3);
     EXPECT_EQ(current_call_cache(), nullptr);

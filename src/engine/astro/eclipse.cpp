@@ -10,7 +10,9 @@
 
 #include "astro/ephemeris.hpp"
 #include "civil/inputs.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -74,13 +76,13 @@ void lunar_at_place(Eclipse& e, double* geopos) {
 
 }  // namespace
 
-std::vector<Eclipse> compute_eclipses(std::int32_t year, double lat, double lng, double alt) {
+std::vector<Eclipse> compute_eclipses(std::int32_t year, const Place& place) {
     check_year(year);
-    check_place(lat, lng, alt);
+    check_place(place);
     ensure_initialised();
     const double from = julday(year, 1, 1, 0.0);
     const double to = julday(year + 1, 1, 1, 0.0);
-    double geopos[3] = {lng, lat, alt};
+    double geopos[3] = {place.longitude, place.latitude, place.altitude};
     std::vector<Eclipse> out;
     char serr[256];
     for (int kind = 0; kind < 2; ++kind) {

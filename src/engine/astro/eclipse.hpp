@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "civil/observer.hpp"
+
 namespace almarind {
 
 // What a place sees of an eclipse: the contacts at the place (UT) and the part above the horizon.
@@ -37,6 +39,6 @@ struct Eclipse {
 
 // The eclipses whose greatest phase falls in the Gregorian year (UT), in time order, with their
 // visibility at the place. Validates year and place. Starts the session.
-std::vector<Eclipse> compute_eclipses(std::int32_t year, double lat, double lng, double alt);
+std::vector<Eclipse> compute_eclipses(std::int32_t year, const Place& place);
 
 }  // namespace almarind

@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "civil/julian.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 
@@ -116,49 +118,5 @@ double planet_speed(double jd_ut, std::int32_t planet_id);
 
 // Count of swe_calc_ut calls made by the calling thread (tests and benchmarks read it).
 std::uint64_t ephemeris_evaluations();
-
-// ---- civil time -------------------------------------------------------------------------------
-
-// swe_julday with the Gregorian flag: the JD of the given UT date and decimal hour. No field is
-// range-checked; the library's arithmetic extends them.
-double julday(std::int32_t year, std::uint32_t month, std::uint32_t day, double hour);
-
-// py_datetime_to_jd: hour H = (min / 60 + hour) + sec / 3600, read as UT.
-double datetime_to_jd(std::int32_t year, std::uint32_t month, std::uint32_t day, std::uint32_t hour,
-                      std::uint32_t minute, double second);
-
-// swe_revjul (Gregorian) of jd, the fractional hour rounded once to whole microseconds
-// (halves away from zero; NaN or negative gives 0). A time that rounds up to 24:00 is carried
-// into 00:00:00.000000 of the next date: a clock never shows hour 24.
-CivilDateTime jd_to_datetime(double jd);
-
-// The local civil date-time of a UT instant at a UTC offset (seconds east):
-// jd_to_datetime(jd + offset / 86400).
-CivilDateTime local_datetime(double jd_ut, std::int32_t utc_offset_seconds);
-
-// The calendar date (year, month, day) that swe_revjul gives for jd, ignoring the time of day.
-CivilDate revjul_date(double jd);
-
-// The local civil date of a UT instant at a UTC offset: revjul_date(jd + offset / 86400), the time
-// of day dropped without rounding.
-CivilDate local_date(double jd_ut, std::int32_t utc_offset_seconds);
-
-// The local midnight that begins a civil date, as a UT JD:
-// (offset / -3600.0) / 24.0 + swe_julday(date, 0h), in that order of operations.
-double local_midnight_jd(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                         std::int32_t utc_offset_seconds);
-double local_midnight_jd(const CivilDate& d, std::int32_t utc_offset_seconds);
-
-// The date of a date-time.
-CivilDate date_of(const CivilDateTime& t);
-
-// The shortest text that reads back as v (as Python's repr gives it: 1e+102, nan, inf).
-std::string shortest_text(double v);
-
-// year-MM-DD (year unpadded, month and day two digits) and HH:MM (seconds dropped).
-std::string format_date(std::int32_t year, std::uint32_t month, std::uint32_t day);
-std::string format_date(const CivilDate& d);
-std::string format_date(const CivilDateTime& t);
-std::string format_time(const CivilDateTime& t);
 
 }  // namespace almarind

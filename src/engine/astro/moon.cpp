@@ -11,14 +11,16 @@
 #include "civil/inputs.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
 namespace {
 
-double moon_event_after(double jd_start, double lat, double lng, double alt, std::int32_t rsmi) {
-    double geopos[3] = {lng, lat, alt};
+double moon_event_after(double jd_start, const Place& place, std::int32_t rsmi) {
+    double geopos[3] = {place.longitude, place.latitude, place.altitude};
     double tret[10] = {0.0};
     char serr[256];
     std::memset(serr, 0, sizeof serr);
@@ -35,16 +37,15 @@ double within_date(double jd, double local_midnight) {
 
 }  // namespace
 
-MoonDay compute_moon_day(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                         std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
-    check_date_place(year, month, day, utc_offset_seconds, lat, lng, alt);
+MoonDay compute_moon_day(const CivilDate& date, const Observer& observer) {
+    check_date_place(date, observer);
     ensure_initialised();
     CallScope scope;
-    const double m = local_midnight_jd(year, month, day, utc_offset_seconds);
+    const double m = observer.time.local_midnight(date);
     MoonDay r;
-    r.moonrise_jd = within_date(moon_event_after(m, lat, lng, alt, SE_CALC_RISE), m);
-    r.moonset_jd = within_date(moon_event_after(m, lat, lng, alt, SE_CALC_SET), m);
-    r.moment_jd = date_limb_moment(year, month, day, utc_offset_seconds, lat, lng, alt);
+    r.moonrise_jd = within_date(moon_event_after(m, observer.place, SE_CALC_RISE), m);
+    r.moonset_jd = within_date(moon_event_after(m, observer.place, SE_CALC_SET), m);
+    r.moment_jd = date_limb_moment(date, observer);
     const double lon = angle_at(Angle::SiderealMoon, r.moment_jd);
     const auto k = static_cast<std::uint32_t>(std::floor(lon / 30.0)) % 12;
     r.rasi = k + 1;

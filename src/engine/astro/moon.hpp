@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "civil/observer.hpp"
+
 namespace almarind {
 
 struct MoonDay {
@@ -21,7 +23,6 @@ struct MoonDay {
 // The Moon of one local date at a place (lat, lng degrees; alt metres; offset seconds east).
 // A moonrise (moonset) is the first one after local midnight when it comes before the next local
 // midnight. Validates its inputs (InvalidValue naming the argument). Starts the session.
-MoonDay compute_moon_day(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                         std::int32_t utc_offset_seconds, double lat, double lng, double alt);
+MoonDay compute_moon_day(const CivilDate& date, const Observer& observer);
 
 }  // namespace almarind

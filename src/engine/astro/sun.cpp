@@ -8,6 +8,7 @@
 
 #include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -15,8 +16,8 @@ namespace {
 
 thread_local std::uint64_t t_rise_set = 0;
 
-double rise_trans_uncached(double jd_start, double lat, double lng, double alt, std::int32_t rsmi) {
-    double geopos[3] = {lng, lat, alt};
+double rise_trans_uncached(double jd_start, const Place& place, std::int32_t rsmi) {
+    double geopos[3] = {place.longitude, place.latitude, place.altitude};
     double tret[10] = {0.0};
     char serr[256];
     std::memset(serr, 0, sizeof serr);
@@ -31,33 +32,32 @@ double rise_trans_uncached(double jd_start, double lat, double lng, double alt, 
 
 // Within one call the same rise or set is often asked for again (neighbouring days, every
 // definition of a catalogue); the library's answer for the same inputs is the same.
-double rise_trans(double jd_start, double lat, double lng, double alt, std::int32_t rsmi) {
-    return memoised(&CallCache::rise_set, bits_key(jd_start, lat, lng, alt, rsmi),
-                    [&] { return rise_trans_uncached(jd_start, lat, lng, alt, rsmi); });
+double rise_trans(double jd_start, const Place& place, std::int32_t rsmi) {
+    return memoised(&CallCache::rise_set, bits_key(jd_start, place.latitude, place.longitude, place.altitude, rsmi),
+                    [&] { return rise_trans_uncached(jd_start, place, rsmi); });
 }
 
 }  // namespace
 
-double sunrise_after(double jd_start, double lat, double lng, double alt) {
-    return rise_trans(jd_start, lat, lng, alt, SE_CALC_RISE | SE_BIT_HINDU_RISING);  // 897
+double sunrise_after(double jd_start, const Place& place) {
+    return rise_trans(jd_start, place, SE_CALC_RISE | SE_BIT_HINDU_RISING);  // 897
 }
 
-double sunset_after(double jd_start, double lat, double lng, double alt) {
-    return rise_trans(jd_start, lat, lng, alt, SE_CALC_SET | SE_BIT_HINDU_RISING);  // 898
+double sunset_after(double jd_start, const Place& place) {
+    return rise_trans(jd_start, place, SE_CALC_SET | SE_BIT_HINDU_RISING);  // 898
 }
 
-double date_sunrise(double local_midnight, double lat, double lng, double alt) {
-    const double s = sunrise_after(local_midnight, lat, lng, alt);
+double date_sunrise(double local_midnight, const Place& place) {
+    const double s = sunrise_after(local_midnight, place);
     return s < local_midnight + 1.0 ? s : 0.0;
 }
 
-SunData compute_sun_data(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                         std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
+SunData compute_sun_data(const CivilDate& date, const Observer& observer) {
     ensure_initialised();
-    const double m = local_midnight_jd(year, month, day, utc_offset_seconds);
+    const double m = observer.time.local_midnight(date);
     SunData s;
-    s.sunrise_jd = date_sunrise(m, lat, lng, alt);
-    s.sunset_jd = sunset_after(m + 0.5, lat, lng, alt);
+    s.sunrise_jd = date_sunrise(m, observer.place);
+    s.sunset_jd = sunset_after(m + 0.5, observer.place);
     if (s.sunrise_jd == 0.0 || s.sunset_jd == 0.0) {
         // Polar day or night: a length computed from a missing event would mean nothing.
         s.day_duration_hours = std::numeric_limits<double>::quiet_NaN();

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "civil/observer.hpp"
+
 namespace almarind {
 
 // Sunrise and sunset of one civil date at a place.
@@ -20,17 +22,16 @@ struct SunData {
 
 // The first sunrise (sunset) after jd_start (UT JD); lat, lng in degrees, alt in metres.
 // Returns 0.0 when the library finds none. Does not start the session itself.
-double sunrise_after(double jd_start, double lat, double lng, double alt);
-double sunset_after(double jd_start, double lat, double lng, double alt);
+double sunrise_after(double jd_start, const Place& place);
+double sunset_after(double jd_start, const Place& place);
 
 // The sunrise of the local date whose local midnight (UT JD) is given: the first rising after that
 // midnight when it comes before the next one, else 0.0 (the date has no sunrise of its own; near
 // the polar circles the first rising after midnight can belong to the following date).
-double date_sunrise(double local_midnight, double lat, double lng, double alt);
+double date_sunrise(double local_midnight, const Place& place);
 
 // Sunrise from the date's local midnight, sunset from its local noon. Starts the session.
-SunData compute_sun_data(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                         std::int32_t utc_offset_seconds, double lat, double lng, double alt);
+SunData compute_sun_data(const CivilDate& date, const Observer& observer);
 
 // Count of swe_rise_trans calls made by the calling thread (benchmarks read it).
 std::uint64_t rise_set_evaluations();

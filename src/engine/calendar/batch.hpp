@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calendar/limbs.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -18,10 +19,6 @@ struct BatchDayResult {
 // Every civil day from the start date to the end date inclusive, in date order; the weekday is
 // derived from the date. An end before the start gives an empty list. A start month outside 1..12
 // throws InvalidValue naming start_month and its value. Starts the session.
-std::vector<BatchDayResult> compute_range(std::int32_t start_year, std::uint32_t start_month,
-                                          std::uint32_t start_day, std::int32_t end_year,
-                                          std::uint32_t end_month, std::uint32_t end_day,
-                                          std::int32_t utc_offset_seconds, double lat, double lng,
-                                          double alt);
+std::vector<BatchDayResult> compute_range(const CivilDate& start, const CivilDate& end, const Observer& observer);
 
 }  // namespace almarind

@@ -5,6 +5,7 @@
 #include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
 #include "civil/inputs.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -20,13 +21,11 @@ void check_named(const char* prefix, const CivilDate& d) {
 
 }  // namespace
 
-std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDate& end,
-                                          std::int32_t utc_offset_seconds, double lat, double lng,
-                                          double alt) {
+std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDate& end, const Observer& observer) {
     check_named("start_", start);
     check_named("end_", end);
-    check_place(lat, lng, alt);
-    check_utc_offset(utc_offset_seconds);
+    check_place(observer.place);
+    check_civil_time(observer.time);
     ensure_initialised();
     CallScope scope;
     std::vector<DayExtras> out;
@@ -37,13 +36,13 @@ std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDat
         const auto [y, m, dd] = d;
         DayExtras e;
         e.date = d;
-        e.moon = compute_moon_day(y, m, dd, utc_offset_seconds, lat, lng, alt);
-        e.sun = compute_sun_sign(y, m, dd, utc_offset_seconds, lat, lng, alt);
-        e.samvat = compute_samvat(y, m, dd, utc_offset_seconds, lat, lng, alt);
-        e.tamil = compute_solar_date(SolarCalendar::Tamil, y, m, dd, utc_offset_seconds, lat, lng, alt);
-        e.malayalam = compute_solar_date(SolarCalendar::Malayalam, y, m, dd, utc_offset_seconds, lat, lng, alt);
-        e.bengali = compute_solar_date(SolarCalendar::Bengali, y, m, dd, utc_offset_seconds, lat, lng, alt);
-        e.periods = compute_day_periods(y, m, dd, utc_offset_seconds, lat, lng, alt);
+        e.moon = compute_moon_day(CivilDate{y, m, dd}, observer);
+        e.sun = compute_sun_sign(CivilDate{y, m, dd}, observer);
+        e.samvat = compute_samvat(CivilDate{y, m, dd}, observer);
+        e.tamil = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Tamil);
+        e.malayalam = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Malayalam);
+        e.bengali = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Bengali);
+        e.periods = compute_day_periods(CivilDate{y, m, dd}, observer);
         out.push_back(std::move(e));
     }
     return out;

@@ -9,7 +9,9 @@
 #include "astro/moon.hpp"
 #include "calendar/samvat.hpp"
 #include "calendar/solar_calendar.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -25,8 +27,6 @@ struct DayExtras {
 // From the start date to the end date inclusive, in date order; empty when the end comes before
 // the start. Each day's records equal those of the single-day functions. Validates both dates
 // and the place (InvalidValue naming the argument: start_*, end_* for the dates). Starts the session.
-std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDate& end,
-                                          std::int32_t utc_offset_seconds, double lat, double lng,
-                                          double alt);
+std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDate& end, const Observer& observer);
 
 }  // namespace almarind

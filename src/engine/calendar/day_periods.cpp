@@ -8,6 +8,8 @@
 #include "civil/inputs.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
+#include "civil/observer.hpp"
+#include "civil/weekday.hpp"
 
 namespace almarind {
 
@@ -75,24 +77,23 @@ void nakshatra_windows(double from, double to, DayPeriods& r) {
 
 }  // namespace
 
-DayPeriods compute_day_periods(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                               std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
-    check_date_place(year, month, day, utc_offset_seconds, lat, lng, alt);
+DayPeriods compute_day_periods(const CivilDate& date, const Observer& observer) {
+    check_date_place(date, observer);
     ensure_initialised();
     CallScope scope;
-    const double m = local_midnight_jd(year, month, day, utc_offset_seconds);
+    const double m = observer.time.local_midnight(date);
     DayPeriods r;
-    r.weekday = weekday_of_date(year, month, day);
+    r.weekday = weekday_of_date(date);
     // The sunrise and sunset of the date, the one before and the one after, by the almanac's rule.
-    const CivilDate before = local_date(m - 0.5, utc_offset_seconds);
-    const CivilDate after = local_date(m + 1.5, utc_offset_seconds);
-    const SunData today = compute_sun_data(year, month, day, utc_offset_seconds, lat, lng, alt);
+    const CivilDate before = observer.time.local_date(m - 0.5);
+    const CivilDate after = observer.time.local_date(m + 1.5);
+    const SunData today = compute_sun_data(date, observer);
     r.sunrise_jd = today.sunrise_jd;
     r.sunset_jd = today.sunset_jd;
     r.next_sunrise_jd =
-        compute_sun_data(after.year, after.month, after.day, utc_offset_seconds, lat, lng, alt).sunrise_jd;
+        compute_sun_data(after, observer).sunrise_jd;
     r.previous_sunset_jd =
-        compute_sun_data(before.year, before.month, before.day, utc_offset_seconds, lat, lng, alt).sunset_jd;
+        compute_sun_data(before, observer).sunset_jd;
     // Near the polar circles the neighbouring events may be days away: no periods from them.
     const bool day_ok = has(r.sunrise_jd, m) && has(r.sunset_jd, m) && r.sunrise_jd < r.sunset_jd &&
                         r.sunset_jd < r.sunrise_jd + 1.0;

@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "support/types.hpp"
+#include "calendar/time_window.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -42,7 +45,6 @@ struct DayPeriods {
 };
 
 // The periods of one local date at a place. Validates its inputs. Starts the session.
-DayPeriods compute_day_periods(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                               std::int32_t utc_offset_seconds, double lat, double lng, double alt);
+DayPeriods compute_day_periods(const CivilDate& date, const Observer& observer);
 
 }  // namespace almarind

@@ -8,7 +8,9 @@
 #include "astro/ephemeris.hpp"
 #include "calendar/names.hpp"
 #include "astro/search.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -142,21 +144,18 @@ double limb_moment(const SunData& sun, double local_midnight) {
     return sun.sunrise_jd == 0.0 ? local_midnight + 0.25 : sun.sunrise_jd;
 }
 
-FiveLimbs compute_almarind(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                           std::int32_t utc_offset_seconds, double lat, double lng, double alt,
-                           std::uint32_t weekday) {
+FiveLimbs compute_almarind(const CivilDate& date, const Observer& observer, std::uint32_t weekday) {
     CallScope scope;
-    const SunData sun = compute_sun_data(year, month, day, utc_offset_seconds, lat, lng, alt);
-    const double midnight = local_midnight_jd(year, month, day, utc_offset_seconds);
+    const SunData sun = compute_sun_data(date, observer);
+    const double midnight = observer.time.local_midnight(date);
     FiveLimbs r = compute(weekday, limb_moment(sun, midnight));
     r.sun = sun;
     return r;
 }
 
-double date_limb_moment(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                        std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
-    const SunData sun = compute_sun_data(year, month, day, utc_offset_seconds, lat, lng, alt);
-    return limb_moment(sun, local_midnight_jd(year, month, day, utc_offset_seconds));
+double date_limb_moment(const CivilDate& date, const Observer& observer) {
+    const SunData sun = compute_sun_data(date, observer);
+    return limb_moment(sun, observer.time.local_midnight(date));
 }
 
 }  // namespace almarind

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "astro/sun.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -66,12 +67,9 @@ FiveLimbs compute(std::uint32_t weekday, double jd);
 double limb_moment(const SunData& sun, double local_midnight);
 
 // limb_moment of a civil date at a place (its SunData computed here). Starts the session.
-double date_limb_moment(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                        std::int32_t utc_offset_seconds, double lat, double lng, double alt);
+double date_limb_moment(const CivilDate& date, const Observer& observer);
 
 // The almanac of one civil date at a place: its SunData, and the five limbs at limb_moment.
-FiveLimbs compute_almarind(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                           std::int32_t utc_offset_seconds, double lat, double lng, double alt,
-                           std::uint32_t weekday);
+FiveLimbs compute_almarind(const CivilDate& date, const Observer& observer, std::uint32_t weekday);
 
 }  // namespace almarind

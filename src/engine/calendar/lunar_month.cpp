@@ -10,7 +10,8 @@
 #include "calendar/names.hpp"
 #include "calendar/sankranti.hpp"
 #include "astro/search.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 

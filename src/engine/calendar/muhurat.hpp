@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/types.hpp"
+#include "calendar/time_window.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 

@@ -1,6 +1,7 @@
 #include "calendar/names.hpp"
 
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 

@@ -7,7 +7,9 @@
 #include "civil/inputs.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -38,13 +40,12 @@ double chaitra_start(std::int32_t year) {
 
 }  // namespace
 
-SamvatYear compute_samvat(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                          std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
-    check_date_place(year, month, day, utc_offset_seconds, lat, lng, alt);
+SamvatYear compute_samvat(const CivilDate& date, const Observer& observer) {
+    check_date_place(date, observer);
     ensure_initialised();
     CallScope scope;
-    const double moment = date_limb_moment(year, month, day, utc_offset_seconds, lat, lng, alt);
-    const double chaitra = chaitra_start(year);
+    const double moment = date_limb_moment(date, observer);
+    const double chaitra = chaitra_start(date.year);
     if (chaitra == 0.0) throw Panic("no new moon before the Mesha sankranti was found");
     // The new year's day is the day of Chaitra Shukla Pratipada: the first whose sunrise finds the
     // pratipada, or, when the pratipada begins and ends between two sunrises (a kshaya tithi), the
@@ -54,17 +55,16 @@ SamvatYear compute_samvat(std::int32_t year, std::uint32_t month, std::uint32_t 
     if (!passed && moment > chaitra - 2.0) {
         const auto pratipada_end = find_crossing_forward(Angle::Elongation, chaitra, 12.0, 2.0);
         if (!pratipada_end) throw Panic("the end of Chaitra Shukla Pratipada was not found within two days");
-        const CivilDate next = local_date(local_midnight_jd(year, month, day, utc_offset_seconds) + 1.5,
-                                          utc_offset_seconds);
-        passed = date_limb_moment(next.year, next.month, next.day, utc_offset_seconds, lat, lng, alt) > *pratipada_end;
+        const CivilDate next = observer.time.local_date(observer.time.local_midnight(date) + 1.5);
+        passed = date_limb_moment(next, observer) > *pratipada_end;
     }
-    const std::int32_t begun_in = passed ? year : year - 1;
+    const std::int32_t begun_in = passed ? date.year : date.year - 1;
     SamvatYear r;
     r.vikram_samvat = era_year(begun_in, 57, true);
-    r.shaka_samvat = era_year(year, -78, passed);
+    r.shaka_samvat = era_year(date.year, -78, passed);
     r.samvatsara_index = static_cast<std::uint32_t>(jovian_cycle_index(begun_in, kPrabhavaYear));
     r.samvatsara = SAMVATSARA_NAMES[r.samvatsara_index];
-    r.new_year_jd = passed ? chaitra : chaitra_start(year - 1);
+    r.new_year_jd = passed ? chaitra : chaitra_start(date.year - 1);
     return r;
 }
 

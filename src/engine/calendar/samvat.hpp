@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "civil/observer.hpp"
+
 namespace almarind {
 
 extern const std::array<std::string_view, 60> SAMVATSARA_NAMES;
@@ -23,7 +25,6 @@ struct SamvatYear {
 //   the samvatsara runs with the same year, Prabhava for the year begun in 1987 (the southern
 //   reckoning, with Ugadi, used in Karnataka, Andhra Pradesh, Telangana and Maharashtra).
 // Validates its inputs. Starts the session.
-SamvatYear compute_samvat(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                          std::int32_t utc_offset_seconds, double lat, double lng, double alt);
+SamvatYear compute_samvat(const CivilDate& date, const Observer& observer);
 
 }  // namespace almarind

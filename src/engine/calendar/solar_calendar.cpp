@@ -10,7 +10,9 @@
 #include "civil/inputs.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -36,11 +38,6 @@ constexpr std::array<std::string_view, 12> kBengaliMonths = {
     "Boishakh", "Jyoishtho", "Asharh", "Shrabon", "Bhadro", "Ashwin",
     "Kartik", "Ogrohayon", "Poush", "Magh", "Falgun", "Choitro"};
 
-struct Place {
-    double lat, lng, alt;
-    std::int32_t offset;
-};
-
 double sidereal_sun(double jd) { return angle_at(Angle::SiderealSun, jd); }
 
 std::uint32_t rasi_index(double lon) { return static_cast<std::uint32_t>(std::floor(lon / 30.0)) % 12; }
@@ -57,17 +54,17 @@ std::uint32_t rasi_index(double lon) { return static_cast<std::uint32_t>(std::fl
 //     holds it, that is always the civil day after the sankranti's.
 // Where the Sun does not rise or set on the day (polar day or night) the cut-off is 18:00
 // (Tamil) or 13:00 (Malayalam) local time.
-double month_start_midnight(SolarCalendar c, double sankranti_jd, const Place& p) {
-    const CivilDate d = local_date(sankranti_jd, p.offset);
-    const double m = local_midnight_jd(d.year, d.month, d.day, p.offset);
+double month_start_midnight(SolarCalendar c, double sankranti_jd, const Observer& observer) {
+    const CivilDate d = observer.time.local_date(sankranti_jd);
+    const double m = observer.time.local_midnight(d);
     double cutoff = m + 1.0;  // Bengali: the next civil day in every case
     if (c == SolarCalendar::Tamil) {
-        const double set = sunset_after(m + 0.5, p.lat, p.lng, p.alt);
+        const double set = sunset_after(m + 0.5, observer.place);
         cutoff = set > m && set < m + 1.0 ? set : m + 0.75;
         return sankranti_jd < cutoff ? m : m + 1.0;
     }
     if (c == SolarCalendar::Malayalam) {
-        const SunData s = compute_sun_data(d.year, d.month, d.day, p.offset, p.lat, p.lng, p.alt);
+        const SunData s = compute_sun_data(d, observer);
         cutoff = s.sunrise_jd != 0.0 && s.sunset_jd > s.sunrise_jd
                      ? s.sunrise_jd + (s.sunset_jd - s.sunrise_jd) * 0.6
                      : m + 13.0 / 24.0;
@@ -82,13 +79,12 @@ std::int64_t day_count(double later_midnight, double earlier_midnight) {
 
 }  // namespace
 
-SunSign compute_sun_sign(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                         std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
-    check_date_place(year, month, day, utc_offset_seconds, lat, lng, alt);
+SunSign compute_sun_sign(const CivilDate& date, const Observer& observer) {
+    check_date_place(date, observer);
     ensure_initialised();
     CallScope scope;
     SunSign r;
-    r.moment_jd = date_limb_moment(year, month, day, utc_offset_seconds, lat, lng, alt);
+    r.moment_jd = date_limb_moment(date, observer);
     const std::uint32_t k = rasi_index(sidereal_sun(r.moment_jd));
     r.rasi = k + 1;
     const auto end = find_crossing_forward(Angle::SiderealSun, r.moment_jd, 30.0 * ((k + 1) % 12), 35.0);
@@ -102,14 +98,11 @@ SunSign compute_sun_sign(std::int32_t year, std::uint32_t month, std::uint32_t d
     return r;
 }
 
-SolarDate compute_solar_date(SolarCalendar calendar, std::int32_t year, std::uint32_t month,
-                             std::uint32_t day, std::int32_t utc_offset_seconds, double lat,
-                             double lng, double alt) {
-    check_date_place(year, month, day, utc_offset_seconds, lat, lng, alt);
+SolarDate compute_solar_date(const CivilDate& date, const Observer& observer, SolarCalendar calendar) {
+    check_date_place(date, observer);
     ensure_initialised();
     CallScope scope;
-    const Place p{lat, lng, alt, utc_offset_seconds};
-    const double m = local_midnight_jd(year, month, day, utc_offset_seconds);
+    const double m = observer.time.local_midnight(date);
     // A month begins at the latest on the civil day after its sankranti: the Sun's rasi at the end
     // of the next day names the newest candidate; when its first day is still to come, the month is
     // the one before.
@@ -118,20 +111,20 @@ SolarDate compute_solar_date(SolarCalendar calendar, std::int32_t year, std::uin
     if (!s1) throw Panic("the Sun's last sankranti was not found within 35 days");
     double sankranti = *s1;
     std::uint32_t rasi = k;
-    double start = month_start_midnight(calendar, sankranti, p);
+    double start = month_start_midnight(calendar, sankranti, observer);
     if (start > m + 0.5) {
         rasi = (k + 11) % 12;
         const auto s0 = find_crossing_backward(Angle::SiderealSun, sankranti - 1.0 / 24.0, 30.0 * rasi, 35.0);
         if (!s0) throw Panic("the Sun's previous sankranti was not found within 35 days");
         sankranti = *s0;
-        start = month_start_midnight(calendar, sankranti, p);
+        start = month_start_midnight(calendar, sankranti, observer);
     }
     SolarDate r;
     r.rasi = rasi + 1;
     r.sankranti_jd = sankranti;
     r.day = static_cast<std::uint32_t>(day_count(m, start) + 1);
     // The month that began in a year's calendar; the regional year begins with its first month.
-    const CivilDate begun = local_date(start + 0.5, utc_offset_seconds);
+    const CivilDate begun = observer.time.local_date(start + 0.5);
     switch (calendar) {
         case SolarCalendar::Tamil:
             r.month = kTamilMonths[rasi];

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "civil/observer.hpp"
+
 namespace almarind {
 
 struct SunSign {
@@ -18,8 +20,7 @@ struct SunSign {
 };
 
 // The Sun of one local date at a place. Validates its inputs. Starts the session.
-SunSign compute_sun_sign(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                         std::int32_t utc_offset_seconds, double lat, double lng, double alt);
+SunSign compute_sun_sign(const CivilDate& date, const Observer& observer);
 
 enum class SolarCalendar { Tamil, Malayalam, Bengali };
 
@@ -33,8 +34,6 @@ struct SolarDate {
 };
 
 // The solar date of one local date. Validates its inputs. Starts the session.
-SolarDate compute_solar_date(SolarCalendar calendar, std::int32_t year, std::uint32_t month,
-                             std::uint32_t day, std::int32_t utc_offset_seconds, double lat,
-                             double lng, double alt);
+SolarDate compute_solar_date(const CivilDate& date, const Observer& observer, SolarCalendar calendar);
 
 }  // namespace almarind

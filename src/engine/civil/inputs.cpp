@@ -4,7 +4,9 @@
 #include <string>
 
 #include "astro/ephemeris.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -38,28 +40,21 @@ void check_date(std::int32_t year, std::uint32_t month, std::uint32_t day) {
     check_range("day", day, 1, last);
 }
 
-void check_place(double lat, double lng, double alt) {
-    check_range("lat", lat, -90.0, 90.0);
-    check_range("lng", lng, -180.0, 180.0);
-    check_range("alt", alt, -500.0, 10000.0);
+void check_place(const Place& place) {
+    check_range("lat", place.latitude, -90.0, 90.0);
+    check_range("lng", place.longitude, -180.0, 180.0);
+    check_range("alt", place.altitude, -500.0, 10000.0);
 }
 
-void check_utc_offset(std::int32_t utc_offset_seconds) {
-    check_range("utc_offset_seconds", utc_offset_seconds, -64800, 64800);
+void check_civil_time(const CivilTime& time) {
+    if (time.is_fixed()) check_range("utc_offset_seconds", time.offset_at(0.0), -64800, 64800);
+    for (const CivilTime::Transition& t : time.transitions()) check_range("zone offset", t.offset_seconds, -64800, 64800);
 }
 
-void check_date_place(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                      std::int32_t utc_offset_seconds, double lat, double lng, double alt) {
-    check_date(year, month, day);
-    check_place(lat, lng, alt);
-    check_utc_offset(utc_offset_seconds);
-}
-
-std::uint32_t weekday_of_date(std::int32_t year, std::uint32_t month, std::uint32_t day) {
-    // JD 0.5 (the noon before) is a Monday: floor(JD of noon + 1.5) mod 7 counts from Sunday.
-    const double jd = julday(year, month, day, 12.0);
-    const auto n = static_cast<std::int64_t>(std::floor(jd + 1.5));
-    return static_cast<std::uint32_t>(((n % 7) + 7) % 7);
+void check_date_place(const CivilDate& date, const Observer& observer) {
+    check_date(date.year, date.month, date.day);
+    check_place(observer.place);
+    check_civil_time(observer.time);
 }
 
 }  // namespace almarind

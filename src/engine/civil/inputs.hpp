@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "civil/observer.hpp"
+
 namespace almarind {
 
 // year in -9999..9999 (the ephemeris's comfortable range), month 1..12, day within the month.
@@ -11,15 +13,11 @@ void check_date(std::int32_t year, std::uint32_t month, std::uint32_t day);
 // year alone, same range.
 void check_year(std::int32_t year);
 // lat in -90..90, lng in -180..180, alt in -500..10000 metres, all finite.
-void check_place(double lat, double lng, double alt);
-// utc_offset_seconds within -18..+18 hours.
-void check_utc_offset(std::int32_t utc_offset_seconds);
+void check_place(const Place& place);
+// A fixed offset within -18..+18 hours (named utc_offset_seconds).
+void check_civil_time(const CivilTime& time);
 
-// All of a local date at a place: check_date, check_place, check_utc_offset.
-void check_date_place(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                      std::int32_t utc_offset_seconds, double lat, double lng, double alt);
-
-// The weekday of a Gregorian date, 0 = Sunday.
-std::uint32_t weekday_of_date(std::int32_t year, std::uint32_t month, std::uint32_t day);
+// All of a local date at a place: check_date, check_place, check_civil_time.
+void check_date_place(const CivilDate& date, const Observer& observer);
 
 }  // namespace almarind

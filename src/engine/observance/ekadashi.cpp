@@ -12,7 +12,9 @@
 #include "observance/tithi.hpp"
 #include "support/memo.hpp"
 #include "support/order.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -23,15 +25,12 @@ constexpr double kArunodaya = 0.06666666666666667;
 
 }  // namespace
 
-std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name,
-                                                   bool shukla, const std::string& name,
-                                                   std::int32_t utc_offset, double start_jd,
-                                                   double end_jd, double lat, double lng, double alt) {
+std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla, const std::string& name, double start_jd, double end_jd, const Observer& observer) {
     const std::uint32_t target = shukla ? 11 : 26;
     const std::uint32_t dashami = target - 1;
     const std::string_view paksha = shukla ? kShukla : kKrishna;
 
-    const auto found = find_tithi_at_sunrise_in_range(target, utc_offset, start_jd, end_jd, lat, lng, alt);
+    const auto found = find_tithi_at_sunrise_in_range(target, start_jd, end_jd, observer);
     if (!found) return std::nullopt;
     const double s = found->jd;
     const CivilDate smartha = date_of(found->local);
@@ -55,9 +54,9 @@ std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::str
                              format_time(found->local) + ") on " + format_date(smartha) + ". ";
     const std::string tail = ". Lunar month: " + std::string(month_name) + ".";
     if (shifted) {
-        const double next_midnight = local_midnight_jd(smartha, utc_offset) + 1.0;
-        const double v = date_sunrise(next_midnight, lat, lng, alt);
-        const CivilDate vd = local_date(next_midnight + 0.5, utc_offset);  // v may be 0.0: no sunrise
+        const double next_midnight = observer.time.local_midnight(smartha) + 1.0;
+        const double v = date_sunrise(next_midnight, observer.place);
+        const CivilDate vd = observer.time.local_date(next_midnight + 0.5);  // v may be 0.0: no sunrise
         e.vaishnava_year = vd.year;
         e.vaishnava_month = vd.month;
         e.vaishnava_day = vd.day;
@@ -75,9 +74,7 @@ std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::str
     return e;
 }
 
-std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year,
-                                                  std::int32_t utc_offset, double lat, double lng,
-                                                  double alt) {
+std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year, const Observer& observer) {
     ensure_initialised();
     CallScope scope;
     // Every definition is checked before anything is resolved, so bad data never yields a partial answer.
@@ -103,8 +100,7 @@ std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>
         for (const LunarMonth& month : months) {
             if (month.number != def.month || month.is_adhik) continue;
             for (const bool shukla : {true, false}) {
-                auto e = resolve_ekadashi(def.month, month_name, shukla, shukla ? def.shukla_name : def.krishna_name,
-                                          utc_offset, month.start_jd, month.end_jd, lat, lng, alt);
+                auto e = resolve_ekadashi(def.month, month_name, shukla, shukla ? def.shukla_name : def.krishna_name, month.start_jd, month.end_jd, observer);
                 if (e && e->smartha_year == year) kept.push_back(std::move(*e));
             }
         }

@@ -9,6 +9,8 @@
 #include <vector>
 
 
+#include "civil/observer.hpp"
+
 namespace almarind {
 
 struct EkadashiDef {
@@ -33,15 +35,10 @@ struct EkadashiOccurrence {
     std::string reasoning;
 };
 
-std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name,
-                                                   bool shukla, const std::string& name,
-                                                   std::int32_t utc_offset, double start_jd,
-                                                   double end_jd, double lat, double lng, double alt);
+std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla, const std::string& name, double start_jd, double end_jd, const Observer& observer);
 
 // Both ekadashis of every nija month named by a definition, Smartha date in `year`, sorted by the
 // Smartha sunrise, consecutive duplicates removed. A month outside 1..12 throws Panic.
-std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year,
-                                                  std::int32_t utc_offset, double lat, double lng,
-                                                  double alt);
+std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year, const Observer& observer);
 
 }  // namespace almarind

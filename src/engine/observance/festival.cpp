@@ -16,7 +16,9 @@
 #include "observance/tithi.hpp"
 #include "support/memo.hpp"
 #include "support/order.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -42,14 +44,13 @@ constexpr double kNakshatraSpan = 13.333333333333334;
 // The sunrise nearest to the ingress, among the forty sunrises from twenty days before it, at
 // which `matches` holds; ties keep the earlier day.
 template <class Match>
-std::optional<double> nearest_sunrise_to(const SankrantiEvent& anchor, std::int32_t utc_offset, double lat,
-                                         double lng, double alt, const Match& matches) {
-    const CivilDateTime d = local_datetime(anchor.jd - kAnchorLead, utc_offset);
-    const double g0 = local_midnight_jd(date_of(d), utc_offset);
+std::optional<double> nearest_sunrise_to(const SankrantiEvent& anchor, const Observer& observer, const Match& matches) {
+    const CivilDateTime d = observer.time.local_datetime(anchor.jd - kAnchorLead);
+    const double g0 = observer.time.local_midnight(date_of(d));
     std::optional<double> best;
     double best_distance = 0.0;
     for (int k = 0; k < kAnchorDays; ++k) {
-        const double s = date_sunrise(g0 + static_cast<double>(k), lat, lng, alt);
+        const double s = date_sunrise(g0 + static_cast<double>(k), observer.place);
         if (s == 0.0 || !matches(s)) continue;  // a date without a sunrise is no candidate
         const double distance = std::fabs(s - anchor.jd);
         if (!best || distance < best_distance) {
@@ -62,15 +63,12 @@ std::optional<double> nearest_sunrise_to(const SankrantiEvent& anchor, std::int3
 
 // ---- rule "sankranti" -------------------------------------------------------------------------
 
-std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def,
-                                                    const std::vector<SankrantiEvent>& sankrantis,
-                                                    std::int32_t utc_offset, double lat, double lng,
-                                                    double alt) {
+std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis, const Observer& observer) {
     const SankrantiEvent* anchor = def.sankranti_index ? ingress_with_index(sankrantis, *def.sankranti_index) : nullptr;
     if (!anchor) return std::nullopt;
     const SankrantiEvent& a = *anchor;
-    const CivilDateTime t = local_datetime(a.jd, utc_offset);
-    const double sunrise = date_sunrise(local_midnight_jd(date_of(t), utc_offset), lat, lng, alt);
+    const CivilDateTime t = observer.time.local_datetime(a.jd);
+    const double sunrise = date_sunrise(observer.time.local_midnight(date_of(t)), observer.place);
 
     char longitude[32];
     std::snprintf(longitude, sizeof longitude, "%.1f", a.target_longitude);
@@ -94,15 +92,12 @@ std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def,
 
 // ---- rule "nakshatra_at_sunrise" --------------------------------------------------------------
 
-std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def,
-                                                    const std::vector<SankrantiEvent>& sankrantis,
-                                                    std::int32_t utc_offset, double lat, double lng,
-                                                    double alt) {
+std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis, const Observer& observer) {
     const SankrantiEvent* ingress = def.sankranti_index ? ingress_with_index(sankrantis, *def.sankranti_index) : nullptr;
     if (!def.nakshatra || !ingress) return std::nullopt;
     const SankrantiEvent& a = *ingress;
     const std::uint32_t n = *def.nakshatra;
-    const auto best = nearest_sunrise_to(a, utc_offset, lat, lng, alt, [n](double s) {
+    const auto best = nearest_sunrise_to(a, observer, [n](double s) {
         // Lahiri sidereal Moon: 27 equal mansions of 13°20'.
         const double moon = angle_at(Angle::SiderealMoon, s);
         if (!(moon >= 0.0 && moon < 360.0)) return false;
@@ -110,8 +105,8 @@ std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def,
     });
     if (!best) return std::nullopt;
 
-    const CivilDateTime s = local_datetime(*best, utc_offset);
-    const CivilDateTime anchor = local_datetime(a.jd, utc_offset);
+    const CivilDateTime s = observer.time.local_datetime(*best);
+    const CivilDateTime anchor = observer.time.local_datetime(a.jd);
     FestivalOccurrence o;
     o.festival_id = def.id;
     o.festival_name = def.name;
@@ -160,8 +155,8 @@ Window kaala_window(Kaala kaala, double rise, double set, double next_rise) {
 }
 
 // The first sunset after local noon of the date.
-double sunset_of(const CivilDate& d, std::int32_t utc_offset, double lat, double lng, double alt) {
-    return sunset_after(local_midnight_jd(d, utc_offset) + 0.5, lat, lng, alt);
+double sunset_of(const CivilDate& d, const Observer& observer) {
+    return sunset_after(observer.time.local_midnight(d) + 0.5, observer.place);
 }
 
 struct Candidate {
@@ -191,8 +186,7 @@ FestivalAlternate alternate_of(std::string reasoning, std::string_view priority,
 }
 
 // Settles between the candidate day (the tithi prevails at its sunrise) and the day before it.
-void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
-                Priority priority, Kaala kaala, std::int32_t utc_offset, double lat, double lng, double alt) {
+void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name, Priority priority, Kaala kaala, const Observer& observer) {
     const double m = c.sunrise;
     const CivilDate dc = date_of(c.local);
     const std::string lead = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + ")";
@@ -206,7 +200,7 @@ void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std:
             return;
 
         case Priority::Puurvaviddha: {
-            const LocalSunrise l = previous_day_sunrise(utc_offset, m, lat, lng, alt);
+            const LocalSunrise l = previous_day_sunrise(m, observer);
             const CivilDate dp = date_of(l.local);
             const std::uint32_t tp = tithi_at_jd(l.jd);
             set_day(o, l.jd, dp, tp);
@@ -221,11 +215,11 @@ void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std:
         }
 
         case Priority::Vyapti: {
-            const LocalSunrise l = previous_day_sunrise(utc_offset, m, lat, lng, alt);
+            const LocalSunrise l = previous_day_sunrise(m, observer);
             const CivilDate dp = date_of(l.local);
-            const double nx = next_day_sunrise(utc_offset, m, lat, lng, alt).jd;
-            const double w = sunset_of(dp, utc_offset, lat, lng, alt);
-            const double x = sunset_of(dc, utc_offset, lat, lng, alt);
+            const double nx = next_day_sunrise(m, observer).jd;
+            const double w = sunset_of(dp, observer);
+            const double x = sunset_of(dc, observer);
             // The previous day's night ends at the candidate sunrise.
             const Window pw = kaala_window(kaala, l.jd, w, m);
             const Window cw = kaala_window(kaala, m, x, nx);
@@ -261,9 +255,7 @@ void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std:
 
 // ---- rule "tithi_at_sunrise" ------------------------------------------------------------------
 
-std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def,
-                                                const std::vector<SankrantiEvent>& sankrantis,
-                                                std::int32_t utc_offset, double lat, double lng, double alt) {
+std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis, const Observer& observer) {
     const std::uint32_t m = def.lunar_month;
     const std::uint32_t t = def.tithi;
     if (!def.lunar_month_given.empty()) {
@@ -280,7 +272,7 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def,
     if (!anchor) return std::nullopt;
     const SankrantiEvent& a = *anchor;
     const std::string_view month_name = LUNAR_MONTH_NAMES[m - 1];
-    const CivilDateTime ta = local_datetime(a.jd, utc_offset);
+    const CivilDateTime ta = observer.time.local_datetime(a.jd);
 
     // Month spans are always new-moon months of the anchor's year.
     const std::vector<LunarMonth> months = compute_lunar_months(ta.year, false);
@@ -313,18 +305,17 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def,
     Candidate c;
     bool is_adhik = false;
     bool month_used = false;
-    if (auto found = find_tithi_at_sunrise_in_range(t, utc_offset, chosen->start_jd, chosen->end_jd, lat, lng, alt)) {
+    if (auto found = find_tithi_at_sunrise_in_range(t, chosen->start_jd, chosen->end_jd, observer)) {
         c.sunrise = found->jd;
         c.local = found->local;
         month_used = true;
         is_adhik = chosen->is_adhik;
     } else {
         // Near the anchor, the tithi itself at sunrise; no preceding-tithi fallback here.
-        const auto best = nearest_sunrise_to(a, utc_offset, lat, lng, alt,
-                                             [t](double s) { return tithi_at_jd(s) == t; });
+        const auto best = nearest_sunrise_to(a, observer, [t](double s) { return tithi_at_jd(s) == t; });
         if (!best) return std::nullopt;
         c.sunrise = *best;
-        c.local = local_datetime(*best, utc_offset);
+        c.local = observer.time.local_datetime(*best);
     }
 
     c.base = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + ") prevails at sunrise (" +
@@ -341,7 +332,7 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def,
     o.festival_name = def.name;
     o.lunar_month_name = month_name;
     o.is_adhik_month = is_adhik;
-    decide_day(o, c, t, month_name, def.priority, def.kaala, utc_offset, lat, lng, alt);
+    decide_day(o, c, t, month_name, def.priority, def.kaala, observer);
     return o;
 }
 
@@ -377,9 +368,7 @@ std::vector<std::vector<SankrantiEvent>> anchoring_ingresses(std::int32_t year) 
 
 }  // namespace
 
-std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>& defs, std::int32_t year,
-                                                  std::int32_t utc_offset, bool /*purnimant*/, double lat,
-                                                  double lng, double alt) {
+std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>& defs, std::int32_t year, const Observer& observer, bool /*purnimant*/) {
     ensure_initialised();
     CallScope scope;
     const std::vector<std::vector<SankrantiEvent>> anchors = anchoring_ingresses(year);
@@ -391,11 +380,11 @@ std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>
             const bool own = &sankrantis == &anchors.front();
             std::optional<FestivalOccurrence> o;
             if (def.rule == "sankranti") {
-                o = resolve_sankranti(def, sankrantis, utc_offset, lat, lng, alt);
+                o = resolve_sankranti(def, sankrantis, observer);
             } else if (def.rule == "tithi_at_sunrise") {
-                o = resolve_tithi(def, sankrantis, utc_offset, lat, lng, alt);
+                o = resolve_tithi(def, sankrantis, observer);
             } else if (def.rule == "nakshatra_at_sunrise") {
-                o = resolve_nakshatra(def, sankrantis, utc_offset, lat, lng, alt);
+                o = resolve_nakshatra(def, sankrantis, observer);
             }
             if (!o || o->year != year) continue;
             // Two anchors can settle on one day (a month found by its name alone): it is listed once.

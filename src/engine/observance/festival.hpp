@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "observance/kaala.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -59,8 +60,6 @@ struct FestivalOccurrence {
 // of the next year's ingress; a day found twice is listed once. The results sorted by sunrise
 // (stable). A tithi definition with a month outside 1..12 or tithi 31 throws
 // Panic naming the definition. `purnimant` is accepted but month spans are always new-moon months.
-std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>& defs, std::int32_t year,
-                                                  std::int32_t utc_offset, bool purnimant, double lat,
-                                                  double lng, double alt);
+std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>& defs, std::int32_t year, const Observer& observer, bool purnimant);
 
 }  // namespace almarind

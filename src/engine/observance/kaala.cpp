@@ -5,6 +5,7 @@
 
 #include "astro/ephemeris.hpp"
 #include "astro/sun.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -89,13 +90,12 @@ constexpr std::array<std::string_view, 10> kKaalaOutputLabels = {
 
 // The sunrise of the local civil date one whole day after (day_step +1) or before (-1) the
 // local date of jd: first sunrise after that date's local midnight.
-LocalSunrise neighbouring_sunrise(std::int32_t utc_offset, double jd, double day_step, double lat, double lng,
-                                  double alt) {
-    const CivilDate date = revjul_date(jd + utc_offset / 86400.0 + day_step);
-    const double midnight = local_midnight_jd(date.year, date.month, date.day, utc_offset);
+LocalSunrise neighbouring_sunrise(double jd, double day_step, const Observer& observer) {
+    const CivilDate date = revjul_date(jd + static_cast<double>(observer.time.offset_at(jd)) / 86400.0 + day_step);
+    const double midnight = observer.time.local_midnight(date);
     LocalSunrise r;
-    r.jd = date_sunrise(midnight, lat, lng, alt);
-    r.local = local_datetime(r.jd, utc_offset);
+    r.jd = date_sunrise(midnight, observer.place);
+    r.local = observer.time.local_datetime(r.jd);
     return r;
 }
 
@@ -115,12 +115,12 @@ std::string_view kaala_label(Kaala kaala) {
     return kKaalaOutputLabels[i];
 }
 
-LocalSunrise next_day_sunrise(std::int32_t utc_offset, double jd, double lat, double lng, double alt) {
-    return neighbouring_sunrise(utc_offset, jd, 1.0, lat, lng, alt);
+LocalSunrise next_day_sunrise(double jd, const Observer& observer) {
+    return neighbouring_sunrise(jd, 1.0, observer);
 }
 
-LocalSunrise previous_day_sunrise(std::int32_t utc_offset, double jd, double lat, double lng, double alt) {
-    return neighbouring_sunrise(utc_offset, jd, -1.0, lat, lng, alt);
+LocalSunrise previous_day_sunrise(double jd, const Observer& observer) {
+    return neighbouring_sunrise(jd, -1.0, observer);
 }
 
 }  // namespace almarind

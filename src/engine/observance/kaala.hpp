@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -53,7 +55,7 @@ struct LocalSunrise {
 
 // The sunrise of the local civil date after (before) the local date of jd: one whole day from jd,
 // split into a date, its local midnight, the first sunrise after it. The session is not started.
-LocalSunrise next_day_sunrise(std::int32_t utc_offset, double jd, double lat, double lng, double alt);
-LocalSunrise previous_day_sunrise(std::int32_t utc_offset, double jd, double lat, double lng, double alt);
+LocalSunrise next_day_sunrise(double jd, const Observer& observer);
+LocalSunrise previous_day_sunrise(double jd, const Observer& observer);
 
 }  // namespace almarind

@@ -15,7 +15,9 @@
 #include "calendar/lunar_month.hpp"
 #include "calendar/names.hpp"
 #include "astro/sun.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -77,10 +79,9 @@ std::uint32_t weekday_of(const CivilDate& d) {
 }
 
 // The moment the day's limbs are read: its sunrise, or 06:00 local where the Sun does not rise.
-double day_moment(std::int32_t year, std::uint32_t month, std::uint32_t day, std::int32_t utc_offset,
-                  double lat, double lng, double alt) {
-    const double midnight = local_midnight_jd(year, month, day, utc_offset);
-    return limb_moment(SunData{date_sunrise(midnight, lat, lng, alt), 0.0, 0.0}, midnight);
+double day_moment(const CivilDate& date, const Observer& observer) {
+    const double midnight = observer.time.local_midnight(date);
+    return limb_moment(SunData{date_sunrise(midnight, observer.place), 0.0, 0.0}, midnight);
 }
 
 std::uint32_t month_number(const LunarMonth* m) { return m ? m->number : 0; }
@@ -102,8 +103,8 @@ std::vector<FestivalDef> anniversary_definition(std::uint32_t lunar_month, std::
 
 bool is_month_number(std::uint32_t m) { return m >= 1 && m <= 12; }
 
-TithiOccurrence occurrence(std::int32_t utc_offset, std::uint32_t tithi, double sunrise_jd, MonthBook& book) {
-    const CivilDate d = local_date(sunrise_jd, utc_offset);
+TithiOccurrence occurrence(std::uint32_t tithi, double sunrise_jd, const CivilTime& time, MonthBook& book) {
+    const CivilDate d = time.local_date(sunrise_jd);
     const std::uint32_t w = weekday_of(d);
     const FiveLimbs limbs = compute(w, sunrise_jd);
 
@@ -157,16 +158,15 @@ bool begins_kshaya(double sunrise_jd, double next_sunrise_jd, std::uint32_t tith
 // after those instants that holds the tithi. Where none does, the civil days of the window are
 // walked one by one (a sunrise the probes skipped as the time of sunrise drifts, or a kshaya tithi):
 // the first day whose sunrise holds the tithi or on which the kshaya tithi begins; 0.0 for neither.
-double rite_sunrise(double from, bool from_midnight, int first, int last, std::uint32_t tithi,
-                    std::int32_t utc_offset, double lat, double lng, double alt) {
+double rite_sunrise(double from, bool from_midnight, int first, int last, std::uint32_t tithi, const Observer& observer) {
     for (int k = first; k <= last; ++k) {
-        const double s = from_midnight ? date_sunrise(from + k, lat, lng, alt) : sunrise_after(from + k, lat, lng, alt);
+        const double s = from_midnight ? date_sunrise(from + k, observer.place) : sunrise_after(from + k, observer.place);
         if (holds(s, tithi)) return s;
     }
-    const CivilDate c0 = local_date(from + first, utc_offset);
+    const CivilDate c0 = observer.time.local_date(from + first);
     const auto sunrise_of_day = [&](int n) {
         const CivilDate c = date_after(c0.year, c0.month, c0.day, n);
-        return date_sunrise(local_midnight_jd(c.year, c.month, c.day, utc_offset), lat, lng, alt);
+        return date_sunrise(observer.time.local_midnight(c), observer.place);
     };
     for (int n = 0; n <= last - first + 1; ++n) {
         const double s = sunrise_of_day(n);
@@ -177,13 +177,11 @@ double rite_sunrise(double from, bool from_midnight, int first, int last, std::u
 
 // Throws InvalidValue naming the count that would carry the timeline past the ephemeris's range,
 // before any work is done (far past it, each year would cost time and memory for nothing).
-void require_within_range(std::int32_t death_year, std::uint32_t death_month, std::uint32_t death_day,
-                          std::int32_t utc_offset, std::uint64_t monthly_count, std::uint64_t annual_years,
-                          std::uint64_t pitru_paksha_years) {
+void require_within_range(const CivilDate& death_date, const CivilTime& time, std::uint64_t monthly_count, std::uint64_t annual_years, std::uint64_t pitru_paksha_years) {
     const double hi = ephemeris_range().hi;
     // About the first of January of a year, for a bound.
     const auto new_year = [](double year) { return 2451545.0 + (year - 2000.0) * 365.2425; };
-    const double death = local_midnight_jd(death_year, death_month, death_day, utc_offset);
+    const double death = time.local_midnight(death_date);
     // The instant each list reaches at most: a monthly rite per 29.6 days after the first window;
     // an annual rite of year Y reads the lunar months of Y + 1, and they the ingresses up to the
     // January of Y + 3; a pitru-paksha of year Y the ingresses up to the January of Y + 2.
@@ -194,8 +192,8 @@ void require_within_range(std::int32_t death_year, std::uint32_t death_month, st
     };
     const Reach reaches[] = {
         {"monthly_count", monthly_count, death + kFirstMonthlyFrom + kFirstMonthlyTries + 29.6 * static_cast<double>(monthly_count)},
-        {"annual_years", annual_years, new_year(death_year + static_cast<double>(annual_years) + 3.0) + 20.0},
-        {"pitru_paksha_years", pitru_paksha_years, new_year(death_year + static_cast<double>(pitru_paksha_years) + 1.0) + 20.0},
+        {"annual_years", annual_years, new_year(death_date.year + static_cast<double>(annual_years) + 3.0) + 20.0},
+        {"pitru_paksha_years", pitru_paksha_years, new_year(death_date.year + static_cast<double>(pitru_paksha_years) + 1.0) + 20.0},
     };
     for (const Reach& r : reaches) {
         if (r.count > 0 && !(r.jd <= hi)) {
@@ -207,29 +205,25 @@ void require_within_range(std::int32_t death_year, std::uint32_t death_month, st
 
 }  // namespace
 
-std::uint32_t lunar_month_for_date(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                                   std::int32_t utc_offset, double lat, double lng, double alt) {
+std::uint32_t lunar_month_for_date(const CivilDate& date, const Observer& observer) {
     ensure_initialised();
     CallScope scope;
     MonthBook book;
-    return month_number(book.containing(day_moment(year, month, day, utc_offset, lat, lng, alt), year));
+    return month_number(book.containing(day_moment(date, observer), date.year));
 }
 
-std::optional<ShraddhaResult> compute_shraddha(std::int32_t death_year, std::uint32_t death_month,
-                                               std::uint32_t death_day, std::int32_t target_year,
-                                               std::int32_t utc_offset, double lat, double lng,
-                                               double alt) {
+std::optional<ShraddhaResult> compute_shraddha(const CivilDate& death, std::int32_t target_year, const Observer& observer) {
     ensure_initialised();
     CallScope scope;
     MonthBook book;
 
-    const double d = day_moment(death_year, death_month, death_day, utc_offset, lat, lng, alt);
+    const double d = day_moment(death, observer);
     const std::uint32_t tithi = tithi_at_jd(d);
-    const std::uint32_t lunar_month = month_number(book.containing(d, death_year));
+    const std::uint32_t lunar_month = month_number(book.containing(d, death.year));
     if (!is_month_number(lunar_month)) return std::nullopt;  // no month to place the rite in
 
     const std::vector<FestivalOccurrence> found =
-        compute_festivals(anniversary_definition(lunar_month, tithi), target_year, utc_offset, false, lat, lng, alt);
+        compute_festivals(anniversary_definition(lunar_month, tithi), target_year, observer, false);
     if (found.empty()) return std::nullopt;
     const FestivalOccurrence& f = anniversary_of_year(found);
 
@@ -244,45 +238,39 @@ std::optional<ShraddhaResult> compute_shraddha(std::int32_t death_year, std::uin
 
     const bool bright = tithi < kFirstDarkTithi;
     const std::uint32_t within = bright ? tithi : tithi - 15;
-    r.reasoning = "Shraddha for death on " + format_date(death_year, death_month, death_day) + " (Tithi " +
+    r.reasoning = "Shraddha for death on " + format_date(death.year, death.month, death.day) + " (Tithi " +
                   std::to_string(within) + " " + std::string(bright ? kShukla : kKrishna) + " Paksha, " +
                   std::string(r.lunar_month_name) + " month). In " + std::to_string(target_year) +
                   ", this Tithi prevails at sunrise on " + format_date(f.year, f.month, f.day) + ".";
     return r;
 }
 
-TithiOccurrence occurrence_at_sunrise(std::int32_t utc_offset, std::uint32_t tithi, double sunrise_jd,
-                                      double /*lat*/, double /*lng*/, double /*alt*/) {
+TithiOccurrence occurrence_at_sunrise(std::uint32_t tithi, double sunrise_jd, const Observer& observer) {
     ensure_initialised();
     CallScope scope;
     MonthBook book;
-    return occurrence(utc_offset, tithi, sunrise_jd, book);
+    return occurrence(tithi, sunrise_jd, observer.time, book);
 }
 
-ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_t death_month,
-                                           std::uint32_t death_day, std::int32_t utc_offset,
-                                           std::uint64_t monthly_count, std::uint64_t annual_years,
-                                           std::uint64_t pitru_paksha_years, double lat, double lng,
-                                           double alt) {
+ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observer& observer, std::uint64_t monthly_count, std::uint64_t annual_years, std::uint64_t pitru_paksha_years) {
     ShraddhaTimeline t;
     // Sized before any work: a count that memory cannot hold fails here, not halfway.
     t.monthly_shraddhas.reserve(monthly_count);
     t.annual_shraddhas.reserve(annual_years);
     t.pitru_paksha_dates.reserve(pitru_paksha_years);
-    require_within_range(death_year, death_month, death_day, utc_offset, monthly_count, annual_years,
-                         pitru_paksha_years);
+    require_within_range(death, observer.time, monthly_count, annual_years, pitru_paksha_years);
 
     ensure_initialised();
     CallScope scope;
     MonthBook book;
 
-    const double d = day_moment(death_year, death_month, death_day, utc_offset, lat, lng, alt);
+    const double d = day_moment(death, observer);
     const std::uint32_t tithi = tithi_at_jd(d);
-    const CivilDate death_local{death_year, death_month, death_day};
+    const CivilDate death_local{death.year, death.month, death.day};
     const FiveLimbs limbs = compute(weekday_of(death_local), d);
-    const std::uint32_t lunar_month = month_number(book.containing(d, death_year));
+    const std::uint32_t lunar_month = month_number(book.containing(d, death.year));
 
-    t.death_date = format_date(death_year, death_month, death_day);
+    t.death_date = format_date(death.year, death.month, death.day);
     t.death_tithi = tithi_label(tithi);
     t.death_tithi_number = tithi;
     t.death_paksha = paksha_name(tithi);
@@ -291,7 +279,7 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
 
     // The third, tenth and thirteenth days, the day of death counted as the first.
     const auto day_count = [&](int days) {
-        const CivilDate c = date_after(death_year, death_month, death_day, days);
+        const CivilDate c = date_after(death.year, death.month, death.day, days);
         return format_date(c.year, c.month, c.day);
     };
     t.teesra = day_count(2);
@@ -300,14 +288,13 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
 
     // Monthly rites: the death tithi at sunrise in each following lunar month; a month whose
     // probe window misses the tithi ends the list.
-    const double death_midnight = local_midnight_jd(death_year, death_month, death_day, utc_offset);
+    const double death_midnight = observer.time.local_midnight(death);
     if (monthly_count > 0) {
-        double s = rite_sunrise(death_midnight, true, kFirstMonthlyFrom, kFirstMonthlyFrom + kFirstMonthlyTries - 1,
-                                tithi, utc_offset, lat, lng, alt);
+        double s = rite_sunrise(death_midnight, true, kFirstMonthlyFrom, kFirstMonthlyFrom + kFirstMonthlyTries - 1, tithi, observer);
         while (s != 0.0) {
-            t.monthly_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
+            t.monthly_shraddhas.push_back(occurrence(tithi, s, observer.time, book));
             if (t.monthly_shraddhas.size() >= monthly_count) break;
-            s = rite_sunrise(s, false, kNextMonthlyFrom, kNextMonthlyTo, tithi, utc_offset, lat, lng, alt);
+            s = rite_sunrise(s, false, kNextMonthlyFrom, kNextMonthlyTo, tithi, observer);
         }
     }
 
@@ -316,12 +303,12 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
         const std::vector<FestivalDef> def = anniversary_definition(lunar_month, tithi);
         for (std::uint64_t i = 1; i <= annual_years; ++i) {
             std::int32_t y = 0;
-            if (!year_at(death_year, i, y)) break;
-            const std::vector<FestivalOccurrence> found = compute_festivals(def, y, utc_offset, false, lat, lng, alt);
+            if (!year_at(death.year, i, y)) break;
+            const std::vector<FestivalOccurrence> found = compute_festivals(def, y, observer, false);
             if (found.empty()) continue;
             const FestivalOccurrence& f = anniversary_of_year(found);
-            const double s = date_sunrise(local_midnight_jd(f.year, f.month, f.day, utc_offset), lat, lng, alt);
-            t.annual_shraddhas.push_back(occurrence(utc_offset, tithi, s, book));
+            const double s = date_sunrise(observer.time.local_midnight(CivilDate{f.year, f.month, f.day}), observer.place);
+            t.annual_shraddhas.push_back(occurrence(tithi, s, observer.time, book));
         }
     }
 
@@ -329,18 +316,18 @@ ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_
     if (tithi >= kFirstDarkTithi) {
         for (std::uint64_t i = 0; i < pitru_paksha_years; ++i) {
             std::int32_t y = 0;
-            if (!year_at(death_year, i, y)) break;
+            if (!year_at(death.year, i, y)) break;
             const double first = julday(y, 9, 1, 12.0);
             const auto sunrise_of_day = [&](int n) {
                 const CivilDate c = revjul_date(first + n);
-                return date_sunrise(local_midnight_jd(c.year, c.month, c.day, utc_offset), lat, lng, alt);
+                return date_sunrise(observer.time.local_midnight(c), observer.place);
             };
             for (int n = 0; n < kPitruWalkDays; ++n) {
                 const double s = sunrise_of_day(n);
                 if (!holds(s, tithi) && !begins_kshaya(s, sunrise_of_day(n + 1), tithi)) continue;
-                const LunarMonth* m = book.containing(s, local_date(s, utc_offset).year);
+                const LunarMonth* m = book.containing(s, observer.time.local_date(s).year);
                 if (m && m->number == kBhadrapada && !m->is_adhik) {
-                    t.pitru_paksha_dates.push_back(occurrence(utc_offset, tithi, s, book));
+                    t.pitru_paksha_dates.push_back(occurrence(tithi, s, observer.time, book));
                     break;
                 }
             }

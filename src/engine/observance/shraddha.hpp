@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "civil/observer.hpp"
+
 namespace almarind {
 
 struct ShraddhaResult {
@@ -20,15 +22,11 @@ struct ShraddhaResult {
     std::string reasoning;
 };
 
-std::optional<ShraddhaResult> compute_shraddha(std::int32_t death_year, std::uint32_t death_month,
-                                               std::uint32_t death_day, std::int32_t target_year,
-                                               std::int32_t utc_offset, double lat, double lng,
-                                               double alt);
+std::optional<ShraddhaResult> compute_shraddha(const CivilDate& death, std::int32_t target_year, const Observer& observer);
 
 // The number (1..12) of the new-moon lunar month that contains the sunrise of the civil date at
 // the place (start_jd <= sunrise < end_jd).
-std::uint32_t lunar_month_for_date(std::int32_t year, std::uint32_t month, std::uint32_t day,
-                                   std::int32_t utc_offset, double lat, double lng, double alt);
+std::uint32_t lunar_month_for_date(const CivilDate& date, const Observer& observer);
 
 struct TithiOccurrence {
     std::string tithi_name;
@@ -59,13 +57,8 @@ struct ShraddhaTimeline {
 };
 
 // Throws std::bad_alloc (before any work) when the lists cannot be sized for the counts.
-ShraddhaTimeline compute_shraddha_timeline(std::int32_t death_year, std::uint32_t death_month,
-                                           std::uint32_t death_day, std::int32_t utc_offset,
-                                           std::uint64_t monthly_count, std::uint64_t annual_years,
-                                           std::uint64_t pitru_paksha_years, double lat, double lng,
-                                           double alt);
+ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observer& observer, std::uint64_t monthly_count, std::uint64_t annual_years, std::uint64_t pitru_paksha_years);
 
-TithiOccurrence occurrence_at_sunrise(std::int32_t utc_offset, std::uint32_t tithi, double sunrise_jd,
-                                      double lat, double lng, double alt);
+TithiOccurrence occurrence_at_sunrise(std::uint32_t tithi, double sunrise_jd, const Observer& observer);
 
 }  // namespace almarind

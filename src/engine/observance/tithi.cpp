@@ -5,6 +5,7 @@
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -37,18 +38,16 @@ bool tithi_present_in_window(std::uint32_t tithi, double start, double end) {
     return s && e && *e > *s && *e > start && *s < end;
 }
 
-std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, std::int32_t utc_offset,
-                                                           double start_jd, double end_jd, double lat,
-                                                           double lng, double alt) {
+std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd, const Observer& observer) {
     ensure_initialised();
-    double g = local_midnight_jd(local_date(start_jd, utc_offset), utc_offset);
+    double g = observer.time.local_midnight(observer.time.local_date(start_jd));
     // Written as a negated comparison so that a NaN bound ends the walk instead of running it forever.
     if (!(g <= end_jd)) return std::nullopt;
 
     const std::uint32_t before = preceding_tithi(tithi);
     std::optional<LocalSunrise> fallback;
     for (;;) {
-        const double h = date_sunrise(g, lat, lng, alt);
+        const double h = date_sunrise(g, observer.place);
         if (h > end_jd) break;
         // A date without a sunrise of its own holds no tithi at sunrise.
         const std::uint32_t t = h == 0.0 ? 0 : tithi_at_jd(h);
@@ -56,10 +55,10 @@ std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, 
         // the previous month: its Amavasya is not this month's. Only a kshaya Pratipada takes that
         // day, the day on which it begins.
         const bool before_start = h < start_jd;
-        if (t == tithi && !before_start) return LocalSunrise{h, local_datetime(h, utc_offset)};
+        if (t == tithi && !before_start) return LocalSunrise{h, observer.time.local_datetime(h)};
         // A kshaya tithi never holds at a sunrise: its day is the first one that opens in the tithi before.
         if (t == before && !fallback && (!before_start || tithi == 1)) {
-            fallback = LocalSunrise{h, local_datetime(h, utc_offset)};
+            fallback = LocalSunrise{h, observer.time.local_datetime(h)};
         }
         g = g + 1.0;
         if (!(g <= end_jd)) break;

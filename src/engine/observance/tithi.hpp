@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "observance/kaala.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -16,8 +17,6 @@ bool tithi_present_in_window(std::uint32_t tithi, double start, double end);
 
 // The first sunrise of the civil days from the one containing start_jd up to end_jd at which the
 // tithi prevails; failing that, the first at which the preceding tithi prevails (a kshaya tithi).
-std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, std::int32_t utc_offset,
-                                                           double start_jd, double end_jd, double lat,
-                                                           double lng, double alt);
+std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd, const Observer& observer);
 
 }  // namespace almarind

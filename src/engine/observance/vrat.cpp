@@ -10,6 +10,7 @@
 #include "observance/tithi.hpp"
 #include "support/memo.hpp"
 #include "support/order.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -34,22 +35,21 @@ constexpr int kVratDays = 35;
 
 }  // namespace
 
-std::vector<VratOccurrence> compute_vrat_dates(std::int32_t year, std::int32_t utc_offset, double lat,
-                                               double lng, double alt) {
+std::vector<VratOccurrence> compute_vrat_dates(std::int32_t year, const Observer& observer) {
     ensure_initialised();
     CallScope scope;
     const std::vector<LunarMonth> months = compute_lunar_months(year, false);
     std::vector<VratOccurrence> out;
     for (const LunarMonth& month : months) {
         if (month.is_adhik) continue;
-        const double g = local_midnight_jd(local_date(month.start_jd, utc_offset), utc_offset);
+        const double g = observer.time.local_midnight(observer.time.local_date(month.start_jd));
         for (const VratRule& rule : VRAT_TABLE) {
             for (int k = 0; k < kVratDays; ++k) {
-                const double sunrise = date_sunrise(g + static_cast<double>(k), lat, lng, alt);
+                const double sunrise = date_sunrise(g + static_cast<double>(k), observer.place);
                 // A sunrise at the opening new moon belongs to the month before; one at the closing one to this.
                 if (!(month.start_jd < sunrise && sunrise <= month.end_jd)) continue;
                 if (tithi_at_jd(sunrise) != rule.tithi) continue;
-                const CivilDate d = local_date(sunrise, utc_offset);
+                const CivilDate d = observer.time.local_date(sunrise);
                 if (d.year == year) {
                     VratOccurrence v;
                     v.vrat_type = std::string(rule.type);

@@ -8,6 +8,8 @@
 #include <vector>
 
 
+#include "civil/observer.hpp"
+
 namespace almarind {
 
 struct VratOccurrence {
@@ -21,7 +23,6 @@ struct VratOccurrence {
     std::string_view paksha;
 };
 
-std::vector<VratOccurrence> compute_vrat_dates(std::int32_t year, std::int32_t utc_offset, double lat,
-                                               double lng, double alt);
+std::vector<VratOccurrence> compute_vrat_dates(std::int32_t year, const Observer& observer);
 
 }  // namespace almarind

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 

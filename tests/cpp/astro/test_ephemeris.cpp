@@ -5,15 +5,17 @@
 
 #include "astro/ephemeris.hpp"
 
+#include "civil/observer.hpp"
+
 namespace almarind {
 namespace {
 
 TEST(LocalMidnight, OffsetIsAppliedInHoursThenDays) {
     const double jd0 = julday(2024, 3, 10, 0.0);
-    EXPECT_EQ(local_midnight_jd(2024, 3, 10, 0), jd0);
-    EXPECT_EQ(local_midnight_jd(2024, 3, 10, 19800), (19800.0 / -3600.0) / 24.0 + jd0);
-    EXPECT_NEAR(local_midnight_jd(2024, 3, 10, 19800), jd0 - 5.5 / 24.0, 1e-9);
-    EXPECT_NEAR(local_midnight_jd(2024, 3, 10, -18000), jd0 + 5.0 / 24.0, 1e-9);
+    EXPECT_EQ(CivilTime::fixed(0).local_midnight(CivilDate{2024, 3, 10}), jd0);
+    EXPECT_EQ(CivilTime::fixed(19800).local_midnight(CivilDate{2024, 3, 10}), (19800.0 / -3600.0) / 24.0 + jd0);
+    EXPECT_NEAR(CivilTime::fixed(19800).local_midnight(CivilDate{2024, 3, 10}), jd0 - 5.5 / 24.0, 1e-9);
+    EXPECT_NEAR(CivilTime::fixed(-18000).local_midnight(CivilDate{2024, 3, 10}), jd0 + 5.0 / 24.0, 1e-9);
 }
 
 TEST(CivilTime, MidnightRoundingCarriesIntoTheNextDate) {
@@ -32,7 +34,7 @@ TEST(CivilTime, MidnightRoundingCarriesIntoTheNextDate) {
 TEST(CivilTime, LocalDateTimeAndFormatting) {
     // 18:30 UT on 9 March is 00:00 on 10 March in India.
     const double jd = julday(2024, 3, 9, 18.5);
-    const CivilDateTime t = local_datetime(jd, 19800);
+    const CivilDateTime t = CivilTime::fixed(19800).local_datetime(jd);
     EXPECT_EQ(format_date(t), "2024-03-10");
     EXPECT_EQ(format_time(t), "00:00");
     EXPECT_EQ(format_date(-44, 3, 5), "-44-03-05");

@@ -13,33 +13,36 @@
 #include "calendar/samvat.hpp"
 #include "astro/search.hpp"
 #include "calendar/solar_calendar.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 namespace {
 
-struct Place {
+struct Site {
     double lat, lng, alt;
     std::int32_t offset;
+    Observer observer() const { return {Place{lat, lng, alt}, CivilTime::fixed(offset)}; }
 };
-constexpr Place kPlaces[] = {{28.6139, 77.2090, 216.0, 19800}, {-33.8688, 151.2093, 0.0, 36000},
+constexpr Site kPlaces[] = {{28.6139, 77.2090, 216.0, 19800}, {-33.8688, 151.2093, 0.0, 36000},
                              {37.7749, -122.4194, 0.0, -28800}, {69.6492, 18.9553, 0.0, 3600}};
 
 bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Every instant the extras derive from a search, for one date and place.
-std::vector<double> instants(const CivilDate& d, const Place& p) {
+std::vector<double> instants(const CivilDate& d, const Site& p) {
     std::vector<double> out;
-    const MoonDay m = compute_moon_day(d.year, d.month, d.day, p.offset, p.lat, p.lng, p.alt);
+    const MoonDay m = compute_moon_day(CivilDate{d.year, d.month, d.day}, p.observer());
     out.insert(out.end(), {m.moonrise_jd, m.moonset_jd, m.rasi_end_jd, static_cast<double>(m.rasi)});
-    const SunSign s = compute_sun_sign(d.year, d.month, d.day, p.offset, p.lat, p.lng, p.alt);
+    const SunSign s = compute_sun_sign(CivilDate{d.year, d.month, d.day}, p.observer());
     out.insert(out.end(), {s.rasi_end_jd, static_cast<double>(s.rasi)});
-    out.push_back(compute_samvat(d.year, d.month, d.day, p.offset, p.lat, p.lng, p.alt).new_year_jd);
+    out.push_back(compute_samvat(CivilDate{d.year, d.month, d.day}, p.observer()).new_year_jd);
     for (SolarCalendar c : {SolarCalendar::Tamil, SolarCalendar::Malayalam, SolarCalendar::Bengali}) {
-        const SolarDate sd = compute_solar_date(c, d.year, d.month, d.day, p.offset, p.lat, p.lng, p.alt);
+        const SolarDate sd = compute_solar_date(CivilDate{d.year, d.month, d.day}, p.observer(), c);
         out.insert(out.end(), {sd.sankranti_jd, static_cast<double>(sd.day)});
     }
-    const DayPeriods dp = compute_day_periods(d.year, d.month, d.day, p.offset, p.lat, p.lng, p.alt);
+    const DayPeriods dp = compute_day_periods(CivilDate{d.year, d.month, d.day}, p.observer());
     for (const auto& w : dp.varjyam) out.insert(out.end(), {w.start_jd, w.end_jd});
     for (const auto& w : dp.amrit_kalam) out.insert(out.end(), {w.start_jd, w.end_jd});
     return out;
@@ -47,7 +50,7 @@ std::vector<double> instants(const CivilDate& d, const Place& p) {
 
 TEST(DayExtras, FastSearchMatchesTheLiteralSearchBitForBit) {
     ensure_initialised();
-    for (const Place& p : kPlaces) {
+    for (const Site& p : kPlaces) {
         for (std::uint32_t month = 1; month <= 12; month += 1) {
             const CivilDate d{2025, month, 7 + month};
             const std::vector<double> fast = instants(d, p);
@@ -64,15 +67,13 @@ TEST(DayExtras, FastSearchMatchesTheLiteralSearchBitForBit) {
     }
 }
 
-TEST(DayExtras, DateChecksAndWeekdays) {
+TEST(DayExtras, DateChecks) {
     EXPECT_NO_THROW(check_date(2024, 2, 29));
     EXPECT_THROW(check_date(2100, 2, 29), InvalidValue);
     EXPECT_NO_THROW(check_date(2000, 2, 29));
     EXPECT_THROW(check_date(2025, 0, 1), InvalidValue);
-    EXPECT_THROW(check_utc_offset(-64801), InvalidValue);
-    EXPECT_EQ(weekday_of_date(2025, 9, 7), 0u);   // a Sunday
-    EXPECT_EQ(weekday_of_date(2000, 1, 1), 6u);   // a Saturday
-    EXPECT_EQ(weekday_of_date(-500, 3, 1), weekday_of_date(-500, 2, 28) == 6 ? 0u : weekday_of_date(-500, 2, 28) + 1);
+    EXPECT_THROW(check_civil_time(CivilTime::fixed(-64801)), InvalidValue);
+    EXPECT_NO_THROW(check_civil_time(CivilTime::fixed(64800)));
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "support/order.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
-#include "support/types.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 namespace {
@@ -37,7 +39,7 @@ double crossing_after(double jd, double target) {
 
 double sunrise_of(std::int32_t y, std::uint32_t m, std::uint32_t d) {
     ensure_initialised();
-    return sunrise_after(local_midnight_jd(y, m, d, kOffset), kLat, kLng, kAlt);
+    return sunrise_after(CivilTime::fixed(kOffset).local_midnight(CivilDate{y, m, d}), Place{kLat, kLng, kAlt});
 }
 
 const double kJan2025 = julday(2025, 1, 1, 0.0);
@@ -132,8 +134,7 @@ TEST(FindTithiAtSunrise, KshayaTithiFallsToTheDayOfThePrecedingTithi) {
         if (days[i + 1].tithi != next_tithi(skipped)) continue;
         // The preceding tithi must hold at only this sunrise within the span.
         if (days[i - 1].tithi == days[i].tithi) continue;
-        const auto r = find_tithi_at_sunrise_in_range(skipped, kOffset, days[i - 1].sunrise, days[i + 3].sunrise,
-                                                      kLat, kLng, kAlt);
+        const auto r = find_tithi_at_sunrise_in_range(skipped, days[i - 1].sunrise, days[i + 3].sunrise, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
         ASSERT_TRUE(r.has_value()) << "kshaya tithi " << skipped;
         EXPECT_EQ(r->jd, days[i].sunrise);
         EXPECT_EQ(tithi_at_jd(r->jd), days[i].tithi);
@@ -154,12 +155,12 @@ TEST(FindTithiAtSunrise, MonthOpeningAfterSunriseKeepsItsAmavasyaAtTheEnd) {
         ASSERT_TRUE(opens.has_value());
         const auto closes = find_crossing_forward(Angle::Elongation, *opens + 25.0, 0.0, 35.0);
         ASSERT_TRUE(closes.has_value());
-        const auto r = find_tithi_at_sunrise_in_range(30, kOffset, *opens, *closes, kLat, kLng, kAlt);
+        const auto r = find_tithi_at_sunrise_in_range(30, *opens, *closes, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
         ASSERT_TRUE(r.has_value());
         EXPECT_GT(r->jd, *opens + 25.0);
         ++amavasya;
         if (days[i + 1].tithi == 2) {
-            const auto p = find_tithi_at_sunrise_in_range(1, kOffset, *opens, *closes, kLat, kLng, kAlt);
+            const auto p = find_tithi_at_sunrise_in_range(1, *opens, *closes, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
             ASSERT_TRUE(p.has_value());
             EXPECT_EQ(p->jd, days[i].sunrise);
             ++pratipada;
@@ -174,11 +175,10 @@ TEST(FindTithiAtSunrise, VriddhiTithiGivesTheFirstOfItsTwoDays) {
     int checked = 0;
     for (std::size_t i = 3; i + 1 < days.size() && checked < 3; ++i) {
         if (days[i].tithi != days[i + 1].tithi) continue;
-        const auto r = find_tithi_at_sunrise_in_range(days[i].tithi, kOffset, days[i - 3].sunrise,
-                                                      days[i + 1].sunrise + 1.0, kLat, kLng, kAlt);
+        const auto r = find_tithi_at_sunrise_in_range(days[i].tithi, days[i - 3].sunrise, days[i + 1].sunrise + 1.0, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(r->jd, days[i].sunrise);
-        const CivilDateTime local = local_datetime(days[i].sunrise, kOffset);
+        const CivilDateTime local = CivilTime::fixed(kOffset).local_datetime(days[i].sunrise);
         EXPECT_EQ(format_date(r->local), format_date(local));
         EXPECT_EQ(format_time(r->local), format_time(local));
         ++checked;
@@ -189,33 +189,33 @@ TEST(FindTithiAtSunrise, VriddhiTithiGivesTheFirstOfItsTwoDays) {
 TEST(FindTithiAtSunrise, SpanBoundsOnCivilDays) {
     const double rise = sunrise_of(2025, 8, 27);  // Bhadrapada Shukla Chaturthi at sunrise
     ASSERT_EQ(tithi_at_jd(rise), 4u);
-    const double midnight = local_midnight_jd(2025, 8, 27, kOffset);
+    const double midnight = CivilTime::fixed(kOffset).local_midnight(CivilDate{2025, 8, 27});
 
     // The walk begins at the start date's local midnight, but a sunrise before the start lies in the
     // previous span (the month opens later that day) and is not taken.
-    auto r = find_tithi_at_sunrise_in_range(4, kOffset, rise - kMinute, rise + 3.0, kLat, kLng, kAlt);
+    auto r = find_tithi_at_sunrise_in_range(4, rise - kMinute, rise + 3.0, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->jd, rise);
     EXPECT_EQ(format_date(r->local), "2025-08-27");
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, kOffset, rise + kMinute, rise + 3.0, kLat, kLng, kAlt).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise + kMinute, rise + 3.0, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
 
     // A sunrise exactly at the end of the span is examined.
-    r = find_tithi_at_sunrise_in_range(4, kOffset, rise - 3.0, rise, kLat, kLng, kAlt);
+    r = find_tithi_at_sunrise_in_range(4, rise - 3.0, rise, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->jd, rise);
 
     // An end before the start date's local midnight: nothing is walked.
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, kOffset, rise, midnight - kHour, kLat, kLng, kAlt).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise, midnight - kHour, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
     // An end between midnight and sunrise: no sunrise lies in the span.
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, kOffset, rise, midnight + kHour, kLat, kLng, kAlt).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise, midnight + kHour, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
     // A NaN bound ends the walk instead of running it forever.
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, kOffset, rise, std::nan(""), kLat, kLng, kAlt).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise, std::nan(""), Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
 }
 
 TEST(FindTithiAtSunrise, NumbersOutsideTheCycleAreNeverPlaced) {
     const double start = sunrise_of(2025, 8, 1);
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(0, kOffset, start, start + 32.0, kLat, kLng, kAlt).has_value());
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(32, kOffset, start, start + 32.0, kLat, kLng, kAlt).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(0, start, start + 32.0, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(32, start, start + 32.0, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
 }
 
 TEST(RequireSortable, NaNKeyIsAnInternalFailure) {

@@ -8,6 +8,7 @@
 #include "astro/ephemeris.hpp"
 #include "observance/kaala.hpp"
 #include "astro/sun.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 namespace {
@@ -82,7 +83,7 @@ TEST(ObservanceLabels, KaalaOutputLabelsReadBack) {
 // A sunrise found for a local civil date: first sunrise after that date's local midnight.
 double sunrise_of(std::int32_t year, std::uint32_t month, std::uint32_t day, std::int32_t offset, double lat,
                   double lng) {
-    return sunrise_after(local_midnight_jd(year, month, day, offset), lat, lng, 0.0);
+    return sunrise_after(CivilTime::fixed(offset).local_midnight(CivilDate{year, month, day}), Place{lat, lng, 0.0});
 }
 
 struct NeighbourCase {
@@ -102,9 +103,9 @@ TEST(NeighbouringSunrise, SunriseOfTheDateBeforeAndAfter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);
-        const double jd = local_midnight_jd(2024, 3, 10, c.offset) + c.local_hour / 24.0;
-        const LocalSunrise next = next_day_sunrise(c.offset, jd, c.lat, c.lng, 0.0);
-        const LocalSunrise prev = previous_day_sunrise(c.offset, jd, c.lat, c.lng, 0.0);
+        const double jd = CivilTime::fixed(c.offset).local_midnight(CivilDate{2024, 3, 10}) + c.local_hour / 24.0;
+        const LocalSunrise next = next_day_sunrise(jd, Observer{Place{c.lat, c.lng, 0.0}, CivilTime::fixed(c.offset)});
+        const LocalSunrise prev = previous_day_sunrise(jd, Observer{Place{c.lat, c.lng, 0.0}, CivilTime::fixed(c.offset)});
         EXPECT_EQ(next.jd, sunrise_of(2024, 3, 11, c.offset, c.lat, c.lng));
         EXPECT_EQ(prev.jd, sunrise_of(2024, 3, 9, c.offset, c.lat, c.lng));
         EXPECT_EQ(format_date(next.local), "2024-03-11");
@@ -119,10 +120,10 @@ TEST(NeighbouringSunrise, SunriseOfTheDateBeforeAndAfter) {
 
 TEST(NeighbouringSunrise, LateEveningInIndiaIsAboutSixAndAHalfHoursBeforeTheNextSunrise) {
     ensure_initialised();
-    const double jd = local_midnight_jd(2024, 3, 10, 19800) + 23.5 / 24.0;
-    const LocalSunrise next = next_day_sunrise(19800, jd, 28.6139, 77.2090, 216.0);
+    const double jd = CivilTime::fixed(19800).local_midnight(CivilDate{2024, 3, 10}) + 23.5 / 24.0;
+    const LocalSunrise next = next_day_sunrise(jd, Observer{Place{28.6139, 77.2090, 216.0}, CivilTime::fixed(19800)});
     EXPECT_NEAR((next.jd - jd) * 24.0, 6.5 + 34.0 / 60.0, 0.25);  // sunrise near 06:34
-    const LocalSunrise prev = previous_day_sunrise(19800, jd, 28.6139, 77.2090, 216.0);
+    const LocalSunrise prev = previous_day_sunrise(jd, Observer{Place{28.6139, 77.2090, 216.0}, CivilTime::fixed(19800)});
     // Not the sunrise of 10 March itself, one day earlier than that.
     EXPECT_NEAR(jd - prev.jd, 1.0 + (23.5 - 6.6) / 24.0, 0.02);
 }
@@ -130,8 +131,8 @@ TEST(NeighbouringSunrise, LateEveningInIndiaIsAboutSixAndAHalfHoursBeforeTheNext
 TEST(NeighbouringSunrise, FromASunriseItself) {
     ensure_initialised();
     const double today = sunrise_of(2024, 6, 21, 36000, -33.8688, 151.2093);
-    const LocalSunrise next = next_day_sunrise(36000, today, -33.8688, 151.2093, 0.0);
-    const LocalSunrise prev = previous_day_sunrise(36000, today, -33.8688, 151.2093, 0.0);
+    const LocalSunrise next = next_day_sunrise(today, Observer{Place{-33.8688, 151.2093, 0.0}, CivilTime::fixed(36000)});
+    const LocalSunrise prev = previous_day_sunrise(today, Observer{Place{-33.8688, 151.2093, 0.0}, CivilTime::fixed(36000)});
     EXPECT_EQ(format_date(next.local), "2024-06-22");
     EXPECT_EQ(format_date(prev.local), "2024-06-20");
     EXPECT_NEAR(next.jd - today, 1.0, 0.01);

@@ -15,6 +15,7 @@
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
 #include "astro/search_cases.hpp"
+#include "civil/observer.hpp"
 
 namespace almarind {
 namespace {
@@ -61,7 +62,7 @@ TEST(CallCache, PositionsAreComputedOncePerCallAndAfreshOutsideOne) {
 TEST(CallCache, ABatchKeepsStateLinearInItsDaysAndNothingAfterIt) {
     ensure_initialised();
     const auto batch = [](std::uint32_t end_month, std::uint32_t end_day) {
-        return compute_range(2025, 1, 1, 2025, end_month, end_day, 19800, 28.6139, 77.2090, 216.0);
+        return compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, end_month, end_day}, Observer{Place{28.6139, 77.2090, 216.0}, CivilTime::fixed(19800)});
     };
     // Entries kept per day of a batch run inside an outer call.
     const auto kept_per_day = [&](std::uint32_t end_month, std::uint32_t end_day) {
