@@ -125,9 +125,7 @@ int main() {
     {
         CallScope outer;
         days = compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).size();
-        const CallCache& c = *current_call_cache();
-        entries = c.positions.size() + c.ayanamsas.size() + c.rise_set.size() + c.crossings.size() +
-                  c.anchors.size();
+        entries = current_call_memo()->entries();
     }
     const long rss_before = resident_kib();
     for (int i = 0; i < 5; ++i) batch();

@@ -79,10 +79,10 @@ TEST(Threads, EveryThreadStartsItsOwnLahiriSession) {
 TEST(Threads, CachesAndCountersBelongToTheirThread) {
     ensure_initialised();
     CallScope scope;
-    ASSERT_NE(current_call_cache(), nullptr);
+    ASSERT_NE(current_call_memo(), nullptr);
     const std::uint64_t before = ephemeris_evaluations();
     EXPECT_TRUE(on_thread([] {
-        const bool no_cache = current_call_cache() == nullptr;
+        const bool no_cache = current_call_memo() == nullptr;
         const std::uint64_t e0 = ephemeris_evaluations();
         calc_body(kJd, 1);
         return no_cache && ephemeris_evaluations() == e0 + 1;
@@ -123,7 +123,7 @@ TEST(Cancellation, ACancelledCallUnwindsAndTheNextOneIsWhole) {
         EXPECT_THROW(compute_range(CivilDate{2000, 1, 1}, CivilDate{2009, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}), Cancelled);
     }
     EXPECT_EQ(check.calls, 3);
-    EXPECT_EQ(current_call_cache(), nullptr);
+    EXPECT_EQ(current_call_memo(), nullptr);
     EXPECT_EQ(year_of(2025), plain);
 }
 

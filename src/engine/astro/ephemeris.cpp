@@ -181,16 +181,20 @@ void library_failed_at(double jd) {
     throw InvalidValue("the computation reaches Julian Day " + shortest_text(jd) + ", outside " + range_text());
 }
 
+// The call's memos of the library's positions (per instant and body) and Lahiri ayanamsas.
+struct PositionMemo : Memo<BodyPosition> {};
+struct AyanamsaMemo : Memo<double> {};
+
 // Within one call the positions at an instant are asked for again and again (the limbs at a
 // sunrise and every search that starts there); the library's answer for the same instant and body
 // is the same, so the first one is kept.
 BodyPosition calc_body(double jd_ut, std::int32_t body) {
-    return memoised(&CallCache::positions, bits_key(jd_ut, 0.0, 0.0, 0.0, body),
+    return memoised<PositionMemo>(bits_key(jd_ut, 0.0, 0.0, 0.0, body),
                     [&] { return calc_body_uncached(jd_ut, body); });
 }
 
 double ayanamsa(double jd_ut) {
-    return memoised(&CallCache::ayanamsas, bits_key(jd_ut, 0.0, 0.0, 0.0, 0),
+    return memoised<AyanamsaMemo>(bits_key(jd_ut, 0.0, 0.0, 0.0, 0),
                     [&] { return swe_get_ayanamsa_ut(jd_ut); });
 }
 

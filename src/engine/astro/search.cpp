@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "support/memo.hpp"
@@ -18,6 +19,25 @@ namespace almarind {
 namespace {
 
 thread_local SearchMode t_mode = SearchMode::Fast;  // per thread, as every engine state
+
+// A crossing of one target found by the fast search: its Julian Day and the distance within which
+// the search's decisions are evaluated rather than predicted.
+struct KnownCrossing {
+    double jd;
+    double guard;
+};
+
+// What the fast search keeps within a call.
+struct SearchMemo {
+    // Precise crossings found by the fast search, per angle and normalised target: a later search
+    // for the same target may take one as its root once it has checked that it is the first
+    // crossing in its direction.
+    std::unordered_map<BitsKey, std::vector<KnownCrossing>, BitsKeyHash> crossings;
+    // Instants whose Sun, Moon and ayanamsa are known in this call (the days' sunrises): the fast
+    // search interpolates between neighbouring ones for the starting point of its root.
+    std::set<double> anchors;
+    std::size_t size() const { return crossings.size() + anchors.size(); }
+};
 
 // The crossing test on [a, b], given the normalised values at both ends.
 bool holds(double fa, double fb, double t) {
@@ -187,7 +207,7 @@ constexpr double kSameCrossing = 1e-3;
 // A starting point for the root of `angle` at target t near x0, from the cubic through the
 // angle's values and speeds at the call's two anchors around it; nullopt when the call has none
 // there. Only a starting point: the root itself is still found and checked by Newton's steps.
-std::optional<double> interpolated_root(Angle angle, const CallCache& cache, double x0, double t) {
+std::optional<double> interpolated_root(Angle angle, const SearchMemo& cache, double x0, double t) {
     const std::set<double>& nodes = cache.anchors;
     auto hi = nodes.upper_bound(x0);
     if (hi == nodes.begin() || hi == nodes.end()) return std::nullopt;
@@ -245,7 +265,7 @@ public:
     PredictingSearch(const Sampler& sample, SpeedBounds bounds, Angle angle, int direction,
                      double start_jd, double target_deg)
         : sample_(sample), bounds_(bounds), angle_(angle), dir_(direction), start_(start_jd),
-          t_(norm360(target_deg)), cache_(current_call_cache()) {}
+          t_(norm360(target_deg)), cache_(call_slot<SearchMemo>()) {}
 
     std::optional<std::optional<double>> run(double span) {
         if (!std::isfinite(start_) || !std::isfinite(span) || !std::isfinite(t_)) return std::nullopt;
@@ -434,7 +454,7 @@ private:
     bool start_near_other_ = false;
     std::array<Evaluated, 32> known_{};
     std::size_t count_ = 0;
-    CallCache* cache_;
+    SearchMemo* cache_;
 };
 
 // The literal search's result for one of the almanac's angles, predicted; nullopt when a premise
@@ -488,7 +508,28 @@ std::optional<double> find_crossing_backward(Angle angle, double start_jd, doubl
 
 SearchMode search_mode() { return t_mode; }
 
-SearchModeScope::SearchModeScope(SearchMode mode) : previous_(t_mode) { t_mode = mode; }
-SearchModeScope::~SearchModeScope() { t_mode = previous_; }
+// The reference mode computes everything literally: no call keeps a memo.
+SearchModeScope::SearchModeScope(SearchMode mode) : previous_(t_mode), previous_memos_(memos_enabled()) {
+    t_mode = mode;
+    set_memos_enabled(mode == SearchMode::Fast);
+}
+SearchModeScope::~SearchModeScope() {
+    t_mode = previous_;
+    set_memos_enabled(previous_memos_);
+}
+
+void note_anchor(double jd_ut) {
+    SearchMemo* memo = call_slot<SearchMemo>();
+    if (memo == nullptr || !std::isfinite(jd_ut)) return;
+    calc_body(jd_ut, 0);
+    calc_body(jd_ut, 1);
+    ayanamsa(jd_ut);
+    memo->anchors.insert(jd_ut);
+}
+
+std::size_t known_crossings_in_call() {
+    const SearchMemo* memo = call_slot<SearchMemo>();
+    return memo ? memo->crossings.size() : 0;
+}
 
 }  // namespace almarind

@@ -9,6 +9,7 @@
 // found. Returns nullopt when no hour within the span holds a crossing.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -58,6 +59,15 @@ public:
 
 private:
     SearchMode previous_;
+    bool previous_memos_;
 };
+
+// Computes the Sun, Moon and ayanamsa at jd_ut within the call (once) and keeps jd_ut as an
+// interpolation node for the searches that follow. Does nothing outside a call or for a jd_ut that
+// is not finite.
+void note_anchor(double jd_ut);
+
+// The targets whose crossings the calling thread's call has recorded (0 outside a call).
+std::size_t known_crossings_in_call();
 
 }  // namespace almarind

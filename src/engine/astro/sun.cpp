@@ -30,10 +30,13 @@ double rise_trans_uncached(double jd_start, const Place& place, std::int32_t rsm
     return tret[0];
 }
 
+// The call's memo of the library's rise and set times.
+struct RiseSetMemo : Memo<double> {};
+
 // Within one call the same rise or set is often asked for again (neighbouring days, every
 // definition of a catalogue); the library's answer for the same inputs is the same.
 double rise_trans(double jd_start, const Place& place, std::int32_t rsmi) {
-    return memoised(&CallCache::rise_set, bits_key(jd_start, place.latitude, place.longitude, place.altitude, rsmi),
+    return memoised<RiseSetMemo>(bits_key(jd_start, place.latitude, place.longitude, place.altitude, rsmi),
                     [&] { return rise_trans_uncached(jd_start, place, rsmi); });
 }
 

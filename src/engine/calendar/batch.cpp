@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "astro/search.hpp"
 #include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
 #include "astro/sun.hpp"
@@ -73,7 +74,7 @@ std::vector<BatchDayResult> compute_range(const CivilDate& start, const CivilDat
         ++y;
     }
     for (const BatchDayResult& r : out) {
-        if (current_call_cache() == nullptr) break;  // nothing is kept: the nodes would be lost
+        if (current_call_memo() == nullptr) break;  // nothing is kept: the nodes would be lost
         const SunData sun = compute_sun_data(CivilDate{r.year, r.month, r.day}, observer);
         note_anchor(limb_moment(sun, observer.time.local_midnight(CivilDate{r.year, r.month, r.day})));
     }

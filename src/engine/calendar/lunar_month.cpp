@@ -157,13 +157,16 @@ std::vector<LunarMonth> build_lunar_months(std::int32_t year, bool purnimant) {
     return in_year;
 }
 
+// The call's memo of each year's lunar months, per reckoning.
+struct LunarMonthMemo : Memo<std::vector<LunarMonth>> {};
+
 }  // namespace
 
 std::vector<LunarMonth> compute_lunar_months(std::int32_t year, bool purnimant) {
     ensure_initialised();
     CallScope scope;
     const std::int64_t tag = static_cast<std::int64_t>(year) * 2 + (purnimant ? 1 : 0);
-    return memoised(&CallCache::lunar_months, bits_key(0.0, 0.0, 0.0, 0.0, tag),
+    return memoised<LunarMonthMemo>(bits_key(0.0, 0.0, 0.0, 0.0, tag),
                     [&] { return build_lunar_months(year, purnimant); });
 }
 

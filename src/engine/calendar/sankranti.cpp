@@ -57,12 +57,15 @@ std::vector<SankrantiEvent> search_sankrantis(std::int32_t year) {
     return events;
 }
 
+// The call's memo of each year's ingresses.
+struct SankrantiMemo : Memo<std::vector<SankrantiEvent>> {};
+
 }  // namespace
 
 std::vector<SankrantiEvent> compute_sankrantis(std::int32_t year) {
     ensure_initialised();
     CallScope scope;
-    return memoised(&CallCache::sankrantis, bits_key(0.0, 0.0, 0.0, 0.0, year),
+    return memoised<SankrantiMemo>(bits_key(0.0, 0.0, 0.0, 0.0, year),
                     [&] { return search_sankrantis(year); });
 }
 

@@ -18,6 +18,7 @@
 #include "civil/civil_date.hpp"
 #include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "civil/weekday.hpp"
 
 namespace almarind {
 
@@ -36,46 +37,27 @@ constexpr int kPitruWalkDays = 45;
 constexpr std::uint32_t kBhadrapada = 6;
 constexpr std::uint32_t kFirstDarkTithi = 16;
 
-// The new-moon lunar months of each Gregorian year asked for during one call.
-class MonthBook {
-public:
-    // The month that holds the instant (start_jd <= jd < end_jd), looked up in the months of
-    // `year` and, near the year's ends, of the neighbouring year; null when none holds it.
-    const LunarMonth* containing(double jd, std::int32_t year) {
-        const std::int64_t y = year;
-        for (std::int64_t candidate : {y, y - 1, y + 1}) {
-            if (candidate < std::numeric_limits<std::int32_t>::min() ||
-                candidate > std::numeric_limits<std::int32_t>::max()) {
-                continue;
-            }
-            for (const LunarMonth& m : months_of(static_cast<std::int32_t>(candidate))) {
-                if (m.start_jd <= jd && jd < m.end_jd) return &m;
-            }
+// The month that holds the instant (start_jd <= jd < end_jd), looked up in the lunar months of
+// `year` (kept by the call's memo) and, near the year's ends, of the neighbouring year; nothing
+// when none holds it.
+std::optional<LunarMonth> month_containing(double jd, std::int32_t year) {
+    const std::int64_t y = year;
+    for (std::int64_t candidate : {y, y - 1, y + 1}) {
+        if (candidate < std::numeric_limits<std::int32_t>::min() ||
+            candidate > std::numeric_limits<std::int32_t>::max()) {
+            continue;
         }
-        return nullptr;
+        for (const LunarMonth& m : compute_lunar_months(static_cast<std::int32_t>(candidate), false)) {
+            if (m.start_jd <= jd && jd < m.end_jd) return m;
+        }
     }
-
-private:
-    const std::vector<LunarMonth>& months_of(std::int32_t year) {
-        auto it = by_year_.find(year);
-        if (it == by_year_.end()) it = by_year_.emplace(year, compute_lunar_months(year, false)).first;
-        return it->second;
-    }
-
-    std::map<std::int32_t, std::vector<LunarMonth>> by_year_;
-};
+    return std::nullopt;
+}
 
 // The civil date `days` calendar days after the given one (counted from its noon, clear of any
 // rounding at midnight).
 CivilDate date_after(std::int32_t year, std::uint32_t month, std::uint32_t day, int days) {
     return revjul_date(julday(year, month, day, 12.0) + days);
-}
-
-// The weekday (0 = Sunday) of a civil date: from the Julian Day of its noon, a whole number.
-std::uint32_t weekday_of(const CivilDate& d) {
-    const double noon = julday(d.year, d.month, d.day, 12.0);
-    const auto n = static_cast<std::int64_t>(std::floor(noon + 1.5));
-    return static_cast<std::uint32_t>(((n % 7) + 7) % 7);
 }
 
 // The moment the day's limbs are read: its sunrise, or 06:00 local where the Sun does not rise.
@@ -84,7 +66,7 @@ double day_moment(const CivilDate& date, const Observer& observer) {
     return limb_moment(SunData{date_sunrise(midnight, observer.place), 0.0, 0.0}, midnight);
 }
 
-std::uint32_t month_number(const LunarMonth* m) { return m ? m->number : 0; }
+std::uint32_t month_number(const std::optional<LunarMonth>& m) { return m ? m->number : 0; }
 
 // The definition the festival resolver places the anniversary by: the death tithi at sunrise in
 // the nija month of the death.
@@ -103,9 +85,9 @@ std::vector<FestivalDef> anniversary_definition(std::uint32_t lunar_month, std::
 
 bool is_month_number(std::uint32_t m) { return m >= 1 && m <= 12; }
 
-TithiOccurrence occurrence(std::uint32_t tithi, double sunrise_jd, const CivilTime& time, MonthBook& book) {
+TithiOccurrence occurrence(std::uint32_t tithi, double sunrise_jd, const CivilTime& time) {
     const CivilDate d = time.local_date(sunrise_jd);
-    const std::uint32_t w = weekday_of(d);
+    const std::uint32_t w = weekday_of_date(d);
     const FiveLimbs limbs = compute(w, sunrise_jd);
 
     TithiOccurrence o;
@@ -113,7 +95,7 @@ TithiOccurrence occurrence(std::uint32_t tithi, double sunrise_jd, const CivilTi
     o.paksha = paksha_name(tithi);
     o.nakshatra_name = nakshatra_name(limbs.nakshatra.number);
     // The occurrence's sunrise is the sunrise of its own local date.
-    o.masa = lunar_month_name(month_number(book.containing(sunrise_jd, d.year)));
+    o.masa = lunar_month_name(month_number(month_containing(sunrise_jd, d.year)));
     o.vara = VARA_ENGLISH_NAMES[w];
     o.jd = sunrise_jd;
     o.year = d.year;
@@ -208,18 +190,16 @@ void require_within_range(const CivilDate& death_date, const CivilTime& time, st
 std::uint32_t lunar_month_for_date(const CivilDate& date, const Observer& observer) {
     ensure_initialised();
     CallScope scope;
-    MonthBook book;
-    return month_number(book.containing(day_moment(date, observer), date.year));
+    return month_number(month_containing(day_moment(date, observer), date.year));
 }
 
 std::optional<ShraddhaResult> compute_shraddha(const CivilDate& death, std::int32_t target_year, const Observer& observer) {
     ensure_initialised();
     CallScope scope;
-    MonthBook book;
 
     const double d = day_moment(death, observer);
     const std::uint32_t tithi = tithi_at_jd(d);
-    const std::uint32_t lunar_month = month_number(book.containing(d, death.year));
+    const std::uint32_t lunar_month = month_number(month_containing(d, death.year));
     if (!is_month_number(lunar_month)) return std::nullopt;  // no month to place the rite in
 
     const std::vector<FestivalOccurrence> found =
@@ -248,8 +228,7 @@ std::optional<ShraddhaResult> compute_shraddha(const CivilDate& death, std::int3
 TithiOccurrence occurrence_at_sunrise(std::uint32_t tithi, double sunrise_jd, const Observer& observer) {
     ensure_initialised();
     CallScope scope;
-    MonthBook book;
-    return occurrence(tithi, sunrise_jd, observer.time, book);
+    return occurrence(tithi, sunrise_jd, observer.time);
 }
 
 ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observer& observer, std::uint64_t monthly_count, std::uint64_t annual_years, std::uint64_t pitru_paksha_years) {
@@ -262,13 +241,12 @@ ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observe
 
     ensure_initialised();
     CallScope scope;
-    MonthBook book;
 
     const double d = day_moment(death, observer);
     const std::uint32_t tithi = tithi_at_jd(d);
     const CivilDate death_local{death.year, death.month, death.day};
-    const FiveLimbs limbs = compute(weekday_of(death_local), d);
-    const std::uint32_t lunar_month = month_number(book.containing(d, death.year));
+    const FiveLimbs limbs = compute(weekday_of_date(death_local), d);
+    const std::uint32_t lunar_month = month_number(month_containing(d, death.year));
 
     t.death_date = format_date(death.year, death.month, death.day);
     t.death_tithi = tithi_label(tithi);
@@ -292,7 +270,7 @@ ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observe
     if (monthly_count > 0) {
         double s = rite_sunrise(death_midnight, true, kFirstMonthlyFrom, kFirstMonthlyFrom + kFirstMonthlyTries - 1, tithi, observer);
         while (s != 0.0) {
-            t.monthly_shraddhas.push_back(occurrence(tithi, s, observer.time, book));
+            t.monthly_shraddhas.push_back(occurrence(tithi, s, observer.time));
             if (t.monthly_shraddhas.size() >= monthly_count) break;
             s = rite_sunrise(s, false, kNextMonthlyFrom, kNextMonthlyTo, tithi, observer);
         }
@@ -308,7 +286,7 @@ ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observe
             if (found.empty()) continue;
             const FestivalOccurrence& f = anniversary_of_year(found);
             const double s = date_sunrise(observer.time.local_midnight(CivilDate{f.year, f.month, f.day}), observer.place);
-            t.annual_shraddhas.push_back(occurrence(tithi, s, observer.time, book));
+            t.annual_shraddhas.push_back(occurrence(tithi, s, observer.time));
         }
     }
 
@@ -325,9 +303,9 @@ ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observe
             for (int n = 0; n < kPitruWalkDays; ++n) {
                 const double s = sunrise_of_day(n);
                 if (!holds(s, tithi) && !begins_kshaya(s, sunrise_of_day(n + 1), tithi)) continue;
-                const LunarMonth* m = book.containing(s, observer.time.local_date(s).year);
+                const std::optional<LunarMonth> m = month_containing(s, observer.time.local_date(s).year);
                 if (m && m->number == kBhadrapada && !m->is_adhik) {
-                    t.pitru_paksha_dates.push_back(occurrence(tithi, s, observer.time, book));
+                    t.pitru_paksha_dates.push_back(occurrence(tithi, s, observer.time));
                     break;
                 }
             }

@@ -1,36 +1,39 @@
 #include "support/memo.hpp"
 
-#include <cmath>
-
-#include "astro/ephemeris.hpp"
-#include "astro/search.hpp"
+#include <atomic>
 
 namespace almarind {
 
 namespace {
-thread_local CallCache* t_current = nullptr;  // each thread runs its own calls
+thread_local CallMemo* t_current = nullptr;  // each thread runs its own calls
+thread_local bool t_enabled = true;
+std::atomic<std::size_t> g_next_slot{0};
+}  // namespace
+
+std::size_t CallMemo::next_slot_index() { return g_next_slot.fetch_add(1); }
+
+std::size_t CallMemo::entries() const {
+    std::size_t n = 0;
+    for (const auto& s : slots_) {
+        if (s) n += s->size();
+    }
+    return n;
 }
 
-CallCache* current_call_cache() { return t_current; }
+CallMemo* current_call_memo() { return t_current; }
+
+bool memos_enabled() { return t_enabled; }
+void set_memos_enabled(bool enabled) { t_enabled = enabled; }
 
 CallScope::CallScope() {
-    if (t_current == nullptr && search_mode() == SearchMode::Fast) {
-        owned_ = std::make_unique<CallCache>();
+    if (t_current == nullptr && t_enabled) {
+        owned_ = std::make_unique<CallMemo>();
         t_current = owned_.get();
     }
 }
 
 CallScope::~CallScope() {
     if (owned_ && t_current == owned_.get()) t_current = nullptr;
-}
-
-void note_anchor(double jd_ut) {
-    CallCache* cache = current_call_cache();
-    if (cache == nullptr || !std::isfinite(jd_ut)) return;
-    calc_body(jd_ut, 0);
-    calc_body(jd_ut, 1);
-    ayanamsa(jd_ut);
-    cache->anchors.insert(jd_ut);
 }
 
 }  // namespace almarind

@@ -1,23 +1,21 @@
-// Memoisation inside one engine call.
+// Memoisation inside one engine call: a generic per-call, per-thread memo of keyed slots.
 //
-// Ephemeris positions and rise/set times are deterministic functions of their inputs, so a value
-// computed twice within one call is the same value: caching it changes no output. The outermost
-// CallScope of an engine entry point creates the cache; nested scopes share it; it is destroyed
-// when that call returns, so nothing survives a call. Each thread has its own. Under the
-// reference search mode no cache is created and everything is computed literally.
+// Values that are deterministic functions of their inputs (ephemeris positions, rise and set
+// times, a year's ingresses or lunar months) computed twice within one call are the same value:
+// keeping the first changes no output. The outermost CallScope of an engine entry point opens the
+// call's memo; nested scopes share it; it is destroyed when that call returns, so nothing
+// survives a call. Each thread has its own. The memo knows no engine type: each module declares
+// the slots it keeps (any default-constructible type with a size()) and reaches them by type.
+// While memos are switched off on a thread (the literal reference mode of tests and benchmarks),
+// no call opens one and everything is computed afresh.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <set>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
-
-#include "astro/ephemeris.hpp"
-#include "calendar/lunar_month.hpp"
-#include "calendar/sankranti.hpp"
 
 namespace almarind {
 
@@ -48,7 +46,8 @@ struct BitsKeyHash {
     }
 };
 
-// Values keyed by exact inputs; `get_or` computes and stores on the first request.
+// Values keyed by exact inputs; `get_or` computes and stores on the first request. References
+// to stored values stay valid while the memo lives.
 template <class V>
 class Memo {
 public:
@@ -65,32 +64,44 @@ private:
     std::unordered_map<BitsKey, V, BitsKeyHash> values_;
 };
 
-// A crossing of one target found by the fast search: its Julian Day and the distance within which
-// the search's decisions are evaluated rather than predicted.
-struct KnownCrossing {
-    double jd;
-    double guard;
+// The slots of one call, each created on first use.
+class CallMemo {
+public:
+    template <class Slot>
+    Slot& slot() {
+        const std::size_t i = slot_index<Slot>();
+        if (i >= slots_.size()) slots_.resize(i + 1);
+        if (!slots_[i]) slots_[i] = std::make_unique<Holder<Slot>>();
+        return static_cast<Holder<Slot>&>(*slots_[i]).value;
+    }
+
+    // The entries kept by every slot together.
+    std::size_t entries() const;
+
+private:
+    struct SlotBase {
+        virtual ~SlotBase() = default;
+        virtual std::size_t size() const = 0;
+    };
+    template <class Slot>
+    struct Holder final : SlotBase {
+        Slot value;
+        std::size_t size() const override { return value.size(); }
+    };
+
+    static std::size_t next_slot_index();
+    template <class Slot>
+    static std::size_t slot_index() {
+        static const std::size_t index = next_slot_index();
+        return index;
+    }
+
+    std::vector<std::unique_ptr<SlotBase>> slots_;
 };
 
-// One slot per memoised computation of a call.
-struct CallCache {
-    Memo<BodyPosition> positions;                   // swe_calc_ut results, per instant and body
-    Memo<double> ayanamsas;                         // Lahiri ayanamsa per instant
-    Memo<double> rise_set;                          // swe_rise_trans results
-    Memo<std::vector<SankrantiEvent>> sankrantis;   // per year
-    Memo<std::vector<LunarMonth>> lunar_months;     // per year and reckoning
-    // Precise crossings found by the fast search, per angle and normalised target: a later search
-    // for the same target may take one as its root once it has checked that it is the first
-    // crossing in its direction.
-    std::unordered_map<BitsKey, std::vector<KnownCrossing>, BitsKeyHash> crossings;
-    // Instants whose Sun, Moon and ayanamsa are known in this call (the days' sunrises): the fast
-    // search interpolates between neighbouring ones for the starting point of its root.
-    std::set<double> anchors;
-};
-
-// The cache of the calling thread's engine call in progress, or null (outside a call, or in
-// reference mode).
-CallCache* current_call_cache();
+// The memo of the calling thread's engine call in progress, or null (outside a call, or while
+// memos are off).
+CallMemo* current_call_memo();
 
 class CallScope {
 public:
@@ -100,19 +111,25 @@ public:
     CallScope& operator=(const CallScope&) = delete;
 
 private:
-    std::unique_ptr<CallCache> owned_;
+    std::unique_ptr<CallMemo> owned_;
 };
 
-// Computes the Sun, Moon and ayanamsa at jd_ut within the call (once) and keeps jd_ut as an
-// interpolation node for the searches that follow. Does nothing outside a call or for a jd_ut that
-// is not finite.
-void note_anchor(double jd_ut);
+// Whether calls on this thread open memos (on unless switched off).
+bool memos_enabled();
+void set_memos_enabled(bool enabled);
 
-// The value from the call's cache slot, computed on first request; computed directly when no
-// call cache is active.
-template <class V, class F>
-V memoised(Memo<V> CallCache::*slot, const BitsKey& key, F&& compute) {
-    if (CallCache* cache = current_call_cache()) return (cache->*slot).get_or(key, compute);
+// The call's slot of type Slot, or null outside a call.
+template <class Slot>
+Slot* call_slot() {
+    CallMemo* memo = current_call_memo();
+    return memo ? &memo->slot<Slot>() : nullptr;
+}
+
+// The value kept under `key` in the call's Slot (a Memo<V>), computed on first request; computed
+// directly outside a call.
+template <class Slot, class F>
+std::decay_t<std::invoke_result_t<F&>> memoised(const BitsKey& key, F&& compute) {
+    if (Slot* slot = call_slot<Slot>()) return slot->get_or(key, compute);
     return compute();
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kJd2025 = 2460676.5;
 
-TEST(CallCache, PositionsAreComputedOncePerCallAndAfreshOutsideOne) {
+TEST(CallMemo, PositionsAreComputedOncePerCallAndAfreshOutsideOne) {
     ensure_initialised();
     const double jd = kJd2025 + 0.2345;
     // Moon twice and Sun once: library calls made.
@@ -48,18 +48,18 @@ TEST(CallCache, PositionsAreComputedOncePerCallAndAfreshOutsideOne) {
         EXPECT_NE(double_bits(calc_body(std::nextafter(jd, 0.0), 1).longitude), double_bits(moon.longitude));
         EXPECT_NE(double_bits(calc_body(jd, 4).longitude), double_bits(moon.longitude));
     }
-    EXPECT_EQ(current_call_cache(), nullptr);
+    EXPECT_EQ(current_call_memo(), nullptr);
     EXPECT_EQ(calls(), 3u);
     {
         // The literal mode keeps nothing.
         SearchModeScope literal(SearchMode::Reference);
         CallScope scope;
-        EXPECT_EQ(current_call_cache(), nullptr);
+        EXPECT_EQ(current_call_memo(), nullptr);
         EXPECT_EQ(calls(), 3u);
     }
 }
 
-TEST(CallCache, ABatchKeepsStateLinearInItsDaysAndNothingAfterIt) {
+TEST(CallMemo, ABatchKeepsStateLinearInItsDaysAndNothingAfterIt) {
     ensure_initialised();
     const auto batch = [](std::uint32_t end_month, std::uint32_t end_day) {
         return compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, end_month, end_day}, Observer{Place{28.6139, 77.2090, 216.0}, CivilTime::fixed(19800)});
@@ -68,9 +68,7 @@ TEST(CallCache, ABatchKeepsStateLinearInItsDaysAndNothingAfterIt) {
     const auto kept_per_day = [&](std::uint32_t end_month, std::uint32_t end_day) {
         CallScope outer;
         const std::size_t days = batch(end_month, end_day).size();
-        const CallCache& c = *current_call_cache();
-        const std::size_t entries = c.positions.size() + c.ayanamsas.size() + c.rise_set.size() +
-                                    c.crossings.size() + c.anchors.size();
+        const std::size_t entries = current_call_memo()->entries();
         return static_cast<double>(entries) / static_cast<double>(days);
     };
     const double month = kept_per_day(1, 31);
@@ -84,7 +82,7 @@ TEST(CallCache, ABatchKeepsStateLinearInItsDaysAndNothingAfterIt) {
     const std::uint64_t e1 = ephemeris_evaluations();
     batch(2, 10);
     const std::uint64_t e2 = ephemeris_evaluations();
-    EXPECT_EQ(current_call_cache(), nullptr);
+    EXPECT_EQ(current_call_memo(), nullptr);
     EXPECT_GT(e1 - e0, 0u);
     EXPECT_EQ(e2 - e1, e1 - e0);
 }
@@ -105,7 +103,7 @@ struct AngleCase {
 // the boundaries around the angle's value, then from instants a hair either side of each crossing
 // found, with interpolation nodes laid about a day apart. Each result equals the literal search's,
 // bit for bit.
-TEST(CallCache, SharedCrossingsGiveTheLiteralResult) {
+TEST(CallMemo, SharedCrossingsGiveTheLiteralResult) {
     ensure_initialised();
     const AngleCase cases[] = {
         {Angle::Elongation, 12.0, 2.0, 150},
@@ -160,7 +158,7 @@ TEST(CallCache, SharedCrossingsGiveTheLiteralResult) {
             }
         }
         EXPECT_EQ(mismatches, 0u);
-        EXPECT_FALSE(current_call_cache()->crossings.empty());
+        EXPECT_GT(known_crossings_in_call(), 0u);
     }
 }
 
