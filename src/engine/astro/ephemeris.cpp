@@ -66,7 +66,7 @@ void cancellation_point() {
     ensure_initialised();  // the caller's code may have closed this thread's session
 }
 
-constexpr std::int32_t kCalcFlags = SEFLG_MOSEPH | SEFLG_SPEED;  // 260
+constexpr std::int32_t kCalcFlags = SEFLG_MOSEPH | SEFLG_SPEED;
 
 double raw_tropical(double jd_ut, std::int32_t planet_id) {
     if (planet_id == kKetu) {

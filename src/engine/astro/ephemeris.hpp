@@ -72,7 +72,10 @@ private:
 
 // ---- body positions ---------------------------------------------------------------------------
 
-// Planet ids: 0 Sun, 1 Moon, 2..6 Mercury..Saturn, 10 Rahu (mean node), -1 Ketu (mean node + 180).
+// Planet ids, the library's body numbers: 0 Sun, 1 Moon, 2..6 Mercury..Saturn, 10 Rahu (mean
+// node); -1 Ketu (mean node + 180), the almanac's own.
+inline constexpr std::int32_t kSun = 0;
+inline constexpr std::int32_t kMoon = 1;
 inline constexpr std::int32_t kKetu = -1;
 inline constexpr std::int32_t kRahu = 10;
 bool is_valid_planet(std::int32_t planet_id);

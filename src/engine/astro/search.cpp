@@ -165,24 +165,24 @@ struct AngleSample {
 AngleSample sample_angle(Angle angle, double jd) {
     switch (angle) {
         case Angle::Elongation: {
-            const BodyPosition moon = calc_body(jd, 1);
-            const BodyPosition sun = calc_body(jd, 0);
+            const BodyPosition moon = calc_body(jd, kMoon);
+            const BodyPosition sun = calc_body(jd, kSun);
             return {norm360(norm360(moon.longitude) - norm360(sun.longitude)), moon.speed - sun.speed};
         }
         case Angle::SiderealMoon: {
-            const BodyPosition moon = calc_body(jd, 1);
+            const BodyPosition moon = calc_body(jd, kMoon);
             return {norm360(norm360(moon.longitude) - ayanamsa(jd)), moon.speed - kAyanamsaRate};
         }
         case Angle::YogaSum: {
-            const BodyPosition sun = calc_body(jd, 0);
+            const BodyPosition sun = calc_body(jd, kSun);
             const double ay = ayanamsa(jd);
-            const BodyPosition moon = calc_body(jd, 1);
+            const BodyPosition moon = calc_body(jd, kMoon);
             const double s = norm360(norm360(sun.longitude) - ay);
             const double m = norm360(norm360(moon.longitude) - ay);
             return {norm360(s + m), sun.speed + moon.speed - 2.0 * kAyanamsaRate};
         }
         case Angle::SiderealSun: {
-            const BodyPosition sun = calc_body(jd, 0);
+            const BodyPosition sun = calc_body(jd, kSun);
             return {norm360(norm360(sun.longitude) - ayanamsa(jd)), sun.speed - kAyanamsaRate};
         }
     }
@@ -521,8 +521,8 @@ SearchModeScope::~SearchModeScope() {
 void note_anchor(double jd_ut) {
     SearchMemo* memo = call_slot<SearchMemo>();
     if (memo == nullptr || !std::isfinite(jd_ut)) return;
-    calc_body(jd_ut, 0);
-    calc_body(jd_ut, 1);
+    calc_body(jd_ut, kSun);
+    calc_body(jd_ut, kMoon);
     ayanamsa(jd_ut);
     memo->anchors.insert(jd_ut);
 }

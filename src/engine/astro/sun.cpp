@@ -43,11 +43,11 @@ double rise_trans(double jd_start, const Place& place, std::int32_t rsmi) {
 }  // namespace
 
 double sunrise_after(double jd_start, const Place& place) {
-    return rise_trans(jd_start, place, SE_CALC_RISE | SE_BIT_HINDU_RISING);  // 897
+    return rise_trans(jd_start, place, SE_CALC_RISE | SE_BIT_HINDU_RISING);
 }
 
 double sunset_after(double jd_start, const Place& place) {
-    return rise_trans(jd_start, place, SE_CALC_SET | SE_BIT_HINDU_RISING);  // 898
+    return rise_trans(jd_start, place, SE_CALC_SET | SE_BIT_HINDU_RISING);
 }
 
 double date_sunrise(double local_midnight, const Place& place) {

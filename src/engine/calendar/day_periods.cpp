@@ -1,5 +1,7 @@
 #include "calendar/day_periods.hpp"
 
+#include "calendar/names.hpp"
+
 #include <array>
 #include <cmath>
 
@@ -15,7 +17,6 @@ namespace almarind {
 
 namespace {
 
-constexpr double kNakshatraWidth = 360.0 / 27.0;
 
 // Durmuhurtam: the inauspicious muhurtas of each weekday, numbered 1..15 in the daytime and
 // 16..30 in the night (a muhurta is a fifteenth of the daytime or of the night), as almanacs print
@@ -35,9 +36,6 @@ constexpr std::array<double, 27> kAmritaGhati = {
     42, 48, 54, 52, 38, 35, 54, 44, 56, 54, 44, 42, 45, 44, 38, 38, 34, 38, 44, 48, 44, 34, 34, 42, 40, 48, 54};
 constexpr double kWindowGhatis = 4.0;
 
-// Pradosha: three muhurtas of 48 minutes (2 h 24 min, a tenth of a day) from sunset, the window
-// the almanac's festival rules use for the pradosha kaala.
-constexpr double kPradoshaLength = 0.1;
 
 // Planetary hours: the first hora of a day belongs to the weekday's lord; each next one to the
 // planet after it in the descending order of their periods.
@@ -50,15 +48,15 @@ TimeWindow window(const char* name, double start, double end, bool good) { retur
 
 // The span of the nakshatra in progress at jd: [start, end].
 std::pair<double, double> nakshatra_span(double jd, std::uint32_t k) {
-    const auto start = find_crossing_backward(Angle::SiderealMoon, jd, k * kNakshatraWidth, 2.0);
-    const auto end = find_crossing_forward(Angle::SiderealMoon, jd, ((k + 1) % 27) * kNakshatraWidth, 2.0);
+    const auto start = find_crossing_backward(Angle::SiderealMoon, jd, k * kNakshatraDegrees, 2.0);
+    const auto end = find_crossing_forward(Angle::SiderealMoon, jd, ((k + 1) % 27) * kNakshatraDegrees, 2.0);
     if (!start || !end) throw Panic("a nakshatra's span was not found within two days");
     return {*start, *end};
 }
 
 void nakshatra_windows(double from, double to, DayPeriods& r) {
     double jd = from;
-    std::uint32_t k = static_cast<std::uint32_t>(std::floor(angle_at(Angle::SiderealMoon, from) / kNakshatraWidth)) % 27;
+    std::uint32_t k = static_cast<std::uint32_t>(std::floor(angle_at(Angle::SiderealMoon, from) / kNakshatraDegrees)) % 27;
     for (int guard = 0; guard < 4 && jd < to; ++guard) {
         const auto [start, end] = nakshatra_span(jd, k);
         const double ghati = (end - start) / 60.0;
@@ -123,7 +121,7 @@ DayPeriods compute_day_periods(const CivilDate& date, const Observer& observer) 
                 r.durmuhurtam.push_back(window("Durmuhurtam", s, s + n15, false));
             }
         }
-        r.pradosha = window("Pradosha", r.sunset_jd, r.sunset_jd + kPradoshaLength, true);
+        r.pradosha = window("Pradosha", r.sunset_jd, r.sunset_jd + kPradoshaDays, true);
     }
     if (night_ok) {
         const double d12 = (r.sunset_jd - r.sunrise_jd) / 12.0;

@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "calendar/time_window.hpp"
+#include "civil/units.hpp"
 #include "civil/civil_date.hpp"
 #include "support/errors.hpp"
 #include "civil/observer.hpp"
 
 namespace almarind {
+
+// Pradosha: three muhurtas of 48 minutes (six ghatikas, 2 h 24 min, a tenth of a day) from sunset,
+// the window of the day periods and of the festival rules' pradosha kaala.
+inline constexpr double kPradoshaDays = ghatikas(6.0);
+static_assert(kPradoshaDays == 0.1);
 
 // A window tied to the nakshatra it is counted in (Varjyam, Amrit Kalam).
 struct NakshatraWindow {

@@ -22,8 +22,6 @@ constexpr double kLimbSpan = 2.0;
 constexpr double kFallback = 1.0;
 
 // One nakshatra (and one yoga): 360 / 27 in double precision; a pada is a quarter of it.
-constexpr double kNakshatraWidth = 13.333333333333334;
-constexpr double kPadaWidth = 3.3333333333333335;
 
 // Karana number (position in KARANA_NAMES + 1) of each fixed karana.
 constexpr std::uint32_t kShakuni = 8;
@@ -99,16 +97,16 @@ FiveLimbs compute(std::uint32_t weekday, double jd) {
     // Nakshatra: 13 degrees 20 minutes of the sidereal Moon, in four padas.
     {
         const double m = angle_at(Angle::SiderealMoon, jd);
-        const std::uint32_t k = part_of(m, kNakshatraWidth, 27, "nakshatra");
+        const std::uint32_t k = part_of(m, kNakshatraDegrees, 27, "nakshatra");
         r.nakshatra.number = k + 1;
         r.nakshatra.name = NAKSHATRA_NAMES[k];
         r.nakshatra.lord = NAKSHATRA_LORDS[k];
         // Rounding can put m a hair below the nakshatra's opening: that is still its first pada.
-        const double q = std::trunc((m - k * kNakshatraWidth) / kPadaWidth);
+        const double q = std::trunc((m - k * kNakshatraDegrees) / kPadaDegrees);
         const std::uint32_t pada = q > 0.0 ? static_cast<std::uint32_t>(q) + 1 : 1;
         r.nakshatra.pada = pada < 4 ? pada : 4;
-        const Bounds b = bounds(Angle::SiderealMoon, jd, k * kNakshatraWidth,
-                                closing_target(k, kNakshatraWidth));
+        const Bounds b = bounds(Angle::SiderealMoon, jd, k * kNakshatraDegrees,
+                                closing_target(k, kNakshatraDegrees));
         r.nakshatra.start_jd = b.start_jd;
         r.nakshatra.end_jd = b.end_jd;
     }
@@ -116,10 +114,10 @@ FiveLimbs compute(std::uint32_t weekday, double jd) {
     // Yoga: the sum of the sidereal Sun and Moon, in parts of a nakshatra's width.
     {
         const double y = angle_at(Angle::YogaSum, jd);
-        const std::uint32_t k = part_of(y, kNakshatraWidth, 27, "yoga");
+        const std::uint32_t k = part_of(y, kNakshatraDegrees, 27, "yoga");
         r.yoga.number = k + 1;
         r.yoga.name = YOGA_NAMES[k];
-        const Bounds b = bounds(Angle::YogaSum, jd, k * kNakshatraWidth, closing_target(k, kNakshatraWidth));
+        const Bounds b = bounds(Angle::YogaSum, jd, k * kNakshatraDegrees, closing_target(k, kNakshatraDegrees));
         r.yoga.start_jd = b.start_jd;
         r.yoga.end_jd = b.end_jd;
     }

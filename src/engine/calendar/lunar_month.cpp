@@ -23,7 +23,7 @@ constexpr double kNoBoundaryStepDays = 30.0;
 
 // The month number an ingress gives: the month in which the Sun enters Mesha is Chaitra (1),
 // the month of the Meena ingress Phalguna (12).
-std::uint32_t month_number_of(const SankrantiEvent& s) { return (s.index + 9) % 12 + 1; }
+std::uint32_t month_number_of(const SankrantiEvent& s) { return lunar_month_of_ingress(s.index); }
 
 // New (full) moons from 1 December of the year before to 31 January of the year after.
 // The two dates are taken as 1 January less 31 days and 31 December plus 31 days: the same

@@ -10,6 +10,11 @@
 
 namespace almarind {
 
+// The 27 nakshatras divide the ecliptic into equal mansions of 13 deg 20 min, each of four padas.
+inline constexpr double kNakshatraDegrees = 360.0 / 27.0;
+inline constexpr double kPadaDegrees = 360.0 / 108.0;
+static_assert(kNakshatraDegrees == 13.333333333333334 && kPadaDegrees == 3.3333333333333335);
+
 extern const std::array<std::string_view, 30> TITHI_NAMES;
 extern const std::array<std::string_view, 27> NAKSHATRA_NAMES;
 extern const std::array<std::string_view, 27> NAKSHATRA_LORDS;

@@ -48,7 +48,7 @@ std::vector<SankrantiEvent> search_sankrantis(std::int32_t year) {
         if (!jd) continue;  // an ingress the search cannot bracket is left out
         SankrantiEvent e;
         e.name = SANKRANTI_NAMES[index];
-        e.rashi = RASHI_NAMES[(index + 9) % 12];
+        e.rashi = RASHI_NAMES[rashi_of_ingress(index)];
         e.target_longitude = row.target_longitude;
         e.jd = *jd;
         e.index = index;

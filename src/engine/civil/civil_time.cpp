@@ -5,13 +5,12 @@
 #include <string>
 
 #include "civil/julian.hpp"
+#include "civil/units.hpp"
 #include "support/errors.hpp"
 
 namespace almarind {
 
 namespace {
-
-constexpr double kSecondsPerDay = 86400.0;
 
 // The fixed-offset formula of a local midnight, kept in its order of operations.
 double midnight_at_offset(const CivilDate& d, std::int32_t offset_seconds) {

@@ -9,6 +9,7 @@
 #include "astro/sun.hpp"
 #include "calendar/lunar_month.hpp"
 #include "calendar/names.hpp"
+#include "civil/units.hpp"
 #include "observance/tithi.hpp"
 #include "support/memo.hpp"
 #include "support/order.hpp"
@@ -20,8 +21,9 @@ namespace almarind {
 
 namespace {
 
-// Arunodaya: 96 minutes before sunrise.
-constexpr double kArunodaya = 0.06666666666666667;
+// Arunodaya: four ghatikas (96 minutes) before sunrise.
+constexpr double kArunodaya = ghatikas(4.0);
+static_assert(kArunodaya == 0.06666666666666667);
 
 }  // namespace
 

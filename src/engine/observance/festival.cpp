@@ -24,22 +24,10 @@ namespace almarind {
 
 namespace {
 
-// The anchoring ingress of lunar month m (1..12), by its index (0 = Makar):
-// Chaitra is anchored by Mesha, Pausha by Makar, Phalguna by Meena.
-constexpr std::array<std::uint32_t, 12> MONTH_SANKRANTI_INDEX = {3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2};
-
-// One minute either side of a sunrise, as a fraction of a day.
-constexpr double kSunriseHalfWindow = 0.0006944444444444445;
-// Pradosha: the 2.4 hours after sunset.
-constexpr double kPradoshaLength = 0.1;
-// Nishita: 24 minutes either side of the middle of the night.
-constexpr double kNishitaHalfWindow = 0.016666666666666666;
-
 // How far around a sankranti the sunrises are scanned when the month boundaries do not place a day.
 constexpr double kAnchorLead = 20.0;
 constexpr int kAnchorDays = 40;
 
-constexpr double kNakshatraSpan = 13.333333333333334;
 
 // The sunrise nearest to the ingress, among the forty sunrises from twenty days before it, at
 // which `matches` holds; ties keep the earlier day.
@@ -101,7 +89,7 @@ std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def, cons
         // Lahiri sidereal Moon: 27 equal mansions of 13°20'.
         const double moon = angle_at(Angle::SiderealMoon, s);
         if (!(moon >= 0.0 && moon < 360.0)) return false;
-        return static_cast<std::uint32_t>(std::trunc(moon / kNakshatraSpan)) + 1 == n;
+        return static_cast<std::uint32_t>(std::trunc(moon / kNakshatraDegrees)) + 1 == n;
     });
     if (!best) return std::nullopt;
 
@@ -126,33 +114,6 @@ std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def, cons
 }
 
 // ---- priority and kaala -----------------------------------------------------------------------
-
-struct Window {
-    double start;
-    double end;
-};
-
-// The kaala's window on a day with sunrise `rise` and sunset `set`; `next_rise` closes the night
-// that follows the sunset.
-Window kaala_window(Kaala kaala, double rise, double set, double next_rise) {
-    const double fifth = (set - rise) / 5.0;
-    switch (kaala) {
-        case Kaala::Sunrise: return {rise - kSunriseHalfWindow, rise + kSunriseHalfWindow};
-        case Kaala::Praatah: return {rise, rise + fifth};
-        case Kaala::Sangava: return {rise + fifth, rise + 2.0 * fifth};
-        case Kaala::Madhyahna: return {rise + 2.0 * fifth, rise + 3.0 * fifth};
-        case Kaala::Aparahna: return {rise + 3.0 * fifth, rise + 4.0 * fifth};
-        case Kaala::Saayaahna: return {rise + 4.0 * fifth, set};
-        case Kaala::Poorvahna: return {rise, rise + (set - rise) * 0.5};
-        case Kaala::Pradosha: return {set, set + kPradoshaLength};
-        case Kaala::Nishita: {
-            const double middle = set + (next_rise - set) * 0.5;
-            return {middle - kNishitaHalfWindow, middle + kNishitaHalfWindow};
-        }
-        case Kaala::FullDay: return {rise, set};
-    }
-    throw Panic("kaala window: kaala number " + std::to_string(static_cast<int>(kaala)) + " is outside 0..9");
-}
 
 // The first sunset after local noon of the date.
 double sunset_of(const CivilDate& d, const Observer& observer) {
@@ -221,8 +182,8 @@ void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std:
             const double w = sunset_of(dp, observer);
             const double x = sunset_of(dc, observer);
             // The previous day's night ends at the candidate sunrise.
-            const Window pw = kaala_window(kaala, l.jd, w, m);
-            const Window cw = kaala_window(kaala, m, x, nx);
+            const KaalaWindow pw = kaala_window(kaala, l.jd, w, m);
+            const KaalaWindow cw = kaala_window(kaala, m, x, nx);
             const bool prev = tithi_present_in_window(t, pw.start, pw.end);
             const bool cand = tithi_present_in_window(t, cw.start, cw.end);
             const std::string k(kaala_label(kaala));
@@ -268,7 +229,7 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
     // Tithi 31 would be placed on a sunrise of tithi 30 and has no name; 0 and 32+ are never matched.
     if (t == 31) throw Panic("festival '" + def.id + "': tithi 31 is outside 1..30");
 
-    const SankrantiEvent* anchor = ingress_with_index(sankrantis, MONTH_SANKRANTI_INDEX[m - 1]);
+    const SankrantiEvent* anchor = ingress_with_index(sankrantis, ingress_of_lunar_month(m));
     if (!anchor) return std::nullopt;
     const SankrantiEvent& a = *anchor;
     const std::string_view month_name = LUNAR_MONTH_NAMES[m - 1];

@@ -5,7 +5,10 @@
 
 #include "astro/ephemeris.hpp"
 #include "astro/sun.hpp"
+#include "calendar/day_periods.hpp"
 #include "civil/observer.hpp"
+#include "civil/units.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 
@@ -91,7 +94,7 @@ constexpr std::array<std::string_view, 10> kKaalaOutputLabels = {
 // The sunrise of the local civil date one whole day after (day_step +1) or before (-1) the
 // local date of jd: first sunrise after that date's local midnight.
 LocalSunrise neighbouring_sunrise(double jd, double day_step, const Observer& observer) {
-    const CivilDate date = revjul_date(jd + static_cast<double>(observer.time.offset_at(jd)) / 86400.0 + day_step);
+    const CivilDate date = revjul_date(jd + static_cast<double>(observer.time.offset_at(jd)) / kSecondsPerDay + day_step);
     const double midnight = observer.time.local_midnight(date);
     LocalSunrise r;
     r.jd = date_sunrise(midnight, observer.place);
@@ -99,7 +102,33 @@ LocalSunrise neighbouring_sunrise(double jd, double day_step, const Observer& ob
     return r;
 }
 
+// One minute either side of the sunrise.
+constexpr double kSunriseHalfWindow = minutes(1.0);
+// Nishita: one ghatika (24 minutes) either side of the middle of the night.
+constexpr double kNishitaHalfWindow = ghatikas(1.0);
+static_assert(kSunriseHalfWindow == 0.0006944444444444445 && kNishitaHalfWindow == 0.016666666666666666);
+
 }  // namespace
+
+KaalaWindow kaala_window(Kaala kaala, double rise, double set, double next_rise) {
+    const double fifth = (set - rise) / 5.0;
+    switch (kaala) {
+        case Kaala::Sunrise: return {rise - kSunriseHalfWindow, rise + kSunriseHalfWindow};
+        case Kaala::Praatah: return {rise, rise + fifth};
+        case Kaala::Sangava: return {rise + fifth, rise + 2.0 * fifth};
+        case Kaala::Madhyahna: return {rise + 2.0 * fifth, rise + 3.0 * fifth};
+        case Kaala::Aparahna: return {rise + 3.0 * fifth, rise + 4.0 * fifth};
+        case Kaala::Saayaahna: return {rise + 4.0 * fifth, set};
+        case Kaala::Poorvahna: return {rise, rise + (set - rise) * 0.5};
+        case Kaala::Pradosha: return {set, set + kPradoshaDays};
+        case Kaala::Nishita: {
+            const double middle = set + (next_rise - set) * 0.5;
+            return {middle - kNishitaHalfWindow, middle + kNishitaHalfWindow};
+        }
+        case Kaala::FullDay: return {rise, set};
+    }
+    throw Panic("kaala window: kaala number " + std::to_string(static_cast<int>(kaala)) + " is outside 0..9");
+}
 
 Kaala Kaala::from_label(std::string_view label) { return parse_label(label, kKaalaLabels); }
 

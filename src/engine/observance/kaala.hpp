@@ -47,6 +47,21 @@ struct AdhikaMaasa {
 // The label written into results: "sunrise", "praatah", ..., "full_day".
 std::string_view kaala_label(Kaala kaala);
 
+// A kaala's span of one day, UT Julian Days.
+struct KaalaWindow {
+    double start;
+    double end;
+};
+
+// The kaala's window on a day with sunrise `rise` and sunset `set`; `next_rise` closes the night
+// that follows the sunset. The daytime's fivefold division of the dharmashastra digests
+// (Nirnayasindhu; Kane, History of Dharmasastra, vol. V): praatah, sangava, madhyahna, aparahna and
+// saayaahna, a fifth of the daytime each; poorvahna its first half; pradosha the pradosha window
+// after sunset (calendar/day_periods.hpp); nishita one ghatika either side of the middle of the
+// night; sunrise one minute either side of it; full_day sunrise to sunset. A kaala outside 0..9
+// throws Panic.
+KaalaWindow kaala_window(Kaala kaala, double rise, double set, double next_rise);
+
 // A sunrise with its local civil date-time.
 struct LocalSunrise {
     double jd = 0.0;

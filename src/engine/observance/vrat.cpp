@@ -22,7 +22,10 @@ struct VratRule {
     std::string_view paksha;
 };
 
-// Table order breaks ties between equal sunrises.
+// The monthly vrats of the almanac, each kept on the first day of the nija month whose sunrise
+// holds its tithi (the udaya tithi rule): Pradosh on both Trayodashis (13, 28), Sankashti
+// Chaturthi on the Krishna Chaturthi (19), Amavasya (30) and Purnima (15), as printed almanacs
+// list them. Table order breaks ties between equal sunrises.
 constexpr std::array<VratRule, 5> VRAT_TABLE = {{
     {"Pradosh Vrat", 13, kShukla},
     {"Pradosh Vrat", 28, kKrishna},
@@ -31,6 +34,7 @@ constexpr std::array<VratRule, 5> VRAT_TABLE = {{
     {"Purnima Vrat", 15, kShukla},
 }};
 
+// The days walked from the local date of a month's opening new moon: a lunar month is at most 30.
 constexpr int kVratDays = 35;
 
 }  // namespace
