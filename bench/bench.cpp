@@ -22,7 +22,7 @@
 #include "observance/tithi.hpp"
 #include "observance/vrat.hpp"
 #include "calendar/lunar_month.hpp"
-#include "astro/moon.hpp"
+#include "calendar/moon.hpp"
 #include "calendar/samvat.hpp"
 #include "calendar/sankranti.hpp"
 #include "astro/search.hpp"

@@ -11,7 +11,7 @@
 #include "convert.hpp"
 #include "astro/eclipse.hpp"
 #include "astro/ephemeris.hpp"
-#include "astro/moon.hpp"
+#include "calendar/moon.hpp"
 #include "astro/sun.hpp"
 #include "calendar/batch.hpp"
 #include "calendar/day_extras.hpp"

@@ -19,16 +19,13 @@
 #include "astro/search.hpp"
 #include "observance/shraddha.hpp"
 #include "civil/observer.hpp"
+#include "helpers.hpp"
 
 namespace almarind {
 namespace {
 
-struct Site {
-    const char* name;
-    double lat, lng, alt;
-    std::int32_t offset;
-    Observer observer() const { return {Place{lat, lng, alt}, CivilTime::fixed(offset)}; }
-};
+using test::Site;
+
 const Site kPlaces[] = {
     {"New Delhi", 28.6139, 77.2090, 216.0, 19800},
     {"Reykjavik", 64.1466, -21.9426, 0.0, 0},

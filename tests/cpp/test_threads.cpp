@@ -12,12 +12,13 @@
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
 #include "civil/observer.hpp"
+#include "helpers.hpp"
 
 namespace almarind {
 namespace {
 
-constexpr double kLat = 28.6139, kLng = 77.2090, kAlt = 216.0;
-constexpr std::int32_t kOffset = 19800;
+using namespace test;
+
 constexpr double kJd = 2460000.5;
 
 // What a batch gives for each day, every double and number of the five limbs.
@@ -35,7 +36,7 @@ std::vector<double> fingerprint(const std::vector<BatchDayResult>& days) {
 
 // A whole year: long enough for the check to run several times.
 std::vector<double> year_of(std::int32_t year) {
-    return fingerprint(compute_range(CivilDate{year, 1, 1}, CivilDate{year, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}));
+    return fingerprint(compute_range(CivilDate{year, 1, 1}, CivilDate{year, 12, 31}, new_delhi()));
 }
 
 // Runs `work` on a new thread and returns its result.
@@ -120,7 +121,7 @@ TEST(Cancellation, ACancelledCallUnwindsAndTheNextOneIsWhole) {
     check.cancel_at = 3;
     {
         CancellationScope scope(&CountingCheck::run, &check);
-        EXPECT_THROW(compute_range(CivilDate{2000, 1, 1}, CivilDate{2009, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}), Cancelled);
+        EXPECT_THROW(compute_range(CivilDate{2000, 1, 1}, CivilDate{2009, 12, 31}, new_delhi()), Cancelled);
     }
     EXPECT_EQ(check.calls, 3);
     EXPECT_EQ(current_call_memo(), nullptr);

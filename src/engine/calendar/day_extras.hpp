@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "calendar/day_periods.hpp"
-#include "astro/moon.hpp"
+#include "calendar/moon.hpp"
 #include "calendar/samvat.hpp"
 #include "calendar/solar_calendar.hpp"
 #include "civil/civil_date.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "astro/ephemeris.hpp"
+#include "civil/julian.hpp"
 #include "civil/civil_date.hpp"
 #include "support/errors.hpp"
 #include "civil/observer.hpp"

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "civil/civil_date.hpp"
 #include "support/errors.hpp"
 
 namespace almarind {

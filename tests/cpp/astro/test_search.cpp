@@ -7,12 +7,13 @@
 #include <optional>
 
 #include "astro/search.hpp"
+#include "helpers.hpp"
 
 namespace almarind {
 namespace {
 
 constexpr double kStart = 2460000.5;
-constexpr double kHour = 1.0 / 24.0;
+using test::kHour;
 constexpr double kSecond = 1.0 / 86400.0;
 
 // An angle moving uniformly at `deg_per_day`, equal to `at_start` at kStart (not normalised).

@@ -9,26 +9,24 @@
 #include "calendar/day_periods.hpp"
 #include "astro/ephemeris.hpp"
 #include "civil/inputs.hpp"
-#include "astro/moon.hpp"
+#include "calendar/moon.hpp"
 #include "calendar/samvat.hpp"
 #include "astro/search.hpp"
 #include "calendar/solar_calendar.hpp"
 #include "civil/civil_date.hpp"
 #include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "helpers.hpp"
 
 namespace almarind {
 namespace {
 
-struct Site {
-    double lat, lng, alt;
-    std::int32_t offset;
-    Observer observer() const { return {Place{lat, lng, alt}, CivilTime::fixed(offset)}; }
-};
-constexpr Site kPlaces[] = {{28.6139, 77.2090, 216.0, 19800}, {-33.8688, 151.2093, 0.0, 36000},
-                             {37.7749, -122.4194, 0.0, -28800}, {69.6492, 18.9553, 0.0, 3600}};
+using test::Site;
 
-bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+constexpr Site kPlaces[] = {{"New Delhi", 28.6139, 77.2090, 216.0, 19800}, {"Sydney", -33.8688, 151.2093, 0.0, 36000},
+                             {"San Francisco", 37.7749, -122.4194, 0.0, -28800}, {"Tromso", 69.6492, 18.9553, 0.0, 3600}};
+
+using test::same;
 
 // Every instant the extras derive from a search, for one date and place.
 std::vector<double> instants(const CivilDate& d, const Site& p) {

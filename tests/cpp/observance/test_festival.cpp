@@ -17,18 +17,15 @@
 #include "civil/civil_date.hpp"
 #include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "helpers.hpp"
 
 namespace almarind {
 namespace {
 
-constexpr double kMinute = 1.0 / 1440.0;
-constexpr double kHour = 1.0 / 24.0;
+using namespace test;
+
 
 // New Delhi
-constexpr double kLat = 28.6139;
-constexpr double kLng = 77.2090;
-constexpr double kAlt = 216.0;
-constexpr std::int32_t kOffset = 19800;
 
 // Moments the elongation reaches a target, found by the almanac's one root-finder.
 double crossing_after(double jd, double target) {
@@ -134,7 +131,7 @@ TEST(FindTithiAtSunrise, KshayaTithiFallsToTheDayOfThePrecedingTithi) {
         if (days[i + 1].tithi != next_tithi(skipped)) continue;
         // The preceding tithi must hold at only this sunrise within the span.
         if (days[i - 1].tithi == days[i].tithi) continue;
-        const auto r = find_tithi_at_sunrise_in_range(skipped, days[i - 1].sunrise, days[i + 3].sunrise, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+        const auto r = find_tithi_at_sunrise_in_range(skipped, days[i - 1].sunrise, days[i + 3].sunrise, new_delhi());
         ASSERT_TRUE(r.has_value()) << "kshaya tithi " << skipped;
         EXPECT_EQ(r->jd, days[i].sunrise);
         EXPECT_EQ(tithi_at_jd(r->jd), days[i].tithi);
@@ -155,12 +152,12 @@ TEST(FindTithiAtSunrise, MonthOpeningAfterSunriseKeepsItsAmavasyaAtTheEnd) {
         ASSERT_TRUE(opens.has_value());
         const auto closes = find_crossing_forward(Angle::Elongation, *opens + 25.0, 0.0, 35.0);
         ASSERT_TRUE(closes.has_value());
-        const auto r = find_tithi_at_sunrise_in_range(30, *opens, *closes, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+        const auto r = find_tithi_at_sunrise_in_range(30, *opens, *closes, new_delhi());
         ASSERT_TRUE(r.has_value());
         EXPECT_GT(r->jd, *opens + 25.0);
         ++amavasya;
         if (days[i + 1].tithi == 2) {
-            const auto p = find_tithi_at_sunrise_in_range(1, *opens, *closes, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+            const auto p = find_tithi_at_sunrise_in_range(1, *opens, *closes, new_delhi());
             ASSERT_TRUE(p.has_value());
             EXPECT_EQ(p->jd, days[i].sunrise);
             ++pratipada;
@@ -175,7 +172,7 @@ TEST(FindTithiAtSunrise, VriddhiTithiGivesTheFirstOfItsTwoDays) {
     int checked = 0;
     for (std::size_t i = 3; i + 1 < days.size() && checked < 3; ++i) {
         if (days[i].tithi != days[i + 1].tithi) continue;
-        const auto r = find_tithi_at_sunrise_in_range(days[i].tithi, days[i - 3].sunrise, days[i + 1].sunrise + 1.0, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+        const auto r = find_tithi_at_sunrise_in_range(days[i].tithi, days[i - 3].sunrise, days[i + 1].sunrise + 1.0, new_delhi());
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(r->jd, days[i].sunrise);
         const CivilDateTime local = CivilTime::fixed(kOffset).local_datetime(days[i].sunrise);
@@ -193,29 +190,29 @@ TEST(FindTithiAtSunrise, SpanBoundsOnCivilDays) {
 
     // The walk begins at the start date's local midnight, but a sunrise before the start lies in the
     // previous span (the month opens later that day) and is not taken.
-    auto r = find_tithi_at_sunrise_in_range(4, rise - kMinute, rise + 3.0, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+    auto r = find_tithi_at_sunrise_in_range(4, rise - kMinute, rise + 3.0, new_delhi());
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->jd, rise);
     EXPECT_EQ(format_date(r->local), "2025-08-27");
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise + kMinute, rise + 3.0, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise + kMinute, rise + 3.0, new_delhi()).has_value());
 
     // A sunrise exactly at the end of the span is examined.
-    r = find_tithi_at_sunrise_in_range(4, rise - 3.0, rise, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+    r = find_tithi_at_sunrise_in_range(4, rise - 3.0, rise, new_delhi());
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->jd, rise);
 
     // An end before the start date's local midnight: nothing is walked.
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise, midnight - kHour, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise, midnight - kHour, new_delhi()).has_value());
     // An end between midnight and sunrise: no sunrise lies in the span.
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise, midnight + kHour, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise, midnight + kHour, new_delhi()).has_value());
     // A NaN bound ends the walk instead of running it forever.
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise, std::nan(""), Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(4, rise, std::nan(""), new_delhi()).has_value());
 }
 
 TEST(FindTithiAtSunrise, NumbersOutsideTheCycleAreNeverPlaced) {
     const double start = sunrise_of(2025, 8, 1);
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(0, start, start + 32.0, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
-    EXPECT_FALSE(find_tithi_at_sunrise_in_range(32, start, start + 32.0, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(0, start, start + 32.0, new_delhi()).has_value());
+    EXPECT_FALSE(find_tithi_at_sunrise_in_range(32, start, start + 32.0, new_delhi()).has_value());
 }
 
 TEST(RequireSortable, NaNKeyIsAnInternalFailure) {

@@ -1,4 +1,4 @@
-#include "astro/moon.hpp"
+#include "calendar/moon.hpp"
 
 #include <cmath>
 #include <cstring>
