@@ -9,7 +9,7 @@
 #include <swephexp.h>
 
 #include "astro/ephemeris.hpp"
-#include "civil/inputs.hpp"
+#include "civil/validate.hpp"
 #include "civil/civil_date.hpp"
 #include "support/errors.hpp"
 #include "civil/observer.hpp"

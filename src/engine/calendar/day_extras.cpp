@@ -4,7 +4,7 @@
 
 #include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
-#include "civil/inputs.hpp"
+#include "civil/validate.hpp"
 #include "civil/observer.hpp"
 
 namespace almarind {
@@ -13,7 +13,7 @@ namespace {
 
 void check_named(const char* prefix, const CivilDate& d) {
     try {
-        check_date(d.year, d.month, d.day);
+        check_date(d);
     } catch (const InvalidValue& e) {
         throw InvalidValue(prefix + std::string(e.what()));
     }

@@ -7,7 +7,7 @@
 
 #include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
-#include "civil/inputs.hpp"
+#include "civil/validate.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
 #include "civil/observer.hpp"

@@ -4,7 +4,7 @@
 #include "calendar/era.hpp"
 #include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
-#include "civil/inputs.hpp"
+#include "civil/validate.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
 #include "civil/civil_date.hpp"

@@ -8,7 +8,7 @@
 
 #include "calendar/day_periods.hpp"
 #include "astro/ephemeris.hpp"
-#include "civil/inputs.hpp"
+#include "civil/validate.hpp"
 #include "calendar/moon.hpp"
 #include "calendar/samvat.hpp"
 #include "astro/search.hpp"
@@ -66,10 +66,10 @@ TEST(DayExtras, FastSearchMatchesTheLiteralSearchBitForBit) {
 }
 
 TEST(DayExtras, DateChecks) {
-    EXPECT_NO_THROW(check_date(2024, 2, 29));
-    EXPECT_THROW(check_date(2100, 2, 29), InvalidValue);
-    EXPECT_NO_THROW(check_date(2000, 2, 29));
-    EXPECT_THROW(check_date(2025, 0, 1), InvalidValue);
+    EXPECT_NO_THROW(check_date({2024, 2, 29}));
+    EXPECT_THROW(check_date({2100, 2, 29}), InvalidValue);
+    EXPECT_NO_THROW(check_date({2000, 2, 29}));
+    EXPECT_THROW(check_date({2025, 0, 1}), InvalidValue);
     EXPECT_THROW(check_civil_time(CivilTime::fixed(-64801)), InvalidValue);
     EXPECT_NO_THROW(check_civil_time(CivilTime::fixed(64800)));
 }

@@ -1,5 +1,7 @@
-// Checks of the caller's date and place for the day extras: each failure is InvalidValue whose
-// message names the argument and its value. The 25 functions of the almanac do not use them.
+// The validation of the civil values (dates, places, civil times): each failure is InvalidValue
+// in the boundary's message style, "<name> must be between <lo> and <hi>, got <value>" (a latitude:
+// "lat must be a latitude between -90 and 90, got <value>"). The day extras check their arguments
+// here; the 25 functions of the almanac keep their own checks at the boundary.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,7 @@
 namespace almarind {
 
 // year in -9999..9999 (the ephemeris's comfortable range), month 1..12, day within the month.
-void check_date(std::int32_t year, std::uint32_t month, std::uint32_t day);
+void check_date(const CivilDate& date);
 // year alone, same range.
 void check_year(std::int32_t year);
 // lat in -90..90, lng in -180..180, alt in -500..10000 metres, all finite.
