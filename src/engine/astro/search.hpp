@@ -11,8 +11,8 @@
 // Error against the true crossing: the search itself places an instant within +-0.44 s of the
 // crossing of the ephemeris's angle (the last interval is shorter than a second and its middle is
 // returned); the Moshier ephemeris's own positions put that crossing about 1 s (median) and at
-// most 6 s from the one of JPL's DE421 ephemeris over 1900-2050 (measured). An instant is thus good to a few seconds: far finer than the minute to which
-// the almanac writes its times.
+// most 6 s from the one of JPL's DE421 ephemeris over 1900-2050 (measured). An instant is thus
+// good to a few seconds: far finer than the minute to which the almanac writes its times.
 #pragma once
 
 #include <cstddef>

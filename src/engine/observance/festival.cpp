@@ -18,6 +18,7 @@
 #include "support/order.hpp"
 #include "civil/civil_date.hpp"
 #include "support/errors.hpp"
+#include "calendar/local_day.hpp"
 #include "civil/observer.hpp"
 
 namespace almarind {
@@ -56,7 +57,7 @@ std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def, cons
     if (!anchor) return std::nullopt;
     const SankrantiEvent& a = *anchor;
     const CivilDateTime t = observer.time.local_datetime(a.jd);
-    const double sunrise = date_sunrise(observer.time.local_midnight(date_of(t)), observer.place);
+    const double sunrise = local_day(date_of(t), observer).sunrise_jd;
 
     char longitude[32];
     std::snprintf(longitude, sizeof longitude, "%.1f", a.target_longitude);

@@ -6,6 +6,7 @@
 #include "astro/ephemeris.hpp"
 #include "astro/sun.hpp"
 #include "calendar/day_periods.hpp"
+#include "calendar/local_day.hpp"
 #include "civil/observer.hpp"
 #include "civil/units.hpp"
 #include "support/errors.hpp"
@@ -95,9 +96,8 @@ constexpr std::array<std::string_view, 10> kKaalaOutputLabels = {
 // local date of jd: first sunrise after that date's local midnight.
 LocalSunrise neighbouring_sunrise(double jd, double day_step, const Observer& observer) {
     const CivilDate date = revjul_date(jd + static_cast<double>(observer.time.offset_at(jd)) / kSecondsPerDay + day_step);
-    const double midnight = observer.time.local_midnight(date);
     LocalSunrise r;
-    r.jd = date_sunrise(midnight, observer.place);
+    r.jd = local_day(date, observer).sunrise_jd;
     r.local = observer.time.local_datetime(r.jd);
     return r;
 }

@@ -17,6 +17,7 @@
 #include "astro/sun.hpp"
 #include "civil/civil_date.hpp"
 #include "support/errors.hpp"
+#include "calendar/local_day.hpp"
 #include "civil/observer.hpp"
 #include "civil/weekday.hpp"
 
@@ -62,8 +63,8 @@ CivilDate date_after(std::int32_t year, std::uint32_t month, std::uint32_t day, 
 
 // The moment the day's limbs are read: its sunrise, or 06:00 local where the Sun does not rise.
 double day_moment(const CivilDate& date, const Observer& observer) {
-    const double midnight = observer.time.local_midnight(date);
-    return limb_moment(SunData{date_sunrise(midnight, observer.place), 0.0, 0.0}, midnight);
+    const LocalDay day = local_day(date, observer);
+    return limb_moment(SunData{day.sunrise_jd, 0.0, 0.0}, day.midnight_jd);
 }
 
 std::uint32_t month_number(const std::optional<LunarMonth>& m) { return m ? m->number : 0; }
@@ -148,7 +149,7 @@ double rite_sunrise(double from, bool from_midnight, int first, int last, std::u
     const CivilDate c0 = observer.time.local_date(from + first);
     const auto sunrise_of_day = [&](int n) {
         const CivilDate c = date_after(c0.year, c0.month, c0.day, n);
-        return date_sunrise(observer.time.local_midnight(c), observer.place);
+        return local_day(c, observer).sunrise_jd;
     };
     for (int n = 0; n <= last - first + 1; ++n) {
         const double s = sunrise_of_day(n);
@@ -285,7 +286,7 @@ ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observe
             const std::vector<FestivalOccurrence> found = compute_festivals(def, y, observer, false);
             if (found.empty()) continue;
             const FestivalOccurrence& f = anniversary_of_year(found);
-            const double s = date_sunrise(observer.time.local_midnight(CivilDate{f.year, f.month, f.day}), observer.place);
+            const double s = local_day(CivilDate{f.year, f.month, f.day}, observer).sunrise_jd;
             t.annual_shraddhas.push_back(occurrence(tithi, s, observer.time));
         }
     }
@@ -298,7 +299,7 @@ ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observe
             const double first = julday(y, 9, 1, 12.0);
             const auto sunrise_of_day = [&](int n) {
                 const CivilDate c = revjul_date(first + n);
-                return date_sunrise(observer.time.local_midnight(c), observer.place);
+                return local_day(c, observer).sunrise_jd;
             };
             for (int n = 0; n < kPitruWalkDays; ++n) {
                 const double s = sunrise_of_day(n);
