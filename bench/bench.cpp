@@ -9,23 +9,27 @@
 #include <mutex>
 #include <string>
 
-#include "almarind.hpp"
-#include "batch.hpp"
-#include "call_cache.hpp"
+#include "calendar/limbs.hpp"
+#include "calendar/batch.hpp"
+#include "support/memo.hpp"
 #include "catalogue.hpp"
-#include "day_extras.hpp"
-#include "day_periods.hpp"
-#include "eclipse.hpp"
-#include "ephemeris.hpp"
-#include "festival.hpp"
-#include "lunar_month.hpp"
-#include "moon.hpp"
-#include "samvat.hpp"
-#include "sankranti.hpp"
-#include "search.hpp"
-#include "shraddha.hpp"
-#include "solar_calendar.hpp"
-#include "sun.hpp"
+#include "calendar/day_extras.hpp"
+#include "calendar/day_periods.hpp"
+#include "astro/eclipse.hpp"
+#include "astro/ephemeris.hpp"
+#include "observance/festival.hpp"
+#include "observance/ekadashi.hpp"
+#include "observance/tithi.hpp"
+#include "observance/vrat.hpp"
+#include "calendar/lunar_month.hpp"
+#include "calendar/moon.hpp"
+#include "calendar/samvat.hpp"
+#include "calendar/sankranti.hpp"
+#include "astro/search.hpp"
+#include "observance/shraddha.hpp"
+#include "calendar/solar_calendar.hpp"
+#include "astro/sun.hpp"
+#include "civil/observer.hpp"
 
 using namespace almarind;
 
@@ -86,27 +90,27 @@ int main() {
                 "fast evaluations");
     std::printf("%-34s %11s %11s %9s   %17s  %17s\n", "", "", "", "", "positions + rises", "positions + rises");
 
-    const auto batch = [] { compute_range(2025, 1, 1, 2025, 12, 31, kOffset, kLat, kLng, kAlt); };
+    const auto batch = [] { compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); };
     report("batch year (New Delhi 2025)", batch);
     report("sankrantis (2025)", [] { compute_sankrantis(2025); });
     report("lunar months (2025, amant)", [] { compute_lunar_months(2025, false); });
     const auto defs = sample::catalogue();
     const std::string festivals_label = "festival catalogue (" + std::to_string(defs.size()) + " defs)";
-    report(festivals_label.c_str(), [&] { compute_festivals(defs, 2025, kOffset, false, kLat, kLng, kAlt); });
+    report(festivals_label.c_str(), [&] { compute_festivals(defs, 2025, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}, false); });
     const auto ekadashis = sample::ekadashi_catalogue();
-    report("ekadashis (2025, 12 months)", [&] { compute_ekadashis(ekadashis, 2025, kOffset, kLat, kLng, kAlt); });
-    report("vrats (2025)", [] { compute_vrat_dates(2025, kOffset, kLat, kLng, kAlt); });
+    report("ekadashis (2025, 12 months)", [&] { compute_ekadashis(ekadashis, 2025, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); });
+    report("vrats (2025)", [] { compute_vrat_dates(2025, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); });
     report("shraddha timeline (12/10/10)",
-           [] { compute_shraddha_timeline(2024, 9, 20, kOffset, 12, 10, 10, kLat, kLng, kAlt); });
+           [] { compute_shraddha_timeline(CivilDate{2024, 9, 20}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}, 12, 10, 10); });
 
     // The floor of a batch year: the calls no design can avoid, 730 rises and sets and one set of
     // positions (Sun, Moon, ayanamsa) per sunrise.
     const Measure floor = measure(
         [] {
             for (int day = 0; day < 365; ++day) {
-                const double m = local_midnight_jd(2025, 1, 1, kOffset) + day;
-                const double rise = sunrise_after(m, kLat, kLng, kAlt);
-                sunset_after(m + 0.5, kLat, kLng, kAlt);
+                const double m = CivilTime::fixed(kOffset).local_midnight(CivilDate{2025, 1, 1}) + day;
+                const double rise = sunrise_after(m, Place{kLat, kLng, kAlt});
+                sunset_after(m + 0.5, Place{kLat, kLng, kAlt});
                 calc_body(rise, 0);
                 calc_body(rise, 1);
                 ayanamsa(rise);
@@ -120,10 +124,8 @@ int main() {
     std::size_t entries = 0, days = 0;
     {
         CallScope outer;
-        days = compute_range(2025, 1, 1, 2025, 12, 31, kOffset, kLat, kLng, kAlt).size();
-        const CallCache& c = *current_call_cache();
-        entries = c.positions.size() + c.ayanamsas.size() + c.rise_set.size() + c.crossings.size() +
-                  c.anchors.size();
+        days = compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).size();
+        entries = current_call_memo()->entries();
     }
     const long rss_before = resident_kib();
     for (int i = 0; i < 5; ++i) batch();
@@ -160,7 +162,7 @@ int main() {
     // asks for them), against the batch year of the five limbs in the same run.
     std::printf("\nday extras for each day of 2025 at New Delhi (fast search), against the batch year:\n");
     std::vector<CivilDate> dates;
-    for (const BatchDayResult& d : compute_range(2025, 1, 1, 2025, 12, 31, kOffset, kLat, kLng, kAlt)) {
+    for (const BatchDayResult& d : compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)})) {
         dates.push_back({d.year, d.month, d.day});
     }
     const auto each_day = [&dates](const std::function<void(std::int32_t, std::uint32_t, std::uint32_t)>& f) {
@@ -174,12 +176,12 @@ int main() {
         std::function<void(std::int32_t, std::uint32_t, std::uint32_t)> f;
     };
     const Extra extras[] = {
-        {"moon_day", [](auto y, auto m, auto d) { compute_moon_day(y, m, d, kOffset, kLat, kLng, kAlt); }},
-        {"sun_sign", [](auto y, auto m, auto d) { compute_sun_sign(y, m, d, kOffset, kLat, kLng, kAlt); }},
-        {"samvat", [](auto y, auto m, auto d) { compute_samvat(y, m, d, kOffset, kLat, kLng, kAlt); }},
+        {"moon_day", [](auto y, auto m, auto d) { compute_moon_day(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }},
+        {"sun_sign", [](auto y, auto m, auto d) { compute_sun_sign(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }},
+        {"samvat", [](auto y, auto m, auto d) { compute_samvat(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }},
         {"solar_date (tamil)",
-         [](auto y, auto m, auto d) { compute_solar_date(SolarCalendar::Tamil, y, m, d, kOffset, kLat, kLng, kAlt); }},
-        {"day_periods", [](auto y, auto m, auto d) { compute_day_periods(y, m, d, kOffset, kLat, kLng, kAlt); }},
+         [](auto y, auto m, auto d) { compute_solar_date(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}, SolarCalendar::Tamil); }},
+        {"day_periods", [](auto y, auto m, auto d) { compute_day_periods(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }},
     };
     double all = 0.0;
     for (const Extra& e : extras) {
@@ -191,9 +193,9 @@ int main() {
     // All of them for the year in one call (day_extras): sunrises, sankrantis and crossings shared
     // by neighbouring days.
     const double shared =
-        measure([] { compute_day_extras({2025, 1, 1}, {2025, 12, 31}, kOffset, kLat, kLng, kAlt); }, 3).seconds;
+        measure([] { compute_day_extras({2025, 1, 1}, {2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }, 3).seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "day_extras (one call)", shared, shared / batch_s);
-    const double ecl = measure([] { compute_eclipses(2025, kLat, kLng, kAlt); }, 3).seconds;
+    const double ecl = measure([] { compute_eclipses(2025, Place{kLat, kLng, kAlt}); }, 3).seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "eclipses of the year", ecl, ecl / batch_s);
     return 0;
 }

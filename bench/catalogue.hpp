@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "festival.hpp"
+#include "observance/ekadashi.hpp"
+#include "observance/festival.hpp"
 
 namespace almarind::sample {
 

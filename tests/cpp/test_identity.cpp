@@ -7,25 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "batch.hpp"
-#include "call_cache.hpp"
+#include "calendar/batch.hpp"
+#include "support/memo.hpp"
 #include "catalogue.hpp"
-#include "ephemeris.hpp"
-#include "festival.hpp"
-#include "lunar_month.hpp"
-#include "sankranti.hpp"
-#include "search.hpp"
-#include "shraddha.hpp"
+#include "astro/ephemeris.hpp"
+#include "observance/festival.hpp"
+#include "observance/ekadashi.hpp"
+#include "observance/vrat.hpp"
+#include "calendar/lunar_month.hpp"
+#include "calendar/sankranti.hpp"
+#include "astro/search.hpp"
+#include "observance/shraddha.hpp"
+#include "civil/observer.hpp"
+#include "helpers.hpp"
 
 namespace almarind {
 namespace {
 
-struct Place {
-    const char* name;
-    double lat, lng, alt;
-    std::int32_t offset;
-};
-const Place kPlaces[] = {
+using test::Site;
+
+const Site kPlaces[] = {
     {"New Delhi", 28.6139, 77.2090, 216.0, 19800},
     {"Reykjavik", 64.1466, -21.9426, 0.0, 0},
     {"Sydney", -33.8688, 151.2093, 0.0, 36000},
@@ -145,11 +146,11 @@ void expect_identical(const char* what, F&& compute) {
 
 TEST(Identity, BatchYears) {
     ensure_initialised();
-    for (const Place& p : kPlaces) {
+    for (const Site& p : kPlaces) {
         for (std::int32_t year : {2024, 2025}) {
             const std::string what = std::string("batch ") + std::to_string(year) + " " + p.name;
             expect_identical(what.c_str(),
-                             [&] { return compute_range(year, 1, 1, year, 12, 31, p.offset, p.lat, p.lng, p.alt); });
+                             [&] { return compute_range(CivilDate{year, 1, 1}, CivilDate{year, 12, 31}, p.observer()); });
         }
     }
 }
@@ -168,11 +169,11 @@ TEST(Identity, LunarMonthsEverySeventhYear) {
 TEST(Identity, FestivalCatalogue) {
     ensure_initialised();
     const auto defs = sample::catalogue();
-    for (const Place& p : {kPlaces[0], kPlaces[3]}) {
+    for (const Site& p : {kPlaces[0], kPlaces[3]}) {
         for (std::int32_t year : {2023, 2025}) {
             const std::string what = std::string("festivals ") + std::to_string(year) + " " + p.name;
             expect_identical(what.c_str(),
-                             [&] { return compute_festivals(defs, year, p.offset, false, p.lat, p.lng, p.alt); });
+                             [&] { return compute_festivals(defs, year, p.observer(), false); });
         }
     }
 }
@@ -180,21 +181,21 @@ TEST(Identity, FestivalCatalogue) {
 TEST(Identity, EkadashisAndVrats) {
     ensure_initialised();
     const auto defs = sample::ekadashi_catalogue();
-    for (const Place& p : {kPlaces[0], kPlaces[2]}) {
+    for (const Site& p : {kPlaces[0], kPlaces[2]}) {
         const std::string e = std::string("ekadashis 2025 ") + p.name;
-        expect_identical(e.c_str(), [&] { return compute_ekadashis(defs, 2025, p.offset, p.lat, p.lng, p.alt); });
+        expect_identical(e.c_str(), [&] { return compute_ekadashis(defs, 2025, p.observer()); });
         const std::string v = std::string("vrats 2025 ") + p.name;
-        expect_identical(v.c_str(), [&] { return compute_vrat_dates(2025, p.offset, p.lat, p.lng, p.alt); });
+        expect_identical(v.c_str(), [&] { return compute_vrat_dates(2025, p.observer()); });
     }
 }
 
 TEST(Identity, ShraddhaDateAndTimeline) {
     ensure_initialised();
-    const Place& p = kPlaces[0];
+    const Site& p = kPlaces[0];
     expect_identical("shraddha timeline 2024-09-20",
-                     [&] { return compute_shraddha_timeline(2024, 9, 20, p.offset, 12, 10, 10, p.lat, p.lng, p.alt); });
+                     [&] { return compute_shraddha_timeline(CivilDate{2024, 9, 20}, p.observer(), 12, 10, 10); });
     expect_identical("shraddha 2020-03-05 for 2025",
-                     [&] { return compute_shraddha(2020, 3, 5, 2025, p.offset, p.lat, p.lng, p.alt); });
+                     [&] { return compute_shraddha(CivilDate{2020, 3, 5}, 2025, p.observer()); });
 }
 
 }  // namespace

@@ -7,16 +7,18 @@
 #include <thread>
 #include <vector>
 
-#include "batch.hpp"
-#include "call_cache.hpp"
-#include "ephemeris.hpp"
-#include "search.hpp"
+#include "calendar/batch.hpp"
+#include "support/memo.hpp"
+#include "astro/ephemeris.hpp"
+#include "astro/search.hpp"
+#include "civil/observer.hpp"
+#include "helpers.hpp"
 
 namespace almarind {
 namespace {
 
-constexpr double kLat = 28.6139, kLng = 77.2090, kAlt = 216.0;
-constexpr std::int32_t kOffset = 19800;
+using namespace test;
+
 constexpr double kJd = 2460000.5;
 
 // What a batch gives for each day, every double and number of the five limbs.
@@ -34,7 +36,7 @@ std::vector<double> fingerprint(const std::vector<BatchDayResult>& days) {
 
 // A whole year: long enough for the check to run several times.
 std::vector<double> year_of(std::int32_t year) {
-    return fingerprint(compute_range(year, 1, 1, year, 12, 31, kOffset, kLat, kLng, kAlt));
+    return fingerprint(compute_range(CivilDate{year, 1, 1}, CivilDate{year, 12, 31}, new_delhi()));
 }
 
 // Runs `work` on a new thread and returns its result.
@@ -78,10 +80,10 @@ TEST(Threads, EveryThreadStartsItsOwnLahiriSession) {
 TEST(Threads, CachesAndCountersBelongToTheirThread) {
     ensure_initialised();
     CallScope scope;
-    ASSERT_NE(current_call_cache(), nullptr);
+    ASSERT_NE(current_call_memo(), nullptr);
     const std::uint64_t before = ephemeris_evaluations();
     EXPECT_TRUE(on_thread([] {
-        const bool no_cache = current_call_cache() == nullptr;
+        const bool no_cache = current_call_memo() == nullptr;
         const std::uint64_t e0 = ephemeris_evaluations();
         calc_body(kJd, 1);
         return no_cache && ephemeris_evaluations() == e0 + 1;
@@ -119,10 +121,10 @@ TEST(Cancellation, ACancelledCallUnwindsAndTheNextOneIsWhole) {
     check.cancel_at = 3;
     {
         CancellationScope scope(&CountingCheck::run, &check);
-        EXPECT_THROW(compute_range(2000, 1, 1, 2009, 12, 31, kOffset, kLat, kLng, kAlt), Cancelled);
+        EXPECT_THROW(compute_range(CivilDate{2000, 1, 1}, CivilDate{2009, 12, 31}, new_delhi()), Cancelled);
     }
     EXPECT_EQ(check.calls, 3);
-    EXPECT_EQ(current_call_cache(), nullptr);
+    EXPECT_EQ(current_call_memo(), nullptr);
     EXPECT_EQ(year_of(2025), plain);
 }
 

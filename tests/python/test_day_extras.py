@@ -29,7 +29,7 @@ def test_an_empty_range_and_the_checks_name_the_date():
     assert core.day_extras(2025, 1, 2, 2025, 1, 1, *NEW_DELHI) == []
     with pytest.raises(ValueError) as e:
         core.day_extras(2025, 1, 1, 2025, 2, 30, *NEW_DELHI)
-    assert str(e.value) == "end_day must be a finite number in 1..28, not 30"
+    assert str(e.value) == "end_day must be between 1 and 28, got 30"
     with pytest.raises(ValueError) as e:
         core.day_extras(2025, 0, 1, 2025, 2, 1, *NEW_DELHI)
-    assert str(e.value) == "start_month must be a finite number in 1..12, not 0"
+    assert str(e.value) == "start_month must be between 1 and 12, got 0"

@@ -78,11 +78,11 @@ def test_keys_and_types():
 
 
 @pytest.mark.parametrize("args, message", [
-    ((2025, 91.0, 0.0, 0.0), "lat must be a finite number in -90..90, not 91"),
-    ((2025, float("nan"), 0.0, 0.0), "lat must be a finite number in -90..90, not nan"),
-    ((2025, 0.0, 180.5, 0.0), "lng must be a finite number in -180..180, not 180.5"),
-    ((2025, 0.0, 0.0, float("inf")), "alt must be a finite number in -500..10000, not inf"),
-    ((12000, 0.0, 0.0, 0.0), "year must be a finite number in -9999..9999, not 12000"),
+    ((2025, 91.0, 0.0, 0.0), "lat must be a latitude between -90 and 90, got 91"),
+    ((2025, float("nan"), 0.0, 0.0), "lat must be a latitude between -90 and 90, got nan"),
+    ((2025, 0.0, 180.5, 0.0), "lng must be a longitude between -180 and 180, got 180.5"),
+    ((2025, 0.0, 0.0, float("inf")), "alt must be between -500 and 10000, got inf"),
+    ((12000, 0.0, 0.0, 0.0), "year must be between -9999 and 9999, got 12000"),
 ])
 def test_invalid_arguments_raise_value_error_naming_them(args, message):
     with pytest.raises(ValueError) as e:

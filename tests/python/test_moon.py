@@ -81,14 +81,14 @@ def test_the_rasi_at_sunrise_and_the_moment_it_changes(place):
 
 @pytest.mark.parametrize("name", DATE_PLACE_EXTRAS)
 @pytest.mark.parametrize("args, message", [
-    ((2025, 13, 1, *NEW_DELHI), "month must be a finite number in 1..12, not 13"),
-    ((2025, 2, 29, *NEW_DELHI), "day must be a finite number in 1..28, not 29"),
-    ((2024, 4, 0, *NEW_DELHI), "day must be a finite number in 1..30, not 0"),
+    ((2025, 13, 1, *NEW_DELHI), "month must be between 1 and 12, got 13"),
+    ((2025, 2, 29, *NEW_DELHI), "day must be between 1 and 28, got 29"),
+    ((2024, 4, 0, *NEW_DELHI), "day must be between 1 and 30, got 0"),
     ((2025, 1, 1, float("nan"), 77.2, 0.0, 19800), "lat must be a latitude between -90 and 90, got nan"),
     ((2025, 1, 1, -90.5, 77.2, 0.0, 19800), "lat must be a latitude between -90 and 90, got -90.5"),
     ((2025, 1, 1, 28.6, float("-inf"), 0.0, 19800), "lng must be finite, got -inf"),
-    ((2025, 1, 1, 28.6, 77.2, 20000.0, 19800), "alt must be a finite number in -500..10000, not 20000"),
-    ((2025, 1, 1, 28.6, 77.2, 0.0, 90000), "utc_offset_seconds must be a finite number in -64800..64800, not 90000"),
+    ((2025, 1, 1, 28.6, 77.2, 20000.0, 19800), "alt must be between -500 and 10000, got 20000"),
+    ((2025, 1, 1, 28.6, 77.2, 0.0, 90000), "utc_offset_seconds must be between -64800 and 64800, got 90000"),
 ])
 def test_every_date_and_place_extra_rejects_bad_inputs_naming_them(name, args, message):
     with pytest.raises(ValueError) as e:

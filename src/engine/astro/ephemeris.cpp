@@ -1,0 +1,224 @@
+#include "astro/ephemeris.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include <swephexp.h>
+
+#include "support/memo.hpp"
+
+namespace almarind {
+
+namespace {
+
+// The calling thread's ephemeris session. `started` is set before the thread's first library call
+// and cleared by `close`; `ever_started` remembers that the recorded path has been applied.
+struct EphemerisSession {
+    bool started = false;
+    bool ever_started = false;
+};
+thread_local EphemerisSession t_session;
+thread_local std::uint64_t t_evaluations = 0;
+
+// The path of the last effective `init` with a path, shared by the process.
+std::mutex g_path_mutex;
+std::optional<std::string> g_path;
+
+std::optional<std::string> recorded_path() {
+    std::lock_guard<std::mutex> lock(g_path_mutex);
+    return g_path;
+}
+
+// Starts the calling thread's session with `path` handed to the library when there is one.
+void start_session(const std::optional<std::string>& path) {
+    t_session.started = true;
+    t_session.ever_started = true;
+    if (path) swe_set_ephe_path(path->c_str());  // the library keeps its own copy
+    swe_set_sid_mode(SE_SIDM_LAHIRI, 0.0, 0.0);
+}
+
+// The cancellation check of the innermost scope on this thread, and when it is next due.
+struct Cancellation {
+    CancellationScope::Check check = nullptr;
+    void* context = nullptr;
+    std::uint32_t calls = 0;
+    std::chrono::steady_clock::time_point due{};
+};
+thread_local Cancellation t_cancel;
+
+constexpr std::uint32_t kCallsPerClockRead = 16;                // a clock read per 16 evaluations
+constexpr std::chrono::milliseconds kCheckInterval{4};
+
+// Runs the check when it is due; throws Cancelled when it asks to stop.
+void cancellation_point() {
+    Cancellation& c = t_cancel;
+    if (c.check == nullptr || ++c.calls % kCallsPerClockRead != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < c.due) return;
+    if (c.check(c.context)) throw Cancelled();
+    c.due = std::chrono::steady_clock::now() + kCheckInterval;
+    ensure_initialised();  // the caller's code may have closed this thread's session
+}
+
+constexpr std::int32_t kCalcFlags = SEFLG_MOSEPH | SEFLG_SPEED;
+
+double raw_tropical(double jd_ut, std::int32_t planet_id) {
+    if (planet_id == kKetu) {
+        return norm360(calc_body(jd_ut, kRahu).longitude) + 180.0;
+    }
+    return calc_body(jd_ut, planet_id).longitude;
+}
+
+void require_planet(std::int32_t planet_id) {
+    if (!is_valid_planet(planet_id)) throw InvalidValue("Invalid planet ID");
+}
+
+}  // namespace
+
+double norm360(double x) { return std::fmod(std::fmod(x, 360.0) + 360.0, 360.0); }
+
+void ensure_initialised() {
+    if (t_session.started) return;
+    start_session(t_session.ever_started ? std::nullopt : recorded_path());
+}
+
+void init(const std::optional<std::string>& path) {
+    if (t_session.started) return;
+    if (!path || path->find('\0') != std::string::npos) return ensure_initialised();
+    {
+        std::lock_guard<std::mutex> lock(g_path_mutex);
+        g_path = *path;
+    }
+    start_session(path);
+}
+
+void close() {
+    swe_close();
+    t_session.started = false;
+}
+
+CancellationScope::CancellationScope(Check check, void* context)
+    : previous_check_(t_cancel.check), previous_context_(t_cancel.context) {
+    t_cancel.check = check;
+    t_cancel.context = context;
+    t_cancel.due = std::chrono::steady_clock::now() + kCheckInterval;
+}
+
+CancellationScope::~CancellationScope() {
+    t_cancel.check = previous_check_;
+    t_cancel.context = previous_context_;
+}
+
+bool is_valid_planet(std::int32_t planet_id) {
+    return planet_id == kKetu || (planet_id >= 0 && planet_id <= 6) || planet_id == kRahu;
+}
+
+namespace {
+
+bool library_covers(double jd_ut) {
+    double out[6];
+    char serr[256];
+    return swe_calc_ut(jd_ut, SE_SUN, kCalcFlags, out, serr) >= 0 &&
+           swe_calc_ut(jd_ut, SE_MOON, kCalcFlags, out, serr) >= 0;
+}
+
+// The last covered instant between a covered one and one that is not, by bisection down to
+// neighbouring doubles.
+double covered_edge(double inside, double outside) {
+    for (int i = 0; i < 200; ++i) {
+        const double mid = inside + (outside - inside) / 2.0;
+        if (mid == inside || mid == outside) break;
+        (library_covers(mid) ? inside : outside) = mid;
+    }
+    return inside;
+}
+
+JdRange find_ephemeris_range() {
+    constexpr double kJ2000 = 2451545.0;
+    constexpr double kFar = 1.0e7;  // far outside any ephemeris, and safe to ask the library about
+    return {covered_edge(kJ2000, -kFar), covered_edge(kJ2000, kFar)};
+}
+
+BodyPosition calc_body_uncached(double jd_ut, std::int32_t body) {
+    double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    char serr[256];
+    std::memset(serr, 0, sizeof serr);
+    cancellation_point();
+    ++t_evaluations;
+    if (swe_calc_ut(jd_ut, body, kCalcFlags, out, serr) < 0) library_failed_at(jd_ut);
+    return {out[0], out[3]};
+}
+
+}  // namespace
+
+const JdRange& ephemeris_range() {
+    static const JdRange range = find_ephemeris_range();
+    return range;
+}
+
+std::string range_text() {
+    const JdRange& r = ephemeris_range();
+    return "the ephemeris range " + shortest_text(r.lo) + " .. " + shortest_text(r.hi) + " (UT)";
+}
+
+void require_covered_jd(double jd, const char* name) {
+    const JdRange& r = ephemeris_range();
+    if (jd >= r.lo && jd <= r.hi) return;
+    throw InvalidValue(std::string(name) + " must be a finite Julian Day within " + range_text() + ", got " +
+                       shortest_text(jd));
+}
+
+void library_failed_at(double jd) {
+    // A missing sunrise is 0.0, and the rules that stand in for it read the (zero) positions
+    // around it, as they always have: that is no date of the caller's.
+    if (std::fabs(jd) < 5.0) return;
+    throw InvalidValue("the computation reaches Julian Day " + shortest_text(jd) + ", outside " + range_text());
+}
+
+// The call's memos of the library's positions (per instant and body) and Lahiri ayanamsas.
+struct PositionMemo : Memo<BodyPosition> {};
+struct AyanamsaMemo : Memo<double> {};
+
+// Within one call the positions at an instant are asked for again and again (the limbs at a
+// sunrise and every search that starts there); the library's answer for the same instant and body
+// is the same, so the first one is kept.
+BodyPosition calc_body(double jd_ut, std::int32_t body) {
+    return memoised<PositionMemo>(bits_key(jd_ut, 0.0, 0.0, 0.0, body),
+                    [&] { return calc_body_uncached(jd_ut, body); });
+}
+
+double ayanamsa(double jd_ut) {
+    return memoised<AyanamsaMemo>(bits_key(jd_ut, 0.0, 0.0, 0.0, 0),
+                    [&] { return swe_get_ayanamsa_ut(jd_ut); });
+}
+
+double tropical_longitude(double jd_ut, std::int32_t planet_id) {
+    require_planet(planet_id);
+    ensure_initialised();
+    return norm360(raw_tropical(jd_ut, planet_id));
+}
+
+double sidereal_longitude(std::int32_t planet_id, double jd_ut) {
+    require_planet(planet_id);
+    ensure_initialised();
+    const double t = norm360(raw_tropical(jd_ut, planet_id));
+    const double a = ayanamsa(jd_ut);
+    return norm360(t - a);
+}
+
+double planet_speed(double jd_ut, std::int32_t planet_id) {
+    require_planet(planet_id);
+    ensure_initialised();
+    if (planet_id == kKetu) return -calc_body(jd_ut, kRahu).speed;
+    return calc_body(jd_ut, planet_id).speed;
+}
+
+std::uint64_t ephemeris_evaluations() { return t_evaluations; }
+
+}  // namespace almarind

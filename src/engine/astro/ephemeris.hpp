@@ -1,0 +1,125 @@
+// The ephemeris session, body positions and civil time, all on the Swiss Ephemeris.
+//
+// Instants are UT Julian Days (double). Angles are degrees. Positions use the built-in Moshier
+// ephemeris (no data files) and the Lahiri sidereal mode; sidereal values are tropical minus the
+// ayanamsa, never the library's sidereal flag.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "civil/civil_date.hpp"
+#include "civil/julian.hpp"
+#include "support/errors.hpp"
+
+namespace almarind {
+
+// fmod(fmod(x, 360) + 360, 360): the angle in [0, 360). Applied exactly where the almanac's
+// rules say, since it is not a bit-for-bit identity even on values already in range.
+double norm360(double x);
+
+// ---- session ----------------------------------------------------------------------------------
+//
+// The library keeps its configuration (sidereal mode, data path, its caches) per thread, so the
+// session is per thread too: each thread that computes starts its own before its first library
+// call. The one thing shared by the process is the path given to the last effective `init`, which
+// a thread applies when it starts for the first time. In a program with one thread this is exactly
+// a process-wide session.
+
+// Starts the calling thread's session if it is not started: on the thread's first start the
+// process's recorded path (if any) is handed to the library; every start sets the Lahiri sidereal
+// mode. Run by every operation that computes positions, the ayanamsa or a sunrise.
+void ensure_initialised();
+
+// Explicit start on the calling thread. Does nothing when its session is already started (the
+// path is then ignored). A path holding a NUL character is skipped silently; otherwise it is
+// recorded for the process and handed to the library unchanged. Without a path, a thread's first
+// start applies the recorded one. Then sets the Lahiri mode.
+void init(const std::optional<std::string>& path);
+
+// Closes the calling thread's library state and clears its session flag; the thread's next
+// computing call starts it again (Lahiri mode only: the path is not passed again). Other threads
+// are not affected.
+void close();
+
+// ---- cancellation -----------------------------------------------------------------------------
+
+// Thrown by the engine when the caller's check asks it to stop. It unwinds the whole call:
+// nothing partial is returned and everything the call held is released.
+struct Cancelled : std::exception {
+    const char* what() const noexcept override { return "the computation was cancelled"; }
+};
+
+// While a scope lives, `check(context)` runs on this thread every few milliseconds of engine work
+// (at ephemeris evaluations); returning true cancels the call. Scopes nest; the innermost check is
+// the one run, and a null check disables checking inside its scope. The check may run arbitrary
+// caller code: the thread's session is started again afterwards if that code closed it.
+class CancellationScope {
+public:
+    using Check = bool (*)(void* context);
+    CancellationScope(Check check, void* context);
+    ~CancellationScope();
+    CancellationScope(const CancellationScope&) = delete;
+    CancellationScope& operator=(const CancellationScope&) = delete;
+
+private:
+    Check previous_check_;
+    void* previous_context_;
+};
+
+// ---- body positions ---------------------------------------------------------------------------
+
+// Planet ids, the library's body numbers: 0 Sun, 1 Moon, 2..6 Mercury..Saturn, 10 Rahu (mean
+// node); -1 Ketu (mean node + 180), the almanac's own.
+inline constexpr std::int32_t kSun = 0;
+inline constexpr std::int32_t kMoon = 1;
+inline constexpr std::int32_t kKetu = -1;
+inline constexpr std::int32_t kRahu = 10;
+bool is_valid_planet(std::int32_t planet_id);
+
+// The UT Julian Days the library's Moshier ephemeris covers for the Sun and the Moon (and so
+// for every body used here), found once by asking the library itself: lo and hi are the first and
+// last instants it computes.
+struct JdRange {
+    double lo;
+    double hi;
+};
+const JdRange& ephemeris_range();
+// "the ephemeris range lo .. hi (UT)", for error messages.
+std::string range_text();
+
+// Throws InvalidValue "<name> must be a finite Julian Day within the ephemeris range lo .. hi
+// (UT), got <jd>" unless lo <= jd <= hi.
+void require_covered_jd(double jd, const char* name);
+
+// Where the library failed at jd (an instant it does not cover): throws InvalidValue naming the
+// covered range, except within 5 days of JD 0, where the rules standing in for a missing sunrise
+// (0.0) look, and the failed call's zeros are kept as they always were.
+void library_failed_at(double jd);
+
+// One position from swe_calc_ut (flags SEFLG_MOSEPH | SEFLG_SPEED): out[0] longitude of date,
+// out[3] longitude speed in degrees/day. A failed call (an instant outside the covered range)
+// goes to library_failed_at. `body` is a library body number (0..6, 10).
+struct BodyPosition {
+    double longitude = 0.0;
+    double speed = 0.0;
+};
+BodyPosition calc_body(double jd_ut, std::int32_t body);
+
+// The library's Lahiri ayanamsa at jd_ut, degrees, not normalised.
+double ayanamsa(double jd_ut);
+
+// Longitudes of the nine planet ids (Ketu from the mean node), degrees in [0, 360).
+// Throw InvalidValue("Invalid planet ID") before touching the session for any other id.
+double tropical_longitude(double jd_ut, std::int32_t planet_id);
+double sidereal_longitude(std::int32_t planet_id, double jd_ut);
+// Longitude speed, degrees/day; Ketu's is minus Rahu's.
+double planet_speed(double jd_ut, std::int32_t planet_id);
+
+// Count of swe_calc_ut calls made by the calling thread (tests and benchmarks read it).
+std::uint64_t ephemeris_evaluations();
+
+}  // namespace almarind

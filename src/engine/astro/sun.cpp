@@ -1,0 +1,76 @@
+#include "astro/sun.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <swephexp.h>
+
+#include "support/memo.hpp"
+#include "astro/ephemeris.hpp"
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+namespace {
+
+thread_local std::uint64_t t_rise_set = 0;
+
+double rise_trans_uncached(double jd_start, const Place& place, std::int32_t rsmi) {
+    double geopos[3] = {place.longitude, place.latitude, place.altitude};
+    double tret[10] = {0.0};
+    char serr[256];
+    std::memset(serr, 0, sizeof serr);
+    ++t_rise_set;
+    // -2: no rise or set (polar day or night), tret[0] stays 0; an error is an instant the
+    // ephemeris does not cover.
+    if (swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr) == -1) {
+        library_failed_at(jd_start);
+    }
+    return tret[0];
+}
+
+// The call's memo of the library's rise and set times.
+struct RiseSetMemo : Memo<double> {};
+
+// Within one call the same rise or set is often asked for again (neighbouring days, every
+// definition of a catalogue); the library's answer for the same inputs is the same.
+double rise_trans(double jd_start, const Place& place, std::int32_t rsmi) {
+    return memoised<RiseSetMemo>(bits_key(jd_start, place.latitude, place.longitude, place.altitude, rsmi),
+                    [&] { return rise_trans_uncached(jd_start, place, rsmi); });
+}
+
+}  // namespace
+
+double sunrise_after(double jd_start, const Place& place) {
+    return rise_trans(jd_start, place, SE_CALC_RISE | SE_BIT_HINDU_RISING);
+}
+
+double sunset_after(double jd_start, const Place& place) {
+    return rise_trans(jd_start, place, SE_CALC_SET | SE_BIT_HINDU_RISING);
+}
+
+double date_sunrise(double local_midnight, const Place& place) {
+    const double s = sunrise_after(local_midnight, place);
+    return s < local_midnight + 1.0 ? s : 0.0;
+}
+
+SunData compute_sun_data(const CivilDate& date, const Observer& observer) {
+    ensure_initialised();
+    const double m = observer.time.local_midnight(date);
+    SunData s;
+    s.sunrise_jd = date_sunrise(m, observer.place);
+    s.sunset_jd = sunset_after(m + 0.5, observer.place);
+    if (s.sunrise_jd == 0.0 || s.sunset_jd == 0.0) {
+        // Polar day or night: a length computed from a missing event would mean nothing.
+        s.day_duration_hours = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        const double r = std::round((s.sunset_jd - s.sunrise_jd) * 24.0 * 10000.0);
+        s.day_duration_hours = r / 10000.0;
+    }
+    return s;
+}
+
+std::uint64_t rise_set_evaluations() { return t_rise_set; }
+
+}  // namespace almarind

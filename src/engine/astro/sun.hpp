@@ -1,0 +1,39 @@
+// Sunrise and sunset: the one rule of the almanac.
+//
+// The event is the centre of the Sun's disc on the geometric horizon, without refraction, the Sun
+// taken without ecliptic latitude (the library's Hindu rising rule, SE_BIT_HINDU_RISING), Moshier
+// ephemeris, no pressure or temperature. Where the library finds no event (polar day or night) it
+// leaves 0.0, which is passed on as the JD.
+#pragma once
+
+#include <cstdint>
+
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+// Sunrise and sunset of one civil date at a place.
+struct SunData {
+    double sunrise_jd = 0.0;
+    double sunset_jd = 0.0;
+    // (sunset - sunrise) x 24 rounded to 4 decimals; NaN when either event is missing (0.0).
+    double day_duration_hours = 0.0;
+};
+
+// The first sunrise (sunset) after jd_start (UT JD); lat, lng in degrees, alt in metres.
+// Returns 0.0 when the library finds none. Does not start the session itself.
+double sunrise_after(double jd_start, const Place& place);
+double sunset_after(double jd_start, const Place& place);
+
+// The sunrise of the local date whose local midnight (UT JD) is given: the first rising after that
+// midnight when it comes before the next one, else 0.0 (the date has no sunrise of its own; near
+// the polar circles the first rising after midnight can belong to the following date).
+double date_sunrise(double local_midnight, const Place& place);
+
+// Sunrise from the date's local midnight, sunset from its local noon. Starts the session.
+SunData compute_sun_data(const CivilDate& date, const Observer& observer);
+
+// Count of swe_rise_trans calls made by the calling thread (benchmarks read it).
+std::uint64_t rise_set_evaluations();
+
+}  // namespace almarind

@@ -1,0 +1,51 @@
+#include "calendar/day_extras.hpp"
+
+#include <string>
+
+#include "support/memo.hpp"
+#include "astro/ephemeris.hpp"
+#include "civil/validate.hpp"
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+namespace {
+
+void check_named(const char* prefix, const CivilDate& d) {
+    try {
+        check_date(d);
+    } catch (const InvalidValue& e) {
+        throw InvalidValue(prefix + std::string(e.what()));
+    }
+}
+
+}  // namespace
+
+std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDate& end, const Observer& observer) {
+    check_named("start_", start);
+    check_named("end_", end);
+    check_place(observer.place);
+    check_civil_time(observer.time);
+    ensure_initialised();
+    CallScope scope;
+    std::vector<DayExtras> out;
+    const double first = julday(start.year, start.month, start.day, 12.0);
+    const double last = julday(end.year, end.month, end.day, 12.0);
+    for (double noon = first; noon <= last + 0.25; noon += 1.0) {
+        const CivilDate d = revjul_date(noon);
+        const auto [y, m, dd] = d;
+        DayExtras e;
+        e.date = d;
+        e.moon = compute_moon_day(CivilDate{y, m, dd}, observer);
+        e.sun = compute_sun_sign(CivilDate{y, m, dd}, observer);
+        e.samvat = compute_samvat(CivilDate{y, m, dd}, observer);
+        e.tamil = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Tamil);
+        e.malayalam = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Malayalam);
+        e.bengali = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Bengali);
+        e.periods = compute_day_periods(CivilDate{y, m, dd}, observer);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+}  // namespace almarind

@@ -1,0 +1,32 @@
+// Every day extra for each civil day of a date range, in one engine call: the sunrises, sankrantis
+// and crossings shared by neighbouring days are computed once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "calendar/day_periods.hpp"
+#include "calendar/moon.hpp"
+#include "calendar/samvat.hpp"
+#include "calendar/solar_calendar.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+struct DayExtras {
+    CivilDate date;
+    MoonDay moon;
+    SunSign sun;
+    SamvatYear samvat;
+    SolarDate tamil, malayalam, bengali;
+    DayPeriods periods;
+};
+
+// From the start date to the end date inclusive, in date order; empty when the end comes before
+// the start. Each day's records equal those of the single-day functions. Validates both dates
+// and the place (InvalidValue naming the argument: start_*, end_* for the dates). Starts the session.
+std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDate& end, const Observer& observer);
+
+}  // namespace almarind

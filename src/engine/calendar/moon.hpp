@@ -1,0 +1,28 @@
+// Moonrise, moonset and the Moon's rasi of a local date.
+//
+// Rising and setting follow the convention of the almanac's sunrise: the centre of the disc on the
+// geometric horizon without refraction (SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION), Moshier
+// ephemeris. Unlike the Sun's Hindu rising, the Moon keeps its ecliptic latitude and its parallax
+// (up to five degrees and one degree: dropping them would move the event by tens of minutes).
+#pragma once
+
+#include <cstdint>
+
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+struct MoonDay {
+    double moonrise_jd = 0.0;  // UT; 0.0 when the Moon does not rise within the local date
+    double moonset_jd = 0.0;   // UT; 0.0 when the Moon does not set within the local date
+    double moment_jd = 0.0;    // the date's sunrise (06:00 local where the Sun does not rise)
+    std::uint32_t rasi = 0;    // 1..12 (Mesha..Meena), sidereal (Lahiri), at moment_jd
+    double rasi_end_jd = 0.0;  // UT: when the Moon enters the next rasi
+};
+
+// The Moon of one local date at a place (lat, lng degrees; alt metres; offset seconds east).
+// A moonrise (moonset) is the first one after local midnight when it comes before the next local
+// midnight. Validates its inputs (InvalidValue naming the argument). Starts the session.
+MoonDay compute_moon_day(const CivilDate& date, const Observer& observer);
+
+}  // namespace almarind

@@ -1,0 +1,149 @@
+#include "calendar/solar_calendar.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "calendar/limbs.hpp"
+#include "calendar/era.hpp"
+#include "support/memo.hpp"
+#include "astro/ephemeris.hpp"
+#include "civil/validate.hpp"
+#include "astro/search.hpp"
+#include "astro/sun.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+namespace {
+
+// Ritu by solar months, two each, the year of seasons opening with the winter solstice: Shishira
+// while the Sun is in Makara and Kumbha, Vasanta in Meena and Mesha, Grishma in Vrishabha and
+// Mithuna, Varsha in Karka and Simha, Sharad in Kanya and Tula, Hemanta in Vrischika and Dhanu.
+// So the first three seasons are the Uttarayana and the last three the Dakshinayana, and Vasanta
+// covers the lunar Chaitra and Vaishakha, as in the sankalpa. (The pairing of seasons with the
+// Sun's signs as the Vedanga Jyotisha and the Taittiriya Samhita count them, Shishira from the
+// winter solstice; see P. V. Kane, History of Dharmasastra, vol. V part 1, on the ritus.)
+constexpr std::array<std::string_view, 6> kRitu = {"Vasanta", "Grishma", "Varsha", "Sharad", "Hemanta", "Shishira"};
+
+// Months of the regional years, indexed by the Sun's rasi (0 = Mesha).
+constexpr std::array<std::string_view, 12> kTamilMonths = {
+    "Chithirai", "Vaikasi", "Aani", "Aadi", "Avani", "Purattasi",
+    "Aippasi", "Karthigai", "Margazhi", "Thai", "Maasi", "Panguni"};
+constexpr std::array<std::string_view, 12> kMalayalamMonths = {
+    "Medam", "Edavam", "Mithunam", "Karkidakam", "Chingam", "Kanni",
+    "Thulam", "Vrischikam", "Dhanu", "Makaram", "Kumbham", "Meenam"};
+constexpr std::array<std::string_view, 12> kBengaliMonths = {
+    "Boishakh", "Jyoishtho", "Asharh", "Shrabon", "Bhadro", "Ashwin",
+    "Kartik", "Ogrohayon", "Poush", "Magh", "Falgun", "Choitro"};
+
+double sidereal_sun(double jd) { return angle_at(Angle::SiderealSun, jd); }
+
+std::uint32_t rasi_index(double lon) { return static_cast<std::uint32_t>(std::floor(lon / 30.0)) % 12; }
+
+// The local civil date on which a month begins, as the JD of its local midnight. The rules, as
+// Sewell and Dikshit, The Indian Calendar (1896), describe the four ways of fixing the first day of
+// a solar month, read on the civil day that holds the sankranti:
+//   Tamil: a sankranti before that day's sunset begins the month on the same day, one at or after
+//     sunset on the next day.
+//   Malayalam (the Malabar rule): the cut-off is the end of three fifths of the daytime (sunrise
+//     plus 3/5 of the day's length, about 13:00), same day before it, the next day from it.
+//   Bengali: a sankranti between sunrise and midnight begins the month on the next day, one after
+//     midnight (before the next sunrise) on the day after that; counted on the civil day that
+//     holds it, that is always the civil day after the sankranti's.
+// Where the Sun does not rise or set on the day (polar day or night) the cut-off is 18:00
+// (Tamil) or 13:00 (Malayalam) local time.
+double month_start_midnight(SolarCalendar c, double sankranti_jd, const Observer& observer) {
+    const CivilDate d = observer.time.local_date(sankranti_jd);
+    const double m = observer.time.local_midnight(d);
+    double cutoff = m + 1.0;  // Bengali: the next civil day in every case
+    if (c == SolarCalendar::Tamil) {
+        const double set = sunset_after(m + 0.5, observer.place);
+        cutoff = set > m && set < m + 1.0 ? set : m + 0.75;
+        return sankranti_jd < cutoff ? m : m + 1.0;
+    }
+    if (c == SolarCalendar::Malayalam) {
+        const SunData s = compute_sun_data(d, observer);
+        cutoff = s.sunrise_jd != 0.0 && s.sunset_jd > s.sunrise_jd
+                     ? s.sunrise_jd + (s.sunset_jd - s.sunrise_jd) * 0.6
+                     : m + 13.0 / 24.0;
+        return sankranti_jd < cutoff ? m : m + 1.0;
+    }
+    return m + 1.0;
+}
+
+std::int64_t day_count(double later_midnight, double earlier_midnight) {
+    return static_cast<std::int64_t>(std::llround(later_midnight - earlier_midnight));
+}
+
+}  // namespace
+
+SunSign compute_sun_sign(const CivilDate& date, const Observer& observer) {
+    check_date_place(date, observer);
+    ensure_initialised();
+    CallScope scope;
+    SunSign r;
+    r.moment_jd = date_limb_moment(date, observer);
+    const std::uint32_t k = rasi_index(sidereal_sun(r.moment_jd));
+    r.rasi = k + 1;
+    const auto end = find_crossing_forward(Angle::SiderealSun, r.moment_jd, 30.0 * ((k + 1) % 12), 35.0);
+    if (!end) throw Panic("the Sun's next sankranti was not found within 35 days");
+    r.rasi_end_jd = *end;
+    // Uttarayana from the Makara ingress to the Karka ingress: Makara (9) .. Mithuna (2).
+    r.ayana = (k >= 9 || k <= 2) ? "Uttarayana" : "Dakshinayana";
+    const std::uint32_t ritu = ((k + 1) % 12) / 2;  // Meena, Mesha -> 0 (Vasanta) ...
+    r.ritu = kRitu[ritu];
+    r.ritu_number = ritu + 1;
+    return r;
+}
+
+SolarDate compute_solar_date(const CivilDate& date, const Observer& observer, SolarCalendar calendar) {
+    check_date_place(date, observer);
+    ensure_initialised();
+    CallScope scope;
+    const double m = observer.time.local_midnight(date);
+    // A month begins at the latest on the civil day after its sankranti: the Sun's rasi at the end
+    // of the next day names the newest candidate; when its first day is still to come, the month is
+    // the one before.
+    const std::uint32_t k = rasi_index(sidereal_sun(m + 2.0));
+    const auto s1 = find_crossing_backward(Angle::SiderealSun, m + 2.0, 30.0 * k, 35.0);
+    if (!s1) throw Panic("the Sun's last sankranti was not found within 35 days");
+    double sankranti = *s1;
+    std::uint32_t rasi = k;
+    double start = month_start_midnight(calendar, sankranti, observer);
+    if (start > m + 0.5) {
+        rasi = (k + 11) % 12;
+        const auto s0 = find_crossing_backward(Angle::SiderealSun, sankranti - 1.0 / 24.0, 30.0 * rasi, 35.0);
+        if (!s0) throw Panic("the Sun's previous sankranti was not found within 35 days");
+        sankranti = *s0;
+        start = month_start_midnight(calendar, sankranti, observer);
+    }
+    SolarDate r;
+    r.rasi = rasi + 1;
+    r.sankranti_jd = sankranti;
+    r.day = static_cast<std::uint32_t>(day_count(m, start) + 1);
+    // The month that began in a year's calendar; the regional year begins with its first month.
+    const CivilDate begun = observer.time.local_date(start + 0.5);
+    switch (calendar) {
+        case SolarCalendar::Tamil:
+            r.month = kTamilMonths[rasi];
+            r.month_number = rasi + 1;
+            break;
+        case SolarCalendar::Malayalam:
+            // Kollam era: Chingam (the Simha month) opens the year; era year = Gregorian - 824.
+            r.month = kMalayalamMonths[rasi];
+            r.month_number = (rasi + 12 - 4) % 12 + 1;
+            r.year = era_year(begun.year, -824, rasi >= 4 && rasi <= 8);  // Chingam..Dhanu begin in Aug..Dec
+            break;
+        case SolarCalendar::Bengali:
+            // Bangabda: Boishakh (the Mesha month) opens the year; era year = Gregorian - 593.
+            r.month = kBengaliMonths[rasi];
+            r.month_number = rasi + 1;
+            r.year = era_year(begun.year, -593, rasi <= 8);  // Boishakh..Poush begin in Apr..Dec
+            break;
+    }
+    return r;
+}
+
+}  // namespace almarind

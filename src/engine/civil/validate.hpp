@@ -1,0 +1,25 @@
+// The validation of the civil values (dates, places, civil times): each failure is InvalidValue
+// in the boundary's message style, "<name> must be between <lo> and <hi>, got <value>" (a latitude:
+// "lat must be a latitude between -90 and 90, got <value>"). The day extras check their arguments
+// here; the 25 functions of the almanac keep their own checks at the boundary.
+#pragma once
+
+#include <cstdint>
+
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+// year in -9999..9999 (the ephemeris's comfortable range), month 1..12, day within the month.
+void check_date(const CivilDate& date);
+// year alone, same range.
+void check_year(std::int32_t year);
+// lat in -90..90, lng in -180..180, alt in -500..10000 metres, all finite.
+void check_place(const Place& place);
+// A fixed offset within -18..+18 hours (named utc_offset_seconds).
+void check_civil_time(const CivilTime& time);
+
+// All of a local date at a place: check_date, check_place, check_civil_time.
+void check_date_place(const CivilDate& date, const Observer& observer);
+
+}  // namespace almarind

@@ -1,0 +1,128 @@
+#include "observance/ekadashi.hpp"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "astro/ephemeris.hpp"
+#include "astro/search.hpp"
+#include "astro/sun.hpp"
+#include "calendar/lunar_month.hpp"
+#include "calendar/names.hpp"
+#include "civil/units.hpp"
+#include "observance/tithi.hpp"
+#include "support/memo.hpp"
+#include "support/order.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+namespace {
+
+// Arunodaya: four ghatikas (96 minutes) before sunrise.
+constexpr double kArunodaya = ghatikas(4.0);
+static_assert(kArunodaya == 0.06666666666666667);
+
+}  // namespace
+
+std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla, const std::string& name, double start_jd, double end_jd, const Observer& observer) {
+    const std::uint32_t target = shukla ? 11 : 26;
+    const std::uint32_t dashami = target - 1;
+    const std::string_view paksha = shukla ? kShukla : kKrishna;
+
+    const auto found = find_tithi_at_sunrise_in_range(target, start_jd, end_jd, observer);
+    if (!found) return std::nullopt;
+    const double s = found->jd;
+    const CivilDate smartha = date_of(found->local);
+
+    EkadashiOccurrence e;
+    e.name = name;
+    e.lunar_month = month;
+    e.lunar_month_name = month_name;
+    e.paksha = paksha;
+    e.smartha_year = smartha.year;
+    e.smartha_month = smartha.month;
+    e.smartha_day = smartha.day;
+    e.smartha_sunrise_jd = s;
+
+    // Dashami still holding at Arunodaya makes the Vaishnava fast the next civil day.
+    ensure_initialised();
+    const double arunodaya = angle_at(Angle::Elongation, s - kArunodaya);
+    const bool shifted = std::floor(arunodaya / 12.0) == static_cast<double>(dashami - 1);
+
+    const std::string lead = std::string(paksha) + " Ekadashi (Tithi " + std::to_string(target) + ") prevails at sunrise (" +
+                             format_time(found->local) + ") on " + format_date(smartha) + ". ";
+    const std::string tail = ". Lunar month: " + std::string(month_name) + ".";
+    if (shifted) {
+        const double next_midnight = observer.time.local_midnight(smartha) + 1.0;
+        const double v = date_sunrise(next_midnight, observer.place);
+        const CivilDate vd = observer.time.local_date(next_midnight + 0.5);  // v may be 0.0: no sunrise
+        e.vaishnava_year = vd.year;
+        e.vaishnava_month = vd.month;
+        e.vaishnava_day = vd.day;
+        e.vaishnava_sunrise_jd = v;
+        e.reasoning = lead + "Dashami (Tithi " + std::to_string(dashami) +
+                      ") persists at Arunodaya (96 min before sunrise), so Vaishnava Ekadashi shifts to " +
+                      format_date(vd) + tail;
+    } else {
+        e.vaishnava_year = smartha.year;
+        e.vaishnava_month = smartha.month;
+        e.vaishnava_day = smartha.day;
+        e.vaishnava_sunrise_jd = s;
+        e.reasoning = lead + "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same" + tail;
+    }
+    return e;
+}
+
+std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year, const Observer& observer) {
+    ensure_initialised();
+    CallScope scope;
+    // Every definition is checked before anything is resolved, so bad data never yields a partial answer.
+    for (const EkadashiDef& def : defs) {
+        if (def.month < 1 || def.month > 12) {
+            throw Panic("ekadashi definition for month " + std::to_string(def.month) + ": month is outside 1..12");
+        }
+    }
+
+    // Three years of new-moon months: a winter month's fortnights can fall on either side of the year.
+    std::vector<LunarMonth> months;
+    for (std::int64_t y = std::int64_t{year} - 1; y <= std::int64_t{year} + 1; ++y) {
+        if (y < std::numeric_limits<std::int32_t>::min() || y > std::numeric_limits<std::int32_t>::max()) {
+            continue;  // no such year to compute
+        }
+        const std::vector<LunarMonth> part = compute_lunar_months(static_cast<std::int32_t>(y), false);
+        months.insert(months.end(), part.begin(), part.end());
+    }
+
+    std::vector<EkadashiOccurrence> kept;
+    for (const EkadashiDef& def : defs) {
+        const std::string_view month_name = LUNAR_MONTH_NAMES[def.month - 1];
+        for (const LunarMonth& month : months) {
+            if (month.number != def.month || month.is_adhik) continue;
+            for (const bool shukla : {true, false}) {
+                auto e = resolve_ekadashi(def.month, month_name, shukla, shukla ? def.shukla_name : def.krishna_name, month.start_jd, month.end_jd, observer);
+                if (e && e->smartha_year == year) kept.push_back(std::move(*e));
+            }
+        }
+    }
+    sort_by_jd(kept, [](const EkadashiOccurrence& e) { return e.smartha_sunrise_jd; },
+               "ekadashi occurrences: smartha_sunrise_jd");
+
+    // The overlapping year lists (and repeated definitions) give the same fortnight more than once.
+    std::vector<EkadashiOccurrence> out;
+    for (EkadashiOccurrence& e : kept) {
+        if (!out.empty()) {
+            const EkadashiOccurrence& last = out.back();
+            if (last.smartha_year == e.smartha_year && last.smartha_month == e.smartha_month &&
+                last.smartha_day == e.smartha_day && last.paksha == e.paksha && last.lunar_month == e.lunar_month) {
+                continue;
+            }
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+}  // namespace almarind

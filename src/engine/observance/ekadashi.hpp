@@ -1,0 +1,44 @@
+// Ekadashis: the Smartha date (Ekadashi at sunrise) and the Vaishnava date (Dashami at Arunodaya
+// moves it to the next day).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+struct EkadashiDef {
+    std::uint32_t month = 0;  // 1..12
+    std::string shukla_name;
+    std::string krishna_name;
+};
+
+struct EkadashiOccurrence {
+    std::string name;
+    std::uint32_t lunar_month = 0;
+    std::string_view lunar_month_name;
+    std::string_view paksha;
+    std::int32_t smartha_year = 0;
+    std::uint32_t smartha_month = 0;
+    std::uint32_t smartha_day = 0;
+    double smartha_sunrise_jd = 0.0;
+    std::int32_t vaishnava_year = 0;
+    std::uint32_t vaishnava_month = 0;
+    std::uint32_t vaishnava_day = 0;
+    double vaishnava_sunrise_jd = 0.0;
+    std::string reasoning;
+};
+
+std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla, const std::string& name, double start_jd, double end_jd, const Observer& observer);
+
+// Both ekadashis of every nija month named by a definition, Smartha date in `year`, sorted by the
+// Smartha sunrise, consecutive duplicates removed. A month outside 1..12 throws Panic.
+std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year, const Observer& observer);
+
+}  // namespace almarind

@@ -1,0 +1,65 @@
+// Festival resolution: the sankranti, nakshatra and tithi rules, with the priority and kaala
+// decision between two candidate days.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "observance/kaala.hpp"
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+struct FestivalDef {
+    std::string id;
+    std::string name;
+    std::string rule;  // "sankranti", "tithi_at_sunrise" or "nakshatra_at_sunrise"
+    std::optional<std::uint32_t> sankranti_index;
+    std::optional<std::uint32_t> nakshatra;
+    std::uint32_t lunar_month = 0;  // 1 = Chaitra ... 12 = Phalguna
+    std::string lunar_month_given;  // the repr of a value read as 0 since it is no whole number
+    std::uint32_t tithi = 0;        // 1..30
+    Priority priority = Priority::Paraviddha;
+    AdhikaMaasa adhika_maasa = AdhikaMaasa::NijaOnly;
+    Kaala kaala = Kaala::Sunrise;
+};
+
+struct FestivalAlternate {
+    std::string reasoning;
+    std::string_view priority;  // "paraviddha" or "puurvaviddha"
+    double sunrise_jd = 0.0;
+    std::int32_t year = 0;
+    std::uint32_t month = 0;
+    std::uint32_t day = 0;
+};
+
+struct FestivalOccurrence {
+    std::string festival_id;
+    std::string festival_name;
+    std::string reasoning;
+    std::optional<FestivalAlternate> alternate;
+    std::string_view lunar_month_name;
+    std::string_view priority_applied;
+    std::string_view kaala_applied;
+    double sunrise_jd = 0.0;
+    std::int32_t year = 0;
+    std::uint32_t month = 0;
+    std::uint32_t day = 0;
+    std::uint32_t tithi_at_sunrise = 0;
+    bool is_adhik_month = false;
+    // Anchored by an ingress of the year itself, not by one of a neighbouring year.
+    bool anchored_in_year = true;
+};
+
+// Resolves each definition by its rule into the dates in `year` at the place: from the year's own
+// anchoring ingress and from those of the neighbouring years, so that a definition of a month that
+// can begin in December (Margashirsha, Pausha, Magha) can fall twice in a year or in the December
+// of the next year's ingress; a day found twice is listed once. The results sorted by sunrise
+// (stable). A tithi definition with a month outside 1..12 or tithi 31 throws
+// Panic naming the definition. `purnimant` is accepted but month spans are always new-moon months.
+std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>& defs, std::int32_t year, const Observer& observer, bool purnimant);
+
+}  // namespace almarind

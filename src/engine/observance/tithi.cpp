@@ -1,0 +1,69 @@
+#include "observance/tithi.hpp"
+
+#include <cmath>
+
+#include "astro/ephemeris.hpp"
+#include "astro/search.hpp"
+#include "astro/sun.hpp"
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+namespace {
+
+// The tithi before t in the cycle of thirty (30 before 1). Any other value has no predecessor
+// that tithi_at_jd can return.
+std::uint32_t preceding_tithi(std::uint32_t t) { return t == 1 ? 30 : t - 1; }
+
+}  // namespace
+
+std::uint32_t tithi_at_jd(double jd) {
+    ensure_initialised();
+    const double e = angle_at(Angle::Elongation, jd);
+    // A failed position gives no meaningful angle; keep the number in 1..30 regardless.
+    if (!(e >= 0.0 && e < 360.0)) return 1;
+    return static_cast<std::uint32_t>(std::trunc(e / 12.0)) + 1;
+}
+
+bool tithi_present_in_window(std::uint32_t tithi, double start, double end) {
+    ensure_initialised();
+    const double mid = (start + end) * 0.5;
+    if (tithi_at_jd(mid) == tithi) return true;
+
+    const double opening = (static_cast<double>(tithi) - 1.0) * 12.0;
+    const double closing = static_cast<double>(tithi) * 12.0;  // 360 for tithi 30: the new moon
+    std::optional<double> s = find_crossing_backward(Angle::Elongation, start, opening, 2.0);
+    if (!s) s = find_crossing_forward(Angle::Elongation, start, opening, 2.0);
+    const std::optional<double> e = find_crossing_forward(Angle::Elongation, start, closing, 2.0);
+    return s && e && *e > *s && *e > start && *s < end;
+}
+
+std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd, const Observer& observer) {
+    ensure_initialised();
+    double g = observer.time.local_midnight(observer.time.local_date(start_jd));
+    // Written as a negated comparison so that a NaN bound ends the walk instead of running it forever.
+    if (!(g <= end_jd)) return std::nullopt;
+
+    const std::uint32_t before = preceding_tithi(tithi);
+    std::optional<LocalSunrise> fallback;
+    for (;;) {
+        const double h = date_sunrise(g, observer.place);
+        if (h > end_jd) break;
+        // A date without a sunrise of its own holds no tithi at sunrise.
+        const std::uint32_t t = h == 0.0 ? 0 : tithi_at_jd(h);
+        // A sunrise before the span opens (the month's new moon comes later that day) still lies in
+        // the previous month: its Amavasya is not this month's. Only a kshaya Pratipada takes that
+        // day, the day on which it begins.
+        const bool before_start = h < start_jd;
+        if (t == tithi && !before_start) return LocalSunrise{h, observer.time.local_datetime(h)};
+        // A kshaya tithi never holds at a sunrise: its day is the first one that opens in the tithi before.
+        if (t == before && !fallback && (!before_start || tithi == 1)) {
+            fallback = LocalSunrise{h, observer.time.local_datetime(h)};
+        }
+        g = g + 1.0;
+        if (!(g <= end_jd)) break;
+    }
+    return fallback;
+}
+
+}  // namespace almarind

@@ -1,0 +1,77 @@
+#include "observance/vrat.hpp"
+
+#include <array>
+#include <string>
+
+#include "astro/ephemeris.hpp"
+#include "astro/sun.hpp"
+#include "calendar/lunar_month.hpp"
+#include "calendar/names.hpp"
+#include "observance/tithi.hpp"
+#include "support/memo.hpp"
+#include "support/order.hpp"
+#include "civil/observer.hpp"
+
+namespace almarind {
+
+namespace {
+
+struct VratRule {
+    std::string_view type;
+    std::uint32_t tithi;
+    std::string_view paksha;
+};
+
+// The monthly vrats of the almanac, each kept on the first day of the nija month whose sunrise
+// holds its tithi (the udaya tithi rule): Pradosh on both Trayodashis (13, 28), Sankashti
+// Chaturthi on the Krishna Chaturthi (19), Amavasya (30) and Purnima (15), as printed almanacs
+// list them. Table order breaks ties between equal sunrises.
+constexpr std::array<VratRule, 5> VRAT_TABLE = {{
+    {"Pradosh Vrat", 13, kShukla},
+    {"Pradosh Vrat", 28, kKrishna},
+    {"Sankashti Chaturthi", 19, kKrishna},
+    {"Amavasya", 30, kKrishna},
+    {"Purnima Vrat", 15, kShukla},
+}};
+
+// The days walked from the local date of a month's opening new moon: a lunar month is at most 30.
+constexpr int kVratDays = 35;
+
+}  // namespace
+
+std::vector<VratOccurrence> compute_vrat_dates(std::int32_t year, const Observer& observer) {
+    ensure_initialised();
+    CallScope scope;
+    const std::vector<LunarMonth> months = compute_lunar_months(year, false);
+    std::vector<VratOccurrence> out;
+    for (const LunarMonth& month : months) {
+        if (month.is_adhik) continue;
+        const double g = observer.time.local_midnight(observer.time.local_date(month.start_jd));
+        for (const VratRule& rule : VRAT_TABLE) {
+            for (int k = 0; k < kVratDays; ++k) {
+                const double sunrise = date_sunrise(g + static_cast<double>(k), observer.place);
+                // A sunrise at the opening new moon belongs to the month before; one at the closing one to this.
+                if (!(month.start_jd < sunrise && sunrise <= month.end_jd)) continue;
+                if (tithi_at_jd(sunrise) != rule.tithi) continue;
+                const CivilDate d = observer.time.local_date(sunrise);
+                if (d.year == year) {
+                    VratOccurrence v;
+                    v.vrat_type = std::string(rule.type);
+                    v.name = std::string(rule.type) + " (" + std::string(month.name) + ")";
+                    v.year = d.year;
+                    v.month = d.month;
+                    v.day = d.day;
+                    v.sunrise_jd = sunrise;
+                    v.lunar_month_name = month.name;
+                    v.paksha = rule.paksha;
+                    out.push_back(std::move(v));
+                }
+                break;
+            }
+        }
+    }
+    sort_by_jd(out, [](const VratOccurrence& v) { return v.sunrise_jd; }, "vrat dates: sunrise_jd");
+    return out;
+}
+
+}  // namespace almarind

@@ -1,0 +1,219 @@
+// The module boundary's conversions: owned references, argument matching and conversion,
+// dictionary field readers and result builders. Every failure sets the Python error indicator
+// and throws PythonError; the one exit of each wrapper turns that into a NULL return.
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "astro/ephemeris.hpp"
+#include "civil/civil_date.hpp"
+#include "support/errors.hpp"
+
+namespace almarind::py {
+
+// The Python error indicator is set; unwind to the wrapper's exit.
+struct PythonError {};
+
+[[noreturn]] void raise_current();  // throws PythonError (asserting the indicator is set)
+
+// An owned reference: decref on scope exit, release() hands it on.
+class Ref {
+public:
+    Ref() = default;
+    // Takes over a new reference; a null one means the Python call failed.
+    static Ref steal(PyObject* o) {
+        if (o == nullptr) raise_current();
+        return Ref(o);
+    }
+    static Ref borrow(PyObject* o) {
+        Py_XINCREF(o);
+        return Ref(o);
+    }
+    Ref(Ref&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+    Ref& operator=(Ref&& other) noexcept {
+        if (this != &other) {
+            Py_XDECREF(p_);
+            p_ = std::exchange(other.p_, nullptr);
+        }
+        return *this;
+    }
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    ~Ref() { Py_XDECREF(p_); }
+
+    PyObject* get() const { return p_; }
+    PyObject* release() { return std::exchange(p_, nullptr); }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    explicit Ref(PyObject* o) : p_(o) {}
+    PyObject* p_ = nullptr;
+};
+
+// ---- argument matching ------------------------------------------------------------------------
+
+struct Param {
+    const char* name;
+    bool required = true;
+};
+
+struct Signature {
+    const char* name;
+    const Param* params;
+    std::size_t count;
+};
+
+template <std::size_t N>
+constexpr Signature signature(const char* name, const Param (&params)[N]) {
+    return {name, params, N};
+}
+
+inline constexpr std::size_t kMaxParams = 16;
+
+// The arguments of one call matched to a signature; conversions run in the order called, and
+// a TypeError (exactly) from a conversion is re-raised as "argument 'name': <message>".
+class Args {
+public:
+    Args(const Signature& sig, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames);
+
+    bool given(std::size_t i) const { return slots_[i] != nullptr; }
+    const char* name(std::size_t i) const { return sig_.params[i].name; }
+    double f64(std::size_t i) const;
+    std::int32_t i32(std::size_t i) const;
+    std::uint32_t u32(std::size_t i) const;
+    std::uint64_t u64(std::size_t i) const;
+    bool boolean(std::size_t i) const;
+    std::string str(std::size_t i) const;
+    std::optional<std::string> opt_str(std::size_t i) const;  // None or left out: absent
+    PyObject* list(std::size_t i) const;                      // borrowed; a list or subclass
+    PyObject* raw(std::size_t i) const { return slots_[i]; }  // borrowed, may be null
+
+    template <class F>
+    auto convert(std::size_t i, F&& f) const -> decltype(f(static_cast<PyObject*>(nullptr))) {
+        try {
+            return f(slots_[i]);
+        } catch (const PythonError&) {
+            prefix_type_error(i);
+        }
+    }
+
+private:
+    [[noreturn]] void prefix_type_error(std::size_t i) const;
+    const Signature& sig_;
+    PyObject* slots_[kMaxParams] = {};
+};
+
+// ---- plain conversions (no parameter name) ----------------------------------------------------
+
+double as_f64(PyObject* o);
+std::int32_t as_i32(PyObject* o);
+std::uint32_t as_u32(PyObject* o);
+std::uint64_t as_u64(PyObject* o);
+bool as_bool(PyObject* o);
+std::string as_str(PyObject* o);
+PyObject* as_list(PyObject* o);  // borrowed, checked
+PyObject* as_dict(PyObject* o);  // borrowed, checked
+
+// ---- dictionary field readers (plain dictionary lookup; subclass overrides not consulted) ---
+
+std::string extract_str(PyObject* dict, const char* key);                  // missing: KeyError
+std::uint32_t extract_u32_or(PyObject* dict, const char* key, std::uint32_t fallback = 0);
+// The repr of the value under key when it is there and extract_u32_or passes it over (not None,
+// not a whole number that fits); empty otherwise.
+std::string passed_over_u32(PyObject* dict, const char* key);
+std::optional<std::string> extract_opt_str(PyObject* dict, const char* key);
+std::optional<std::uint32_t> extract_opt_u32(PyObject* dict, const char* key);
+// The value under key (borrowed); a missing key raises KeyError carrying the key.
+PyObject* require_item(PyObject* dict, const char* key);
+
+// ---- result builders --------------------------------------------------------------------------
+
+Ref none();
+Ref to_py(double v);
+Ref to_py(std::int32_t v);
+Ref to_py(std::uint32_t v);
+Ref to_py(std::int64_t v);
+Ref to_py(bool v);
+Ref to_py(std::string_view v);
+inline Ref to_py(const std::string& v) { return to_py(std::string_view(v)); }
+inline Ref to_py(const char* v) { return to_py(std::string_view(v)); }
+inline Ref to_py(Ref&& v) { return std::move(v); }
+
+// A result dictionary filled in key order.
+class Dict {
+public:
+    Dict();
+    template <class T>
+    Dict& set(const char* key, T&& value) {
+        store(key, to_py(std::forward<T>(value)));
+        return *this;
+    }
+    Ref release() { return std::move(d_); }
+
+private:
+    void store(const char* key, Ref value);
+    Ref d_;
+};
+
+// A list of the records' dictionaries, created at its final length and filled in order.
+template <class Seq, class F>
+Ref list_of(const Seq& seq, F&& build) {
+    Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(std::size(seq))));
+    Py_ssize_t i = 0;
+    for (const auto& item : seq) {
+        Ref d = build(item);
+        PyList_SET_ITEM(list.get(), i++, d.release());
+    }
+    return list;
+}
+
+Ref tuple7(const CivilDateTime& t);
+
+// ---- engine work without the lock -------------------------------------------------------------
+
+// Notes the interpreter's main thread, the one that runs signal handlers (at module creation).
+void record_main_thread();
+
+// The interpreter lock released for the lifetime of the object (it is taken back on destruction).
+// On the main thread the engine's cancellation check takes the lock back for a moment every few
+// milliseconds and runs the pending signal handlers; an exception from one (KeyboardInterrupt for
+// Ctrl-C) cancels the work.
+class LockReleased {
+public:
+    LockReleased();
+    ~LockReleased();
+    LockReleased(const LockReleased&) = delete;
+    LockReleased& operator=(const LockReleased&) = delete;
+
+private:
+    static bool signalled(void* self);
+    PyThreadState* state_;
+    CancellationScope cancel_;
+};
+
+// Runs engine work (which touches no Python object) with the lock released; a cancelled call
+// raises the signal handler's exception, with nothing returned.
+template <class F>
+auto unlocked(F&& work) -> decltype(work()) {
+    try {
+        LockReleased released;
+        return work();
+    } catch (const Cancelled&) {
+        raise_current();
+    }
+}
+
+// PanicException (derived from BaseException), created once per process on first use
+// (a borrowed reference; null with the error set when it cannot be created).
+PyObject* panic_type();
+void set_panic(const char* message);
+
+}  // namespace almarind::py

@@ -1,0 +1,50 @@
+// Readers of the caller's festival and ekadashi definitions (lists of dictionaries).
+
+#include <string>
+
+#include "boundary.hpp"
+
+namespace almarind::py {
+
+// ---- definition readers -----------------------------------------------------------------------
+
+std::vector<FestivalDef> read_festival_defs(PyObject* list) {
+    std::vector<FestivalDef> defs;
+    defs.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
+    // The list may shrink while it is read (a key's comparison can run Python code).
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
+        Ref item = Ref::borrow(PyList_GET_ITEM(list, i));
+        PyObject* d = as_dict(item.get());
+        FestivalDef def;
+        def.id = extract_str(d, "id");
+        def.name = extract_str(d, "name");
+        def.rule = extract_str(d, "rule");
+        def.lunar_month = extract_u32_or(d, "lunar_month");
+        def.lunar_month_given = passed_over_u32(d, "lunar_month");
+        def.tithi = extract_u32_or(d, "tithi");
+        def.sankranti_index = extract_opt_u32(d, "sankranti_index");
+        def.nakshatra = extract_opt_u32(d, "nakshatra");
+        if (auto label = extract_opt_str(d, "priority")) def.priority = Priority::from_label(*label);
+        if (auto label = extract_opt_str(d, "kaala")) def.kaala = Kaala::from_label(*label);
+        if (auto label = extract_opt_str(d, "adhika_maasa")) def.adhika_maasa = AdhikaMaasa::from_label(*label);
+        defs.push_back(std::move(def));
+    }
+    return defs;
+}
+
+std::vector<EkadashiDef> read_ekadashi_defs(PyObject* list) {
+    std::vector<EkadashiDef> defs;
+    defs.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
+        Ref item = Ref::borrow(PyList_GET_ITEM(list, i));
+        PyObject* d = as_dict(item.get());
+        EkadashiDef def;
+        def.month = as_u32(require_item(d, "month"));
+        def.shukla_name = extract_str(d, "shukla_name");
+        def.krishna_name = extract_str(d, "krishna_name");
+        defs.push_back(std::move(def));
+    }
+    return defs;
+}
+
+}  // namespace almarind::py

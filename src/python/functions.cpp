@@ -1,0 +1,455 @@
+// The wrappers of almarind._core.
+//
+// Each wrapper matches its arguments against its parameter table, converts them in parameter
+// order, calls one engine function and turns the returned records into dictionaries with the
+// fixed key order. All failures leave through one exit (`guarded`). Engine work that can take
+// more than a few microseconds runs `unlocked`: without the interpreter lock, answering Ctrl-C.
+
+#include <cassert>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "boundary.hpp"
+
+namespace almarind::py {
+
+namespace {
+
+
+// The one place where engine exceptions become Python exceptions.
+template <class Body>
+PyObject* guarded(Body&& body) {
+    try {
+        return body().release();
+    } catch (const PythonError&) {
+    } catch (const InvalidValue& e) {
+        PyErr_SetString(PyExc_ValueError, e.what());
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::length_error&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& e) {
+        set_panic(e.what());
+    } catch (...) {
+        set_panic("unknown internal failure");
+    }
+    assert(PyErr_Occurred() != nullptr);
+    return nullptr;
+}
+
+}  // namespace
+
+#define ALMARIND_WRAPPER(fn)                                                                        \
+    PyObject* fn(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {        \
+        return guarded([&] { return fn##_body(Args(fn##_sig, args, nargsf, kwnames)); });         \
+    }
+// ---- the wrappers -----------------------------------------------------------------------------
+// Locals are converted one statement at a time: parameter order is conversion order.
+
+constexpr Param p_init[] = {{"ephe_path", false}};
+constexpr Signature py_init_sig = signature("py_init", p_init);
+Ref py_init_body(const Args& a) {
+    const auto path = a.opt_str(0);
+    init(path);
+    return none();
+}
+ALMARIND_WRAPPER(py_init)
+
+PyObject* py_close(PyObject*, PyObject*) {
+    close();
+    Py_RETURN_NONE;
+}
+
+constexpr Param p_datetime_to_jd[] = {{"year"}, {"month"}, {"day"}, {"hour"}, {"min"}, {"sec"}};
+constexpr Signature py_datetime_to_jd_sig = signature("py_datetime_to_jd", p_datetime_to_jd);
+Ref py_datetime_to_jd_body(const Args& a) {
+    const auto year = a.i32(0);
+    const auto month = a.u32(1);
+    const auto day = a.u32(2);
+    const auto hour = a.u32(3);
+    const auto minute = a.u32(4);
+    const auto sec = a.f64(5);
+    return to_py(datetime_to_jd(year, month, day, hour, minute, sec));
+}
+ALMARIND_WRAPPER(py_datetime_to_jd)
+
+constexpr Param p_jd[] = {{"jd"}};
+constexpr Signature py_jd_to_datetime_sig = signature("py_jd_to_datetime", p_jd);
+Ref py_jd_to_datetime_body(const Args& a) {
+    const auto jd = civil_jd_arg(a, 0);
+    return tuple7(jd_to_datetime(jd));
+}
+ALMARIND_WRAPPER(py_jd_to_datetime)
+
+constexpr Param p_jd_planet[] = {{"jd"}, {"planet_id"}};
+constexpr Signature py_tropical_longitude_sig = signature("py_tropical_longitude", p_jd_planet);
+Ref py_tropical_longitude_body(const Args& a) {
+    const auto jd = jd_arg(a, 0);
+    const auto planet = a.i32(1);
+    return to_py(unlocked([&] { return tropical_longitude(jd, planet); }));
+}
+ALMARIND_WRAPPER(py_tropical_longitude)
+
+constexpr Signature py_sidereal_longitude_sig = signature("py_sidereal_longitude", p_jd_planet);
+Ref py_sidereal_longitude_body(const Args& a) {
+    const auto jd = jd_arg(a, 0);
+    const auto planet = a.i32(1);
+    return to_py(unlocked([&] { return sidereal_longitude(planet, jd); }));
+}
+ALMARIND_WRAPPER(py_sidereal_longitude)
+
+constexpr Signature py_ayanamsa_sig = signature("py_ayanamsa", p_jd);
+Ref py_ayanamsa_body(const Args& a) {
+    const auto jd = a.f64(0);
+    return to_py(unlocked([&] {
+        ensure_initialised();
+        return ayanamsa(jd);
+    }));
+}
+ALMARIND_WRAPPER(py_ayanamsa)
+
+constexpr Signature py_planet_speed_sig = signature("py_planet_speed", p_jd_planet);
+Ref py_planet_speed_body(const Args& a) {
+    const auto jd = jd_arg(a, 0);
+    const auto planet = a.i32(1);
+    return to_py(unlocked([&] { return planet_speed(jd, planet); }));
+}
+ALMARIND_WRAPPER(py_planet_speed)
+
+constexpr Param p_sunrise[] = {{"jd_start"}, {"lat"}, {"lng"}, {"alt"}};
+constexpr Signature py_sunrise_jd_sig = signature("py_sunrise_jd", p_sunrise);
+Ref py_sunrise_jd_body(const Args& a) {
+    const auto jd = jd_arg(a, 0);
+    const Place p = place_args(a, 1);
+    return to_py(unlocked([&] {
+        ensure_initialised();
+        return sunrise_after(jd, almarind::Place{p.lat, p.lng, p.alt});
+    }));
+}
+ALMARIND_WRAPPER(py_sunrise_jd)
+
+constexpr Param p_sunset[] = {{"jd_noon"}, {"lat"}, {"lng"}, {"alt"}};
+constexpr Signature py_sunset_jd_sig = signature("py_sunset_jd", p_sunset);
+Ref py_sunset_jd_body(const Args& a) {
+    const auto jd = jd_arg(a, 0);
+    const Place p = place_args(a, 1);
+    return to_py(unlocked([&] {
+        ensure_initialised();
+        return sunset_after(jd, almarind::Place{p.lat, p.lng, p.alt});
+    }));
+}
+ALMARIND_WRAPPER(py_sunset_jd)
+
+
+constexpr Param p_sun_data[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}};
+constexpr Signature py_compute_sun_data_sig = signature("py_compute_sun_data", p_sun_data);
+Ref py_compute_sun_data_body(const Args& a) {
+    const DatePlace p = date_place(a);
+    return sun_dict(unlocked([&] { return compute_sun_data(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }));
+}
+ALMARIND_WRAPPER(py_compute_sun_data)
+
+constexpr Param p_almarind[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}, {"weekday"}};
+constexpr Signature py_compute_almarind_sig = signature("py_compute_almarind", p_almarind);
+Ref py_compute_almarind_body(const Args& a) {
+    const DatePlace p = date_place(a);
+    const auto weekday = a.u32(7);
+    return five_limbs_dict(
+        unlocked([&] { return compute_almarind(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, weekday); }));
+}
+ALMARIND_WRAPPER(py_compute_almarind)
+
+constexpr Param p_muhurat[] = {{"weekday"}, {"sunrise_jd"}, {"day_duration_hours"}};
+template <DayTables Tables>
+Ref muhurat_dict(const Args& a) {
+    const auto weekday = a.u32(0);
+    const auto sunrise = a.f64(1);
+    const auto hours = a.f64(2);
+    const MuhuratWindows w = muhurat(weekday, sunrise, hours, Tables);
+    return Dict()
+        .set("rahu_kalam", window_to_dict(w.rahu_kalam))
+        .set("yama_gandam", window_to_dict(w.yama_gandam))
+        .set("gulika_kalam", window_to_dict(w.gulika_kalam))
+        .set("abhijit_muhurat", window_to_dict(w.abhijit_muhurat))
+        .release();
+}
+constexpr Signature py_compute_muhurat_sig = signature("py_compute_muhurat", p_muhurat);
+Ref py_compute_muhurat_body(const Args& a) { return muhurat_dict<DayTables::Classic>(a); }
+ALMARIND_WRAPPER(py_compute_muhurat)
+constexpr Signature day_windows_sig = signature("day_windows", p_muhurat);
+Ref day_windows_body(const Args& a) { return muhurat_dict<DayTables::Published>(a); }
+ALMARIND_WRAPPER(day_windows)
+
+constexpr Param p_choghadiya[] = {{"weekday"}, {"sunrise_jd"}, {"sunset_jd"}, {"day_duration_hours"}};
+template <DayTables Tables>
+Ref choghadiya_list(const Args& a) {
+    const auto weekday = a.u32(0);
+    const auto sunrise = a.f64(1);
+    const auto sunset = a.f64(2);
+    const auto hours = a.f64(3);
+    return list_of(almarind::choghadiya(weekday, sunrise, sunset, hours, Tables), window_to_dict);
+}
+constexpr Signature py_compute_choghadiya_sig = signature("py_compute_choghadiya", p_choghadiya);
+Ref py_compute_choghadiya_body(const Args& a) { return choghadiya_list<DayTables::Classic>(a); }
+ALMARIND_WRAPPER(py_compute_choghadiya)
+constexpr Signature choghadiya_sig = signature("choghadiya", p_choghadiya);
+Ref choghadiya_body(const Args& a) { return choghadiya_list<DayTables::Published>(a); }
+ALMARIND_WRAPPER(choghadiya)
+
+constexpr Param p_year[] = {{"year"}};
+constexpr Signature py_compute_sankrantis_sig = signature("py_compute_sankrantis", p_year);
+Ref py_compute_sankrantis_body(const Args& a) {
+    const auto year = a.i32(0);
+    return list_of(unlocked([&] { return compute_sankrantis(year); }), sankranti_dict);
+}
+ALMARIND_WRAPPER(py_compute_sankrantis)
+
+constexpr Param p_lunar_months[] = {{"year"}, {"system", false}};
+constexpr Signature py_compute_lunar_months_sig = signature("py_compute_lunar_months", p_lunar_months);
+Ref py_compute_lunar_months_body(const Args& a) {
+    const auto year = a.i32(0);
+    bool purnimant = false;
+    if (a.given(1)) {
+        a.str(1);  // must be a text encodable as UTF-8
+        // Full Unicode lower-casing, as str.lower does it.
+        Ref lowered = Ref::steal(PyObject_CallMethod(reinterpret_cast<PyObject*>(&PyUnicode_Type), "lower", "O", a.raw(1)));
+        purnimant = is_purnimant_system(as_str(lowered.get()));
+    }
+    return list_of(unlocked([&] { return compute_lunar_months(year, purnimant); }), lunar_month_dict);
+}
+ALMARIND_WRAPPER(py_compute_lunar_months)
+
+
+constexpr Param p_festivals[] = {{"festival_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}, {"calendar_system", false}};
+constexpr Signature py_compute_festivals_sig = signature("py_compute_festivals", p_festivals);
+Ref py_compute_festivals_body(const Args& a) {
+    PyObject* list = a.list(0);
+    const YearPlace p = year_place(a, 1);
+    const std::string system = a.opt_str(6).value_or("purnimant");
+    const bool purnimant = !(system == "amant" || system == "amanta");
+    const std::vector<FestivalDef> defs = read_festival_defs(list);
+    return list_of(unlocked([&] { return compute_festivals(defs, p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, purnimant); }),
+                   festival_dict);
+}
+ALMARIND_WRAPPER(py_compute_festivals)
+
+constexpr Param p_ekadashis[] = {{"ekadashi_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}};
+constexpr Signature py_compute_ekadashis_sig = signature("py_compute_ekadashis", p_ekadashis);
+Ref py_compute_ekadashis_body(const Args& a) {
+    PyObject* list = a.list(0);
+    const YearPlace p = year_place(a, 1);
+    const std::vector<EkadashiDef> defs = read_ekadashi_defs(list);
+    return list_of(unlocked([&] { return compute_ekadashis(defs, p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }), ekadashi_dict);
+}
+ALMARIND_WRAPPER(py_compute_ekadashis)
+
+constexpr Param p_year_place[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}};
+constexpr Signature py_compute_vrat_dates_sig = signature("py_compute_vrat_dates", p_year_place);
+Ref py_compute_vrat_dates_body(const Args& a) {
+    const YearPlace p = year_place(a, 0);
+    return list_of(unlocked([&] { return compute_vrat_dates(p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }), vrat_dict);
+}
+ALMARIND_WRAPPER(py_compute_vrat_dates)
+
+constexpr Signature py_compute_batch_year_sig = signature("py_compute_batch_year", p_year_place);
+Ref py_compute_batch_year_body(const Args& a) {
+    const YearPlace p = year_place(a, 0);
+    return list_of(unlocked([&] { return compute_range(CivilDate{p.year, 1, 1}, CivilDate{p.year, 12, 31}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }),
+                   batch_day_dict);
+}
+ALMARIND_WRAPPER(py_compute_batch_year)
+
+constexpr Param p_batch_range[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
+                                   {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset"}};
+constexpr Signature py_compute_batch_range_sig = signature("py_compute_batch_range", p_batch_range);
+Ref py_compute_batch_range_body(const Args& a) {
+    const auto start_year = a.i32(0);
+    const auto start_month = a.u32(1);
+    const auto start_day = day_arg(a, 2);
+    const auto end_year = a.i32(3);
+    const auto end_month = a.u32(4);
+    const auto end_day = day_arg(a, 5);
+    const Place p = place_args(a, 6);
+    const auto offset = a.i32(9);
+    return list_of(unlocked([&] {
+                       return compute_range(CivilDate{start_year, start_month, start_day}, CivilDate{end_year, end_month, end_day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(offset)});
+                   }),
+                   batch_day_dict);
+}
+ALMARIND_WRAPPER(py_compute_batch_range)
+
+constexpr Param p_era_year[] = {{"gregorian_year"}, {"offset"}, {"new_year_passed"}};
+constexpr Signature py_era_year_sig = signature("py_era_year", p_era_year);
+Ref py_era_year_body(const Args& a) {
+    const auto year = a.i32(0);
+    const auto offset = a.i32(1);
+    const auto passed = a.boolean(2);
+    return to_py(era_year(year, offset, passed));
+}
+ALMARIND_WRAPPER(py_era_year)
+
+constexpr Param p_jovian[] = {{"gregorian_year"}, {"epoch_year"}};
+constexpr Signature py_jovian_cycle_index_sig = signature("py_jovian_cycle_index", p_jovian);
+Ref py_jovian_cycle_index_body(const Args& a) {
+    const auto year = a.i32(0);
+    const auto epoch = a.i32(1);
+    return to_py(jovian_cycle_index(year, epoch));
+}
+ALMARIND_WRAPPER(py_jovian_cycle_index)
+
+constexpr Param p_shraddha[] = {{"death_year"}, {"death_month"}, {"death_day"}, {"target_year"},
+                                {"lat"},        {"lng"},         {"alt"},       {"utc_offset"}};
+constexpr Signature py_compute_shraddha_sig = signature("py_compute_shraddha", p_shraddha);
+Ref py_compute_shraddha_body(const Args& a) {
+    const auto year = a.i32(0);
+    const auto month = a.u32(1);
+    const auto day = a.u32(2);
+    const auto target = a.i32(3);
+    const Place p = place_args(a, 4);
+    const auto offset = a.i32(7);
+    const auto r = unlocked([&] { return compute_shraddha(CivilDate{year, month, day}, target, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(offset)}); });
+    if (!r) return none();
+    return Dict()
+        .set("tithi", r->tithi)
+        .set("lunar_month", r->lunar_month)
+        .set("lunar_month_name", r->lunar_month_name)
+        .set("year", r->year)
+        .set("month", r->month)
+        .set("day", r->day)
+        .set("sunrise_jd", r->sunrise_jd)
+        .set("reasoning", r->reasoning)
+        .release();
+}
+ALMARIND_WRAPPER(py_compute_shraddha)
+
+constexpr Param p_timeline[] = {{"death_year"}, {"death_month"},   {"death_day"},    {"lat"},
+                                {"lng"},        {"alt"},           {"utc_offset"},   {"monthly_count"},
+                                {"annual_years"}, {"pitru_paksha_years"}};
+constexpr Signature py_compute_shraddha_timeline_sig = signature("py_compute_shraddha_timeline", p_timeline);
+Ref py_compute_shraddha_timeline_body(const Args& a) {
+    const DatePlace p = date_place(a);
+    const auto monthly = a.u64(7);
+    const auto annual = a.u64(8);
+    const auto pitru = a.u64(9);
+    const ShraddhaTimeline t = unlocked([&] {
+        return compute_shraddha_timeline(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, monthly, annual, pitru);
+    });
+    return Dict()
+        .set("death_date", t.death_date)
+        .set("death_tithi", t.death_tithi)
+        .set("death_tithi_number", t.death_tithi_number)
+        .set("death_paksha", t.death_paksha)
+        .set("death_nakshatra", t.death_nakshatra)
+        .set("death_masa", t.death_masa)
+        .set("teesra", t.teesra)
+        .set("dashama", t.dashama)
+        .set("terahvin", t.terahvin)
+        .set("monthly_shraddhas", list_of(t.monthly_shraddhas, tithi_occurrence_dict))
+        .set("annual_shraddhas", list_of(t.annual_shraddhas, tithi_occurrence_dict))
+        .set("pitru_paksha_dates", list_of(t.pitru_paksha_dates, tithi_occurrence_dict))
+        .release();
+}
+ALMARIND_WRAPPER(py_compute_shraddha_timeline)
+
+// A day extra of (year, month, day, lat, lng, alt, utc_offset_seconds): the engine's record, built.
+template <auto Compute, auto Build>
+Ref date_place_extra(const Args& a) {
+    const DatePlace p = date_place(a);
+    return Build(unlocked([&] {
+        return Compute(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)});
+    }));
+}
+
+constexpr Signature moon_day_sig = signature("moon_day", p_sun_data);
+Ref moon_day_body(const Args& a) { return date_place_extra<compute_moon_day, moon_dict>(a); }
+ALMARIND_WRAPPER(moon_day)
+
+constexpr Signature sun_sign_sig = signature("sun_sign", p_sun_data);
+Ref sun_sign_body(const Args& a) { return date_place_extra<compute_sun_sign, sun_sign_dict>(a); }
+ALMARIND_WRAPPER(sun_sign)
+
+constexpr Signature samvat_sig = signature("samvat", p_sun_data);
+Ref samvat_body(const Args& a) { return date_place_extra<compute_samvat, samvat_dict>(a); }
+ALMARIND_WRAPPER(samvat)
+
+constexpr Param p_solar_date[] = {{"calendar"}, {"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}};
+constexpr Signature solar_date_sig = signature("solar_date", p_solar_date);
+Ref solar_date_body(const Args& a) {
+    const std::string label = a.str(0);
+    SolarCalendar calendar;
+    if (label == "tamil") {
+        calendar = SolarCalendar::Tamil;
+    } else if (label == "malayalam") {
+        calendar = SolarCalendar::Malayalam;
+    } else if (label == "bengali") {
+        calendar = SolarCalendar::Bengali;
+    } else {
+        throw InvalidValue("calendar must be 'tamil', 'malayalam' or 'bengali', not '" + label + "'");
+    }
+    DatePlace p{};
+    p.year = a.i32(1);
+    p.month = a.u32(2);
+    p.day = a.u32(3);
+    p.lat = a.f64(4);
+    p.lng = a.f64(5);
+    p.alt = a.f64(6);
+    p.offset = a.i32(7);
+    const SolarDate d = unlocked(
+        [&] { return compute_solar_date(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, calendar); });
+    return solar_date_dict(label, d, calendar != SolarCalendar::Tamil);
+}
+ALMARIND_WRAPPER(solar_date)
+
+constexpr Signature day_periods_sig = signature("day_periods", p_sun_data);
+Ref day_periods_body(const Args& a) { return date_place_extra<compute_day_periods, day_periods_dict>(a); }
+ALMARIND_WRAPPER(day_periods)
+
+constexpr Param p_day_extras[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
+                                  {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"}};
+constexpr Signature day_extras_sig = signature("day_extras", p_day_extras);
+Ref day_extras_body(const Args& a) {
+    CivilDate start{}, end{};
+    start.year = a.i32(0);
+    start.month = a.u32(1);
+    start.day = a.u32(2);
+    end.year = a.i32(3);
+    end.month = a.u32(4);
+    end.day = a.u32(5);
+    const auto lat = a.f64(6);
+    const auto lng = a.f64(7);
+    const auto alt = a.f64(8);
+    const auto offset = a.i32(9);
+    return list_of(unlocked([&] { return compute_day_extras(start, end, Observer{almarind::Place{lat, lng, alt}, CivilTime::fixed(offset)}); }),
+                   [](const DayExtras& e) {
+                       return Dict()
+                           .set("year", e.date.year)
+                           .set("month", e.date.month)
+                           .set("day", e.date.day)
+                           .set("moon", moon_dict(e.moon))
+                           .set("sun", sun_sign_dict(e.sun))
+                           .set("samvat", samvat_dict(e.samvat))
+                           .set("tamil", solar_date_dict("tamil", e.tamil, false))
+                           .set("malayalam", solar_date_dict("malayalam", e.malayalam, true))
+                           .set("bengali", solar_date_dict("bengali", e.bengali, true))
+                           .set("periods", day_periods_dict(e.periods))
+                           .release();
+                   });
+}
+ALMARIND_WRAPPER(day_extras)
+
+constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
+constexpr Signature eclipses_sig = signature("eclipses", p_eclipses);
+Ref eclipses_body(const Args& a) {
+    const auto year = a.i32(0);
+    const auto lat = a.f64(1);
+    const auto lng = a.f64(2);
+    const auto alt = a.f64(3);
+    return list_of(unlocked([&] { return compute_eclipses(year, almarind::Place{lat, lng, alt}); }), eclipse_dict);
+}
+ALMARIND_WRAPPER(eclipses)
+
+#undef ALMARIND_WRAPPER
+
+}  // namespace almarind::py
