@@ -9,15 +9,22 @@ CMAKE := $(VENV)/bin/cmake
 SOURCES := $(shell find src -type f -not -path '*/__pycache__/*') CMakeLists.txt pyproject.toml
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test test-cpp test-python test-fuzz fuzz bench sanitize wheel system-deps test-deps clean
+.PHONY: demo test test-cpp test-python test-typing test-fuzz fuzz bench sanitize wheel system-deps test-deps clean
 
 demo: $(VENV)/.installed
 	$(VPY) -m almarind $(ARGS)
 
-test: test-cpp test-python test-fuzz
+test: test-cpp test-python test-typing test-fuzz
 
 test-python: $(VENV)/.installed
 	$(VPY) -m pytest -q
+
+# The stub against the built module, then the package and a user's script (tests/typing) under
+# mypy --strict and under pyright's engine in strict mode.
+test-typing: $(VENV)/.installed
+	$(VPY) -m mypy.stubtest almarind._core
+	$(VPY) -m mypy
+	$(VENV)/bin/basedpyright --pythonpath $(VPY)
 
 # The fuzzing harness (atheris) over every function: `make fuzz SECONDS=N` runs it for N seconds
 # (default 900); `make test` for FUZZ_SECONDS (default 30). A crash, a hang or a runaway memory

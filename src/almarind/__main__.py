@@ -8,6 +8,7 @@ import math
 import os
 import re
 import sys
+from typing import Callable, NoReturn
 
 from almarind import __version__, _core
 
@@ -25,7 +26,7 @@ _MONTHS = ("January", "February", "March", "April", "May", "June", "July", "Augu
 class _Parser(argparse.ArgumentParser):
     """argparse with its error on one line (still exit code 2)."""
 
-    def error(self, message: str):  # type: ignore[override]
+    def error(self, message: str) -> NoReturn:
         self.exit(2, f"{self.prog}: error: {message} (see --help)\n")
 
 
@@ -38,7 +39,7 @@ def _date(text: str) -> _dt.date:
         raise argparse.ArgumentTypeError(f"{text!r} is not a date: {e}") from None
 
 
-def _bounded(name: str, low: float, high: float):
+def _bounded(name: str, low: float, high: float) -> Callable[[str], float]:
     def parse(text: str) -> float:
         try:
             value = float(text)
@@ -191,13 +192,15 @@ def render(day: _dt.date, lat: float, lng: float, alt: float, offset: int, place
     windows = _core.day_windows(weekday, sun["sunrise_jd"], hours)
     out.append("  Day windows")
     out.extend(_table([(w["name"], clock.span(w["start_jd"], w["end_jd"]),
-                        "auspicious" if w["is_auspicious"] else "avoid") for w in windows.values()]))
+                        "auspicious" if w["is_auspicious"] else "avoid")
+                       for w in (windows["rahu_kalam"], windows["yama_gandam"], windows["gulika_kalam"],
+                                 windows["abhijit_muhurat"])]))
     out.append("")
 
     periods = _core.choghadiya(weekday, sun["sunrise_jd"], sun["sunset_jd"], hours)
-    rows = [("Choghadiya", "day, from sunrise", "", "night, from sunset", "")]
+    rows: list[tuple[str, ...]] = [("Choghadiya", "day, from sunrise", "", "night, from sunset", "")]
 
-    def cells(p) -> tuple[str, str]:
+    def cells(p: _core.TimeWindow) -> tuple[str, str]:
         return clock.span(p["start_jd"], p["end_jd"]), p["name"] + (" *" if p["is_auspicious"] else "")
 
     for i in range(8):

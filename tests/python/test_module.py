@@ -227,3 +227,15 @@ def test_the_extension_exports_only_its_initialisation_entry():
     out = subprocess.run([nm, "-D", "--defined-only", core.__file__], capture_output=True, text=True, check=True)
     symbols = [line.split()[-1] for line in out.stdout.splitlines() if line.strip()]
     assert symbols == ["PyInit__core"]
+
+
+def test_the_type_checked_example_runs():
+    # tests/typing/example.py is what mypy --strict and pyright check in `make test`: it must run too.
+    import importlib.util
+
+    path = pathlib.Path(__file__).parent.parent / "typing" / "example.py"
+    spec = importlib.util.spec_from_file_location("typed_example", path)
+    example = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(example)
+    assert "Houston" in example.package_api()[0]
+    assert len(example.raw_functions()) == 22 and len(example.day_extras()) == 9
