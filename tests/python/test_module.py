@@ -16,23 +16,7 @@ import pytest
 import almarind
 import almarind._core as core
 from almarind.catalogue import load_catalogue
-
-STUB = pathlib.Path(core.__file__).with_name("_core.pyi")
-
-
-def stub():
-    """The stub's __all__, its functions and its TypedDicts, parsed."""
-    tree = ast.parse(STUB.read_text())
-    names = next(ast.literal_eval(n.value) for n in tree.body
-                 if isinstance(n, ast.Assign) and n.targets[0].id == "__all__")
-    functions = {n.name: n for n in tree.body if isinstance(n, ast.FunctionDef)}
-    typed_dicts = {n.name: n for n in tree.body if isinstance(n, ast.ClassDef)
-                   and any(isinstance(b, ast.Name) and b.id == "TypedDict" for b in n.bases)}
-    constants = [n.target.id for n in tree.body if isinstance(n, ast.AnnAssign)]
-    return names, functions, typed_dicts, constants
-
-
-NAMES, STUB_FUNCTIONS, TYPED_DICTS, STUB_CONSTANTS = stub()
+from conftest import NEW_DELHI, STUB, conforms
 
 # Body numbers of the Swiss Ephemeris (Rahu its mean node); Ketu, opposite, is the module's own -1.
 CONSTANTS = [
@@ -43,19 +27,19 @@ CONSTANTS = [
 
 
 def test_all_lists_functions_then_constants_in_registration_order():
-    functions = list(STUB_FUNCTIONS)
-    assert core.__all__ == NAMES == functions + [n for n, _ in CONSTANTS]
-    assert STUB_CONSTANTS == [n for n, _ in CONSTANTS]
+    functions = list(STUB.functions)
+    assert core.__all__ == STUB.all == functions + [n for n, _ in CONSTANTS]
+    assert STUB.constants == [n for n, _ in CONSTANTS]
     assert len([n for n in functions if n.startswith("py_")]) == 25
     assert almarind.__all__[:len(core.__all__)] == core.__all__
 
 
-@pytest.mark.parametrize("name", list(STUB_FUNCTIONS))
+@pytest.mark.parametrize("name", list(STUB.functions))
 def test_stub_states_each_function_as_the_module_describes_it(name):
     # The module's text signatures come from its one description of each function.
     fn = getattr(core, name)
     runtime = list(inspect.signature(fn).parameters.values())
-    args = STUB_FUNCTIONS[name].args
+    args = STUB.functions[name].args
     required = len(args.args) - len(args.defaults)
     assert [(p.name, p.default) for p in runtime] == [
         (a.arg, ast.literal_eval(args.defaults[i - required]) if i >= required else inspect.Parameter.empty)
@@ -65,7 +49,7 @@ def test_stub_states_each_function_as_the_module_describes_it(name):
     assert getattr(almarind, name) is fn
 
 
-@pytest.mark.parametrize("name", list(STUB_FUNCTIONS))
+@pytest.mark.parametrize("name", list(STUB.functions))
 def test_docstrings_name_real_parameters_and_functions(name):
     fn = getattr(core, name)
     doc = fn.__doc__
@@ -95,7 +79,7 @@ def test_constants():
 
 # ---- the stub's result types against real results --------------------------------------------
 
-D = (28.6139, 77.2090, 216.0, 19800)
+D = NEW_DELHI
 FESTIVALS = load_catalogue().festival_definitions()
 # One call of each function that returns a result (2024 has a total solar eclipse and an adhika month).
 SAMPLES = {
@@ -115,40 +99,9 @@ SAMPLES = {
     "samvat": (2024, 4, 14, *D), "solar_date": ("bengali", 2024, 4, 14, *D), "day_periods": (2024, 4, 14, *D),
     "eclipses": (2024, 40.7128, -74.0060, 0.0), "day_extras": (2024, 4, 14, 2024, 4, 15, *D),
 }
-PLAIN = {"float": float, "int": int, "str": str, "bool": bool}
-
-
-def conforms(value, annotation, where):
-    """Fails naming the path where ``value`` is not what the stub's ``annotation`` says."""
-    if isinstance(annotation, ast.Constant) and annotation.value is None:
-        assert value is None, where
-    elif isinstance(annotation, ast.Name) and annotation.id in PLAIN:
-        assert type(value) is PLAIN[annotation.id], f"{where}: {type(value).__name__}, not {annotation.id}"
-    elif isinstance(annotation, ast.Name):
-        fields = [n for n in TYPED_DICTS[annotation.id].body if isinstance(n, ast.AnnAssign)]
-        assert type(value) is dict and list(value) == [f.target.id for f in fields], f"{where}: {annotation.id}"
-        for f in fields:
-            conforms(value[f.target.id], f.annotation, f"{where}[{f.target.id!r}]")
-    else:
-        kind, inner = annotation.value.id, annotation.slice
-        if kind == "Optional":
-            if value is not None:
-                conforms(value, inner, where)
-        elif kind == "list":
-            assert type(value) is list, where
-            for i, item in enumerate(value):
-                conforms(item, inner, f"{where}[{i}]")
-        elif kind == "tuple":
-            assert type(value) is tuple and len(value) == len(inner.elts), where
-            for i, (item, a) in enumerate(zip(value, inner.elts)):
-                conforms(item, a, f"{where}[{i}]")
-        else:
-            raise AssertionError(f"{where}: no check for {ast.unparse(annotation)}")
-
-
 @pytest.mark.parametrize("name", list(SAMPLES))
 def test_results_have_the_stubs_keys_and_types(name):
-    conforms(getattr(core, name)(*SAMPLES[name]), STUB_FUNCTIONS[name].returns, name)
+    conforms(getattr(core, name)(*SAMPLES[name]), STUB.functions[name].returns, name)
 
 
 def test_samples_reach_the_optional_parts_of_the_results():
@@ -156,7 +109,7 @@ def test_samples_reach_the_optional_parts_of_the_results():
     assert any(f["alternate"] is not None for f in festivals)
     assert any(e["at_place"] is not None and e["sutak"] is not None
                for e in core.eclipses(*SAMPLES["eclipses"]))
-    assert set(SAMPLES) == set(STUB_FUNCTIONS) - {"py_init", "py_close"}
+    assert set(SAMPLES) == set(STUB.functions) - {"py_init", "py_close"}
 
 
 def test_module_object():
