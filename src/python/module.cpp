@@ -31,6 +31,7 @@ struct Function {
 
 template <std::size_t N>
 constexpr Function fn(const char* name, const Param (&params)[N], const char* doc, Body body) {
+    static_assert(N <= kMaxParams, "Args holds at most kMaxParams arguments");
     return {signature(name, params), doc, body};
 }
 
