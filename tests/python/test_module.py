@@ -192,3 +192,5 @@ def test_the_type_checked_example_runs():
     spec.loader.exec_module(example)
     assert "Houston" in example.package_api()[0]
     assert len(example.raw_functions()) == 22 and len(example.day_extras()) == 9
+    # ... and it calls every function of the module, so that the checkers see each one's types in use.
+    assert [n for n in STUB.functions if f"core.{n}(" not in path.read_text()] == []
