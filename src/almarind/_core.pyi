@@ -1,6 +1,56 @@
-"""Type stubs of the native module almarind._core."""
+"""Type stubs of the native module almarind._core.
 
-from typing import Any, Final, Optional
+The result dictionaries are TypedDicts that exist for type checkers only: import them under
+``typing.TYPE_CHECKING`` (``from almarind._core import FiveLimbs``). Instants are UT Julian Days.
+"""
+
+from typing import Any, Final, Optional, TypedDict, type_check_only
+
+__all__ = [
+    "py_init",
+    "py_close",
+    "py_datetime_to_jd",
+    "py_jd_to_datetime",
+    "py_tropical_longitude",
+    "py_sidereal_longitude",
+    "py_ayanamsa",
+    "py_planet_speed",
+    "py_sunrise_jd",
+    "py_sunset_jd",
+    "py_compute_sun_data",
+    "py_compute_almarind",
+    "py_compute_muhurat",
+    "py_compute_choghadiya",
+    "py_compute_sankrantis",
+    "py_compute_lunar_months",
+    "py_compute_festivals",
+    "py_compute_ekadashis",
+    "py_compute_vrat_dates",
+    "py_compute_batch_year",
+    "py_compute_batch_range",
+    "py_era_year",
+    "py_jovian_cycle_index",
+    "py_compute_shraddha",
+    "py_compute_shraddha_timeline",
+    "day_windows",
+    "choghadiya",
+    "moon_day",
+    "sun_sign",
+    "samvat",
+    "solar_date",
+    "day_periods",
+    "eclipses",
+    "day_extras",
+    "PLANET_SUN",
+    "PLANET_MOON",
+    "PLANET_MERCURY",
+    "PLANET_VENUS",
+    "PLANET_MARS",
+    "PLANET_JUPITER",
+    "PLANET_SATURN",
+    "PLANET_RAHU",
+    "PLANET_KETU",
+]
 
 PLANET_SUN: Final[int]
 PLANET_MOON: Final[int]
@@ -12,10 +62,320 @@ PLANET_SATURN: Final[int]
 PLANET_RAHU: Final[int]
 PLANET_KETU: Final[int]
 
-__all__: list[str]
-
 class PanicException(BaseException):
     """An internal invariant of the almanac engine was broken; the message says which."""
+
+# ---- result dictionaries (keys in the order the module fills them) ----------------------------
+
+@type_check_only
+class SunData(TypedDict):
+    sunrise_jd: float  # 0.0 where the Sun does not rise that date
+    sunset_jd: float  # 0.0 where it does not set
+    day_duration_hours: float  # NaN without a sunrise or a sunset
+
+@type_check_only
+class Vara(TypedDict):
+    number: int
+    name: str
+    english: str
+
+@type_check_only
+class Tithi(TypedDict):
+    number: int
+    name: str
+    paksha: str
+    start_jd: float
+    end_jd: float
+
+@type_check_only
+class Nakshatra(TypedDict):
+    number: int
+    name: str
+    pada: int
+    lord: str
+    start_jd: float
+    end_jd: float
+
+@type_check_only
+class Yoga(TypedDict):
+    number: int
+    name: str
+    start_jd: float
+    end_jd: float
+
+@type_check_only
+class Karana(TypedDict):
+    number: int
+    name: str
+    start_jd: float
+    end_jd: float
+
+@type_check_only
+class FiveLimbs(TypedDict):
+    sun: SunData
+    vara: Vara
+    tithi: Tithi
+    nakshatra: Nakshatra
+    yoga: Yoga
+    karana: Karana
+
+@type_check_only
+class BatchTithi(TypedDict):
+    number: int
+    name: str
+    paksha: str
+
+@type_check_only
+class BatchNakshatra(TypedDict):
+    number: int
+    name: str
+    pada: int
+    lord: str
+
+@type_check_only
+class BatchLimb(TypedDict):
+    number: int
+    name: str
+
+@type_check_only
+class BatchDay(TypedDict):
+    year: int
+    month: int
+    day: int
+    sun: SunData
+    vara: Vara
+    tithi: BatchTithi
+    nakshatra: BatchNakshatra
+    yoga: BatchLimb
+    karana: BatchLimb
+
+@type_check_only
+class TimeWindow(TypedDict):
+    name: str
+    start_jd: float
+    end_jd: float
+    is_auspicious: bool
+
+@type_check_only
+class MuhuratWindows(TypedDict):
+    rahu_kalam: TimeWindow
+    yama_gandam: TimeWindow
+    gulika_kalam: TimeWindow
+    abhijit_muhurat: TimeWindow
+
+@type_check_only
+class Sankranti(TypedDict):
+    index: int
+    name: str
+    rashi: str
+    target_longitude: float
+    jd: float
+    year: int  # the UT date of the ingress
+    month: int
+    day: int
+
+@type_check_only
+class LunarMonth(TypedDict):
+    number: int
+    name: str
+    is_adhik: bool
+    is_kshaya: bool
+    start_jd: float
+    end_jd: float
+
+@type_check_only
+class FestivalAlternate(TypedDict):
+    year: int
+    month: int
+    day: int
+    sunrise_jd: float
+    priority: str
+    reasoning: str
+
+@type_check_only
+class Festival(TypedDict):
+    festival_id: str
+    festival_name: str
+    year: int
+    month: int
+    day: int
+    sunrise_jd: float
+    tithi_at_sunrise: int
+    lunar_month_name: str
+    is_adhik_month: bool
+    reasoning: str
+    priority_applied: str
+    kaala_applied: str
+    alternate: Optional[FestivalAlternate]
+
+@type_check_only
+class Ekadashi(TypedDict):
+    name: str
+    lunar_month: int
+    lunar_month_name: str
+    paksha: str
+    smartha_year: int
+    smartha_month: int
+    smartha_day: int
+    smartha_sunrise_jd: float
+    vaishnava_year: int
+    vaishnava_month: int
+    vaishnava_day: int
+    vaishnava_sunrise_jd: float
+    reasoning: str
+
+@type_check_only
+class Vrat(TypedDict):
+    vrat_type: str
+    name: str
+    year: int
+    month: int
+    day: int
+    sunrise_jd: float
+    lunar_month_name: str
+    paksha: str
+
+@type_check_only
+class Shraddha(TypedDict):
+    tithi: int
+    lunar_month: int
+    lunar_month_name: str
+    year: int
+    month: int
+    day: int
+    sunrise_jd: float
+    reasoning: str
+
+@type_check_only
+class TithiOccurrence(TypedDict):
+    date: str  # YYYY-MM-DD
+    tithi_name: str
+    tithi_number: int
+    paksha: str
+    nakshatra_name: str
+    masa: str
+    vara: str
+
+@type_check_only
+class ShraddhaTimeline(TypedDict):
+    death_date: str
+    death_tithi: str
+    death_tithi_number: int
+    death_paksha: str
+    death_nakshatra: str
+    death_masa: str
+    teesra: str
+    dashama: str
+    terahvin: str
+    monthly_shraddhas: list[TithiOccurrence]
+    annual_shraddhas: list[TithiOccurrence]
+    pitru_paksha_dates: list[TithiOccurrence]
+
+@type_check_only
+class Rasi(TypedDict):
+    number: int
+    name: str
+    at_jd: float
+    end_jd: float
+
+@type_check_only
+class MoonDay(TypedDict):
+    moonrise_jd: Optional[float]
+    moonset_jd: Optional[float]
+    rasi: Rasi
+
+@type_check_only
+class SunSign(TypedDict):
+    rasi: Rasi
+    ayana: str
+    ritu: str
+    ritu_number: int
+
+@type_check_only
+class Samvat(TypedDict):
+    vikram_samvat: int
+    shaka_samvat: int
+    samvatsara_index: int
+    samvatsara: str
+    new_year_jd: float
+
+@type_check_only
+class SolarDate(TypedDict):
+    calendar: str
+    month: str
+    month_number: int
+    day: int
+    year: Optional[int]  # None for the Tamil calendar
+    rasi: int
+    sankranti_jd: float
+
+@type_check_only
+class NakshatraWindow(TypedDict):
+    nakshatra: int
+    nakshatra_name: str
+    start_jd: float
+    end_jd: float
+
+@type_check_only
+class Hora(TypedDict):
+    number: int
+    lord: str
+    is_day: bool
+    start_jd: float
+    end_jd: float
+
+@type_check_only
+class DayPeriods(TypedDict):
+    weekday: int
+    sunrise_jd: Optional[float]
+    sunset_jd: Optional[float]
+    next_sunrise_jd: Optional[float]
+    brahma_muhurta: Optional[TimeWindow]
+    durmuhurtam: list[TimeWindow]
+    varjyam: list[NakshatraWindow]
+    amrit_kalam: list[NakshatraWindow]
+    pradosha: Optional[TimeWindow]
+    hora: list[Hora]
+
+@type_check_only
+class DayExtras(TypedDict):
+    year: int
+    month: int
+    day: int
+    moon: MoonDay
+    sun: SunSign
+    samvat: Samvat
+    tamil: SolarDate
+    malayalam: SolarDate
+    bengali: SolarDate
+    periods: DayPeriods
+
+@type_check_only
+class EclipseAtPlace(TypedDict):
+    begin_jd: float
+    max_jd: float
+    end_jd: float
+    visible_begin_jd: float
+    visible_end_jd: float
+    max_visible: bool
+
+@type_check_only
+class Sutak(TypedDict):
+    start_jd: float
+    end_jd: float
+
+@type_check_only
+class Eclipse(TypedDict):
+    kind: str
+    type: str
+    max_jd: float
+    begin_jd: float
+    end_jd: float
+    visible: bool
+    at_place: Optional[EclipseAtPlace]
+    sutak: Optional[Sutak]
+
+# ---- the functions ----------------------------------------------------------------------------
 
 def py_init(ephe_path: Optional[str] = None) -> None: ...
 def py_close() -> None: ...
@@ -29,16 +389,16 @@ def py_sunrise_jd(jd_start: float, lat: float, lng: float, alt: float) -> float:
 def py_sunset_jd(jd_noon: float, lat: float, lng: float, alt: float) -> float: ...
 def py_compute_sun_data(
     year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
-) -> dict[str, float]: ...
+) -> SunData: ...
 def py_compute_almarind(
     year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int, weekday: int
-) -> dict[str, dict[str, Any]]: ...
-def py_compute_muhurat(weekday: int, sunrise_jd: float, day_duration_hours: float) -> dict[str, dict[str, Any]]: ...
+) -> FiveLimbs: ...
+def py_compute_muhurat(weekday: int, sunrise_jd: float, day_duration_hours: float) -> MuhuratWindows: ...
 def py_compute_choghadiya(
     weekday: int, sunrise_jd: float, sunset_jd: float, day_duration_hours: float
-) -> list[dict[str, Any]]: ...
-def py_compute_sankrantis(year: int) -> list[dict[str, Any]]: ...
-def py_compute_lunar_months(year: int, system: str = "amant") -> list[dict[str, Any]]: ...
+) -> list[TimeWindow]: ...
+def py_compute_sankrantis(year: int) -> list[Sankranti]: ...
+def py_compute_lunar_months(year: int, system: str = "amant") -> list[LunarMonth]: ...
 def py_compute_festivals(
     festival_defs: list[dict[str, Any]],
     year: int,
@@ -47,12 +407,12 @@ def py_compute_festivals(
     alt: float,
     utc_offset: int,
     calendar_system: Optional[str] = None,
-) -> list[dict[str, Any]]: ...
+) -> list[Festival]: ...
 def py_compute_ekadashis(
     ekadashi_defs: list[dict[str, Any]], year: int, lat: float, lng: float, alt: float, utc_offset: int
-) -> list[dict[str, Any]]: ...
-def py_compute_vrat_dates(year: int, lat: float, lng: float, alt: float, utc_offset: int) -> list[dict[str, Any]]: ...
-def py_compute_batch_year(year: int, lat: float, lng: float, alt: float, utc_offset: int) -> list[dict[str, Any]]: ...
+) -> list[Ekadashi]: ...
+def py_compute_vrat_dates(year: int, lat: float, lng: float, alt: float, utc_offset: int) -> list[Vrat]: ...
+def py_compute_batch_year(year: int, lat: float, lng: float, alt: float, utc_offset: int) -> list[BatchDay]: ...
 def py_compute_batch_range(
     start_year: int,
     start_month: int,
@@ -64,7 +424,7 @@ def py_compute_batch_range(
     lng: float,
     alt: float,
     utc_offset: int,
-) -> list[dict[str, Any]]: ...
+) -> list[BatchDay]: ...
 def py_era_year(gregorian_year: int, offset: int, new_year_passed: bool) -> int: ...
 def py_jovian_cycle_index(gregorian_year: int, epoch_year: int) -> int: ...
 def py_compute_shraddha(
@@ -76,7 +436,7 @@ def py_compute_shraddha(
     lng: float,
     alt: float,
     utc_offset: int,
-) -> Optional[dict[str, Any]]: ...
+) -> Optional[Shraddha]: ...
 def py_compute_shraddha_timeline(
     death_year: int,
     death_month: int,
@@ -88,27 +448,25 @@ def py_compute_shraddha_timeline(
     monthly_count: int,
     annual_years: int,
     pitru_paksha_years: int,
-) -> dict[str, Any]: ...
-def day_windows(weekday: int, sunrise_jd: float, day_duration_hours: float) -> dict[str, dict[str, Any]]: ...
-def choghadiya(weekday: int, sunrise_jd: float, sunset_jd: float, day_duration_hours: float) -> list[dict[str, Any]]: ...
-
-# The day extras: plain dictionaries and lists (instants are UT Julian Days; None where absent).
+) -> ShraddhaTimeline: ...
+def day_windows(weekday: int, sunrise_jd: float, day_duration_hours: float) -> MuhuratWindows: ...
+def choghadiya(weekday: int, sunrise_jd: float, sunset_jd: float, day_duration_hours: float) -> list[TimeWindow]: ...
 def moon_day(
     year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
-) -> dict[str, Any]: ...
+) -> MoonDay: ...
 def sun_sign(
     year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
-) -> dict[str, Any]: ...
+) -> SunSign: ...
 def samvat(
     year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
-) -> dict[str, Any]: ...
+) -> Samvat: ...
 def solar_date(
     calendar: str, year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
-) -> dict[str, Any]: ...
+) -> SolarDate: ...
 def day_periods(
     year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
-) -> dict[str, Any]: ...
-def eclipses(year: int, lat: float, lng: float, alt: float) -> list[dict[str, Any]]: ...
+) -> DayPeriods: ...
+def eclipses(year: int, lat: float, lng: float, alt: float) -> list[Eclipse]: ...
 def day_extras(
     start_year: int,
     start_month: int,
@@ -120,4 +478,4 @@ def day_extras(
     lng: float,
     alt: float,
     utc_offset_seconds: int,
-) -> list[dict[str, Any]]: ...
+) -> list[DayExtras]: ...

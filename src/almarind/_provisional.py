@@ -6,8 +6,6 @@ from __future__ import annotations
 import dataclasses
 import datetime as _dt
 import math
-from typing import Any
-
 from almarind import _core
 from almarind._dates import almanac_weekday, require_almanac_date
 from almarind.extras import day_extras
@@ -16,7 +14,7 @@ from almarind.results import LIMB_KINDS, Day, Limb
 from almarind.zones import midnight_offset
 
 
-def _almanac(day: _dt.date, place: Place) -> dict[str, dict[str, Any]]:
+def _almanac(day: _dt.date, place: Place) -> _core.FiveLimbs:
     offset = midnight_offset(day, place.zone)
     return _core.py_compute_almarind(day.year, day.month, day.day, place.latitude,
                                      place.longitude, place.altitude, offset, almanac_weekday(day))

@@ -42,12 +42,14 @@ Every error is a ValueError naming the file, the observance and the field.
 from __future__ import annotations
 
 import dataclasses
+import os
 import re
 import tomllib
 from dataclasses import dataclass
 from functools import cache
 from importlib import resources
 from pathlib import Path
+from typing import Any, Collection, Iterable, Iterator, NoReturn, Sequence, cast
 
 __all__ = [
     "Catalogue", "Observance", "load_catalogue", "SHIPPED", "REGIONS", "KINDS", "EXTENSIONS", "NEAREST_BASE",
@@ -171,14 +173,14 @@ class Observance:
     def nearest_base(self) -> "Observance":
         """This entry with each of its extensions replaced by the nearest base rule (NEAREST_BASE):
         how the engine places it until it knows the extensions. The entry itself when it has none."""
-        changes: dict = {}
+        changes: dict[str, Any] = {}
         for label in self.extensions:
             changes.update(NEAREST_BASE[label][0])
         if self.rule == "tithi_at_moonrise":  # a monthly entry keeps its rule, only its month_rule goes
             changes["rule"] = "tithi_at_sunrise"
         return dataclasses.replace(self, **changes) if changes else self
 
-    def festival_definitions(self) -> list[dict]:
+    def festival_definitions(self) -> list[dict[str, Any]]:
         """The definition dictionaries of ``py_compute_festivals`` that place this entry, empty for
         an entry beyond the base vocabulary and for a nija-month ekadashi (placed by
         ``py_compute_ekadashis``, see :meth:`Catalogue.ekadashi_definitions`).
@@ -202,8 +204,8 @@ class Observance:
         return [self._tithi_definition(f"{self.id}:{prefix}{LUNAR_MONTHS[m - 1]}", m, adhika)
                 for m in range(1, 13) for prefix, adhika in (("", None), ("adhika:", "adhika_only"))]
 
-    def _tithi_definition(self, id_: str, month: int, adhika: str | None) -> dict:
-        d = dict(id=id_, name=self.name, rule="tithi_at_sunrise", lunar_month=month, tithi=self.tithi)
+    def _tithi_definition(self, id_: str, month: int | None, adhika: str | None) -> dict[str, Any]:
+        d: dict[str, Any] = dict(id=id_, name=self.name, rule="tithi_at_sunrise", lunar_month=month, tithi=self.tithi)
         if self.priority:
             d["priority"] = self.priority
         if self.kaala:
@@ -216,26 +218,26 @@ class Observance:
 class Catalogue:
     """An ordered, id-unique collection of observances."""
 
-    def __init__(self, entries):
+    def __init__(self, entries: Iterable[Observance]) -> None:
         self._entries = tuple(entries)
         self._by_id = {e.id: e for e in self._entries}
 
-    def __iter__(self):
+    def __iter__(self) -> Iterator[Observance]:
         return iter(self._entries)
 
-    def __len__(self):
+    def __len__(self) -> int:
         return len(self._entries)
 
-    def __contains__(self, id_):
+    def __contains__(self, id_: object) -> bool:
         return id_ in self._by_id
 
-    def __getitem__(self, id_) -> Observance:
+    def __getitem__(self, id_: str) -> Observance:
         try:
             return self._by_id[id_]
         except KeyError:
             raise KeyError(f"no observance {id_!r} in the catalogue") from None
 
-    def festival_definitions(self) -> list[dict]:
+    def festival_definitions(self) -> list[dict[str, Any]]:
         """Every definition for ``py_compute_festivals``: the base-vocabulary entries other than the
         nija-month ekadashis. The result's ``festival_id`` is the entry id, or for monthly entries
         and adhika ekadashis the id before the first colon.
@@ -245,48 +247,50 @@ class Catalogue:
         when the following year is asked for."""
         return [d for e in self._entries for d in e.festival_definitions()]
 
-    def ekadashi_definitions(self) -> list[dict]:
+    def ekadashi_definitions(self) -> list[dict[str, Any]]:
         """The definitions for ``py_compute_ekadashis``, one per month that has a nija-month
         ekadashi in base vocabulary. The names are the entry ids; a fortnight without an entry
         carries the name "" and its results are to be dropped."""
-        months: dict[int, dict] = {}
+        months: dict[int, dict[str, Any]] = {}
         for e in self._entries:
             if e.rule != "ekadashi" or e.adhika_maasa == "adhika_only" or e.extensions:
                 continue
-            d = months.setdefault(e.lunar_month, dict(month=e.lunar_month, shukla_name="", krishna_name=""))
+            month = cast(int, e.lunar_month)  # a nija-month ekadashi always names its month
+            d = months.setdefault(month, dict(month=month, shukla_name="", krishna_name=""))
             d["shukla_name" if e.tithi == 11 else "krishna_name"] = e.id
         return [months[m] for m in sorted(months)]
 
-    def select(self, *, traditions=None, regions=None) -> "Catalogue":
+    def select(self, *, traditions: str | Iterable[str] | None = None,
+               regions: str | Iterable[str] | None = None) -> "Catalogue":
         """The entries kept by any of ``traditions`` (an entry tagged "both" is kept by all) and in any
         of ``regions`` (an entry tagged "all_india" is kept everywhere). Unknown names raise ValueError."""
-        if traditions is not None:
-            traditions = set(_as_names(traditions, "traditions"))
-            bad = traditions - set(TRADITIONS)
+        wanted_traditions = None if traditions is None else set(_as_names(traditions, "traditions"))
+        if wanted_traditions is not None:
+            bad = wanted_traditions - set(TRADITIONS)
             if bad:
                 raise ValueError(f"traditions: unknown {sorted(bad)}; known: {list(TRADITIONS)}")
-        if regions is not None:
-            regions = set(_as_names(regions, "regions"))
+        wanted_regions = None if regions is None else set(_as_names(regions, "regions"))
+        if wanted_regions is not None:
             known = REGIONS.union(*(e.regions for e in self._entries))
-            bad = regions - known
+            bad = wanted_regions - known
             if bad:
                 raise ValueError(f"regions: unknown {sorted(bad)}")
 
-        def keep(e):
-            if traditions is not None and e.tradition != "both" and e.tradition not in traditions:
+        def keep(e: Observance) -> bool:
+            if wanted_traditions is not None and e.tradition != "both" and e.tradition not in wanted_traditions:
                 return False
-            if regions is not None and "all_india" not in e.regions and not regions & set(e.regions):
+            if wanted_regions is not None and "all_india" not in e.regions and not wanted_regions & set(e.regions):
                 return False
             return True
 
         return Catalogue(e for e in self._entries if keep(e))
 
 
-def _as_names(value, what):
+def _as_names(value: Any, what: str) -> list[str]:
     if isinstance(value, str):
         return [value]
     try:
-        names = list(value)
+        names: list[str] = list(value)
     except TypeError:
         raise ValueError(f"{what}: expected a name or a list of names, not {type(value).__name__}") from None
     if not all(isinstance(n, str) for n in names):
@@ -294,13 +298,13 @@ def _as_names(value, what):
     return names
 
 
-def load_catalogue(user_file=None, *, replace=False) -> Catalogue:
+def load_catalogue(user_file: str | os.PathLike[str] | None = None, *, replace: bool = False) -> Catalogue:
     """The shipped catalogue, with the observances of ``user_file`` (a path to a TOML file of the same
     schema) added to it, or, with ``replace=True``, the user's catalogue alone. An id present in
     both files raises ValueError: a user catalogue that changes a shipped entry replaces the file."""
     if replace and user_file is None:
         raise ValueError("replace=True needs a user_file")
-    entries = [] if replace else _load_shipped()
+    entries: list[Observance] = [] if replace else _load_shipped()
     if user_file is not None:
         path = Path(user_file)
         try:
@@ -309,9 +313,9 @@ def load_catalogue(user_file=None, *, replace=False) -> Catalogue:
             raise ValueError(f"{path}: cannot be read: {e.strerror or e}") from None
         own = _parse(data, str(path), REGIONS)
         shipped_ids = {e.id for e in entries}
-        for e in own:
-            if e.id in shipped_ids:
-                raise ValueError(f"{path}: observance {e.id!r}: field 'id': already in the shipped catalogue")
+        for entry in own:
+            if entry.id in shipped_ids:
+                raise ValueError(f"{path}: observance {entry.id!r}: field 'id': already in the shipped catalogue")
         entries += own
     return Catalogue(entries)
 
@@ -326,7 +330,7 @@ def _shipped() -> tuple[Observance, ...]:
     return tuple(_parse(data, SHIPPED, REGIONS))
 
 
-def _parse(data: bytes, source: str, regions: frozenset) -> list[Observance]:
+def _parse(data: bytes, source: str, regions: frozenset[str]) -> list[Observance]:
     try:
         doc = tomllib.loads(data.decode("utf-8"))
     except UnicodeDecodeError as e:
@@ -345,7 +349,8 @@ def _parse(data: bytes, source: str, regions: frozenset) -> list[Observance]:
     items = doc.get("observance", [])
     if not isinstance(items, list):
         raise ValueError(f"{source}: field 'observance': must be an array of tables ([[observance]])")
-    entries, seen = [], set()
+    entries: list[Observance] = []
+    seen: set[str] = set()
     for n, item in enumerate(items, 1):
         entry = _Entry(item, source, n, regions).build()
         if entry.id in seen:
@@ -358,15 +363,15 @@ def _parse(data: bytes, source: str, regions: frozenset) -> list[Observance]:
 class _Entry:
     """Validation of one [[observance]] table."""
 
-    def __init__(self, item, source, number, regions):
+    def __init__(self, item: Any, source: str, number: int, regions: frozenset[str]) -> None:
         self.item, self.source, self.regions = item, source, regions
         ident = item.get("id") if isinstance(item, dict) else None
         self.label = repr(ident) if isinstance(ident, str) else f"#{number}"
 
-    def fail(self, field, message):
+    def fail(self, field: str, message: str) -> NoReturn:
         raise ValueError(f"{self.source}: observance {self.label}: field {field!r}: {message}")
 
-    def text(self, field):
+    def text(self, field: str) -> str:
         v = self.item.get(field)
         if not isinstance(v, str) or not v.strip():
             self.fail(field, f"must be a non-empty text, not {v!r}")
@@ -374,13 +379,13 @@ class _Entry:
             self.fail(field, "must be one line without leading or trailing blanks")
         return v
 
-    def choice(self, field, allowed):
+    def choice(self, field: str, allowed: Collection[Any]) -> Any:
         v = self.item.get(field)
         if v not in allowed:
             self.fail(field, f"unknown value {v!r}; known: {', '.join(sorted(allowed))}")
         return v
 
-    def number(self, field, names, low, high):
+    def number(self, field: str, names: Sequence[str], low: int, high: int) -> int:
         """A value given by name (from names, numbered from low) or as an integer low..high."""
         v = self.item[field]
         if isinstance(v, str):
@@ -391,7 +396,7 @@ class _Entry:
             return v
         self.fail(field, f"must be a name or an integer {low}..{high}, not {v!r}")
 
-    def flag(self, field):
+    def flag(self, field: str) -> bool:
         v = self.item.get(field, False)
         if not isinstance(v, bool):
             self.fail(field, f"must be true or false, not {v!r}")
@@ -470,7 +475,7 @@ class _Entry:
             fields["purnimanta_month"] = month if fields["tithi"] <= 15 else month % 12 + 1
         return Observance(**fields)
 
-    def _ekadashi(self, fields):
+    def _ekadashi(self, fields: dict[str, Any]) -> None:
         if fields["tithi"] not in (11, 26):
             self.fail("tithi", "an ekadashi is 'Shukla Ekadashi' or 'Krishna Ekadashi'")
         if fields.get("adhika_maasa") == "adhika_only":
@@ -485,7 +490,7 @@ class _Entry:
             if key not in self.item:
                 self.fail(key, "missing (an ekadashi names its month in both reckonings)")
 
-    def _purnimanta(self, fields):
+    def _purnimanta(self, fields: dict[str, Any]) -> None:
         if "lunar_month" not in fields:
             self.fail("purnimanta_month", "needs lunar_month")
         given = self.number("purnimanta_month", LUNAR_MONTHS, 1, 12)

@@ -21,7 +21,8 @@ if TYPE_CHECKING:
 
 __all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "LIMB_KINDS", "WINDOW_KINDS"]
 
-LIMB_KINDS = ("tithi", "nakshatra", "yoga", "karana")
+LimbKind = Literal["tithi", "nakshatra", "yoga", "karana"]
+LIMB_KINDS: tuple[LimbKind, ...] = ("tithi", "nakshatra", "yoga", "karana")
 WINDOW_KINDS = ("rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat")
 
 # Choghadiya qualities as almanacs print them; Char is neutral (the engine counts it auspicious).
@@ -99,7 +100,7 @@ class Sun(_Result):
     sunset_jd: float | None
 
     @classmethod
-    def from_raw(cls, raw: Mapping[str, float], zone: ZoneLike) -> Sun:
+    def from_raw(cls, raw: Mapping[str, Any], zone: ZoneLike) -> Sun:
         """From the ``sun`` dictionary of ``py_compute_almarind`` or ``py_compute_sun_data``."""
         tz = zone_of(zone)
         rise, set_ = _instant(raw["sunrise_jd"], tz), _instant(raw["sunset_jd"], tz)
@@ -180,7 +181,7 @@ class Window(_Result):
                    raw["end_jd"])
 
     @classmethod
-    def all_from_raw(cls, raw: Mapping[str, Mapping[str, Any]], zone: ZoneLike) -> tuple[Window, ...]:
+    def all_from_raw(cls, raw: Mapping[str, Any], zone: ZoneLike) -> tuple[Window, ...]:
         """The four windows of a ``py_compute_muhurat`` result, in its order."""
         return tuple(cls.from_raw(kind, raw[kind], zone) for kind in WINDOW_KINDS)
 
@@ -262,8 +263,8 @@ class Day(_Result):
     extras: Extras | None = None
 
     @classmethod
-    def from_raw(cls, date: _dt.date, place: Place, almanac: Mapping[str, Mapping[str, Any]],
-                 muhurat: Mapping[str, Mapping[str, Any]] | None = None,
+    def from_raw(cls, date: _dt.date, place: Place, almanac: Mapping[str, Any],
+                 muhurat: Mapping[str, Any] | None = None,
                  choghadiya: Sequence[Mapping[str, Any]] | None = None,
                  spans: Mapping[str, Sequence[Limb]] | None = None) -> Day:
         """From ``py_compute_almarind``'s dictionary, with the day's ``py_compute_muhurat`` and

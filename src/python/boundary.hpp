@@ -1,5 +1,5 @@
 // The boundary's shared declarations: the result builders, the definition readers, the argument
-// checks and the wrappers that the registration table lists.
+// checks and the functions' bodies that the registration table describes.
 #pragma once
 
 #include <cstddef>
@@ -93,42 +93,42 @@ Place place_args(const Args& a, std::size_t first);
 DatePlace date_place(const Args& a);
 YearPlace year_place(const Args& a, std::size_t first);
 
-// ---- the wrappers (functions.cpp) -------------------------------------------------------------
+// ---- the functions' bodies (functions.cpp) ---------------------------------------------------
+// Each takes the call's arguments matched to the parameters that module.cpp describes.
 
-using Wrapper = PyObject*(PyObject*, PyObject* const*, Py_ssize_t, PyObject*);
-Wrapper py_init;
-Wrapper py_datetime_to_jd;
-Wrapper py_jd_to_datetime;
-Wrapper py_tropical_longitude;
-Wrapper py_sidereal_longitude;
-Wrapper py_ayanamsa;
-Wrapper py_planet_speed;
-Wrapper py_sunrise_jd;
-Wrapper py_sunset_jd;
-Wrapper py_compute_sun_data;
-Wrapper py_compute_almarind;
-Wrapper py_compute_muhurat;
-Wrapper day_windows;
-Wrapper py_compute_choghadiya;
-Wrapper choghadiya;
-Wrapper py_compute_sankrantis;
-Wrapper py_compute_lunar_months;
-Wrapper py_compute_festivals;
-Wrapper py_compute_ekadashis;
-Wrapper py_compute_vrat_dates;
-Wrapper py_compute_batch_year;
-Wrapper py_compute_batch_range;
-Wrapper py_era_year;
-Wrapper py_jovian_cycle_index;
-Wrapper py_compute_shraddha;
-Wrapper py_compute_shraddha_timeline;
-Wrapper moon_day;
-Wrapper sun_sign;
-Wrapper samvat;
-Wrapper solar_date;
-Wrapper day_periods;
-Wrapper day_extras;
-Wrapper eclipses;
-PyObject* py_close(PyObject*, PyObject*);
+Ref py_init_body(const Args& a);
+Ref py_close_body(const Args& a);
+Ref py_datetime_to_jd_body(const Args& a);
+Ref py_jd_to_datetime_body(const Args& a);
+Ref py_tropical_longitude_body(const Args& a);
+Ref py_sidereal_longitude_body(const Args& a);
+Ref py_ayanamsa_body(const Args& a);
+Ref py_planet_speed_body(const Args& a);
+Ref py_sunrise_jd_body(const Args& a);
+Ref py_sunset_jd_body(const Args& a);
+Ref py_compute_sun_data_body(const Args& a);
+Ref py_compute_almarind_body(const Args& a);
+Ref py_compute_muhurat_body(const Args& a);
+Ref day_windows_body(const Args& a);
+Ref py_compute_choghadiya_body(const Args& a);
+Ref choghadiya_body(const Args& a);
+Ref py_compute_sankrantis_body(const Args& a);
+Ref py_compute_lunar_months_body(const Args& a);
+Ref py_compute_festivals_body(const Args& a);
+Ref py_compute_ekadashis_body(const Args& a);
+Ref py_compute_vrat_dates_body(const Args& a);
+Ref py_compute_batch_year_body(const Args& a);
+Ref py_compute_batch_range_body(const Args& a);
+Ref py_era_year_body(const Args& a);
+Ref py_jovian_cycle_index_body(const Args& a);
+Ref py_compute_shraddha_body(const Args& a);
+Ref py_compute_shraddha_timeline_body(const Args& a);
+Ref moon_day_body(const Args& a);
+Ref sun_sign_body(const Args& a);
+Ref samvat_body(const Args& a);
+Ref solar_date_body(const Args& a);
+Ref day_periods_body(const Args& a);
+Ref day_extras_body(const Args& a);
+Ref eclipses_body(const Args& a);
 
 }  // namespace almarind::py

@@ -64,7 +64,7 @@ Args::Args(const Signature& sig, PyObject* const* args, Py_ssize_t nargsf, PyObj
     const auto n = static_cast<Py_ssize_t>(sig.count);
     if (nargs > n) {
         std::size_t required = 0;
-        for (std::size_t i = 0; i < sig.count; ++i) required += sig.params[i].required ? 1 : 0;
+        for (std::size_t i = 0; i < sig.count; ++i) required += sig.params[i].required() ? 1 : 0;
         const char* verb = nargs == 1 ? "was" : "were";
         if (required == sig.count) {
             PyErr_Format(PyExc_TypeError, "%s() takes %zd positional arguments but %zd %s given", sig.name, n,
@@ -101,7 +101,7 @@ Args::Args(const Signature& sig, PyObject* const* args, Py_ssize_t nargsf, PyObj
     }
     std::vector<const char*> missing;
     for (std::size_t i = 0; i < sig.count; ++i) {
-        if (slots_[i] == nullptr && sig.params[i].required) missing.push_back(sig.params[i].name);
+        if (slots_[i] == nullptr && sig.params[i].required()) missing.push_back(sig.params[i].name);
     }
     if (!missing.empty()) {
         const std::string names = join_names(missing);

@@ -60,9 +60,12 @@ private:
 
 // ---- argument matching ------------------------------------------------------------------------
 
+// A parameter: its name and, for an optional one, its default as the text signature shows it
+// (the body reads a left-out argument as absent).
 struct Param {
     const char* name;
-    bool required = true;
+    const char* default_text = nullptr;
+    constexpr bool required() const { return default_text == nullptr; }
 };
 
 struct Signature {

@@ -1,69 +1,30 @@
-// The wrappers of almarind._core.
+// The bodies of almarind._core's functions.
 //
-// Each wrapper matches its arguments against its parameter table, converts them in parameter
-// order, calls one engine function and turns the returned records into dictionaries with the
-// fixed key order. All failures leave through one exit (`guarded`). Engine work that can take
-// more than a few microseconds runs `unlocked`: without the interpreter lock, answering Ctrl-C.
+// Each body receives its arguments matched to the function's parameters (module.cpp describes
+// every function once: name, parameters, docstring, body), converts them in parameter order,
+// calls one engine function and turns the returned records into dictionaries with the fixed key
+// order. Engine work that can take more than a few microseconds runs `unlocked`: without the
+// interpreter lock, answering Ctrl-C.
 
-#include <cassert>
-#include <cmath>
-#include <new>
-#include <stdexcept>
 #include <string>
 
 #include "boundary.hpp"
 
 namespace almarind::py {
 
-namespace {
-
-
-// The one place where engine exceptions become Python exceptions.
-template <class Body>
-PyObject* guarded(Body&& body) {
-    try {
-        return body().release();
-    } catch (const PythonError&) {
-    } catch (const InvalidValue& e) {
-        PyErr_SetString(PyExc_ValueError, e.what());
-    } catch (const std::bad_alloc&) {
-        PyErr_NoMemory();
-    } catch (const std::length_error&) {
-        PyErr_NoMemory();
-    } catch (const std::exception& e) {
-        set_panic(e.what());
-    } catch (...) {
-        set_panic("unknown internal failure");
-    }
-    assert(PyErr_Occurred() != nullptr);
-    return nullptr;
-}
-
-}  // namespace
-
-#define ALMARIND_WRAPPER(fn)                                                                        \
-    PyObject* fn(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {        \
-        return guarded([&] { return fn##_body(Args(fn##_sig, args, nargsf, kwnames)); });         \
-    }
-// ---- the wrappers -----------------------------------------------------------------------------
 // Locals are converted one statement at a time: parameter order is conversion order.
 
-constexpr Param p_init[] = {{"ephe_path", false}};
-constexpr Signature py_init_sig = signature("py_init", p_init);
 Ref py_init_body(const Args& a) {
     const auto path = a.opt_str(0);
     init(path);
     return none();
 }
-ALMARIND_WRAPPER(py_init)
 
-PyObject* py_close(PyObject*, PyObject*) {
+Ref py_close_body(const Args&) {
     close();
-    Py_RETURN_NONE;
+    return none();
 }
 
-constexpr Param p_datetime_to_jd[] = {{"year"}, {"month"}, {"day"}, {"hour"}, {"min"}, {"sec"}};
-constexpr Signature py_datetime_to_jd_sig = signature("py_datetime_to_jd", p_datetime_to_jd);
 Ref py_datetime_to_jd_body(const Args& a) {
     const auto year = a.i32(0);
     const auto month = a.u32(1);
@@ -73,34 +34,24 @@ Ref py_datetime_to_jd_body(const Args& a) {
     const auto sec = a.f64(5);
     return to_py(datetime_to_jd(year, month, day, hour, minute, sec));
 }
-ALMARIND_WRAPPER(py_datetime_to_jd)
 
-constexpr Param p_jd[] = {{"jd"}};
-constexpr Signature py_jd_to_datetime_sig = signature("py_jd_to_datetime", p_jd);
 Ref py_jd_to_datetime_body(const Args& a) {
     const auto jd = civil_jd_arg(a, 0);
     return tuple7(jd_to_datetime(jd));
 }
-ALMARIND_WRAPPER(py_jd_to_datetime)
 
-constexpr Param p_jd_planet[] = {{"jd"}, {"planet_id"}};
-constexpr Signature py_tropical_longitude_sig = signature("py_tropical_longitude", p_jd_planet);
 Ref py_tropical_longitude_body(const Args& a) {
     const auto jd = jd_arg(a, 0);
     const auto planet = a.i32(1);
     return to_py(unlocked([&] { return tropical_longitude(jd, planet); }));
 }
-ALMARIND_WRAPPER(py_tropical_longitude)
 
-constexpr Signature py_sidereal_longitude_sig = signature("py_sidereal_longitude", p_jd_planet);
 Ref py_sidereal_longitude_body(const Args& a) {
     const auto jd = jd_arg(a, 0);
     const auto planet = a.i32(1);
     return to_py(unlocked([&] { return sidereal_longitude(planet, jd); }));
 }
-ALMARIND_WRAPPER(py_sidereal_longitude)
 
-constexpr Signature py_ayanamsa_sig = signature("py_ayanamsa", p_jd);
 Ref py_ayanamsa_body(const Args& a) {
     const auto jd = a.f64(0);
     return to_py(unlocked([&] {
@@ -108,18 +59,13 @@ Ref py_ayanamsa_body(const Args& a) {
         return ayanamsa(jd);
     }));
 }
-ALMARIND_WRAPPER(py_ayanamsa)
 
-constexpr Signature py_planet_speed_sig = signature("py_planet_speed", p_jd_planet);
 Ref py_planet_speed_body(const Args& a) {
     const auto jd = jd_arg(a, 0);
     const auto planet = a.i32(1);
     return to_py(unlocked([&] { return planet_speed(jd, planet); }));
 }
-ALMARIND_WRAPPER(py_planet_speed)
 
-constexpr Param p_sunrise[] = {{"jd_start"}, {"lat"}, {"lng"}, {"alt"}};
-constexpr Signature py_sunrise_jd_sig = signature("py_sunrise_jd", p_sunrise);
 Ref py_sunrise_jd_body(const Args& a) {
     const auto jd = jd_arg(a, 0);
     const Place p = place_args(a, 1);
@@ -128,10 +74,7 @@ Ref py_sunrise_jd_body(const Args& a) {
         return sunrise_after(jd, almarind::Place{p.lat, p.lng, p.alt});
     }));
 }
-ALMARIND_WRAPPER(py_sunrise_jd)
 
-constexpr Param p_sunset[] = {{"jd_noon"}, {"lat"}, {"lng"}, {"alt"}};
-constexpr Signature py_sunset_jd_sig = signature("py_sunset_jd", p_sunset);
 Ref py_sunset_jd_body(const Args& a) {
     const auto jd = jd_arg(a, 0);
     const Place p = place_args(a, 1);
@@ -140,28 +83,20 @@ Ref py_sunset_jd_body(const Args& a) {
         return sunset_after(jd, almarind::Place{p.lat, p.lng, p.alt});
     }));
 }
-ALMARIND_WRAPPER(py_sunset_jd)
 
 
-constexpr Param p_sun_data[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}};
-constexpr Signature py_compute_sun_data_sig = signature("py_compute_sun_data", p_sun_data);
 Ref py_compute_sun_data_body(const Args& a) {
     const DatePlace p = date_place(a);
     return sun_dict(unlocked([&] { return compute_sun_data(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }));
 }
-ALMARIND_WRAPPER(py_compute_sun_data)
 
-constexpr Param p_almarind[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}, {"weekday"}};
-constexpr Signature py_compute_almarind_sig = signature("py_compute_almarind", p_almarind);
 Ref py_compute_almarind_body(const Args& a) {
     const DatePlace p = date_place(a);
     const auto weekday = a.u32(7);
     return five_limbs_dict(
         unlocked([&] { return compute_almarind(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, weekday); }));
 }
-ALMARIND_WRAPPER(py_compute_almarind)
 
-constexpr Param p_muhurat[] = {{"weekday"}, {"sunrise_jd"}, {"day_duration_hours"}};
 template <DayTables Tables>
 Ref muhurat_dict(const Args& a) {
     const auto weekday = a.u32(0);
@@ -175,14 +110,9 @@ Ref muhurat_dict(const Args& a) {
         .set("abhijit_muhurat", window_to_dict(w.abhijit_muhurat))
         .release();
 }
-constexpr Signature py_compute_muhurat_sig = signature("py_compute_muhurat", p_muhurat);
 Ref py_compute_muhurat_body(const Args& a) { return muhurat_dict<DayTables::Classic>(a); }
-ALMARIND_WRAPPER(py_compute_muhurat)
-constexpr Signature day_windows_sig = signature("day_windows", p_muhurat);
 Ref day_windows_body(const Args& a) { return muhurat_dict<DayTables::Published>(a); }
-ALMARIND_WRAPPER(day_windows)
 
-constexpr Param p_choghadiya[] = {{"weekday"}, {"sunrise_jd"}, {"sunset_jd"}, {"day_duration_hours"}};
 template <DayTables Tables>
 Ref choghadiya_list(const Args& a) {
     const auto weekday = a.u32(0);
@@ -191,23 +121,14 @@ Ref choghadiya_list(const Args& a) {
     const auto hours = a.f64(3);
     return list_of(almarind::choghadiya(weekday, sunrise, sunset, hours, Tables), window_to_dict);
 }
-constexpr Signature py_compute_choghadiya_sig = signature("py_compute_choghadiya", p_choghadiya);
 Ref py_compute_choghadiya_body(const Args& a) { return choghadiya_list<DayTables::Classic>(a); }
-ALMARIND_WRAPPER(py_compute_choghadiya)
-constexpr Signature choghadiya_sig = signature("choghadiya", p_choghadiya);
 Ref choghadiya_body(const Args& a) { return choghadiya_list<DayTables::Published>(a); }
-ALMARIND_WRAPPER(choghadiya)
 
-constexpr Param p_year[] = {{"year"}};
-constexpr Signature py_compute_sankrantis_sig = signature("py_compute_sankrantis", p_year);
 Ref py_compute_sankrantis_body(const Args& a) {
     const auto year = a.i32(0);
     return list_of(unlocked([&] { return compute_sankrantis(year); }), sankranti_dict);
 }
-ALMARIND_WRAPPER(py_compute_sankrantis)
 
-constexpr Param p_lunar_months[] = {{"year"}, {"system", false}};
-constexpr Signature py_compute_lunar_months_sig = signature("py_compute_lunar_months", p_lunar_months);
 Ref py_compute_lunar_months_body(const Args& a) {
     const auto year = a.i32(0);
     bool purnimant = false;
@@ -219,11 +140,8 @@ Ref py_compute_lunar_months_body(const Args& a) {
     }
     return list_of(unlocked([&] { return compute_lunar_months(year, purnimant); }), lunar_month_dict);
 }
-ALMARIND_WRAPPER(py_compute_lunar_months)
 
 
-constexpr Param p_festivals[] = {{"festival_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}, {"calendar_system", false}};
-constexpr Signature py_compute_festivals_sig = signature("py_compute_festivals", p_festivals);
 Ref py_compute_festivals_body(const Args& a) {
     PyObject* list = a.list(0);
     const YearPlace p = year_place(a, 1);
@@ -233,37 +151,25 @@ Ref py_compute_festivals_body(const Args& a) {
     return list_of(unlocked([&] { return compute_festivals(defs, p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, purnimant); }),
                    festival_dict);
 }
-ALMARIND_WRAPPER(py_compute_festivals)
 
-constexpr Param p_ekadashis[] = {{"ekadashi_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}};
-constexpr Signature py_compute_ekadashis_sig = signature("py_compute_ekadashis", p_ekadashis);
 Ref py_compute_ekadashis_body(const Args& a) {
     PyObject* list = a.list(0);
     const YearPlace p = year_place(a, 1);
     const std::vector<EkadashiDef> defs = read_ekadashi_defs(list);
     return list_of(unlocked([&] { return compute_ekadashis(defs, p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }), ekadashi_dict);
 }
-ALMARIND_WRAPPER(py_compute_ekadashis)
 
-constexpr Param p_year_place[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}};
-constexpr Signature py_compute_vrat_dates_sig = signature("py_compute_vrat_dates", p_year_place);
 Ref py_compute_vrat_dates_body(const Args& a) {
     const YearPlace p = year_place(a, 0);
     return list_of(unlocked([&] { return compute_vrat_dates(p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }), vrat_dict);
 }
-ALMARIND_WRAPPER(py_compute_vrat_dates)
 
-constexpr Signature py_compute_batch_year_sig = signature("py_compute_batch_year", p_year_place);
 Ref py_compute_batch_year_body(const Args& a) {
     const YearPlace p = year_place(a, 0);
     return list_of(unlocked([&] { return compute_range(CivilDate{p.year, 1, 1}, CivilDate{p.year, 12, 31}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }),
                    batch_day_dict);
 }
-ALMARIND_WRAPPER(py_compute_batch_year)
 
-constexpr Param p_batch_range[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
-                                   {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset"}};
-constexpr Signature py_compute_batch_range_sig = signature("py_compute_batch_range", p_batch_range);
 Ref py_compute_batch_range_body(const Args& a) {
     const auto start_year = a.i32(0);
     const auto start_month = a.u32(1);
@@ -278,30 +184,20 @@ Ref py_compute_batch_range_body(const Args& a) {
                    }),
                    batch_day_dict);
 }
-ALMARIND_WRAPPER(py_compute_batch_range)
 
-constexpr Param p_era_year[] = {{"gregorian_year"}, {"offset"}, {"new_year_passed"}};
-constexpr Signature py_era_year_sig = signature("py_era_year", p_era_year);
 Ref py_era_year_body(const Args& a) {
     const auto year = a.i32(0);
     const auto offset = a.i32(1);
     const auto passed = a.boolean(2);
     return to_py(era_year(year, offset, passed));
 }
-ALMARIND_WRAPPER(py_era_year)
 
-constexpr Param p_jovian[] = {{"gregorian_year"}, {"epoch_year"}};
-constexpr Signature py_jovian_cycle_index_sig = signature("py_jovian_cycle_index", p_jovian);
 Ref py_jovian_cycle_index_body(const Args& a) {
     const auto year = a.i32(0);
     const auto epoch = a.i32(1);
     return to_py(jovian_cycle_index(year, epoch));
 }
-ALMARIND_WRAPPER(py_jovian_cycle_index)
 
-constexpr Param p_shraddha[] = {{"death_year"}, {"death_month"}, {"death_day"}, {"target_year"},
-                                {"lat"},        {"lng"},         {"alt"},       {"utc_offset"}};
-constexpr Signature py_compute_shraddha_sig = signature("py_compute_shraddha", p_shraddha);
 Ref py_compute_shraddha_body(const Args& a) {
     const auto year = a.i32(0);
     const auto month = a.u32(1);
@@ -322,12 +218,7 @@ Ref py_compute_shraddha_body(const Args& a) {
         .set("reasoning", r->reasoning)
         .release();
 }
-ALMARIND_WRAPPER(py_compute_shraddha)
 
-constexpr Param p_timeline[] = {{"death_year"}, {"death_month"},   {"death_day"},    {"lat"},
-                                {"lng"},        {"alt"},           {"utc_offset"},   {"monthly_count"},
-                                {"annual_years"}, {"pitru_paksha_years"}};
-constexpr Signature py_compute_shraddha_timeline_sig = signature("py_compute_shraddha_timeline", p_timeline);
 Ref py_compute_shraddha_timeline_body(const Args& a) {
     const DatePlace p = date_place(a);
     const auto monthly = a.u64(7);
@@ -351,7 +242,6 @@ Ref py_compute_shraddha_timeline_body(const Args& a) {
         .set("pitru_paksha_dates", list_of(t.pitru_paksha_dates, tithi_occurrence_dict))
         .release();
 }
-ALMARIND_WRAPPER(py_compute_shraddha_timeline)
 
 // A day extra of (year, month, day, lat, lng, alt, utc_offset_seconds): the engine's record, built.
 template <auto Compute, auto Build>
@@ -362,20 +252,12 @@ Ref date_place_extra(const Args& a) {
     }));
 }
 
-constexpr Signature moon_day_sig = signature("moon_day", p_sun_data);
 Ref moon_day_body(const Args& a) { return date_place_extra<compute_moon_day, moon_dict>(a); }
-ALMARIND_WRAPPER(moon_day)
 
-constexpr Signature sun_sign_sig = signature("sun_sign", p_sun_data);
 Ref sun_sign_body(const Args& a) { return date_place_extra<compute_sun_sign, sun_sign_dict>(a); }
-ALMARIND_WRAPPER(sun_sign)
 
-constexpr Signature samvat_sig = signature("samvat", p_sun_data);
 Ref samvat_body(const Args& a) { return date_place_extra<compute_samvat, samvat_dict>(a); }
-ALMARIND_WRAPPER(samvat)
 
-constexpr Param p_solar_date[] = {{"calendar"}, {"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}};
-constexpr Signature solar_date_sig = signature("solar_date", p_solar_date);
 Ref solar_date_body(const Args& a) {
     const std::string label = a.str(0);
     SolarCalendar calendar;
@@ -400,15 +282,9 @@ Ref solar_date_body(const Args& a) {
         [&] { return compute_solar_date(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, calendar); });
     return solar_date_dict(label, d, calendar != SolarCalendar::Tamil);
 }
-ALMARIND_WRAPPER(solar_date)
 
-constexpr Signature day_periods_sig = signature("day_periods", p_sun_data);
 Ref day_periods_body(const Args& a) { return date_place_extra<compute_day_periods, day_periods_dict>(a); }
-ALMARIND_WRAPPER(day_periods)
 
-constexpr Param p_day_extras[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
-                                  {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"}};
-constexpr Signature day_extras_sig = signature("day_extras", p_day_extras);
 Ref day_extras_body(const Args& a) {
     CivilDate start{}, end{};
     start.year = a.i32(0);
@@ -437,10 +313,7 @@ Ref day_extras_body(const Args& a) {
                            .release();
                    });
 }
-ALMARIND_WRAPPER(day_extras)
 
-constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
-constexpr Signature eclipses_sig = signature("eclipses", p_eclipses);
 Ref eclipses_body(const Args& a) {
     const auto year = a.i32(0);
     const auto lat = a.f64(1);
@@ -448,8 +321,6 @@ Ref eclipses_body(const Args& a) {
     const auto alt = a.f64(3);
     return list_of(unlocked([&] { return compute_eclipses(year, almarind::Place{lat, lng, alt}); }), eclipse_dict);
 }
-ALMARIND_WRAPPER(eclipses)
 
-#undef ALMARIND_WRAPPER
 
 }  // namespace almarind::py

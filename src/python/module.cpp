@@ -1,6 +1,13 @@
-// almarind._core: the registration table and the module's initialisation.
+// almarind._core: the table that describes each function once, the wrappers and registration
+// rows derived from it, and the module's initialisation.
 
+#include <cassert>
+#include <cstddef>
+#include <iterator>
 #include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "boundary.hpp"
 
@@ -8,108 +15,207 @@ namespace almarind::py {
 
 namespace {
 
-// ---- registration -----------------------------------------------------------------------------
+// ---- the functions, each described once -------------------------------------------------------
+// Name, parameters (with the defaults of the optional ones), docstring and body: the wrapper's
+// argument matching, the registration row and the docstring with its text signature
+// ("name(a, b=None)\n--\n\n" + doc, what inspect.signature reads) all come from this table.
 
-constexpr int kFast = METH_FASTCALL | METH_KEYWORDS;
+using Body = Ref (*)(const Args&);
 
-#define ALMARIND_FN(fn, doc) \
-    PyMethodDef { #fn, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), kFast, doc }
-
-#define DAY_WINDOWS_DOC                                                                                 \
-    "Rahu Kalam, Yama Gandam, Gulika Kalam and Abhijit Muhurat of a day, as printed almanacs give\n"    \
-    "them: Yama Gandam in the eighths 5, 4, 3, 2, 1, 7, 6 of the daytime from Sunday to Saturday.\n"    \
-    "Same keys as py_compute_muhurat."
-#define CHOGHADIYA_DOC                                                                                  \
-    "The 8 day and 8 night choghadiya periods as printed almanacs give them: the night starts\n"       \
-    "Sunday..Saturday with Shubh, Char, Kaal, Udveg, Amrit, Rog, Labh and each next period is five\n"   \
-    "names on in the day's order (Shubh, Amrit, Char, ...). Same form as py_compute_choghadiya."
-
-// Registration order is this table's order, and so is __all__'s.
-PyMethodDef g_functions[] = {
-    ALMARIND_FN(py_init, "py_init(ephe_path=None)\n--\n\n"),
-    PyMethodDef{"py_close", py_close, METH_NOARGS, "py_close()\n--\n\n"},
-    ALMARIND_FN(py_datetime_to_jd, "py_datetime_to_jd(year, month, day, hour, min, sec)\n--\n\n"
-                                   "Convert (year, month, day, hour, min, sec) to Julian Day."),
-    ALMARIND_FN(py_jd_to_datetime, "py_jd_to_datetime(jd)\n--\n\n"
-                                   "Convert Julian Day to (year, month, day, hour, min, sec, microsec)."),
-    ALMARIND_FN(py_tropical_longitude, "py_tropical_longitude(jd, planet_id)\n--\n\n"),
-    ALMARIND_FN(py_sidereal_longitude, "py_sidereal_longitude(jd, planet_id)\n--\n\n"),
-    ALMARIND_FN(py_ayanamsa, "py_ayanamsa(jd)\n--\n\n"),
-    ALMARIND_FN(py_planet_speed, "py_planet_speed(jd, planet_id)\n--\n\n"),
-    ALMARIND_FN(py_sunrise_jd, "py_sunrise_jd(jd_start, lat, lng, alt)\n--\n\n"
-                               "Compute sunrise JD. `jd_start` = local midnight JD."),
-    ALMARIND_FN(py_sunset_jd, "py_sunset_jd(jd_noon, lat, lng, alt)\n--\n\n"
-                              "Compute sunset JD. `jd_noon` = local noon JD."),
-    ALMARIND_FN(py_compute_sun_data, "py_compute_sun_data(year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
-                                     "Compute sun data: {sunrise_jd, sunset_jd, day_duration_hours}."),
-    ALMARIND_FN(py_compute_almarind,
-                "py_compute_almarind(year, month, day, lat, lng, alt, utc_offset_seconds, weekday)\n--\n\n"
-                "Compute complete Almarind. Returns a dict with all 5 elements.\n\n"
-                "`weekday`: 0=Sunday, 6=Saturday (Hindu convention).\n"
-                "`utc_offset_seconds`: timezone offset (e.g. 19800 for IST)."),
-    ALMARIND_FN(py_compute_muhurat, "py_compute_muhurat(weekday, sunrise_jd, day_duration_hours)\n--\n\n"
-                                    "Compute muhurat windows (Rahu Kalam, Yama Gandam, Gulika, Abhijit).\n"
-                                    "Returns a dict with all 4 windows.\n\n"
-                                    "Yama Gandam from the almanac's own weekday table (on Friday and Saturday it\n"
-                                    "coincides with Gulika); day_windows gives the published table."),
-    ALMARIND_FN(py_compute_choghadiya,
-                "py_compute_choghadiya(weekday, sunrise_jd, sunset_jd, day_duration_hours)\n--\n\n"
-                "Compute Choghadiya windows (8 day + 8 night = 16 total).\nReturns a list of dicts.\n\n"
-                "The night walks the day's order from the almanac's own first period; choghadiya\n"
-                "gives the published night table."),
-    ALMARIND_FN(py_compute_sankrantis, "py_compute_sankrantis(year)\n--\n\n"
-                                       "Compute all 12 Sankrantis for a year. Returns list of dicts."),
-    ALMARIND_FN(py_compute_lunar_months, "py_compute_lunar_months(year, system=\"amant\")\n--\n\n"
-                                         "Compute lunar months for a year. `system`: \"amant\" or \"purnimant\"."),
-    ALMARIND_FN(py_compute_festivals,
-                "py_compute_festivals(festival_defs, year, lat, lng, alt, utc_offset, calendar_system=None)\n--\n\n"
-                "Compute festival dates from definitions (passed as list of dicts from YAML).\n"
-                "Each dict: {id, name, rule, lunar_month, tithi, sankranti_index}."),
-    ALMARIND_FN(py_compute_ekadashis,
-                "py_compute_ekadashis(ekadashi_defs, year, lat, lng, alt, utc_offset)\n--\n\n"
-                "Compute Ekadashis from definitions (passed as list of dicts from YAML).\n"
-                "Each dict: {month, shukla_name, krishna_name}."),
-    ALMARIND_FN(py_compute_vrat_dates, "py_compute_vrat_dates(year, lat, lng, alt, utc_offset)\n--\n\n"
-                                       "Compute Vrat (fasting) dates for a year."),
-    ALMARIND_FN(py_compute_batch_year, "py_compute_batch_year(year, lat, lng, alt, utc_offset)\n--\n\n"
-                                       "Compute almarind for every day of a year. Returns list of dicts."),
-    ALMARIND_FN(py_compute_batch_range,
-                "py_compute_batch_range(start_year, start_month, start_day, end_year, end_month, end_day, lat, "
-                "lng, alt, utc_offset)\n--\n\nCompute almarind for a date range. Returns list of dicts."),
-    ALMARIND_FN(py_era_year, "py_era_year(gregorian_year, offset, new_year_passed)\n--\n\n"
-                             "Compute era year from Gregorian year + offset."),
-    ALMARIND_FN(py_jovian_cycle_index, "py_jovian_cycle_index(gregorian_year, epoch_year)\n--\n\n"
-                                       "Compute 60-year Jovian cycle index (0-59)."),
-    ALMARIND_FN(py_compute_shraddha,
-                "py_compute_shraddha(death_year, death_month, death_day, target_year, lat, lng, alt, utc_offset)"
-                "\n--\n\nCompute Shraddha (death anniversary) date."),
-    ALMARIND_FN(py_compute_shraddha_timeline,
-                "py_compute_shraddha_timeline(death_year, death_month, death_day, lat, lng, alt, utc_offset, "
-                "monthly_count, annual_years, pitru_paksha_years)\n--\n\n"
-                "Compute complete Shraddha timeline (monthly, annual, pitru paksha) in one call."),
-    ALMARIND_FN(day_windows, "day_windows(weekday, sunrise_jd, day_duration_hours)\n--\n\n" DAY_WINDOWS_DOC),
-    ALMARIND_FN(choghadiya, "choghadiya(weekday, sunrise_jd, sunset_jd, day_duration_hours)\n--\n\n" CHOGHADIYA_DOC),
-    ALMARIND_FN(moon_day, "moon_day(year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
-                          "Moonrise and moonset of the local date (centre of the disc, no refraction; None when\n"
-                          "there is none before the next local midnight) and the Moon's sidereal rasi at sunrise."),
-    ALMARIND_FN(sun_sign, "sun_sign(year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
-                          "The Sun's sidereal rasi at sunrise, the ayana and the ritu of the local date."),
-    ALMARIND_FN(samvat, "samvat(year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
-                        "Vikram samvat and Shaka years (Chaitradi) and the samvatsara of the local date."),
-    ALMARIND_FN(solar_date, "solar_date(calendar, year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
-                            "The Tamil, Malayalam or Bengali solar date of the local date."),
-    ALMARIND_FN(day_periods, "day_periods(year, month, day, lat, lng, alt, utc_offset_seconds)\n--\n\n"
-                             "Brahma muhurta, durmuhurtam, varjyam, amrit kalam, pradosha and the 24 horas."),
-    ALMARIND_FN(eclipses, "eclipses(year, lat, lng, alt)\n--\n\n"
-                          "The solar and lunar eclipses of a year, their visibility at the place and the sutak."),
-    ALMARIND_FN(day_extras, "day_extras(start_year, start_month, start_day, end_year, end_month, end_day, lat, lng, "
-                            "alt, utc_offset_seconds)\n--\n\n"
-                            "Every day extra for each day of a date range, in one call."),
+struct Function {
+    Signature signature;
+    const char* doc;  // "" for none (__doc__ is None)
+    Body body;
+    bool takes_no_arguments = false;  // METH_NOARGS: Python's own "takes no arguments" errors
 };
 
-#undef ALMARIND_FN
-#undef DAY_WINDOWS_DOC
-#undef CHOGHADIYA_DOC
+template <std::size_t N>
+constexpr Function fn(const char* name, const Param (&params)[N], const char* doc, Body body) {
+    static_assert(N <= kMaxParams, "Args holds at most kMaxParams arguments");
+    return {signature(name, params), doc, body};
+}
+
+constexpr Param p_init[] = {{"ephe_path", "None"}};
+constexpr Param p_datetime_to_jd[] = {{"year"}, {"month"}, {"day"}, {"hour"}, {"min"}, {"sec"}};
+constexpr Param p_jd[] = {{"jd"}};
+constexpr Param p_jd_planet[] = {{"jd"}, {"planet_id"}};
+constexpr Param p_sunrise[] = {{"jd_start"}, {"lat"}, {"lng"}, {"alt"}};
+constexpr Param p_sunset[] = {{"jd_noon"}, {"lat"}, {"lng"}, {"alt"}};
+constexpr Param p_date_place[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}};
+constexpr Param p_almarind[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"},
+                                {"weekday"}};
+constexpr Param p_muhurat[] = {{"weekday"}, {"sunrise_jd"}, {"day_duration_hours"}};
+constexpr Param p_choghadiya[] = {{"weekday"}, {"sunrise_jd"}, {"sunset_jd"}, {"day_duration_hours"}};
+constexpr Param p_year[] = {{"year"}};
+constexpr Param p_lunar_months[] = {{"year"}, {"system", "\"amant\""}};
+constexpr Param p_festivals[] = {{"festival_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"},
+                                 {"calendar_system", "None"}};
+constexpr Param p_ekadashis[] = {{"ekadashi_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}};
+constexpr Param p_year_place[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}};
+constexpr Param p_batch_range[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
+                                   {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset"}};
+constexpr Param p_era_year[] = {{"gregorian_year"}, {"offset"}, {"new_year_passed"}};
+constexpr Param p_jovian[] = {{"gregorian_year"}, {"epoch_year"}};
+constexpr Param p_shraddha[] = {{"death_year"}, {"death_month"}, {"death_day"}, {"target_year"},
+                                {"lat"},        {"lng"},         {"alt"},       {"utc_offset"}};
+constexpr Param p_timeline[] = {{"death_year"}, {"death_month"},  {"death_day"},    {"lat"},
+                                {"lng"},        {"alt"},          {"utc_offset"},   {"monthly_count"},
+                                {"annual_years"}, {"pitru_paksha_years"}};
+constexpr Param p_solar_date[] = {{"calendar"}, {"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"},
+                                  {"utc_offset_seconds"}};
+constexpr Param p_day_extras[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
+                                  {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"}};
+constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
+
+// Registration order is this table's order, and so is __all__'s.
+constexpr Function g_functions[] = {
+    fn("py_init", p_init, "", py_init_body),
+    Function{{"py_close", nullptr, 0}, "", py_close_body, true},
+    fn("py_datetime_to_jd", p_datetime_to_jd, "Convert (year, month, day, hour, min, sec) to Julian Day.",
+       py_datetime_to_jd_body),
+    fn("py_jd_to_datetime", p_jd, "Convert Julian Day to (year, month, day, hour, min, sec, microsec).",
+       py_jd_to_datetime_body),
+    fn("py_tropical_longitude", p_jd_planet, "", py_tropical_longitude_body),
+    fn("py_sidereal_longitude", p_jd_planet, "", py_sidereal_longitude_body),
+    fn("py_ayanamsa", p_jd, "", py_ayanamsa_body),
+    fn("py_planet_speed", p_jd_planet, "", py_planet_speed_body),
+    fn("py_sunrise_jd", p_sunrise, "Compute sunrise JD. `jd_start` = local midnight JD.", py_sunrise_jd_body),
+    fn("py_sunset_jd", p_sunset, "Compute sunset JD. `jd_noon` = local noon JD.", py_sunset_jd_body),
+    fn("py_compute_sun_data", p_date_place, "Compute sun data: {sunrise_jd, sunset_jd, day_duration_hours}.",
+       py_compute_sun_data_body),
+    fn("py_compute_almarind", p_almarind,
+       "Compute complete Almarind. Returns a dict with all 5 elements.\n\n"
+       "`weekday`: 0=Sunday, 6=Saturday (Hindu convention).\n"
+       "`utc_offset_seconds`: timezone offset (e.g. 19800 for IST).",
+       py_compute_almarind_body),
+    fn("py_compute_muhurat", p_muhurat,
+       "Compute muhurat windows (Rahu Kalam, Yama Gandam, Gulika, Abhijit).\n"
+       "Returns a dict with all 4 windows.\n\n"
+       "Yama Gandam from the almanac's own weekday table (on Friday and Saturday it\n"
+       "coincides with Gulika); day_windows gives the published table.",
+       py_compute_muhurat_body),
+    fn("py_compute_choghadiya", p_choghadiya,
+       "Compute Choghadiya windows (8 day + 8 night = 16 total).\nReturns a list of dicts.\n\n"
+       "The night walks the day's order from the almanac's own first period; choghadiya\n"
+       "gives the published night table.",
+       py_compute_choghadiya_body),
+    fn("py_compute_sankrantis", p_year, "Compute all 12 Sankrantis for a year. Returns list of dicts.",
+       py_compute_sankrantis_body),
+    fn("py_compute_lunar_months", p_lunar_months,
+       "Compute lunar months for a year. `system`: \"amant\" or \"purnimant\".", py_compute_lunar_months_body),
+    fn("py_compute_festivals", p_festivals,
+       "Compute festival dates from definitions (passed as list of dicts from YAML).\n"
+       "Each dict: {id, name, rule, lunar_month, tithi, sankranti_index}.",
+       py_compute_festivals_body),
+    fn("py_compute_ekadashis", p_ekadashis,
+       "Compute Ekadashis from definitions (passed as list of dicts from YAML).\n"
+       "Each dict: {month, shukla_name, krishna_name}.",
+       py_compute_ekadashis_body),
+    fn("py_compute_vrat_dates", p_year_place, "Compute Vrat (fasting) dates for a year.", py_compute_vrat_dates_body),
+    fn("py_compute_batch_year", p_year_place, "Compute almarind for every day of a year. Returns list of dicts.",
+       py_compute_batch_year_body),
+    fn("py_compute_batch_range", p_batch_range, "Compute almarind for a date range. Returns list of dicts.",
+       py_compute_batch_range_body),
+    fn("py_era_year", p_era_year, "Compute era year from Gregorian year + offset.", py_era_year_body),
+    fn("py_jovian_cycle_index", p_jovian, "Compute 60-year Jovian cycle index (0-59).", py_jovian_cycle_index_body),
+    fn("py_compute_shraddha", p_shraddha, "Compute Shraddha (death anniversary) date.", py_compute_shraddha_body),
+    fn("py_compute_shraddha_timeline", p_timeline,
+       "Compute complete Shraddha timeline (monthly, annual, pitru paksha) in one call.",
+       py_compute_shraddha_timeline_body),
+    fn("day_windows", p_muhurat,
+       "Rahu Kalam, Yama Gandam, Gulika Kalam and Abhijit Muhurat of a day, as printed almanacs give\n"
+       "them: Yama Gandam in the eighths 5, 4, 3, 2, 1, 7, 6 of the daytime from Sunday to Saturday.\n"
+       "Same keys as py_compute_muhurat.",
+       day_windows_body),
+    fn("choghadiya", p_choghadiya,
+       "The 8 day and 8 night choghadiya periods as printed almanacs give them: the night starts\n"
+       "Sunday..Saturday with Shubh, Char, Kaal, Udveg, Amrit, Rog, Labh and each next period is five\n"
+       "names on in the day's order (Shubh, Amrit, Char, ...). Same form as py_compute_choghadiya.",
+       choghadiya_body),
+    fn("moon_day", p_date_place,
+       "Moonrise and moonset of the local date (centre of the disc, no refraction; None when\n"
+       "there is none before the next local midnight) and the Moon's sidereal rasi at sunrise.",
+       moon_day_body),
+    fn("sun_sign", p_date_place, "The Sun's sidereal rasi at sunrise, the ayana and the ritu of the local date.",
+       sun_sign_body),
+    fn("samvat", p_date_place, "Vikram samvat and Shaka years (Chaitradi) and the samvatsara of the local date.",
+       samvat_body),
+    fn("solar_date", p_solar_date, "The Tamil, Malayalam or Bengali solar date of the local date.", solar_date_body),
+    fn("day_periods", p_date_place, "Brahma muhurta, durmuhurtam, varjyam, amrit kalam, pradosha and the 24 horas.",
+       day_periods_body),
+    fn("eclipses", p_eclipses,
+       "The solar and lunar eclipses of a year, their visibility at the place and the sutak.", eclipses_body),
+    fn("day_extras", p_day_extras, "Every day extra for each day of a date range, in one call.", day_extras_body),
+};
+constexpr std::size_t kFunctionCount = std::size(g_functions);
+
+// The one place where engine exceptions become Python exceptions.
+template <class F>
+PyObject* guarded(F&& body) {
+    try {
+        return body().release();
+    } catch (const PythonError&) {
+    } catch (const InvalidValue& e) {
+        PyErr_SetString(PyExc_ValueError, e.what());
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::length_error&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& e) {
+        set_panic(e.what());
+    } catch (...) {
+        set_panic("unknown internal failure");
+    }
+    assert(PyErr_Occurred() != nullptr);
+    return nullptr;
+}
+
+// The wrapper of function I: its arguments matched to its parameters, its body run, every
+// failure leaving through `guarded`.
+template <std::size_t I>
+PyObject* call(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
+    constexpr const Function& f = g_functions[I];
+    return guarded([&] { return f.body(Args(f.signature, args, nargsf, kwnames)); });
+}
+
+template <std::size_t I>
+PyObject* call_without_arguments(PyObject*, PyObject*) {
+    constexpr const Function& f = g_functions[I];
+    return guarded([&] { return f.body(Args(f.signature, nullptr, 0, nullptr)); });
+}
+
+// "name(a, b=default)\n--\n\n" followed by the docstring.
+std::string doc_with_signature(const Function& f) {
+    const Signature& s = f.signature;
+    std::string text = std::string(s.name) + "(";
+    for (std::size_t i = 0; i < s.count; ++i) {
+        if (i > 0) text += ", ";
+        text += s.params[i].name;
+        if (!s.params[i].required()) text += std::string("=") + s.params[i].default_text;
+    }
+    return text + ")\n--\n\n" + f.doc;
+}
+
+template <std::size_t I>
+PyMethodDef method_def(const char* doc) {
+    if constexpr (g_functions[I].takes_no_arguments) {
+        return {g_functions[I].signature.name, call_without_arguments<I>, METH_NOARGS, doc};
+    } else {
+        return {g_functions[I].signature.name,
+                reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(call<I>)), METH_FASTCALL | METH_KEYWORDS,
+                doc};
+    }
+}
+
+// The registration rows, made once (the module lives as long as the process): they and their
+// docstrings must outlive every function object.
+std::string g_docs[kFunctionCount];
+PyMethodDef g_method_defs[kFunctionCount];
+
+template <std::size_t... I>
+void make_method_defs(std::index_sequence<I...>) {
+    ((g_docs[I] = doc_with_signature(g_functions[I]), g_method_defs[I] = method_def<I>(g_docs[I].c_str())), ...);
+}
 
 struct Constant {
     const char* name;
@@ -141,7 +247,8 @@ void add(PyObject* module, const char* name, Ref value) {
 Ref create_module() {
     Ref module = Ref::steal(PyModule_Create2(&g_module_def, PYTHON_API_VERSION));
     Ref module_name = Ref::steal(PyModule_GetNameObject(module.get()));
-    for (PyMethodDef& def : g_functions) {
+    make_method_defs(std::make_index_sequence<kFunctionCount>{});
+    for (PyMethodDef& def : g_method_defs) {
         add(module.get(), def.ml_name, Ref::steal(PyCMethod_New(&def, module.get(), module_name.get(), nullptr)));
     }
     for (const Constant& c : g_constants) add(module.get(), c.name, Ref::steal(PyLong_FromLong(c.value)));

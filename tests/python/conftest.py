@@ -1,5 +1,9 @@
 """Shared places and helpers for the Python tests."""
 
+import ast
+import pathlib
+from types import SimpleNamespace
+
 import pytest
 
 import almarind._core as core
@@ -18,11 +22,27 @@ def local(jd, offset):
     return core.py_jd_to_datetime(jd + offset / 86400.0)
 
 
-def tithi_at(jd):
-    """The tithi 1..30 at a UT Julian Day, from the tropical Moon and Sun."""
+def elongation(jd):
+    """The Moon's tropical longitude less the Sun's at a UT Julian Day, in 0..360 degrees."""
     moon = core.py_tropical_longitude(jd, core.PLANET_MOON)
     sun = core.py_tropical_longitude(jd, core.PLANET_SUN)
-    return int(((moon - sun) % 360.0) // 12.0) + 1
+    return (moon - sun) % 360.0
+
+
+def tithi_at(jd):
+    """The tithi 1..30 at a UT Julian Day, from the tropical Moon and Sun."""
+    return int(elongation(jd) // 12.0) + 1
+
+
+def ymd(r, prefix=""):
+    """'YYYY-MM-DD' of a result's year, month and day fields (named with ``prefix``)."""
+    return f"{r[prefix + 'year']}-{r[prefix + 'month']:02d}-{r[prefix + 'day']:02d}"
+
+
+def tithi_def(id_, month, tithi, **extra):
+    """A festival definition placed by the tithi at sunrise of an amanta month."""
+    return dict(id=id_, name=id_.replace("_", " ").title(), rule="tithi_at_sunrise", lunar_month=month,
+                tithi=tithi, **extra)
 
 
 @pytest.fixture
@@ -57,3 +77,56 @@ def local_text(jd, offset):
 
 # Each day extra takes (year, month, day, lat, lng, alt, utc_offset_seconds) but the eclipses.
 DATE_PLACE_EXTRAS = ["moon_day", "sun_sign", "samvat", "day_periods"]
+
+
+# ---- the stub: the one description of the module's names, signatures and result types ---------
+
+def _read_stub():
+    tree = ast.parse(pathlib.Path(core.__file__).with_name("_core.pyi").read_text())
+    body = tree.body
+    return SimpleNamespace(
+        all=next(ast.literal_eval(n.value) for n in body if isinstance(n, ast.Assign) and n.targets[0].id == "__all__"),
+        functions={n.name: n for n in body if isinstance(n, ast.FunctionDef)},
+        typed_dicts={n.name: [f for f in n.body if isinstance(f, ast.AnnAssign)] for n in body
+                     if isinstance(n, ast.ClassDef) and any(getattr(b, "id", "") == "TypedDict" for b in n.bases)},
+        constants=[n.target.id for n in body if isinstance(n, ast.AnnAssign)],
+    )
+
+
+STUB = _read_stub()
+_PLAIN = {"float": float, "int": int, "str": str, "bool": bool}
+
+
+def stub_keys(typed_dict):
+    """The keys of one of the stub's result TypedDicts, in the order the module fills them."""
+    return [f.target.id for f in STUB.typed_dicts[typed_dict]]
+
+
+def conforms(value, annotation, where="result"):
+    """Fails, naming the path, where ``value`` is not what the stub's ``annotation`` (a TypedDict's
+    name or an annotation node) says: the keys in order and every value's exact type."""
+    if isinstance(annotation, str):
+        annotation = ast.Name(annotation)
+    if isinstance(annotation, ast.Constant) and annotation.value is None:
+        assert value is None, where
+    elif isinstance(annotation, ast.Name) and annotation.id in _PLAIN:
+        assert type(value) is _PLAIN[annotation.id], f"{where}: {type(value).__name__}, not {annotation.id}"
+    elif isinstance(annotation, ast.Name):
+        assert type(value) is dict and list(value) == stub_keys(annotation.id), f"{where}: not a {annotation.id}"
+        for f in STUB.typed_dicts[annotation.id]:
+            conforms(value[f.target.id], f.annotation, f"{where}[{f.target.id!r}]")
+    else:
+        kind, inner = annotation.value.id, annotation.slice
+        if kind == "Optional":
+            if value is not None:
+                conforms(value, inner, where)
+        elif kind == "list":
+            assert type(value) is list, where
+            for i, item in enumerate(value):
+                conforms(item, inner, f"{where}[{i}]")
+        elif kind == "tuple":
+            assert type(value) is tuple and len(value) == len(inner.elts), where
+            for i, (item, a) in enumerate(zip(value, inner.elts)):
+                conforms(item, a, f"{where}[{i}]")
+        else:
+            raise AssertionError(f"{where}: no check for {ast.unparse(annotation)}")

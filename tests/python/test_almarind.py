@@ -5,23 +5,11 @@ import math
 import pytest
 
 import almarind._core as core
-from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SECOND, SYDNEY
+from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SECOND, SYDNEY, conforms, elongation
 
 WIDTH = 360.0 / 27.0
-KEYS = {
-    "sun": ["sunrise_jd", "sunset_jd", "day_duration_hours"],
-    "vara": ["number", "name", "english"],
-    "tithi": ["number", "name", "paksha", "start_jd", "end_jd"],
-    "nakshatra": ["number", "name", "pada", "lord", "start_jd", "end_jd"],
-    "yoga": ["number", "name", "start_jd", "end_jd"],
-    "karana": ["number", "name", "start_jd", "end_jd"],
-}
 # Svalbard: polar day in June, polar night in December.
 SVALBARD = (78.2232, 15.6267, 0.0, 3600)
-
-
-def elongation(jd):
-    return (core.py_tropical_longitude(jd, 1) - core.py_tropical_longitude(jd, 0)) % 360.0
 
 
 def sidereal_moon(jd):
@@ -55,13 +43,7 @@ def almanac(year, month, day, place, weekday=0):
 
 
 def test_keys_in_order_and_types():
-    r = almanac(2024, 1, 1, NEW_DELHI, 1)
-    assert list(r) == list(KEYS)
-    for limb, keys in KEYS.items():
-        assert list(r[limb]) == keys
-        for key, value in r[limb].items():
-            expected = int if key in ("number", "pada") else float if key.endswith(("_jd", "_hours")) else str
-            assert type(value) is expected, (limb, key)
+    conforms(almanac(2024, 1, 1, NEW_DELHI, 1), "FiveLimbs")
 
 
 @pytest.mark.parametrize("year,month,day,place", CASES)

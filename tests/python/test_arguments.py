@@ -3,8 +3,7 @@
 import pytest
 
 import almarind._core as core
-
-D = (28.6139, 77.2090, 216.0, 19800)
+from conftest import NEW_DELHI as D
 
 
 class Index:

@@ -6,9 +6,8 @@ import math
 import pytest
 
 import almarind._core as core
-from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SYDNEY
+from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SYDNEY, conforms
 
-KEYS = ["year", "month", "day", "sun", "vara", "tithi", "nakshatra", "yoga", "karana"]
 WIDTH = 360.0 / 27.0
 MOVABLE = ["Bava", "Balava", "Kaulava", "Taitila", "Garaja", "Vanija", "Vishti"]
 SVALBARD = (78.2232, 15.6267, 0.0, 3600)
@@ -42,7 +41,7 @@ def test_a_leap_year_has_every_date_in_order_with_its_weekday(delhi_2024):
     first = datetime.date(2024, 1, 1)
     for i, r in enumerate(delhi_2024):
         d = first + datetime.timedelta(days=i)
-        assert list(r) == KEYS
+        conforms(r, "BatchDay")
         assert (r["year"], r["month"], r["day"]) == (d.year, d.month, d.day)
         assert r["vara"]["number"] == weekday(d)
     assert delhi_2024[0]["vara"] == {"number": 1, "name": "Somavara", "english": "Monday"}
@@ -50,12 +49,8 @@ def test_a_leap_year_has_every_date_in_order_with_its_weekday(delhi_2024):
 
 def test_compact_days_have_no_start_or_end(delhi_2024):
     r = delhi_2024[0]
-    assert list(r["sun"]) == ["sunrise_jd", "sunset_jd", "day_duration_hours"]
-    assert list(r["tithi"]) == ["number", "name", "paksha"]
-    assert list(r["nakshatra"]) == ["number", "name", "pada", "lord"]
-    assert list(r["yoga"]) == ["number", "name"]
-    assert list(r["karana"]) == ["number", "name"]
-    assert all(type(r[k]) is int for k in ("year", "month", "day"))
+    conforms(r, "BatchDay")
+    assert not [k for limb in ("tithi", "nakshatra", "yoga", "karana") for k in r[limb] if k in ("start_jd", "end_jd")]
 
 
 def test_every_day_agrees_with_the_positions_at_its_sunrise(delhi_2024):

@@ -1,7 +1,6 @@
 """The shipped observance catalogue: its coverage, the strict validation of catalogue files, user
 catalogues, and the published dates of tests/data/published.csv reproduced through the engine."""
 
-import csv
 import dataclasses
 from functools import lru_cache
 from pathlib import Path
@@ -10,9 +9,8 @@ import pytest
 
 import almarind._core as core
 from almarind.catalogue import EXTENSIONS, LUNAR_MONTHS, load_catalogue
-from conftest import NEW_DELHI
+from conftest import NEW_DELHI, read_table, ymd
 
-PUBLISHED = Path(__file__).resolve().parent.parent / "data" / "published.csv"
 PLACES = {"New Delhi": NEW_DELHI, "Kolkata": (22.5726, 88.3639, 0.0, 19800)}
 
 
@@ -228,11 +226,6 @@ def test_a_user_catalogue_adds_to_or_replaces_the_shipped_one(catalogue, tmp_pat
 
 # ---- published dates ---------------------------------------------------------------------------
 
-def published_rows():
-    with PUBLISHED.open(newline="", encoding="utf-8") as f:
-        return list(csv.DictReader(f))
-
-
 def base_rules(entry):
     """The entry with each extension replaced by the nearest base rule: how the engine places it today."""
     changes = dict(avoid_bhadra=False, in_solar_month=False, month_rule=None)
@@ -241,10 +234,6 @@ def base_rules(entry):
     if entry.rule == "tithi_at_moonrise":
         changes["rule"] = "tithi_at_sunrise"
     return dataclasses.replace(entry, **changes)
-
-
-def ymd(r, prefix=""):
-    return f"{r[prefix + 'year']}-{r[prefix + 'month']:02d}-{r[prefix + 'day']:02d}"
 
 
 @lru_cache(maxsize=None)
@@ -267,7 +256,7 @@ def ekadashi_definitions():
 
 def published_cases():
     catalogue = load_catalogue()
-    for row in published_rows():
+    for row in read_table("published.csv"):
         needs = catalogue[row["observance"]].extensions
         marks = []
         if needs:
@@ -280,7 +269,7 @@ def published_cases():
 
 
 def test_the_published_table_is_well_formed(catalogue):
-    rows = published_rows()
+    rows = read_table("published.csv")
     assert list(rows[0]) == ["observance", "place", "year", "date", "tradition", "source", "reason"]
     for row in rows:
         assert row["observance"] in catalogue and row["place"] in PLACES and row["source"]

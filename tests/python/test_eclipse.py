@@ -5,7 +5,7 @@ import datetime as dt
 import pytest
 
 import almarind._core as core
-from conftest import NEW_DELHI, PLACES, read_table, local_text
+from conftest import NEW_DELHI, PLACES, conforms, local_text, read_table
 
 MINUTE = 1.0 / 1440.0
 
@@ -39,8 +39,7 @@ def test_the_catalogue_eclipses_in_order_with_type_and_time(by_year):
             err = abs((ut(e["max_jd"]) - published).total_seconds())
             worst = max(worst, err)
             assert e["begin_jd"] < e["max_jd"] < e["end_jd"]
-    print(f"largest error of greatest eclipse: {worst:.0f} s")
-    assert worst <= 180
+    assert worst <= 180, f"largest error of greatest eclipse: {worst:.0f} s"
 
 
 @pytest.mark.parametrize("row", read_table("eclipses.csv"), ids=lambda r: f"{r['kind']}-{r['date']}")
@@ -54,7 +53,7 @@ def test_visibility_at_places_on_both_sides_of_the_globe(by_year, row):
                 assert e["at_place"] is None and e["sutak"] is None
                 continue
             p = e["at_place"]
-            assert list(p) == ["begin_jd", "max_jd", "end_jd", "visible_begin_jd", "visible_end_jd", "max_visible"]
+            conforms(p, "EclipseAtPlace")
             assert p["begin_jd"] <= p["visible_begin_jd"] < p["visible_end_jd"] <= p["end_jd"]
             lead = 0.5 if e["kind"] == "solar" else 0.375
             assert e["sutak"] == {"start_jd": p["visible_begin_jd"] - lead, "end_jd": p["visible_end_jd"]}
@@ -72,9 +71,8 @@ def test_the_lunar_eclipse_of_september_2025_in_india_as_published(by_year):
 
 
 def test_keys_and_types():
-    (e, *_) = core.eclipses(2025, *NEW_DELHI[:3])
-    assert list(e) == ["kind", "type", "max_jd", "begin_jd", "end_jd", "visible", "at_place", "sutak"]
-    assert type(e["max_jd"]) is float and type(e["visible"]) is bool
+    for e in core.eclipses(2025, *NEW_DELHI[:3]):
+        conforms(e, "Eclipse")
 
 
 @pytest.mark.parametrize("args, message", [

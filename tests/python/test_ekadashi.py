@@ -4,14 +4,8 @@ explanations, the three-year month list, order and duplicates, and the errors.""
 import pytest
 
 import almarind._core as core
-from conftest import NEW_DELHI, NEW_YORK, SYDNEY, local, tithi_at
+from conftest import NEW_DELHI, NEW_YORK, SYDNEY, conforms, local, tithi_at
 
-KEYS = [
-    "name", "lunar_month", "lunar_month_name", "paksha", "smartha_year", "smartha_month", "smartha_day",
-    "smartha_sunrise_jd", "vaishnava_year", "vaishnava_month", "vaishnava_day", "vaishnava_sunrise_jd",
-    "reasoning",
-]
-TYPES = [str, int, str, str, int, int, int, float, int, int, int, float, str]
 MONTH_NAMES = [
     "Chaitra", "Vaishakha", "Jyeshtha", "Ashadha", "Shravana", "Bhadrapada",
     "Ashwin", "Kartik", "Margashirsha", "Pausha", "Magha", "Phalguna",
@@ -53,8 +47,7 @@ def find(results, name, month=None):
 
 def test_shape_order_and_year(year_2025):
     for e in year_2025:
-        assert list(e) == KEYS
-        assert [type(e[k]) for k in KEYS] == TYPES
+        conforms(e, "Ekadashi")
         assert e["smartha_year"] == 2025
         assert e["lunar_month_name"] == MONTH_NAMES[e["lunar_month"] - 1]
         assert e["name"] == ("S" if e["paksha"] == "Shukla" else "K") + str(e["lunar_month"])

@@ -4,18 +4,10 @@ the explanations, the year filter and order, and the errors a caller sees."""
 import pytest
 
 import almarind._core as core
-from conftest import NEW_DELHI, NEW_YORK, tithi_at
+from conftest import NEW_DELHI, NEW_YORK, conforms, local, stub_keys, tithi_at, tithi_def, ymd
 
-KEYS = [
-    "festival_id", "festival_name", "year", "month", "day", "sunrise_jd", "tithi_at_sunrise",
-    "lunar_month_name", "is_adhik_month", "reasoning", "priority_applied", "kaala_applied", "alternate",
-]
-ALTERNATE_KEYS = ["year", "month", "day", "sunrise_jd", "priority", "reasoning"]
+KEYS = stub_keys("Festival")
 TITHI = "tithi_at_sunrise"
-
-
-def tithi_def(id_, month, tithi, **extra):
-    return dict(id=id_, name=id_.replace("_", " ").title(), rule=TITHI, lunar_month=month, tithi=tithi, **extra)
 
 
 def festivals(defs, year, place=NEW_DELHI, **kw):
@@ -26,10 +18,6 @@ def by_id(results):
     return {r["festival_id"]: r for r in results}
 
 
-def local(jd, offset=NEW_DELHI[3]):
-    return core.py_jd_to_datetime(jd + offset / 86400.0)
-
-
 def date_of(jd, offset=NEW_DELHI[3]):
     y, m, d = local(jd, offset)[:3]
     return f"{y}-{m:02d}-{d:02d}"
@@ -38,10 +26,6 @@ def date_of(jd, offset=NEW_DELHI[3]):
 def time_of(jd, offset=NEW_DELHI[3]):
     h, mi = local(jd, offset)[3:5]
     return f"{h:02d}:{mi:02d}"
-
-
-def ymd(r):
-    return f"{r['year']}-{r['month']:02d}-{r['day']:02d}"
 
 
 def sunrise_of(y, m, d, place=NEW_DELHI):
@@ -92,14 +76,12 @@ def test_result_shape_and_order(catalogue):
     results = catalogue[2025]
     assert len(results) == len(CATALOGUE)
     for r in results:
-        assert list(r) == KEYS
-        assert [type(r[k]) for k in KEYS[:-1]] == [str, str, int, int, int, float, int, str, bool, str, str, str]
-        assert r["alternate"] is None or list(r["alternate"]) == ALTERNATE_KEYS
+        conforms(r, "Festival")
         assert date_of(r["sunrise_jd"]) == ymd(r)
     sunrises = [r["sunrise_jd"] for r in results]
     assert sunrises == sorted(sunrises)
     alternate = by_id(results)["diwali"]["alternate"]
-    assert [type(alternate[k]) for k in ALTERNATE_KEYS] == [int, int, int, float, str, str]
+    conforms(alternate, "FestivalAlternate")
 
 
 def test_paraviddha_is_the_day_the_tithi_prevails_at_sunrise(catalogue):

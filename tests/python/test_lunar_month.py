@@ -1,24 +1,16 @@
 """Lunar months of a year: boundaries, names, adhik and kshaya months, the two reckonings."""
 
-import csv
-from pathlib import Path
-
 import pytest
 
 import almarind._core as core
+from conftest import NEW_DELHI, conforms, elongation, read_table, stub_keys
 
-KEYS = ["number", "name", "is_adhik", "is_kshaya", "start_jd", "end_jd"]
+KEYS = stub_keys("LunarMonth")
 MONTH_NAMES = [
     "Chaitra", "Vaishakha", "Jyeshtha", "Ashadha", "Shravana", "Bhadrapada",
     "Ashwin", "Kartik", "Margashirsha", "Pausha", "Magha", "Phalguna",
 ]
 SYSTEMS = [("amant", 0.0), ("purnimant", 180.0)]
-
-
-def elongation(jd):
-    moon = core.py_tropical_longitude(jd, core.PLANET_MOON)
-    sun = core.py_tropical_longitude(jd, core.PLANET_SUN)
-    return (moon - sun) % 360.0
 
 
 def ingresses_in(month, events):
@@ -36,8 +28,7 @@ def test_months_cover_the_year_without_gaps(year, system, target):
     for a, b in zip(months, months[1:]):
         assert a["end_jd"] == b["start_jd"]
     for m in months:
-        assert list(m) == KEYS
-        assert [type(m[k]) for k in KEYS] == [int, str, bool, bool, float, float]
+        conforms(m, "LunarMonth")
         assert 1 <= m["number"] <= 12 and m["name"] == MONTH_NAMES[m["number"] - 1]
         assert not (m["is_adhik"] and m["is_kshaya"])
         assert 29.0 < m["end_jd"] - m["start_jd"] < 30.0
@@ -115,16 +106,8 @@ def test_month_holding_an_ingress_is_named_by_it(year):
 
 # ---- full-moon months against published dates --------------------------------------------------
 
-NEW_DELHI = (28.6139, 77.2090, 216.0, 19800)
 
-
-def _published_purnimanta_rows():
-    path = Path(__file__).resolve().parents[1] / "data" / "purnimanta-months.csv"
-    lines = [line for line in path.read_text().splitlines() if line and not line.startswith("#")]
-    return list(csv.DictReader(lines))
-
-
-@pytest.mark.parametrize("row", _published_purnimanta_rows(), ids=lambda r: f"{r['observance']}-{r['date']}")
+@pytest.mark.parametrize("row", read_table("purnimanta-months.csv"), ids=lambda r: f"{r['observance']}-{r['date']}")
 def test_purnimanta_month_of_published_dates(row):
     y, m, d = (int(x) for x in row["date"].split("-"))
     lat, lng, alt, offset = NEW_DELHI

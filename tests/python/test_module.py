@@ -1,7 +1,12 @@
-"""The module object: function table, documentation, constants, initialisation."""
+"""The module object: its functions as the stub states them, documentation, constants,
+initialisation, and real results against the stub's result types."""
 
+import ast
 import importlib
+import inspect
 import os
+import pathlib
+import re
 import subprocess
 import sys
 import textwrap
@@ -10,83 +15,10 @@ import pytest
 
 import almarind
 import almarind._core as core
+from almarind.catalogue import load_catalogue
+from conftest import NEW_DELHI, STUB, conforms
 
-FUNCTIONS = [
-    ("py_init", "(ephe_path=None)", None),
-    ("py_close", "()", None),
-    ("py_datetime_to_jd", "(year, month, day, hour, min, sec)",
-     "Convert (year, month, day, hour, min, sec) to Julian Day."),
-    ("py_jd_to_datetime", "(jd)", "Convert Julian Day to (year, month, day, hour, min, sec, microsec)."),
-    ("py_tropical_longitude", "(jd, planet_id)", None),
-    ("py_sidereal_longitude", "(jd, planet_id)", None),
-    ("py_ayanamsa", "(jd)", None),
-    ("py_planet_speed", "(jd, planet_id)", None),
-    ("py_sunrise_jd", "(jd_start, lat, lng, alt)", "Compute sunrise JD. `jd_start` = local midnight JD."),
-    ("py_sunset_jd", "(jd_noon, lat, lng, alt)", "Compute sunset JD. `jd_noon` = local noon JD."),
-    ("py_compute_sun_data", "(year, month, day, lat, lng, alt, utc_offset_seconds)",
-     "Compute sun data: {sunrise_jd, sunset_jd, day_duration_hours}."),
-    ("py_compute_almarind", "(year, month, day, lat, lng, alt, utc_offset_seconds, weekday)",
-     "Compute complete Almarind. Returns a dict with all 5 elements.\n\n"
-     "`weekday`: 0=Sunday, 6=Saturday (Hindu convention).\n"
-     "`utc_offset_seconds`: timezone offset (e.g. 19800 for IST)."),
-    ("py_compute_muhurat", "(weekday, sunrise_jd, day_duration_hours)",
-     "Compute muhurat windows (Rahu Kalam, Yama Gandam, Gulika, Abhijit).\nReturns a dict with all 4 windows.\n\n"
-     "Yama Gandam from the almanac's own weekday table (on Friday and Saturday it\n"
-     "coincides with Gulika); day_windows gives the published table."),
-    ("py_compute_choghadiya", "(weekday, sunrise_jd, sunset_jd, day_duration_hours)",
-     "Compute Choghadiya windows (8 day + 8 night = 16 total).\nReturns a list of dicts.\n\n"
-     "The night walks the day's order from the almanac's own first period; choghadiya\n"
-     "gives the published night table."),
-    ("py_compute_sankrantis", "(year)", "Compute all 12 Sankrantis for a year. Returns list of dicts."),
-    ("py_compute_lunar_months", '(year, system="amant")',
-     'Compute lunar months for a year. `system`: "amant" or "purnimant".'),
-    ("py_compute_festivals", "(festival_defs, year, lat, lng, alt, utc_offset, calendar_system=None)",
-     "Compute festival dates from definitions (passed as list of dicts from YAML).\n"
-     "Each dict: {id, name, rule, lunar_month, tithi, sankranti_index}."),
-    ("py_compute_ekadashis", "(ekadashi_defs, year, lat, lng, alt, utc_offset)",
-     "Compute Ekadashis from definitions (passed as list of dicts from YAML).\n"
-     "Each dict: {month, shukla_name, krishna_name}."),
-    ("py_compute_vrat_dates", "(year, lat, lng, alt, utc_offset)", "Compute Vrat (fasting) dates for a year."),
-    ("py_compute_batch_year", "(year, lat, lng, alt, utc_offset)",
-     "Compute almarind for every day of a year. Returns list of dicts."),
-    ("py_compute_batch_range",
-     "(start_year, start_month, start_day, end_year, end_month, end_day, lat, lng, alt, utc_offset)",
-     "Compute almarind for a date range. Returns list of dicts."),
-    ("py_era_year", "(gregorian_year, offset, new_year_passed)", "Compute era year from Gregorian year + offset."),
-    ("py_jovian_cycle_index", "(gregorian_year, epoch_year)", "Compute 60-year Jovian cycle index (0-59)."),
-    ("py_compute_shraddha",
-     "(death_year, death_month, death_day, target_year, lat, lng, alt, utc_offset)",
-     "Compute Shraddha (death anniversary) date."),
-    ("py_compute_shraddha_timeline",
-     "(death_year, death_month, death_day, lat, lng, alt, utc_offset, monthly_count, annual_years, "
-     "pitru_paksha_years)",
-     "Compute complete Shraddha timeline (monthly, annual, pitru paksha) in one call."),
-    ("day_windows", "(weekday, sunrise_jd, day_duration_hours)",
-     "Rahu Kalam, Yama Gandam, Gulika Kalam and Abhijit Muhurat of a day, as printed almanacs give\n"
-     "them: Yama Gandam in the eighths 5, 4, 3, 2, 1, 7, 6 of the daytime from Sunday to Saturday.\n"
-     "Same keys as py_compute_muhurat."),
-    ("choghadiya", "(weekday, sunrise_jd, sunset_jd, day_duration_hours)",
-     "The 8 day and 8 night choghadiya periods as printed almanacs give them: the night starts\n"
-     "Sunday..Saturday with Shubh, Char, Kaal, Udveg, Amrit, Rog, Labh and each next period is five\n"
-     "names on in the day's order (Shubh, Amrit, Char, ...). Same form as py_compute_choghadiya."),
-    ("moon_day", "(year, month, day, lat, lng, alt, utc_offset_seconds)",
-     "Moonrise and moonset of the local date (centre of the disc, no refraction; None when\n"
-     "there is none before the next local midnight) and the Moon's sidereal rasi at sunrise."),
-    ("sun_sign", "(year, month, day, lat, lng, alt, utc_offset_seconds)",
-     "The Sun's sidereal rasi at sunrise, the ayana and the ritu of the local date."),
-    ("samvat", "(year, month, day, lat, lng, alt, utc_offset_seconds)",
-     "Vikram samvat and Shaka years (Chaitradi) and the samvatsara of the local date."),
-    ("solar_date", "(calendar, year, month, day, lat, lng, alt, utc_offset_seconds)",
-     "The Tamil, Malayalam or Bengali solar date of the local date."),
-    ("day_periods", "(year, month, day, lat, lng, alt, utc_offset_seconds)",
-     "Brahma muhurta, durmuhurtam, varjyam, amrit kalam, pradosha and the 24 horas."),
-    ("eclipses", "(year, lat, lng, alt)",
-     "The solar and lunar eclipses of a year, their visibility at the place and the sutak."),
-    ("day_extras",
-     "(start_year, start_month, start_day, end_year, end_month, end_day, lat, lng, alt, utc_offset_seconds)",
-     "Every day extra for each day of a date range, in one call."),
-]
-
+# Body numbers of the Swiss Ephemeris (Rahu its mean node); Ketu, opposite, is the module's own -1.
 CONSTANTS = [
     ("PLANET_SUN", 0), ("PLANET_MOON", 1), ("PLANET_MERCURY", 2), ("PLANET_VENUS", 3),
     ("PLANET_MARS", 4), ("PLANET_JUPITER", 5), ("PLANET_SATURN", 6), ("PLANET_RAHU", 10),
@@ -95,24 +27,90 @@ CONSTANTS = [
 
 
 def test_all_lists_functions_then_constants_in_registration_order():
-    assert core.__all__ == [n for n, _, _ in FUNCTIONS] + [n for n, _ in CONSTANTS]
+    functions = list(STUB.functions)
+    assert core.__all__ == STUB.all == functions + [n for n, _ in CONSTANTS]
+    assert STUB.constants == [n for n, _ in CONSTANTS]
+    assert len([n for n in functions if n.startswith("py_")]) == 25
     assert almarind.__all__[:len(core.__all__)] == core.__all__
 
 
-@pytest.mark.parametrize("name,signature,doc", FUNCTIONS, ids=[f[0] for f in FUNCTIONS])
-def test_function_documentation_and_signature(name, signature, doc):
+@pytest.mark.parametrize("name", list(STUB.functions))
+def test_stub_states_each_function_as_the_module_describes_it(name):
+    # The module's text signatures come from its one description of each function.
     fn = getattr(core, name)
-    assert fn.__text_signature__ == signature
-    assert fn.__doc__ == doc
+    runtime = list(inspect.signature(fn).parameters.values())
+    args = STUB.functions[name].args
+    required = len(args.args) - len(args.defaults)
+    assert [(p.name, p.default) for p in runtime] == [
+        (a.arg, ast.literal_eval(args.defaults[i - required]) if i >= required else inspect.Parameter.empty)
+        for i, a in enumerate(args.args)]
+    assert all(p.kind is inspect.Parameter.POSITIONAL_OR_KEYWORD for p in runtime)
     assert fn.__module__ == "almarind._core"
     # The package's solar_date and eclipses are the typed ones, on a date or year and a Place.
     assert getattr(almarind, name) is fn or name in ("solar_date", "eclipses")
+
+
+@pytest.mark.parametrize("name", list(STUB.functions))
+def test_docstrings_name_real_parameters_and_functions(name):
+    fn = getattr(core, name)
+    doc = fn.__doc__
+    if doc is None:
+        return
+    assert doc.strip() == doc and "\n--\n" not in doc and not doc.startswith(name)
+    params = set(inspect.signature(fn).parameters)
+    assert set(re.findall(r"`(\w+)`", doc)) <= params
+    mentioned = set(re.findall(r"\b(py_\w+|day_windows|choghadiya)\b", doc))
+    assert all(callable(getattr(core, m, None)) for m in mentioned), mentioned
+
+
+def test_left_out_arguments_take_the_defaults_the_signature_shows():
+    assert core.py_init() is None and core.py_init(None) is None
+    assert core.py_compute_lunar_months(2024) == core.py_compute_lunar_months(2024, "amant")
+    defs = [{"id": "holi", "name": "Holi", "rule": "tithi_at_sunrise", "lunar_month": 12, "tithi": 15}]
+    place = (28.6139, 77.2090, 216.0, 19800)
+    assert (core.py_compute_festivals(defs, 2024, *place)
+            == core.py_compute_festivals(defs, 2024, *place, calendar_system=None))
 
 
 def test_constants():
     for name, value in CONSTANTS:
         assert type(getattr(core, name)) is int and getattr(core, name) == value
     assert not hasattr(core, "PLANET_URANUS")
+
+
+# ---- the stub's result types against real results --------------------------------------------
+
+D = NEW_DELHI
+FESTIVALS = load_catalogue().festival_definitions()
+# One call of each function that returns a result (2024 has a total solar eclipse and an adhika month).
+SAMPLES = {
+    "py_datetime_to_jd": (2024, 4, 14, 6, 0, 0.0), "py_jd_to_datetime": (2460415.0,),
+    "py_tropical_longitude": (2460415.0, 1), "py_sidereal_longitude": (2460415.0, 0), "py_ayanamsa": (2460415.0,),
+    "py_planet_speed": (2460415.0, 1), "py_sunrise_jd": (2460414.27, *D[:3]), "py_sunset_jd": (2460414.77, *D[:3]),
+    "py_compute_sun_data": (2024, 4, 14, *D), "py_compute_almarind": (2024, 4, 14, *D, 0),
+    "py_compute_muhurat": (0, 2460414.52, 12.5), "py_compute_choghadiya": (0, 2460414.52, 2460415.04, 12.5),
+    "py_compute_sankrantis": (2024,), "py_compute_lunar_months": (2023, "purnimant"),
+    "py_compute_festivals": (FESTIVALS, 2024, *D),
+    "py_compute_ekadashis": ([{"month": 1, "shukla_name": "Kamada", "krishna_name": "Varuthini"}], 2024, *D),
+    "py_compute_vrat_dates": (2024, *D), "py_compute_batch_year": (2024, *D),
+    "py_compute_batch_range": (2024, 1, 1, 2024, 1, 3, *D), "py_era_year": (2024, 57, True),
+    "py_jovian_cycle_index": (2024, 1987), "py_compute_shraddha": (2020, 3, 15, 2024, *D),
+    "py_compute_shraddha_timeline": (2020, 3, 15, *D, 2, 2, 2), "day_windows": (0, 2460414.52, 12.5),
+    "choghadiya": (0, 2460414.52, 2460415.04, 12.5), "moon_day": (2024, 4, 14, *D), "sun_sign": (2024, 4, 14, *D),
+    "samvat": (2024, 4, 14, *D), "solar_date": ("bengali", 2024, 4, 14, *D), "day_periods": (2024, 4, 14, *D),
+    "eclipses": (2024, 40.7128, -74.0060, 0.0), "day_extras": (2024, 4, 14, 2024, 4, 15, *D),
+}
+@pytest.mark.parametrize("name", list(SAMPLES))
+def test_results_have_the_stubs_keys_and_types(name):
+    conforms(getattr(core, name)(*SAMPLES[name]), STUB.functions[name].returns, name)
+
+
+def test_samples_reach_the_optional_parts_of_the_results():
+    festivals = core.py_compute_festivals(FESTIVALS, 2024, *D)
+    assert any(f["alternate"] is not None for f in festivals)
+    assert any(e["at_place"] is not None and e["sutak"] is not None
+               for e in core.eclipses(*SAMPLES["eclipses"]))
+    assert set(SAMPLES) == set(STUB.functions) - {"py_init", "py_close"}
 
 
 def test_module_object():
@@ -185,17 +183,15 @@ def test_the_extension_exports_only_its_initialisation_entry():
     assert symbols == ["PyInit__core"]
 
 
-def test_type_stubs_describe_every_function_with_its_parameters():
-    import ast
-    import inspect
-    import pathlib
+def test_the_type_checked_example_runs():
+    # tests/typing/example.py is what mypy --strict and pyright check in `make test`: it must run too.
+    import importlib.util
 
-    stub = pathlib.Path(core.__file__).with_name("_core.pyi")
-    tree = ast.parse(stub.read_text())
-    defs = {n.name: n for n in tree.body if isinstance(n, ast.FunctionDef)}
-    names = {t.id for n in tree.body if isinstance(n, ast.AnnAssign) for t in [n.target]}
-    for name, _, _ in FUNCTIONS:
-        params = [a.arg for a in defs[name].args.args]
-        assert params == list(inspect.signature(getattr(core, name)).parameters), name
-    assert {n for n, _ in CONSTANTS} <= names
-    assert "PanicException" in {n.name for n in tree.body if isinstance(n, ast.ClassDef)}
+    path = pathlib.Path(__file__).parent.parent / "typing" / "example.py"
+    spec = importlib.util.spec_from_file_location("typed_example", path)
+    example = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(example)
+    assert "Houston" in example.package_api()[0]
+    assert len(example.raw_functions()) == 22 and len(example.day_extras()) == 9
+    # ... and it calls every function of the module, so that the checkers see each one's types in use.
+    assert [n for n in STUB.functions if f"core.{n}(" not in path.read_text()] == []

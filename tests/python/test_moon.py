@@ -6,7 +6,7 @@ import ephem
 import pytest
 
 import almarind._core as core
-from conftest import DATE_PLACE_EXTRAS, NEW_DELHI, SAN_FRANCISCO, SECOND, SYDNEY, local
+from conftest import DATE_PLACE_EXTRAS, NEW_DELHI, SAN_FRANCISCO, SECOND, SYDNEY, conforms, local
 
 SVALBARD = (78.2232, 15.6267, 0.0, 3600)
 
@@ -40,8 +40,7 @@ def test_moonrise_and_moonset_agree_with_an_independent_ephemeris(place):
                 continue
             assert local(got[key], place[3])[:3] == (date.year, date.month, date.day)
             worst = max(worst, abs(got[key] - want) / SECOND)
-    print(f"largest difference from PyEphem: {worst:.2f} s")
-    assert worst < 5.0
+    assert worst < 5.0, f"largest difference from PyEphem: {worst:.2f} s"
     # About one date a lunation lacks a rising, another a setting.
     assert 3 <= missing <= 6
 
@@ -65,7 +64,7 @@ def test_near_the_pole_the_moon_neither_rises_nor_sets_for_days():
 def test_the_rasi_at_sunrise_and_the_moment_it_changes(place):
     sunrise = core.py_compute_sun_data(2025, 9, 7, *place)["sunrise_jd"]
     r = core.moon_day(2025, 9, 7, *place)["rasi"]
-    assert list(r) == ["number", "name", "at_jd", "end_jd"]
+    conforms(r, "Rasi")
     assert r["at_jd"] == sunrise
     names = ["Mesha", "Vrishabha", "Mithuna", "Karka", "Simha", "Kanya", "Tula", "Vrischika", "Dhanu",
              "Makara", "Kumbha", "Meena"]

@@ -3,11 +3,10 @@
 import pytest
 
 import almarind._core as core
-from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SECOND, SYDNEY
+from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SECOND, SYDNEY, conforms
 
 SUNRISE = 2460310.75
 HOUR = 1.0 / 24.0
-WINDOW_KEYS = ["name", "start_jd", "end_jd", "is_auspicious"]
 CYCLE = ["Udveg", "Char", "Labh", "Amrit", "Kaal", "Shubh", "Rog"]
 GOOD = {"Amrit", "Shubh", "Labh", "Char"}
 
@@ -26,8 +25,8 @@ def test_sunday_with_a_twelve_hour_day():
     assert list(w) == ["rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat"]
     names = ["Rahu Kalam", "Yama Gandam", "Gulika Kalam", "Abhijit Muhurat"]
     for window, name in zip(w.values(), names):
-        assert list(window) == WINDOW_KEYS and window["name"] == name
-        assert type(window["start_jd"]) is float and type(window["is_auspicious"]) is bool
+        conforms(window, "TimeWindow")
+        assert window["name"] == name
         assert window["is_auspicious"] is (name == "Abhijit Muhurat")
     starts = {key: (v["start_jd"] - SUNRISE) * 24 for key, v in w.items()}
     assert starts["rahu_kalam"] == pytest.approx(10.5)
@@ -61,7 +60,9 @@ def test_yama_gandam_meets_gulika_at_the_end_of_the_week(weekday, eighth):
 def test_choghadiya_of_a_thirteen_hour_day():
     sunset = SUNRISE + 13 * HOUR
     periods = core.py_compute_choghadiya(0, SUNRISE, sunset, 13.0)
-    assert len(periods) == 16 and all(list(p) == WINDOW_KEYS for p in periods)
+    assert len(periods) == 16
+    for p in periods:
+        conforms(p, "TimeWindow")
     day, night = periods[:8], periods[8:]
     assert [p["name"] for p in day] == ["Udveg", "Char", "Labh", "Amrit", "Kaal", "Shubh", "Rog", "Udveg"]
     assert [p["name"] for p in night] == ["Shubh", "Rog", "Udveg", "Char", "Labh", "Amrit", "Kaal", "Shubh"]

@@ -3,7 +3,7 @@
 import pytest
 
 import almarind._core as core
-from conftest import NEW_DELHI, NEW_YORK, local, tithi_at
+from conftest import NEW_DELHI, NEW_YORK, local, tithi_at, ymd
 
 KEYS = ["vrat_type", "name", "year", "month", "day", "sunrise_jd", "lunar_month_name", "paksha"]
 TYPES = [str, str, int, int, int, float, str, str]
@@ -19,10 +19,6 @@ TABLE = {
 
 def vrats(year, place=NEW_DELHI):
     return core.py_compute_vrat_dates(year, *place)
-
-
-def ymd(v):
-    return f"{v['year']}-{v['month']:02d}-{v['day']:02d}"
 
 
 @pytest.mark.parametrize("year,place", [(2025, NEW_DELHI), (2023, NEW_YORK)], ids=["new_delhi", "new_york"])

@@ -3,12 +3,9 @@
 import pytest
 
 import almarind._core as core
+from conftest import tithi_def
 
 DELHI = (28.6139, 77.2090, 0.0, 19800)
-
-
-def tithi_def(fid, month, tithi):
-    return dict(id=fid, name=fid, rule="tithi_at_sunrise", lunar_month=month, tithi=tithi)
 
 
 def dates(results, fid):
