@@ -231,3 +231,11 @@ def test_counts_must_be_non_negative_integers(position, name):
     counts[position] = 1.0
     with pytest.raises(TypeError, match="^" + re.escape(f"argument '{name}': ")):
         timeline((2024, 9, 20), NEW_DELHI, *counts)
+
+
+def test_pitru_paksha_late_in_october_is_found():
+    # In 2191 the Krishna Trayodashi of nija Bhadrapada falls on 16 October (the ingresses move
+    # later through the calendar over the centuries): every year asked for has its date.
+    t = core.py_compute_shraddha_timeline(2188, 1, 26, 0.0, 37.0, 0.0, 7200, 0, 0, 4)
+    assert [d["date"] for d in t["pitru_paksha_dates"]] == ["2188-09-19", "2189-10-08", "2190-09-27", "2191-10-16"]
+    assert all(d["masa"] == "Bhadrapada" and d["tithi_number"] == 28 for d in t["pitru_paksha_dates"])

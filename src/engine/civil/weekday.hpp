@@ -7,8 +7,8 @@
 
 namespace almarind {
 
-// 0 = Sunday .. 6 = Saturday, proleptic Gregorian; month 1..12 (any other month is outside the
-// rule: the callers check it first).
+// 0 = Sunday .. 6 = Saturday, proleptic Gregorian, from the Julian Day of the date's noon; fields
+// outside their usual ranges extend the calendar as julday does.
 std::uint32_t weekday_of_date(const CivilDate& date);
 
 }  // namespace almarind

@@ -33,8 +33,12 @@ constexpr int kFirstMonthlyTries = 35;
 constexpr int kNextMonthlyFrom = 26;
 constexpr int kNextMonthlyTo = 32;
 
-// Pitru paksha is looked for from 1 September to 15 October, 45 civil days.
-constexpr int kPitruWalkDays = 45;
+// Pitru paksha is looked for from 1 September on, the first day of the dark half of nija
+// Bhadrapada that holds the tithi. Its last days can fall after mid-October (late in a year after
+// an adhika month, and later still centuries ahead as the ingresses move through the calendar),
+// so the walk covers the days to the end of October; the first match is taken, so a year found
+// within the first 45 days keeps its date.
+constexpr int kPitruWalkDays = 61;
 constexpr std::uint32_t kBhadrapada = 6;
 constexpr std::uint32_t kFirstDarkTithi = 16;
 
