@@ -32,10 +32,11 @@ from almarind.events import Event, Parana
 from almarind.observances import observances
 from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
 from almarind.results import Choghadiya, Day, Limb, Sun, Window
+from almarind.table import table, write_parquet  # noqa: E402  (the function shadows the module)
 
 __all__ = list(_core.__all__) + [
     "Place", "Day", "Sun", "Limb", "Window", "Choghadiya", "day", "observances", "Event", "Parana",
-    "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON",
+    "table", "write_parquet", "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON",
 ]
 
 try:
