@@ -49,7 +49,8 @@ from almarind._columns import COLUMNS, pa
 from almarind._dates import require_almanac_date
 from almarind.place import Place
 
-__all__ = ["table", "write_parquet", "COLUMNS", "tasks", "task_batch", "batches", "check_columns"]
+__all__ = ["table", "write_parquet", "COLUMNS", "tasks", "task_batch", "batches", "check_columns",
+           "write_batches"]
 
 Progress = Callable[[int, int], Any]
 
@@ -211,7 +212,7 @@ def write_parquet(*args, columns: Iterable[str] | None = None, threads: int | No
         raise TypeError("write_parquet: give (table, path) or (places, start, end, path)")
     if not isinstance(path, (str, os.PathLike)):
         raise TypeError(f"path: expected a directory path, got {type(path).__name__}")
-    _write(p, source, schema, os.fspath(path))
+    write_batches(source, schema, os.fspath(path))
 
 
 def with_year(p, batch):
@@ -223,9 +224,11 @@ def with_year(p, batch):
         p.field("year", p.int16())))
 
 
-def _write(p, source: Iterable[Any], schema, path: str) -> None:
+def write_batches(source: Iterable[Any], schema, path: str) -> None:
+    """Write record batches of ``schema`` (with a ``date`` column) under ``path`` by year."""
     import pyarrow.dataset as ds
 
+    p = pa()
     full = schema.append(p.field("year", p.int16()))
     ds.write_dataset((with_year(p, b) for b in source), path, schema=full, format="parquet",
                      partitioning=ds.partitioning(p.schema([("year", p.int16())]), flavor="hive"),
