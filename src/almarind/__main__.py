@@ -482,11 +482,13 @@ def _run_table(args, _place: Place) -> str:
         from distributed import Client, progress as bar
 
         with Client(args.scheduler) as client:
-            df = almarind.dask.table(places, args.first, args.last,
-                                     check_columns(columns + ("date",)))
+            columns = check_columns(columns + ("date",))
+            df = almarind.dask.table(places, args.first, args.last, columns)
             df = df.assign(year=df["date"].map(lambda d: d.year, meta=("year", "int16")))
+            import pyarrow as pa
+            types = schema(columns).append(pa.field("year", pa.int16()))
             job = client.compute(df.to_parquet(args.table_path, partition_on=["year"],
-                                               write_index=False, compute=False))
+                                               write_index=False, schema=types, compute=False))
             if sys.stderr.isatty():
                 bar(job)
             job.result()
