@@ -62,14 +62,14 @@ def place_year():
 
 def threads():
     work = places(16)
-    first, last = D(YEAR, 1, 1), D(YEAR, 12, 31)
-    print(f"throughput: 16 place-years, all columns ({os.cpu_count()} cores)")
+    first, last = D(YEAR, 1, 1), D(YEAR + 1, 12, 31)
+    print(f"throughput: 32 place-years, all columns ({os.cpu_count()} cores)")
     print(f"{'threads':>8} {'wall':>10} {'place-years/s':>14} {'speed-up':>9} {'of 0.8 N':>9}")
     one = None
     for n in (1, 2, 4, 8):
         wall = best(lambda: almarind.table(work, first, last, threads=n), runs=2)
         one = one or wall
-        print(f"{n:>8} {wall:>8.3f} s {16 / wall:>14.1f} {one / wall:>8.2f}x {one / wall / (0.8 * n):>8.2f}")
+        print(f"{n:>8} {wall:>8.3f} s {32 / wall:>14.1f} {one / wall:>8.2f}x {one / wall / (0.8 * n):>8.2f}")
 
 
 def big(n_places, n_years):

@@ -12,14 +12,14 @@ import pytest
 
 import almarind
 from almarind import LONDON, NEW_DELHI, Place
+from almarind._columns import COLUMNS as ALL
+from almarind._columns import schema as full_schema
 
 pa = pytest.importorskip("pyarrow")
 pq = pytest.importorskip("pyarrow.parquet")
 
 D = dt.date
 TROMSO = Place(69.6492, 18.9553, 0.0, "Europe/Oslo", "Tromso")
-UTC = dt.timezone.utc
-ALL = almarind.table.__globals__["COLUMNS"]
 LIMBS = ("tithi", "nakshatra", "yoga", "karana")
 
 
@@ -36,7 +36,7 @@ CASES = [(LONDON, D(2024, 3, 29), D(2024, 4, 1)), (TROMSO, D(2024, 6, 20), D(202
 def rows():
     """Each case's rows as dictionaries, with the Day and observance ids of the same date."""
     out = []
-    schema = almarind.table.__globals__["_columns"].schema()
+    schema = full_schema()
     for place, first, last in CASES:
         # The polar year's observances take seconds: checked at the other places.
         columns = [c for c in ALL if c != "observances"] if place is TROMSO else ALL
@@ -216,3 +216,11 @@ def test_terminal_writes_parquet_by_year(tmp_path, cluster):
     (tmp_path / "bad.csv").write_text("name,latitude,longitude,timezone\nX,95,0,UTC\n", encoding="utf-8")
     r = _run("--places", "bad.csv", "--from", "2024-01-01", "--to", "2024-01-01", "-o", "x", cwd=tmp_path)
     assert r.returncode == 2 and "bad.csv line 2: latitude" in r.stderr
+
+
+def test_the_package_imports_without_pyarrow():
+    code = ("import sys, datetime as dt; sys.modules['pyarrow'] = None; import almarind\n"
+            "try:\n    almarind.table(almarind.LONDON, dt.date(2024, 1, 1), dt.date(2024, 1, 1))\n"
+            "except ModuleNotFoundError as e:\n    print(e)\n")
+    r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
+    assert r.returncode == 0 and "almarind[table]" in r.stdout, r.stderr
