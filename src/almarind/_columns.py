@@ -167,8 +167,11 @@ def _observance_ids(place: Place, first: _dt.date, last: _dt.date) -> dict[_dt.d
 
     events = list(observances(first.year, place))
     if first.year > FIRST_YEAR and first.month == 1 and first.day <= 3:
-        # A Vaishnava ekadashi of the year before may fall on the first days of this one.
-        fasts = Catalogue([e for e in load_catalogue() if e.kind == "ekadashi"])
+        # A Vaishnava ekadashi of the year before may fall on the first days of this one: an
+        # ekadashi of Margashirsha or Pausha (the months that hold 31 December), or of an
+        # adhika month.
+        fasts = Catalogue([e for e in load_catalogue()
+                           if e.kind == "ekadashi" and e.lunar_month in (9, 10, None)])
         events = [e for e in observances(first.year - 1, place, catalogue=fasts)
                   if e.date.year == first.year] + events
     ids: dict[_dt.date, list[str]] = {}
