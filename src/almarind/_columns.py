@@ -208,8 +208,8 @@ def schema(columns: Iterable[str] = COLUMNS):
     ts = p.timestamp("us", tz="UTC")
     names = p.dictionary(p.int8(), p.string())
     types: dict[str, Any] = {
-        "place": p.string(), "latitude": p.float64(), "longitude": p.float64(),
-        "zone": p.string(), "date": p.date32(), "weekday": p.int8(),
+        "place": p.dictionary(p.int32(), p.string()), "latitude": p.float64(),
+        "longitude": p.float64(), "zone": p.dictionary(p.int32(), p.string()), "date": p.date32(), "weekday": p.int8(),
         "sunrise": ts, "sunset": ts, "day_length": p.duration("us"),
         **{k: p.int8() for k in LIMB_KINDS}, **{f"{k}_name": names for k in LIMB_KINDS},
         **{f"{k}_end": ts for k in LIMB_KINDS},
@@ -217,6 +217,12 @@ def schema(columns: Iterable[str] = COLUMNS):
         "observances": p.list_(p.string()),
     }
     return p.schema([(c, types[c]) for c in columns])
+
+
+def _repeated(p, value: str | None, n: int):
+    """A dictionary column of one value (or null) repeated n times."""
+    return p.DictionaryArray.from_arrays(p.array([None if value is None else 0] * n, p.int32()),
+                                         p.array([] if value is None else [value], p.string()))
 
 
 def _coded(p, codes: list[int | None], table: tuple[str, ...]):
@@ -238,10 +244,10 @@ def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date,
         if name in columns:
             out[name] = values()
 
-    put("place", lambda: p.array([place.name] * n, p.string()))
+    put("place", lambda: _repeated(p, place.name, n))
     put("latitude", lambda: p.array([place.latitude] * n, p.float64()))
     put("longitude", lambda: p.array([place.longitude] * n, p.float64()))
-    put("zone", lambda: p.array([place.timezone] * n, p.string()))
+    put("zone", lambda: _repeated(p, place.timezone, n))
     put("date", lambda: p.array(dates, p.date32()))
     put("weekday", lambda: p.array([almanac_weekday(d) for d in dates], p.int8()))
     if _SKY in needs:

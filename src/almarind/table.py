@@ -10,10 +10,10 @@ Columns (``COLUMNS``, in this order):
 ==================  ===============================  ============================================
 column              Arrow type                       content
 ==================  ===============================  ============================================
-place               string                           the place's name (null without one)
+place               dictionary<int32, string>        the place's name (null without one)
 latitude            float64                          degrees, north positive
 longitude           float64                          degrees, east positive
-zone                string                           the place's IANA zone
+zone                dictionary<int32, string>        the place's IANA zone
 date                date32                           the local civil date
 weekday             int8                             0 = Sunday .. 6 = Saturday
 sunrise, sunset     timestamp[us, tz=UTC]            null where the Sun does not rise / set

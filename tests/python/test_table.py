@@ -17,6 +17,7 @@ from almarind._columns import schema as full_schema
 
 pa = pytest.importorskip("pyarrow")
 pq = pytest.importorskip("pyarrow.parquet")
+pc = pytest.importorskip("pyarrow.compute")
 
 D = dt.date
 TROMSO = Place(69.6492, 18.9553, 0.0, "Europe/Oslo", "Tromso")
@@ -149,8 +150,9 @@ def test_parquet_by_year_round_trips(tmp_path):
         assert sorted(p.name for p in (tmp_path / name).iterdir()) == ["year=2023", "year=2024"]
         back = pq.read_table(tmp_path / name)
         assert back.column("year").to_pylist() == [2023, 2023, 2023, 2023, 2024, 2024, 2024, 2024]
-        back = back.drop_columns("year").sort_by([("place", "ascending"), ("date", "ascending")])
-        assert back.equals(t), name
+        key = pa.table({"place": back.column("place").cast(pa.string()), "date": back.column("date")})
+        back = back.drop_columns("year").take(pc.sort_indices(key, [("place", "ascending"), ("date", "ascending")]))
+        assert back.schema == t.schema and back.to_pylist() == t.to_pylist(), name
     almarind.write_parquet(t.slice(0, 2), tmp_path / "a")  # the 2023 partition replaced
     assert pq.read_table(tmp_path / "a").num_rows == 2 + 4
     with pytest.raises(TypeError, match="give \\(table, path\\)"):
