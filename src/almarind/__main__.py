@@ -473,19 +473,19 @@ def _run_table(args, _place: Place) -> str:
             raise ValueError(f"--threads: expected a whole number >= 1, got {args.threads}")
     except (ValueError, TypeError) as e:
         raise UsageError(str(e)) from None
+    columns = check_columns(columns + ("date",))  # the partitions' year comes from the date
     if args.scheduler is None:
-        columns = check_columns(columns + ("date",))
         write_batches(progress(batches(work, columns, args.threads), len(work), "place-years"),
                       schema(columns), args.table_path)
     else:
-        import almarind.dask
+        import pyarrow as pa
         from distributed import Client, progress as bar
 
+        import almarind.dask
+
         with Client(args.scheduler) as client:
-            columns = check_columns(columns + ("date",))
             df = almarind.dask.table(places, args.first, args.last, columns)
             df = df.assign(year=df["date"].map(lambda d: d.year, meta=("year", "int16")))
-            import pyarrow as pa
             types = schema(columns).append(pa.field("year", pa.int16()))
             job = client.compute(df.to_parquet(args.table_path, partition_on=["year"],
                                                write_index=False, schema=types, compute=False))
