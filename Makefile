@@ -51,6 +51,7 @@ test-cpp: $(VENV)/.tools test-deps
 	$(CMAKE) --build build/cpp -j $(JOBS)
 	cd build/cpp && ../../$(VENV)/bin/ctest --output-on-failure -j $(JOBS)
 
+# The table benchmark runs 200 places x 50 years; make bench TABLE_BENCH="--places 20 --years 5" for less.
 bench: $(VENV)/.tools system-deps
 	$(CMAKE) -S . -B build/bench -G Ninja -DCMAKE_MAKE_PROGRAM=$(abspath $(VENV)/bin/ninja) \
 	    -DALMARIND_BUILD_BENCH=ON -DALMARIND_BUILD_EXTENSION=OFF -DALMARIND_WERROR=ON >/dev/null
@@ -60,6 +61,7 @@ bench: $(VENV)/.tools system-deps
 	$(VPY) bench/threads.py
 	$(VPY) bench/observances.py
 	$(VPY) bench/day_extras.py
+	$(VPY) bench/table.py $(TABLE_BENCH)
 
 # The C++ tests, then the Python tests and the fuzz corpus against an extension built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, the runtimes preloaded into the interpreter.

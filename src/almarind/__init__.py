@@ -35,13 +35,14 @@ from almarind.extras import Eclipse, Extras, eclipses, solar_date
 from almarind.observances import observances
 from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
 from almarind.results import Choghadiya, Day, Limb, Sun, Window
+from almarind.table import table, write_parquet  # noqa: E402  (the function shadows the module)
 
 # The native module's names first, in its order; spelt so that type checkers follow it.
 __all__: list[str] = []
 __all__ += _core.__all__
 __all__ += [
     "Place", "Day", "Sun", "Limb", "Window", "Choghadiya", "day", "observances", "Event", "Parana",
-    "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON", "Extras", "Eclipse",
+    "table", "write_parquet", "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON", "Extras", "Eclipse",
 ]
 
 try:

@@ -19,7 +19,7 @@ import almarind
 from almarind import __version__, _core
 from almarind.place import NEW_DELHI, Place, load_zone
 
-COMMANDS = ("day", "month", "year", "festivals", "ekadashis", "shraddha")
+COMMANDS = ("day", "month", "year", "festivals", "ekadashis", "shraddha", "table")
 FORMATS = ("text", "json", "csv", "ics", "html")
 # The formats of each subcommand (the first is the default).
 _COMMAND_FORMATS = {
@@ -35,7 +35,8 @@ _KINDS = {"year": None, "festivals": ("festival", "jayanti", "new_year"), "ekada
 _TITLES = {"year": "Observances", "festivals": "Festivals", "ekadashis": "Ekadashis"}
 # Options that take a value, so that the subcommand is found among the other words.
 _VALUED = {"--place", "--lat", "--lng", "--alt", "--tz", "--utc-offset", "--format", "-f", "-o",
-           "--output", "--year", "--tradition", "--region"}
+           "--output", "--year", "--tradition", "--region", "--places", "--from", "--to",
+           "--threads", "--scheduler", "--columns"}
 
 _DESCRIPTION = (
     "The Hindu almanac (panchanga) in a terminal. Without a subcommand: today's almanac at New "
@@ -189,6 +190,7 @@ def _parser(prog: str) -> argparse.ArgumentParser:
     group.add_argument("--timeline", action="store_true",
                        help="the whole timeline: day counts, monthly, annual and pitru paksha rites")
     _common(c, _COMMAND_FORMATS["shraddha"])
+    _table_command(command("table", "a Parquet table of many places and dates, by year"))
     return p
 
 
@@ -417,9 +419,85 @@ def _run_shraddha(args, place: Place) -> str | bytes:
     return text.shraddha_page(result, title)
 
 
+def _table_command(c: argparse.ArgumentParser) -> None:
+    c.add_argument("--places", required=True, metavar="CSV",
+                   help="a CSV file with a header: name, latitude, longitude, timezone (IANA), "
+                        "optionally altitude; a row with a name alone is looked up as --place is")
+    c.add_argument("--from", dest="first", type=_date, required=True, metavar="YYYY-MM-DD")
+    c.add_argument("--to", dest="last", type=_date, required=True, metavar="YYYY-MM-DD")
+    c.add_argument("-o", "--output", dest="table_path", required=True, metavar="DIR",
+                   help="the Parquet directory, partitioned by year (DIR/year=2000/...)")
+    c.add_argument("--columns", type=lambda t: [w.strip() for w in t.split(",") if w.strip()],
+                   help="a comma-separated subset of the columns (default: all)")
+    how = c.add_mutually_exclusive_group()
+    how.add_argument("--threads", type=int, metavar="N", help="threads (default: all cores)")
+    how.add_argument("--scheduler", metavar="ADDRESS",
+                     help="run on the Dask cluster of this scheduler (tcp://host:8786)")
+    c.set_defaults(place=None, lat=None, lng=None, alt=None, tz=None, utc_offset=None, output=None)
+
+
+def _table_places(path: str) -> list[Place]:
+    import csv
+
+    try:
+        with open(path, newline="", encoding="utf-8") as f:
+            rows = list(csv.DictReader(f))
+    except OSError as e:
+        raise UsageError(f"--places: cannot read {path!r}: {e.strerror or e}") from None
+    places = []
+    for n, row in enumerate(rows, start=2):
+        get = lambda k: (row.get(k) or "").strip()  # noqa: E731
+        try:
+            if not get("latitude") and not get("longitude"):
+                places.append(Place.find(get("name")))
+                continue
+            places.append(Place(float(get("latitude")), float(get("longitude")),
+                                float(get("altitude") or 0.0), get("timezone") or "UTC",
+                                get("name") or None))
+        except (ValueError, TypeError, LookupError) as e:
+            raise UsageError(f"--places: {path} line {n}: {e.args[0] if e.args else e}") from None
+    if not places:
+        raise UsageError(f"--places: {path} holds no places")
+    return places
+
+
+def _run_table(args, _place: Place) -> str:
+    from almarind._columns import schema
+    from almarind.output.progress import progress
+    from almarind.table import batches, check_columns, tasks, write_batches
+
+    places = _table_places(args.places)
+    try:
+        work, columns = tasks(places, args.first, args.last, args.columns)
+        if args.threads is not None and args.threads < 1:
+            raise ValueError(f"--threads: expected a whole number >= 1, got {args.threads}")
+    except (ValueError, TypeError) as e:
+        raise UsageError(str(e)) from None
+    columns = check_columns(columns + ("date",))  # the partitions' year comes from the date
+    if args.scheduler is None:
+        write_batches(progress(batches(work, columns, args.threads), len(work), "place-years"),
+                      schema(columns), args.table_path)
+    else:
+        import pyarrow as pa
+        from distributed import Client, progress as bar
+
+        import almarind.dask
+
+        with Client(args.scheduler) as client:
+            df = almarind.dask.table(places, args.first, args.last, columns)
+            df = df.assign(year=df["date"].map(lambda d: d.year, meta=("year", "int16")))
+            types = schema(columns).append(pa.field("year", pa.int16()))
+            job = client.compute(df.to_parquet(args.table_path, partition_on=["year"],
+                                               write_index=False, schema=types, compute=False))
+            if sys.stderr.isatty():
+                bar(job)
+            job.result()
+    return f"{len(work)} place-years written to {args.table_path}\n"
+
+
 _RUNNERS: dict[str, Callable[[argparse.Namespace, Place], "str | bytes"]] = {
     "day": _run_day, "month": _run_month, "year": _run_events, "festivals": _run_events,
-    "ekadashis": _run_events, "shraddha": _run_shraddha,
+    "ekadashis": _run_events, "shraddha": _run_shraddha, "table": _run_table,
 }
 
 

@@ -1,0 +1,58 @@
+"""The almanac table on a Dask cluster: ``almarind.dask.table(places, start, end, columns=None)``.
+
+A lazy ``dask.dataframe.DataFrame`` with one partition per place and year (the tasks of
+``almarind.table``), the same columns and values as ``almarind.table(...).to_pandas()``. Any Dask
+scheduler runs it: the threads of this process by default, or a cluster once a
+``distributed.Client`` is made::
+
+    from distributed import Client
+    import almarind, almarind.dask
+
+    client = Client("tcp://scheduler-host:8786")   # an existing cluster (dask scheduler/workers)
+    df = almarind.dask.table(places, date(2000, 1, 1), date(2049, 12, 31))
+    df.to_parquet("out/", partition_on=["year"]) # or df.compute(), df.groupby(...) ...
+
+Every worker needs almarind installed (with the ``dask`` extra); a partition is computed where
+it runs, from its place and dates alone (a few hundred bytes sent per partition).
+"""
+
+from __future__ import annotations
+
+import datetime as _dt
+from typing import Iterable
+
+from almarind import _columns
+from almarind.place import Place
+from almarind.table import task_batch, tasks
+
+__all__ = ["table"]
+
+
+def _dd():
+    try:
+        import dask.dataframe as dd
+    except ModuleNotFoundError:
+        raise ModuleNotFoundError("almarind.dask needs dask: pip install 'almarind[dask]'") from None
+    return dd
+
+
+def _partition(task: tuple[Place, _dt.date, _dt.date], columns: tuple[str, ...]):
+    return _columns.pa().Table.from_batches([task_batch(task, columns)]).to_pandas()
+
+
+def table(places, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None):
+    """A ``dask.dataframe.DataFrame`` of the almanac, one partition per place and year.
+
+    Arguments and columns as ``almarind.table`` (checked here, before anything runs); the
+    partitions hold what ``almarind.table(...).to_pandas()`` holds for the same rows, with a
+    fresh index (0.. per partition).
+    """
+    dd = _dd()
+    work, chosen = tasks(places, start, end, columns)
+    meta = _columns.schema(chosen).empty_table().to_pandas()
+    import dask
+
+    # Dates (datetime.date objects) and the observance lists stay as they are, not texts.
+    with dask.config.set({"dataframe.convert-string": False}):
+        return dd.from_map(_partition, work, meta=meta, enforce_metadata=False,
+                           label="almarind-table")

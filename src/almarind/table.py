@@ -1,0 +1,235 @@
+"""Column tables of many places and dates: ``table()`` (a ``pyarrow.Table``) and ``write_parquet()``.
+
+One row per place and local civil date, places in the order given, dates ascending. The work is
+split in tasks of one place and one calendar year (or the part of it in the range), run on a
+thread pool; tasks are submitted a few ahead of the one being collected, so results arrive in
+order and memory holds only the tasks in flight (and, for ``table()``, the table itself).
+
+Columns (``COLUMNS``, in this order):
+
+==================  ===============================  ============================================
+column              Arrow type                       content
+==================  ===============================  ============================================
+place               dictionary<int32, string>        the place's name (null without one)
+latitude            float64                          degrees, north positive
+longitude           float64                          degrees, east positive
+zone                dictionary<int32, string>        the place's IANA zone
+date                date32                           the local civil date
+weekday             int8                             0 = Sunday .. 6 = Saturday
+sunrise, sunset     timestamp[us, tz=UTC]            null where the Sun does not rise / set
+day_length          duration[us]                     sunset - sunrise; null where either is null
+tithi, nakshatra,   int8                             the limb's number at sunrise (at local
+yoga, karana                                         06:00 where the Sun does not rise)
+<limb>_name         dictionary<int8, string>         its name (a fixed dictionary per limb)
+<limb>_end          timestamp[us, tz=UTC]            the UT instant that limb ends
+paksha              dictionary<int8, string>         "Shukla" or "Krishna"
+lunar_month         int8                             amanta month at sunrise, 1 = Chaitra .. 12
+lunar_month_name    dictionary<int8, string>         its name ("Unknown" for month number 0)
+adhika              bool                             whether that month is adhika
+observances         list<string>                     ids of the day's observances (catalogue)
+==================  ===============================  ============================================
+
+Instants are UTC timestamps, and the ``zone`` column says which zone each row's place keeps: a
+table of places in different zones has one type per column (an Arrow timestamp carries a single
+zone), and each row's local clock time is one conversion away, for instance in pandas
+``df.groupby("zone")`` then ``.dt.tz_convert(zone)``, or ``Day``'s datetimes for one place.
+A value that does not exist is null (never NaN).
+"""
+
+from __future__ import annotations
+
+import collections
+import datetime as _dt
+import os
+from concurrent.futures import Future, ThreadPoolExecutor
+from typing import Any, Callable, Iterable, Iterator, Sequence
+
+from almarind import _columns
+from almarind._columns import COLUMNS, pa
+from almarind._dates import require_almanac_date
+from almarind.place import Place
+
+__all__ = ["table", "write_parquet", "COLUMNS", "tasks", "task_batch", "batches", "check_columns",
+           "write_batches"]
+
+Progress = Callable[[int, int], Any]
+
+
+def check_columns(columns: Iterable[str] | None) -> tuple[str, ...]:
+    """The requested columns in table order; ValueError naming unknown ones and the valid ones."""
+    if columns is None:
+        return COLUMNS
+    if isinstance(columns, str):
+        columns = (columns,)
+    try:
+        wanted = list(columns)
+    except TypeError:
+        raise TypeError(f"columns: expected column names or None, got {type(columns).__name__}") from None
+    for c in wanted:
+        if not isinstance(c, str):
+            raise TypeError(f"columns: expected column names (texts), got {type(c).__name__}")
+    unknown = [c for c in wanted if c not in _columns.COLUMN_NEEDS]
+    if unknown:
+        raise ValueError(f"columns: unknown column(s) {', '.join(map(repr, unknown))}; "
+                         f"valid: {', '.join(COLUMNS)}")
+    if not wanted:
+        raise ValueError(f"columns: empty; give None for all, or some of: {', '.join(COLUMNS)}")
+    chosen = set(wanted)
+    return tuple(c for c in COLUMNS if c in chosen)
+
+
+def _check_places(places: object) -> list[Place]:
+    if isinstance(places, Place):
+        return [places]
+    if isinstance(places, (str, bytes)) or not isinstance(places, Iterable):
+        raise TypeError(f"places: expected almarind.Place objects, got {type(places).__name__}")
+    out = list(places)
+    for i, p in enumerate(out):
+        if not isinstance(p, Place):
+            raise TypeError(f"places[{i}]: expected an almarind.Place, got {type(p).__name__}")
+    if not out:
+        raise ValueError("places: empty; give at least one almarind.Place")
+    return out
+
+
+def tasks(places: object, start: _dt.date, end: _dt.date,
+          columns: Iterable[str] | None = None) -> tuple[list[tuple[Place, _dt.date, _dt.date]], tuple[str, ...]]:
+    """The checked tasks (place, first date, last date), one per place and year, in table order,
+    and the checked columns."""
+    chosen = check_columns(columns)
+    where = _check_places(places)
+    start = require_almanac_date(start, "start")
+    end = require_almanac_date(end, "end")
+    if end < start:
+        raise ValueError(f"end: {end.isoformat()} lies before start {start.isoformat()}")
+    if "observances" in chosen:
+        from almarind.observances import FIRST_YEAR, LAST_YEAR
+        for field, d in (("start", start), ("end", end)):
+            if not FIRST_YEAR <= d.year <= LAST_YEAR:
+                raise ValueError(f"{field}: the observances column covers the years "
+                                 f"{FIRST_YEAR}..{LAST_YEAR}, got {d.isoformat()}")
+    work = [(p, max(start, _dt.date(y, 1, 1)), min(end, _dt.date(y, 12, 31)))
+            for p in where for y in range(start.year, end.year + 1)]
+    return work, chosen
+
+
+def _check_threads(threads: object) -> int:
+    if threads is None:
+        return os.cpu_count() or 1
+    if isinstance(threads, bool) or not isinstance(threads, int) or threads < 1:
+        raise ValueError(f"threads: expected a whole number >= 1 or None, got {threads!r}")
+    return threads
+
+
+def task_batch(task: tuple[Place, _dt.date, _dt.date], columns: tuple[str, ...]):
+    place, first, last = task
+    """The record batch of one task (a place and its dates)."""
+    arrays = _columns.day_columns(place, first, last, columns)
+    return pa().RecordBatch.from_arrays(list(arrays.values()), schema=_columns.schema(columns))
+
+
+def batches(work: Sequence[tuple[Place, _dt.date, _dt.date]], columns: tuple[str, ...],
+            threads: int | None = None, progress: Progress | None = None) -> Iterator[Any]:
+    """The record batch of each task, in order, computed on ``threads`` threads with at most
+    twice that many tasks in flight; ``progress(done, total)`` after each task."""
+    threads = _check_threads(threads)
+    if progress is not None and not callable(progress):
+        raise TypeError(f"progress: expected a callable (done, total) or None, got {type(progress).__name__}")
+    total = len(work)
+    pool = ThreadPoolExecutor(threads, thread_name_prefix="almarind-table")
+    pending: collections.deque[Future] = collections.deque()
+    todo = iter(work)
+    try:
+        for task in todo:
+            pending.append(pool.submit(task_batch, task, columns))
+            if len(pending) >= 2 * threads:
+                break
+        done = 0
+        while pending:
+            batch = pending.popleft().result()
+            for task in todo:
+                pending.append(pool.submit(task_batch, task, columns))
+                break
+            done += 1
+            if progress is not None:
+                progress(done, total)
+            yield batch
+    finally:
+        for f in pending:
+            f.cancel()
+        pool.shutdown(wait=True, cancel_futures=True)
+
+
+def table(places, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None,
+          threads: int | None = None, progress: Progress | None = None):
+    """The almanac of every place from ``start`` to ``end`` (local dates, inclusive) as a
+    ``pyarrow.Table``, one row per place and date; see this module's documentation for the columns.
+
+    ``places``: ``almarind.Place`` objects (or one); ``columns``: a subset of ``COLUMNS`` (None:
+    all), only their work is done; ``threads``: the pool's size (None: the machine's cores);
+    ``progress``: called as ``progress(done, total)`` after each task (one place-year).
+    ``to_pandas()`` gives a DataFrame (pandas needed then only).
+
+    Raises TypeError or ValueError naming the argument; nothing partial is returned.
+    """
+    work, chosen = tasks(places, start, end, columns)
+    p = pa()
+    return p.Table.from_batches(list(batches(work, chosen, threads, progress)), _columns.schema(chosen))
+
+
+def write_parquet(*args, columns: Iterable[str] | None = None, threads: int | None = None,
+                  progress: Progress | None = None, **kwargs) -> None:
+    """Write a table as Parquet files under a directory, partitioned by year (Hive style:
+    ``path/year=2024/...parquet``; reading the directory back gives a ``year`` column).
+
+    ``write_parquet(table, path)`` writes a table of ``table()`` (it needs its ``date`` column);
+    ``write_parquet(places, start, end, path, columns=None, threads=None, progress=None)``
+    computes and writes task by task, memory bounded by the tasks in flight. Partitions already
+    in ``path`` for the years written are replaced; other files are left alone.
+    """
+    p = pa()
+    if kwargs:
+        raise TypeError(f"write_parquet: unexpected argument(s) {', '.join(kwargs)}")
+    if len(args) == 2:
+        data, path = args
+        if not isinstance(data, p.Table):
+            raise TypeError(f"table: expected a pyarrow.Table, got {type(data).__name__}")
+        if "date" not in data.column_names:
+            raise ValueError("table: needs its 'date' column to be partitioned by year")
+        if columns is not None or threads is not None or progress is not None:
+            raise TypeError("write_parquet(table, path): columns, threads and progress apply "
+                            "only when computing (places, start, end, path)")
+        schema = data.schema
+        source: Iterable[Any] = data.to_batches()
+    elif len(args) == 4:
+        places, start, end, path = args
+        work, chosen = tasks(places, start, end, columns)
+        if "date" not in chosen:
+            chosen = check_columns(chosen + ("date",))
+        schema = _columns.schema(chosen)
+        source = batches(work, chosen, threads, progress)
+    else:
+        raise TypeError("write_parquet: give (table, path) or (places, start, end, path)")
+    if not isinstance(path, (str, os.PathLike)):
+        raise TypeError(f"path: expected a directory path, got {type(path).__name__}")
+    write_batches(source, schema, os.fspath(path))
+
+
+def with_year(p, batch):
+    """The batch with a ``year`` column (int16) from its dates, for partitioning."""
+    import pyarrow.compute as pc
+
+    years = pc.cast(pc.year(batch.column("date")), p.int16())
+    return p.RecordBatch.from_arrays(batch.columns + [years], schema=batch.schema.append(
+        p.field("year", p.int16())))
+
+
+def write_batches(source: Iterable[Any], schema, path: str) -> None:
+    """Write record batches of ``schema`` (with a ``date`` column) under ``path`` by year."""
+    import pyarrow.dataset as ds
+
+    p = pa()
+    full = schema.append(p.field("year", p.int16()))
+    ds.write_dataset((with_year(p, b) for b in source), path, schema=full, format="parquet",
+                     partitioning=ds.partitioning(p.schema([("year", p.int16())]), flavor="hive"),
+                     existing_data_behavior="delete_matching", max_rows_per_group=1 << 20)

@@ -1,0 +1,228 @@
+"""almarind.table, write_parquet, almarind.dask.table and ``almarind table``: values against
+day() and observances(), the column subset and its work, checked arguments, Parquet by year, the
+same table on a two-process Dask cluster, and the terminal."""
+
+import datetime as dt
+import math
+import subprocess
+import sys
+import zoneinfo
+
+import pytest
+
+import almarind
+from almarind import LONDON, NEW_DELHI, Place
+from almarind._columns import COLUMNS as ALL
+from almarind._columns import schema as full_schema
+
+pa = pytest.importorskip("pyarrow")
+pq = pytest.importorskip("pyarrow.parquet")
+pc = pytest.importorskip("pyarrow.compute")
+
+D = dt.date
+TROMSO = Place(69.6492, 18.9553, 0.0, "Europe/Oslo", "Tromso")
+LIMBS = ("tithi", "nakshatra", "yoga", "karana")
+
+
+def _days(first, last):
+    return [first + dt.timedelta(days=i) for i in range((last - first).days + 1)]
+
+
+# London across the change to summer time; Tromso in its polar day and its polar night.
+CASES = [(LONDON, D(2024, 3, 29), D(2024, 4, 1)), (TROMSO, D(2024, 6, 20), D(2024, 6, 21)),
+         (TROMSO, D(2024, 12, 20), D(2024, 12, 21)), (NEW_DELHI, D(2024, 10, 31), D(2024, 11, 2))]
+
+
+@pytest.fixture(scope="module")
+def rows():
+    """Each case's rows as dictionaries, with the Day and observance ids of the same date."""
+    out = []
+    schema = full_schema()
+    for place, first, last in CASES:
+        # The polar year's observances take seconds: checked at the other places.
+        columns = [c for c in ALL if c != "observances"] if place is TROMSO else ALL
+        t = almarind.table([place], first, last, columns)
+        assert t.schema == pa.schema([schema.field(c) for c in columns])
+        events = [] if place is TROMSO else almarind.observances(first.year, place)
+        for row, date in zip(t.to_pylist(), _days(first, last)):
+            ids = [e.id for e in events if e.date == date]
+            row.setdefault("observances", list(dict.fromkeys(ids)))
+            out.append((row, almarind.day(date, place), list(dict.fromkeys(ids))))
+    assert any(ids for _, _, ids in out)
+    return out
+
+
+def test_rows_match_day_and_observances(rows):
+    assert len(rows) == sum((b - a).days + 1 for _, a, b in CASES)
+    for row, day, ids in rows:
+        place = day.place
+        assert (row["place"], row["latitude"], row["longitude"], row["zone"]) == (
+            place.name, place.latitude, place.longitude, place.timezone)
+        assert (row["date"], row["weekday"]) == (day.date, day.weekday)
+        assert row["sunrise"] == day.sun.sunrise and row["sunset"] == day.sun.sunset
+        assert row["day_length"] == day.sun.day_length
+        for kind in LIMBS:
+            limb = getattr(day, kind)
+            assert (row[kind], row[f"{kind}_name"], row[f"{kind}_end"]) == (limb.number, limb.name, limb.end)
+        assert row["paksha"] == day.tithi.paksha
+        assert row["observances"] == ids
+
+
+def test_missing_values_are_nulls_never_nan(rows):
+    polar = [(r, d) for r, d, _ in rows if d.place is TROMSO]
+    assert all(r["sunrise"] is None and r["day_length"] is None for r, _ in polar)
+    assert all(r["sunset"] is None for r, d in polar if d.date.month == 12)
+    # Timestamps are UTC; the zone column names the place's clock.
+    london = next(r for r, d, _ in rows if d.place is LONDON and d.date == D(2024, 4, 1))
+    assert london["sunrise"].tzinfo.utcoffset(None) == dt.timedelta(0)
+    assert london["sunrise"].astimezone(zoneinfo.ZoneInfo(london["zone"])).utcoffset() == dt.timedelta(hours=1)
+    for r, _, _ in rows:
+        assert not any(isinstance(v, float) and math.isnan(v) for v in r.values())
+
+
+def test_lunar_month_agrees_with_the_observances_of_an_adhika_year():
+    # 2023 has an adhika Shravana: the month of every lunar observance's date is the table's.
+    t = almarind.table(NEW_DELHI, D(2023, 1, 1), D(2023, 12, 31),
+                       columns=["date", "lunar_month", "lunar_month_name", "adhika"])
+    by_date = {r["date"]: r for r in t.to_pylist()}
+    checked = 0
+    for e in almarind.observances(2023, NEW_DELHI):
+        if e.lunar_month is not None and e.limb is not None and e.limb.kind == "tithi":
+            r = by_date[e.date]
+            assert (r["lunar_month_name"], r["adhika"]) == (e.lunar_month, e.adhika), e.id
+            checked += 1
+    assert checked > 100
+    assert {r["lunar_month_name"] for r in by_date.values() if r["adhika"]} == {"Shravana"}
+    assert all(r["lunar_month"] == 5 for r in by_date.values() if r["adhika"])
+
+
+def test_columns_pick_a_subset_in_table_order_and_skip_the_work_of_others(monkeypatch):
+    def unused(*args, **kwargs):
+        raise AssertionError("work done for a column not asked for")
+
+    monkeypatch.setattr(almarind._core, "py_compute_almarind", unused)
+    monkeypatch.setattr(almarind._core, "py_compute_lunar_months", unused)
+    monkeypatch.setattr(sys.modules["almarind.observances"], "observances", unused)
+    t = almarind.table([LONDON, NEW_DELHI], D(2023, 12, 31), D(2024, 1, 1), columns=["tithi", "date"])
+    assert t.column_names == ["date", "tithi"]
+    assert t.column("date").to_pylist() == [D(2023, 12, 31), D(2024, 1, 1)] * 2
+    monkeypatch.setattr(almarind._core, "py_compute_batch_range", unused)
+    t = almarind.table(LONDON, D(2024, 1, 1), D(2024, 1, 3), columns=("place", "weekday"))
+    assert t.to_pydict() == {"place": ["London"] * 3, "weekday": [1, 2, 3]}
+
+
+def test_threads_stream_tasks_in_order_with_progress():
+    places = [LONDON, NEW_DELHI, TROMSO]
+    seen = []
+    cols = ["place", "date", "sunrise", "tithi_end"]
+    many = almarind.table(places, D(2023, 12, 30), D(2024, 1, 2), cols, threads=4,
+                          progress=lambda done, total: seen.append((done, total)))
+    assert seen == [(i, 6) for i in range(1, 7)]
+    assert many.equals(almarind.table(places, D(2023, 12, 30), D(2024, 1, 2), cols, threads=1))
+    assert many.column("place").to_pylist() == ["London"] * 4 + ["New Delhi"] * 4 + ["Tromso"] * 4
+
+
+@pytest.mark.parametrize("args, kwargs, error, words", [
+    (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"columns": ["tithi", "moon"]}, ValueError,
+     "unknown column(s) 'moon'; valid: place, latitude"),
+    (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"columns": []}, ValueError, "columns: empty"),
+    (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"columns": [1]}, TypeError, "columns:"),
+    (([], D(2024, 1, 1), D(2024, 1, 2)), {}, ValueError, "places: empty"),
+    (([LONDON, "Paris"], D(2024, 1, 1), D(2024, 1, 2)), {}, TypeError, "places[1]"),
+    (([LONDON], D(2024, 1, 2), D(2024, 1, 1)), {}, ValueError, "end: 2024-01-01 lies before"),
+    (([LONDON], dt.datetime(2024, 1, 1), D(2024, 1, 2)), {}, TypeError, "start:"),
+    (([LONDON], D(2024, 1, 1), D(3001, 1, 1)), {}, ValueError, "end:"),
+    (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"threads": 0}, ValueError, "threads:"),
+    (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"progress": 3}, TypeError, "progress:"),
+])
+def test_arguments_are_checked(args, kwargs, error, words):
+    with pytest.raises(error) as e:
+        almarind.table(*args, **kwargs)
+    assert words in str(e.value)
+
+
+def test_parquet_by_year_round_trips(tmp_path):
+    places, first, last = [LONDON, NEW_DELHI], D(2023, 12, 30), D(2024, 1, 2)
+    t = almarind.table(places, first, last)
+    almarind.write_parquet(t, tmp_path / "a")
+    almarind.write_parquet(places, first, last, tmp_path / "b", threads=2)
+    for name in ("a", "b"):
+        assert sorted(p.name for p in (tmp_path / name).iterdir()) == ["year=2023", "year=2024"]
+        back = pq.read_table(tmp_path / name)
+        assert back.column("year").to_pylist() == [2023, 2023, 2023, 2023, 2024, 2024, 2024, 2024]
+        key = pa.table({"place": back.column("place").cast(pa.string()), "date": back.column("date")})
+        back = back.drop_columns("year").take(pc.sort_indices(key, [("place", "ascending"), ("date", "ascending")]))
+        assert back.schema == t.schema and back.to_pylist() == t.to_pylist(), name
+    almarind.write_parquet(t.slice(0, 2), tmp_path / "a")  # the 2023 partition replaced
+    assert pq.read_table(tmp_path / "a").num_rows == 2 + 4
+    with pytest.raises(TypeError, match="give \\(table, path\\)"):
+        almarind.write_parquet(t)
+    with pytest.raises(ValueError, match="'date' column"):
+        almarind.write_parquet(t.drop_columns("date"), tmp_path / "c")
+
+
+def test_to_pandas_keeps_types():
+    pytest.importorskip("pandas")
+    df = almarind.table(TROMSO, D(2024, 6, 20), D(2024, 6, 21), ["date", "sunrise", "tithi_name"]).to_pandas()
+    assert str(df["sunrise"].dtype) == "datetime64[us, UTC]" and df["sunrise"].isna().all()
+    assert list(df["tithi_name"].cat.categories[:2]) == ["Shukla Pratipada", "Shukla Dvitiya"]
+
+
+def _plain(df):
+    df = df.reset_index(drop=True)
+    if "observances" in df:
+        df["observances"] = df["observances"].map(list)
+    return df
+
+
+@pytest.fixture(scope="module")
+def cluster():
+    distributed = pytest.importorskip("distributed")
+    with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
+                                  dashboard_address=None) as c, distributed.Client(c):
+        yield c
+
+
+def test_dask_on_two_worker_processes_equals_the_thread_table(cluster):
+    import almarind.dask
+    import pandas.testing
+
+    places, first, last = [LONDON, NEW_DELHI], D(2023, 12, 30), D(2024, 1, 2)
+    df = almarind.dask.table(places, first, last)
+    assert df.npartitions == 4
+    pandas.testing.assert_frame_equal(_plain(df.compute()),
+                                      _plain(almarind.table(places, first, last).to_pandas()))
+    with pytest.raises(ValueError, match="unknown column"):
+        almarind.dask.table(places, first, last, ["moon"])
+
+
+def _run(*args, cwd):
+    return subprocess.run([sys.executable, "-m", "almarind", "table", *args], cwd=cwd,
+                          capture_output=True, text=True, timeout=120)
+
+
+def test_terminal_writes_parquet_by_year(tmp_path, cluster):
+    (tmp_path / "places.csv").write_text(
+        "name,latitude,longitude,timezone,altitude\nLondon,51.5074,-0.1278,Europe/London,11\n"
+        "New Delhi,,,,\n", encoding="utf-8")
+    common = ["--places", "places.csv", "--from", "2023-12-31", "--to", "2024-01-01"]
+    expected = almarind.table([LONDON, Place.find("New Delhi")], D(2023, 12, 31), D(2024, 1, 1), ["place", "date", "tithi"])
+    for name, how in (("threads", ["--threads", "2"]), ("dask", ["--scheduler", cluster.scheduler_address])):
+        r = _run(*common, "-o", name, "--columns", "tithi,place", *how, cwd=tmp_path)
+        assert r.returncode == 0, r.stderr
+        back = pq.read_table(tmp_path / name).to_pandas()
+        back = back.sort_values(["place", "date"])[["place", "date", "tithi"]]
+        assert _plain(back).equals(_plain(expected.to_pandas())), name
+    r = _run(*common, "-o", "x", "--columns", "moon", cwd=tmp_path)
+    assert r.returncode == 2 and "unknown column(s) 'moon'" in r.stderr
+    (tmp_path / "bad.csv").write_text("name,latitude,longitude,timezone\nX,95,0,UTC\n", encoding="utf-8")
+    r = _run("--places", "bad.csv", "--from", "2024-01-01", "--to", "2024-01-01", "-o", "x", cwd=tmp_path)
+    assert r.returncode == 2 and "bad.csv line 2: latitude" in r.stderr
+
+
+def test_the_package_imports_without_pyarrow():
+    code = ("import sys, datetime as dt; sys.modules['pyarrow'] = None; import almarind\n"
+            "try:\n    almarind.table(almarind.LONDON, dt.date(2024, 1, 1), dt.date(2024, 1, 1))\n"
+            "except ModuleNotFoundError as e:\n    print(e)\n")
+    r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
+    assert r.returncode == 0 and "almarind[table]" in r.stdout, r.stderr
