@@ -1,6 +1,7 @@
 """The printable month page: self-contained, and one A4 landscape page in a real browser."""
 
 import datetime as dt
+import os
 import re
 import shutil
 import subprocess
@@ -83,7 +84,9 @@ def test_chromium_prints_the_month_on_one_a4_landscape_page(tmp_path, year_month
     printed = subprocess.run(
         [browser, "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
          f"--user-data-dir={tmp_path / 'profile'}", f"--print-to-pdf={pdf}", page.as_uri()],
-        capture_output=True, text=True, timeout=120)
+        capture_output=True, text=True, timeout=120,
+        # The browser is not ours to run under the sanitizers that `make sanitize` preloads.
+        env={k: v for k, v in os.environ.items() if k != "LD_PRELOAD"})
     if not pdf.exists():
         pytest.skip(f"chromium could not print here: {printed.stderr.strip().splitlines()[-1:]}")
     info = subprocess.run([pdfinfo, str(pdf)], capture_output=True, text=True, check=True).stdout
