@@ -452,19 +452,55 @@ def py_compute_shraddha_timeline(
 def day_windows(weekday: int, sunrise_jd: float, day_duration_hours: float) -> MuhuratWindows: ...
 def choghadiya(weekday: int, sunrise_jd: float, sunset_jd: float, day_duration_hours: float) -> list[TimeWindow]: ...
 def moon_day(
-    year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
+    year: int,
+    month: int,
+    day: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    utc_offset_seconds: int,
+    ayanamsa: str = "lahiri",
 ) -> MoonDay: ...
 def sun_sign(
-    year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
+    year: int,
+    month: int,
+    day: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    utc_offset_seconds: int,
+    ayanamsa: str = "lahiri",
 ) -> SunSign: ...
 def samvat(
-    year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
+    year: int,
+    month: int,
+    day: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    utc_offset_seconds: int,
+    ayanamsa: str = "lahiri",
 ) -> Samvat: ...
 def solar_date(
-    calendar: str, year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
+    calendar: str,
+    year: int,
+    month: int,
+    day: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    utc_offset_seconds: int,
+    ayanamsa: str = "lahiri",
 ) -> SolarDate: ...
 def day_periods(
-    year: int, month: int, day: int, lat: float, lng: float, alt: float, utc_offset_seconds: int
+    year: int,
+    month: int,
+    day: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    utc_offset_seconds: int,
+    ayanamsa: str = "lahiri",
 ) -> DayPeriods: ...
 def eclipses(year: int, lat: float, lng: float, alt: float) -> list[Eclipse]: ...
 def day_extras(
@@ -478,4 +514,5 @@ def day_extras(
     lng: float,
     alt: float,
     utc_offset_seconds: int,
+    ayanamsa: str = "lahiri",
 ) -> list[DayExtras]: ...

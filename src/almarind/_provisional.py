@@ -8,7 +8,7 @@ import datetime as _dt
 import math
 from almarind import _core
 from almarind._dates import almanac_weekday, require_almanac_date
-from almarind.extras import day_extras
+from almarind.extras import day_extras, _require_ayanamsa
 from almarind.place import Place
 from almarind.results import LIMB_KINDS, Day, Limb
 from almarind.zones import midnight_offset
@@ -20,7 +20,7 @@ def _almanac(day: _dt.date, place: Place) -> _core.FiveLimbs:
                                      place.longitude, place.altitude, offset, almanac_weekday(day))
 
 
-def day(date: _dt.date, place: Place, extras: bool = False) -> Day:
+def day(date: _dt.date, place: Place, extras: bool = False, *, ayanamsa: str = "lahiri") -> Day:
     """The almanac of the civil ``date`` at ``place``, with times in the place's zone.
 
     The engine reckons the date with the UTC offset in force at its local midnight (daylight
@@ -33,12 +33,17 @@ def day(date: _dt.date, place: Place, extras: bool = False) -> Day:
     ``extras=True`` adds ``Day.extras``: moonrise and moonset, the Sun's and Moon's rasis, ayana,
     ritu, the samvat years, the Tamil, Malayalam and Bengali dates, the further muhurtas and the
     horas (see ``almarind.extras``); nothing of them is computed otherwise.
+
+    ``ayanamsa`` (one of ``almarind.extras.AYANAMSAS``, Lahiri by default) is the sidereal zero
+    point of the extras. The five limbs come from the almanac's own functions and stay Lahiri in
+    this version: nakshatra and yoga do not follow another choice.
     """
     date = require_almanac_date(date, "date")
     if not isinstance(place, Place):
         raise TypeError(f"place: expected an almarind.Place, got {type(place).__name__}")
     if not isinstance(extras, bool):
         raise TypeError(f"extras: expected True or False, got {type(extras).__name__}")
+    ayanamsa = _require_ayanamsa(ayanamsa)
     raw = _almanac(date, place)
     sun = raw["sun"]
     muhurat = choghadiya = None
@@ -55,5 +60,5 @@ def day(date: _dt.date, place: Place, extras: bool = False) -> Day:
             spans[kind].append(later)
     result = Day.from_raw(date, place, raw, muhurat, choghadiya, spans)
     if extras:
-        result = dataclasses.replace(result, extras=day_extras(date, place))
+        result = dataclasses.replace(result, extras=day_extras(date, place, ayanamsa))
     return result

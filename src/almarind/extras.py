@@ -7,7 +7,12 @@ JSON-ready, a readable ``str()``), built from the native module's day extras:
 - Moonrise and moonset: the centre of the Moon's disc on the geometric horizon without refraction,
   the convention of the almanac's sunrise, with the Moon's latitude and parallax; None on a date
   without a rising (setting) before the next local midnight, about one date a lunation.
-- Rasis are sidereal (Lahiri) at the date's sunrise (06:00 local where the Sun does not rise).
+- Rasis are sidereal at the date's sunrise (06:00 local where the Sun does not rise), Lahiri
+  unless ``ayanamsa`` names another of ``AYANAMSAS`` for the call: "raman", "krishnamurti",
+  "true_chitra" (True Chitra paksha), "pushya" (True Pushya paksha) or "fagan_bradley", the Swiss
+  Ephemeris' modes of those names. It moves everything sidereal here: the rasis, ayana and ritu,
+  the solar dates, the lunar months behind the samvat years, the nakshatra behind varjyam and
+  amrit kalam. It is set for that call on the calling thread alone.
 - Ayana: Uttarayana from the Sun's Makara ingress to its Karka ingress; ritu by solar months,
   Vasanta in Meena and Mesha, Grishma, Varsha, Sharad, Hemanta, Shishira in Makara and Kumbha.
 - Years are Chaitradi: Vikram samvat and Shaka turn, with the samvatsara of the 60-year cycle
@@ -32,9 +37,10 @@ from almarind.zones import midnight_offset
 
 __all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora", "Extras",
            "Eclipse", "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "day_extras", "solar_date",
-           "eclipses"]
+           "eclipses", "AYANAMSAS"]
 
 CALENDARS = ("tamil", "malayalam", "bengali")
+AYANAMSAS = ("lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley")
 PERIOD_KINDS = ("brahma_muhurta", "durmuhurtam", "varjyam", "amrit_kalam", "pradosha", "sutak")
 _PERIOD_NAMES = {"brahma_muhurta": "Brahma Muhurta", "durmuhurtam": "Durmuhurtam",
                  "varjyam": "Varjyam", "amrit_kalam": "Amrita Kalam", "pradosha": "Pradosha",
@@ -290,16 +296,27 @@ def _place_args(place: Place) -> tuple[float, float, float]:
     return place.latitude, place.longitude, place.altitude
 
 
-def day_extras(date: _dt.date, place: Place) -> Extras:
+def _require_ayanamsa(ayanamsa: object) -> str:
+    """``ayanamsa`` when it is one of ``AYANAMSAS``; TypeError or ValueError naming it otherwise."""
+    if not isinstance(ayanamsa, str):
+        raise TypeError(f"ayanamsa: expected a text, one of {', '.join(AYANAMSAS)}, "
+                        f"got {type(ayanamsa).__name__}")
+    if ayanamsa not in AYANAMSAS:
+        raise ValueError(f"ayanamsa: expected one of {', '.join(AYANAMSAS)}, got {ayanamsa!r}")
+    return ayanamsa
+
+
+def day_extras(date: _dt.date, place: Place, ayanamsa: str = "lahiri") -> Extras:
     """The extras of one civil date at a place, reckoned, like ``day()``, with the UTC offset in
-    force at the date's local midnight. On the day the clocks go back, a moonrise or moonset in
-    the date's last hour is looked for with the later offset."""
+    force at the date's local midnight, sidereal by ``ayanamsa``. On the day the clocks go back, a
+    moonrise or moonset in the date's last hour is looked for with the later offset."""
+    ayanamsa = _require_ayanamsa(ayanamsa)
     offset = midnight_offset(date, place.zone)
     args = (date.year, date.month, date.day)
-    (raw,) = _core.day_extras(*args, *args, *_place_args(place), offset)
+    (raw,) = _core.day_extras(*args, *args, *_place_args(place), offset, ayanamsa)
     later = midnight_offset(date + _dt.timedelta(days=1), place.zone)
     if later < offset:
-        moon = _core.moon_day(*args, *_place_args(place), later)
+        moon = _core.moon_day(*args, *_place_args(place), later, ayanamsa)
         raw = dict(raw, moon={key: raw["moon"][key] if raw["moon"][key] is not None else moon[key]
                               for key in raw["moon"]})
     return extras_from_raw(date, place, raw)
@@ -311,18 +328,21 @@ def _require_place(place: object) -> Place:
     return place
 
 
-def solar_date(date: _dt.date, place: Place, calendar: str = "tamil") -> SolarDate:
+def solar_date(date: _dt.date, place: Place, calendar: str = "tamil", *,
+               ayanamsa: str = "lahiri") -> SolarDate:
     """The regional solar date (``calendar``: "tamil", "malayalam" or "bengali") of the civil
-    ``date`` at ``place``. Month beginnings by the calendar's rule: see the module's notes."""
+    ``date`` at ``place``, sidereal by ``ayanamsa``. Month beginnings by the calendar's rule: see
+    the module's notes."""
     date = require_almanac_date(date, "date")
     _require_place(place)
+    ayanamsa = _require_ayanamsa(ayanamsa)
     if not isinstance(calendar, str):
         raise TypeError(f"calendar: expected a text, one of {', '.join(CALENDARS)}, "
                         f"got {type(calendar).__name__}")
     if calendar not in CALENDARS:
         raise ValueError(f"calendar: expected one of {', '.join(CALENDARS)}, got {calendar!r}")
     raw = _core.solar_date(calendar, date.year, date.month, date.day, *_place_args(place),
-                           midnight_offset(date, place.zone))
+                           midnight_offset(date, place.zone), ayanamsa)
     return SolarDate.from_raw(date, raw, place.zone)
 
 

@@ -64,6 +64,10 @@ Place place_args(const Args& a, std::size_t first) {
 }
 
 
+Ayanamsa ayanamsa_arg(const Args& a, std::size_t i) {
+    return a.given(i) ? ayanamsa_named(a.str(i), "ayanamsa") : Ayanamsa::Lahiri;
+}
+
 DatePlace date_place(const Args& a) {
     DatePlace p{};
     p.year = a.i32(0);

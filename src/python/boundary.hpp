@@ -92,6 +92,9 @@ std::uint32_t day_arg(const Args& a, std::size_t i);
 Place place_args(const Args& a, std::size_t first);
 DatePlace date_place(const Args& a);
 YearPlace year_place(const Args& a, std::size_t first);
+// The sidereal mode named by parameter i ("lahiri" when left out); an unknown name is a ValueError
+// listing the valid ones.
+Ayanamsa ayanamsa_arg(const Args& a, std::size_t i);
 
 // ---- the functions' bodies (functions.cpp) ---------------------------------------------------
 // Each takes the call's arguments matched to the parameters that module.cpp describes.

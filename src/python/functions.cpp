@@ -243,11 +243,14 @@ Ref py_compute_shraddha_timeline_body(const Args& a) {
         .release();
 }
 
-// A day extra of (year, month, day, lat, lng, alt, utc_offset_seconds): the engine's record, built.
+// A day extra of (year, month, day, lat, lng, alt, utc_offset_seconds, ayanamsa): the engine's
+// record, built.
 template <auto Compute, auto Build>
 Ref date_place_extra(const Args& a) {
     const DatePlace p = date_place(a);
+    const Ayanamsa mode = ayanamsa_arg(a, 7);
     return Build(unlocked([&] {
+        AyanamsaScope sidereal(mode);
         return Compute(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)});
     }));
 }
@@ -278,8 +281,11 @@ Ref solar_date_body(const Args& a) {
     p.lng = a.f64(5);
     p.alt = a.f64(6);
     p.offset = a.i32(7);
-    const SolarDate d = unlocked(
-        [&] { return compute_solar_date(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, calendar); });
+    const Ayanamsa mode = ayanamsa_arg(a, 8);
+    const SolarDate d = unlocked([&] {
+        AyanamsaScope sidereal(mode);
+        return compute_solar_date(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, calendar);
+    });
     return solar_date_dict(label, d, calendar != SolarCalendar::Tamil);
 }
 
@@ -297,7 +303,11 @@ Ref day_extras_body(const Args& a) {
     const auto lng = a.f64(7);
     const auto alt = a.f64(8);
     const auto offset = a.i32(9);
-    return list_of(unlocked([&] { return compute_day_extras(start, end, Observer{almarind::Place{lat, lng, alt}, CivilTime::fixed(offset)}); }),
+    const Ayanamsa mode = ayanamsa_arg(a, 10);
+    return list_of(unlocked([&] {
+                       AyanamsaScope sidereal(mode);
+                       return compute_day_extras(start, end, Observer{almarind::Place{lat, lng, alt}, CivilTime::fixed(offset)});
+                   }),
                    [](const DayExtras& e) {
                        return Dict()
                            .set("year", e.date.year)

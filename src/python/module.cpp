@@ -61,10 +61,14 @@ constexpr Param p_shraddha[] = {{"death_year"}, {"death_month"}, {"death_day"}, 
 constexpr Param p_timeline[] = {{"death_year"}, {"death_month"},  {"death_day"},    {"lat"},
                                 {"lng"},        {"alt"},          {"utc_offset"},   {"monthly_count"},
                                 {"annual_years"}, {"pitru_paksha_years"}};
+// The newer entry points that read sidereal positions take the ayanamsa by name.
+constexpr Param p_date_place_sidereal[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"},
+                                           {"utc_offset_seconds"}, {"ayanamsa", "\"lahiri\""}};
 constexpr Param p_solar_date[] = {{"calendar"}, {"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"},
-                                  {"utc_offset_seconds"}};
+                                  {"utc_offset_seconds"}, {"ayanamsa", "\"lahiri\""}};
 constexpr Param p_day_extras[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
-                                  {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"}};
+                                  {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"},
+                                  {"ayanamsa", "\"lahiri\""}};
 constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
 
 // Registration order is this table's order, and so is __all__'s.
@@ -132,20 +136,22 @@ constexpr Function g_functions[] = {
        "Sunday..Saturday with Shubh, Char, Kaal, Udveg, Amrit, Rog, Labh and each next period is five\n"
        "names on in the day's order (Shubh, Amrit, Char, ...). Same form as py_compute_choghadiya.",
        choghadiya_body),
-    fn("moon_day", p_date_place,
+    fn("moon_day", p_date_place_sidereal,
        "Moonrise and moonset of the local date (centre of the disc, no refraction; None when\n"
        "there is none before the next local midnight) and the Moon's sidereal rasi at sunrise.",
        moon_day_body),
-    fn("sun_sign", p_date_place, "The Sun's sidereal rasi at sunrise, the ayana and the ritu of the local date.",
+    fn("sun_sign", p_date_place_sidereal, "The Sun's sidereal rasi at sunrise, the ayana and the ritu of the local date.",
        sun_sign_body),
-    fn("samvat", p_date_place, "Vikram samvat and Shaka years (Chaitradi) and the samvatsara of the local date.",
+    fn("samvat", p_date_place_sidereal, "Vikram samvat and Shaka years (Chaitradi) and the samvatsara of the local date.",
        samvat_body),
     fn("solar_date", p_solar_date, "The Tamil, Malayalam or Bengali solar date of the local date.", solar_date_body),
-    fn("day_periods", p_date_place, "Brahma muhurta, durmuhurtam, varjyam, amrit kalam, pradosha and the 24 horas.",
+    fn("day_periods", p_date_place_sidereal, "Brahma muhurta, durmuhurtam, varjyam, amrit kalam, pradosha and the 24 horas.",
        day_periods_body),
     fn("eclipses", p_eclipses,
        "The solar and lunar eclipses of a year, their visibility at the place and the sutak.", eclipses_body),
-    fn("day_extras", p_day_extras, "Every day extra for each day of a date range, in one call.", day_extras_body),
+    fn("day_extras", p_day_extras, "Every day extra for each day of a date range, in one call.\n\n"
+       "`ayanamsa` (here and in moon_day, sun_sign, samvat, solar_date, day_periods): \"lahiri\",\n"
+       "\"raman\", \"krishnamurti\", \"true_chitra\", \"pushya\" or \"fagan_bradley\", for this call alone.", day_extras_body),
 };
 constexpr std::size_t kFunctionCount = std::size(g_functions);
 

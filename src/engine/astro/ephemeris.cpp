@@ -24,6 +24,25 @@ struct EphemerisSession {
     bool ever_started = false;
 };
 thread_local EphemerisSession t_session;
+thread_local Ayanamsa t_ayanamsa = Ayanamsa::Lahiri;
+
+struct AyanamsaMode {
+    Ayanamsa ayanamsa;
+    std::string_view name;
+    std::int32_t library_mode;
+};
+constexpr AyanamsaMode kAyanamsas[] = {
+    {Ayanamsa::Lahiri, "lahiri", SE_SIDM_LAHIRI},
+    {Ayanamsa::Raman, "raman", SE_SIDM_RAMAN},
+    {Ayanamsa::Krishnamurti, "krishnamurti", SE_SIDM_KRISHNAMURTI},
+    {Ayanamsa::TrueChitra, "true_chitra", SE_SIDM_TRUE_CITRA},
+    {Ayanamsa::TruePushya, "pushya", SE_SIDM_TRUE_PUSHYA},
+    {Ayanamsa::FaganBradley, "fagan_bradley", SE_SIDM_FAGAN_BRADLEY},
+};
+
+const AyanamsaMode& mode_of(Ayanamsa a) { return kAyanamsas[static_cast<std::size_t>(a)]; }
+
+void apply_mode(Ayanamsa a) { swe_set_sid_mode(mode_of(a).library_mode, 0.0, 0.0); }
 thread_local std::uint64_t t_evaluations = 0;
 
 // The path of the last effective `init` with a path, shared by the process.
@@ -40,7 +59,7 @@ void start_session(const std::optional<std::string>& path) {
     t_session.started = true;
     t_session.ever_started = true;
     if (path) swe_set_ephe_path(path->c_str());  // the library keeps its own copy
-    swe_set_sid_mode(SE_SIDM_LAHIRI, 0.0, 0.0);
+    apply_mode(t_ayanamsa);
 }
 
 // The cancellation check of the innermost scope on this thread, and when it is next due.
@@ -61,7 +80,13 @@ void cancellation_point() {
     if (c.check == nullptr || ++c.calls % kCallsPerClockRead != 0) return;
     const auto now = std::chrono::steady_clock::now();
     if (now < c.due) return;
-    if (c.check(c.context)) throw Cancelled();
+    bool stop = false;
+    {
+        // The caller's code run by the check computes as any call outside a scope does.
+        AyanamsaScope outside(Ayanamsa::Lahiri);
+        stop = c.check(c.context);
+    }
+    if (stop) throw Cancelled();
     c.due = std::chrono::steady_clock::now() + kCheckInterval;
     ensure_initialised();  // the caller's code may have closed this thread's session
 }
@@ -101,6 +126,32 @@ void init(const std::optional<std::string>& path) {
 void close() {
     swe_close();
     t_session.started = false;
+}
+
+std::string_view ayanamsa_name(Ayanamsa a) { return mode_of(a).name; }
+
+Ayanamsa ayanamsa_named(std::string_view name, const char* field) {
+    std::string valid;
+    for (const AyanamsaMode& m : kAyanamsas) {
+        if (m.name == name) return m.ayanamsa;
+        valid += (valid.empty() ? "'" : ", '") + std::string(m.name) + "'";
+    }
+    throw InvalidValue(std::string(field) + " must be one of " + valid + ", not '" + std::string(name) + "'");
+}
+
+Ayanamsa current_ayanamsa() { return t_ayanamsa; }
+
+AyanamsaScope::AyanamsaScope(Ayanamsa mode) : previous_(t_ayanamsa) {
+    if (mode == previous_) return;
+    memo_.emplace();
+    t_ayanamsa = mode;
+    if (t_session.started) apply_mode(mode);  // otherwise the session's start applies it
+}
+
+AyanamsaScope::~AyanamsaScope() {
+    if (!memo_) return;
+    t_ayanamsa = previous_;
+    if (t_session.started) apply_mode(previous_);
 }
 
 CancellationScope::CancellationScope(Check check, void* context)
@@ -181,7 +232,8 @@ void library_failed_at(double jd) {
     throw InvalidValue("the computation reaches Julian Day " + shortest_text(jd) + ", outside " + range_text());
 }
 
-// The call's memos of the library's positions (per instant and body) and Lahiri ayanamsas.
+// The call's memos of the library's positions (per instant and body) and ayanamsas (per instant
+// and mode; a call changing the mode keeps a memo of its own anyway, see AyanamsaScope).
 struct PositionMemo : Memo<BodyPosition> {};
 struct AyanamsaMemo : Memo<double> {};
 
@@ -194,7 +246,7 @@ BodyPosition calc_body(double jd_ut, std::int32_t body) {
 }
 
 double ayanamsa(double jd_ut) {
-    return memoised<AyanamsaMemo>(bits_key(jd_ut, 0.0, 0.0, 0.0, 0),
+    return memoised<AyanamsaMemo>(bits_key(jd_ut, 0.0, 0.0, 0.0, static_cast<std::int64_t>(t_ayanamsa)),
                     [&] { return swe_get_ayanamsa_ut(jd_ut); });
 }
 

@@ -14,6 +14,7 @@
 #include "civil/civil_date.hpp"
 #include "civil/julian.hpp"
 #include "support/errors.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 
@@ -31,7 +32,7 @@ double norm360(double x);
 
 // Starts the calling thread's session if it is not started: on the thread's first start the
 // process's recorded path (if any) is handed to the library; every start sets the Lahiri sidereal
-// mode. Run by every operation that computes positions, the ayanamsa or a sunrise.
+// mode (the thread's AyanamsaScope's, if one is open). Run by every operation that computes positions, the ayanamsa or a sunrise.
 void ensure_initialised();
 
 // Explicit start on the calling thread. Does nothing when its session is already started (the
@@ -44,6 +45,44 @@ void init(const std::optional<std::string>& path);
 // computing call starts it again (Lahiri mode only: the path is not passed again). Other threads
 // are not affected.
 void close();
+
+// ---- the ayanamsa ------------------------------------------------------------------------------
+//
+// The sidereal zero point. Lahiri is the almanac's own and every thread's mode outside an
+// AyanamsaScope; the others are the library's modes of the same names (its SE_SIDM_* constants).
+enum class Ayanamsa : std::int32_t {
+    Lahiri,
+    Raman,
+    Krishnamurti,
+    TrueChitra,    // True Chitra paksha: Spica at 180 degrees
+    TruePushya,    // True Pushya paksha: delta Cancri at 106 degrees
+    FaganBradley,  // the western sidereal zodiac
+};
+// The lower-case names callers use ("lahiri", "raman", "krishnamurti", "true_chitra", "pushya",
+// "fagan_bradley"), and the choice of a name; an unknown name throws InvalidValue naming `field`
+// and listing the valid ones.
+std::string_view ayanamsa_name(Ayanamsa a);
+Ayanamsa ayanamsa_named(std::string_view name, const char* field);
+
+// The calling thread's mode.
+Ayanamsa current_ayanamsa();
+
+// While a scope lives, the calling thread's positions, ayanamsa and everything sidereal derived
+// from them use `mode`; the thread's previous mode (Lahiri outside any scope) is back when it ends,
+// by return or by exception (a cancelled call included). Other threads are not affected. Work
+// inside a scope that changes the mode keeps its own memo (a FreshCallScope): no value computed
+// under one mode is ever read under another. A scope that keeps the mode changes nothing.
+class AyanamsaScope {
+public:
+    explicit AyanamsaScope(Ayanamsa mode);
+    ~AyanamsaScope();
+    AyanamsaScope(const AyanamsaScope&) = delete;
+    AyanamsaScope& operator=(const AyanamsaScope&) = delete;
+
+private:
+    Ayanamsa previous_;
+    std::optional<FreshCallScope> memo_;
+};
 
 // ---- cancellation -----------------------------------------------------------------------------
 
@@ -109,7 +148,8 @@ struct BodyPosition {
 };
 BodyPosition calc_body(double jd_ut, std::int32_t body);
 
-// The library's Lahiri ayanamsa at jd_ut, degrees, not normalised.
+// The library's ayanamsa of the thread's mode (Lahiri outside an AyanamsaScope) at jd_ut, degrees,
+// not normalised.
 double ayanamsa(double jd_ut);
 
 // Longitudes of the nine planet ids (Ketu from the mean node), degrees in [0, 360).

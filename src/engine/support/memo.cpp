@@ -36,4 +36,11 @@ CallScope::~CallScope() {
     if (owned_ && t_current == owned_.get()) t_current = nullptr;
 }
 
+FreshCallScope::FreshCallScope() : previous_(t_current) {
+    if (t_enabled) owned_ = std::make_unique<CallMemo>();
+    t_current = owned_.get();
+}
+
+FreshCallScope::~FreshCallScope() { t_current = previous_; }
+
 }  // namespace almarind

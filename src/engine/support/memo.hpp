@@ -114,6 +114,22 @@ private:
     std::unique_ptr<CallMemo> owned_;
 };
 
+// A memo of its own for the work inside it, whatever call is in progress: the enclosing call's
+// memo is set aside and nothing kept inside reaches it (the scope of work done under a different
+// setting of the library, such as another sidereal mode). The enclosing memo is current again
+// when the scope ends. While memos are off, nothing is kept inside either.
+class FreshCallScope {
+public:
+    FreshCallScope();
+    ~FreshCallScope();
+    FreshCallScope(const FreshCallScope&) = delete;
+    FreshCallScope& operator=(const FreshCallScope&) = delete;
+
+private:
+    CallMemo* previous_;
+    std::unique_ptr<CallMemo> owned_;
+};
+
 // Whether calls on this thread open memos (on unless switched off).
 bool memos_enabled();
 void set_memos_enabled(bool enabled);
