@@ -28,10 +28,10 @@ def best(call):
 
 
 def native_floor(place, catalogue):
-    """The engine calls of one observances() call alone (its adapter over the zone's offsets)."""
+    """The engine calls of one observances() call alone (its adapter under the zone's table)."""
     module = sys.modules["almarind.observances"]
-    definitions = module._definitions(YEAR, [e.nearest_base() for e in catalogue])
-    return lambda: module._engine(YEAR, place, *definitions)
+    festival_defs, ekadashi_defs, _ = module._definitions(YEAR, [e.nearest_base() for e in catalogue])
+    return lambda: module._engine(YEAR, place, festival_defs, ekadashi_defs)
 
 
 def main():

@@ -372,34 +372,29 @@ def _run_events(args, place: Place) -> str | bytes:
     return text.event_list(events, title)
 
 
+# The zone table of a shraddha reaches this far beyond its span (a lunar month and its neighbours).
+_SHRADDHA_MARGIN_DAYS = 40
+
+
 def _run_shraddha(args, place: Place) -> str | bytes:
     from almarind.output import tables, text
-    from almarind.zones import midnight_offset
+    from almarind.zones import transitions_for_dates
 
     death = args.death
     lat, lng, alt = place.latitude, place.longitude, place.altitude
+    # The place's civil time over the span the rites fall in: each date read with its own offset.
     if args.timeline:
-        # One offset for the whole timeline: the one in force at the death date's local midnight.
-        offset = midnight_offset(death, place.zone)
-        result = _core.py_compute_shraddha_timeline(death.year, death.month, death.day, lat, lng,
-                                                    alt, offset, 12, 10, 10)
+        monthly, annual, pitru = 12, 10, 10
+        last = _dt.date(min(death.year + max(annual, pitru) + 1, 9998), 12, 31)
+        table = transitions_for_dates(death, last, place.zone, margin_days=_SHRADDHA_MARGIN_DAYS)
+        result = _core.shraddha_timeline(death.year, death.month, death.day, lat, lng, alt, table,
+                                         monthly, annual, pitru)
         title = f"Shraddha timeline of a death on {death.isoformat()} at {place}"
     else:
         year = args.year or _today(place).year
-        # The offset in force on the anniversary; once the date is known, that date's offset.
-        try:
-            near = death.replace(year=year)
-        except ValueError:  # 29 February
-            near = _dt.date(year, 3, 1)
-        offset = midnight_offset(near, place.zone)
-        result = _core.py_compute_shraddha(death.year, death.month, death.day, year, lat, lng,
-                                           alt, offset)
-        if result is not None:
-            found = _dt.date(result["year"], result["month"], result["day"])
-            if midnight_offset(found, place.zone) != offset:
-                offset = midnight_offset(found, place.zone)
-                result = _core.py_compute_shraddha(death.year, death.month, death.day, year, lat,
-                                                   lng, alt, offset)
+        table = transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone,
+                                      margin_days=_SHRADDHA_MARGIN_DAYS)
+        result = _core.shraddha(death.year, death.month, death.day, year, lat, lng, alt, table)
         if result is None:
             raise UsageError(f"shraddha: no shraddha date of a death on {death.isoformat()} "
                              f"falls in {year}")

@@ -41,6 +41,12 @@ __all__ = [
     "day_periods",
     "eclipses",
     "day_extras",
+    "festivals",
+    "ekadashis",
+    "vrats",
+    "shraddha",
+    "shraddha_timeline",
+    "sun_data",
     "PLANET_SUN",
     "PLANET_MOON",
     "PLANET_MERCURY",
@@ -516,3 +522,46 @@ def day_extras(
     utc_offset_seconds: int,
     ayanamsa: str = "lahiri",
 ) -> list[DayExtras]: ...
+
+# The observance functions under a zone's civil time: ``transitions`` a list of
+# (utc_jd, offset_seconds) pairs in increasing utc_jd (see almarind.zones.transitions).
+_ZoneTable = list[tuple[float, int]]
+
+def festivals(
+    festival_defs: list[dict[str, Any]],
+    year: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    transitions: _ZoneTable,
+    calendar_system: Optional[str] = None,
+) -> list[Festival]: ...
+def ekadashis(
+    ekadashi_defs: list[dict[str, Any]], year: int, lat: float, lng: float, alt: float, transitions: _ZoneTable
+) -> list[Ekadashi]: ...
+def vrats(year: int, lat: float, lng: float, alt: float, transitions: _ZoneTable) -> list[Vrat]: ...
+def shraddha(
+    death_year: int,
+    death_month: int,
+    death_day: int,
+    target_year: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    transitions: _ZoneTable,
+) -> Optional[Shraddha]: ...
+def shraddha_timeline(
+    death_year: int,
+    death_month: int,
+    death_day: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    transitions: _ZoneTable,
+    monthly_count: int,
+    annual_years: int,
+    pitru_paksha_years: int,
+) -> ShraddhaTimeline: ...
+def sun_data(
+    year: int, month: int, day: int, lat: float, lng: float, alt: float, transitions: _ZoneTable
+) -> SunData: ...

@@ -1,9 +1,9 @@
 """``observances(year, place)``: the observances of a year at a place, from the catalogue, as
 typed events sorted by date.
 
-Every date comes from the engine's rules (``py_compute_festivals`` for festivals, jayantis, new
+Every date comes from the engine's rules (``_core.festivals`` for festivals, jayantis, new
 years, monthly observances, sankrantis, nakshatra days and the adhika-month ekadashis;
-``py_compute_ekadashis`` for the ekadashis of the regular months), computed once per call for the
+``_core.ekadashis`` for the ekadashis of the regular months), computed once per call for the
 whole catalogue; this module adds the limb that fixes each date, the sankranti moments, the
 Vaishnava date of the adhika-month ekadashis and the parana windows.
 """
@@ -19,7 +19,7 @@ from almarind.catalogue import NEAREST_BASE, TITHI_LABELS, Catalogue, Observance
 from almarind.events import Event, Parana
 from almarind.place import Place
 from almarind.results import Limb, _clock
-from almarind.zones import jd_to_datetime, midnight_offset, offset_at, transitions_for_dates
+from almarind.zones import jd_to_datetime, midnight_offset, transitions_for_dates
 
 __all__ = ["observances", "FIRST_YEAR", "LAST_YEAR"]
 
@@ -118,50 +118,23 @@ def _definitions(year: int, base: list[Observance]) -> tuple[list[dict], list[di
     return [d for e in base for d in e.festival_definitions()], Catalogue(base).ekadashi_definitions(), ingress
 
 
-def _engine(year: int, place: Place, festival_defs: list[dict], ekadashi_defs: list[dict],
-            ingress_jd: dict[str, float], *, prune: bool = True) -> tuple[list[dict], list[dict]]:
-    """The results of ``py_compute_festivals`` and ``py_compute_ekadashis`` for the year at the
-    place, each computed with the UTC offset in force at the instant that fixes its date.
+# The civil-time table given to the engine reaches this far beyond the year: its lunar months,
+# and the days either side that a tithi's span or a neighbouring sunrise touches.
+_TABLE_MARGIN_DAYS = 40
 
-    The native functions take one UTC offset per call: they are called once per distinct offset
-    of the year (zoneinfo), and each occurrence is taken from the call whose offset is the one in
-    force at its sunrise (for a sankranti-rule entry, whose id is in ``ingress_jd``, at the
-    ingress), so its local date and the clock times in its reasoning are those of the place.
-    A call is given only the lunar-month definitions whose months (three days either side)
-    meet a span of its offset (``prune``). The one place to swap for the engine's own zone table.
-    """
+
+def _engine(year: int, place: Place, festival_defs: list[dict],
+            ekadashi_defs: list[dict]) -> tuple[list[dict], list[dict]]:
+    """The engine's festivals and ekadashis of the year at the place, under the place's civil
+    time: one call each with the zone table of the year and its margins (zoneinfo), so that each
+    local midnight, local date and clock time in a reasoning is read with the offset in force at
+    its instant. Where the zone keeps one offset, the table's one entry gives exactly the results
+    of the fixed-offset functions."""
     where = (place.latitude, place.longitude, place.altitude)
-    table = transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone)
-    offsets = sorted({offset for _, offset in table})
-    if len(offsets) == 1:
-        return (_core.py_compute_festivals(festival_defs, year, *where, offsets[0]),
-                _core.py_compute_ekadashis(ekadashi_defs, year, *where, offsets[0]))
-    # Each offset's spans, and the offsets over which each lunar month (by number) runs.
-    ends = [jd for jd, _ in table[1:]] + [table[0][0] + 372.0]
-    spans = [(start, end, offset) for (start, offset), end in zip(table, ends)]
-    month_offsets: dict[int, set[int]] = {}
-    for m in _core.py_compute_lunar_months(year):
-        month_offsets.setdefault(m["number"], set()).update(
-            o for a, b, o in spans if a < m["end_jd"] + 3.0 and m["start_jd"] - 3.0 < b)
-
-    def wanted(month: int | None, offset: int) -> bool:
-        return not prune or month is None or offset in month_offsets.get(month, ())
-
-    festivals: list[dict] = []
-    ekadashis: list[dict] = []
-    for offset in offsets:
-        defs = [d for d in festival_defs if wanted(d.get("lunar_month"), offset)]
-        for r in _core.py_compute_festivals(defs, year, *where, offset):
-            fixing = ingress_jd.get(r["festival_id"], r["sunrise_jd"])
-            if offset_at(fixing, place.zone) == offset:
-                festivals.append(r)
-        defs = [d for d in ekadashi_defs if wanted(d["month"], offset)]
-        for r in _core.py_compute_ekadashis(defs, year, *where, offset):
-            if offset_at(r["smartha_sunrise_jd"], place.zone) == offset:
-                ekadashis.append(r)
-    festivals.sort(key=lambda r: r["sunrise_jd"])
-    ekadashis.sort(key=lambda r: r["smartha_sunrise_jd"])
-    return festivals, ekadashis
+    table = transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone,
+                                  margin_days=_TABLE_MARGIN_DAYS)
+    return (_core.festivals(festival_defs, year, *where, table),
+            _core.ekadashis(ekadashi_defs, year, *where, table))
 
 
 def _ymd(r: dict, prefix: str = "") -> _dt.date:
@@ -289,7 +262,7 @@ class _Year:
 
     def events(self) -> list[Event]:
         festival_defs, ekadashi_defs, ingress = _definitions(self.year, list(self.base.values()))
-        festivals, ekadashis = _engine(self.year, self.place, festival_defs, ekadashi_defs, ingress)
+        festivals, ekadashis = _engine(self.year, self.place, festival_defs, ekadashi_defs)
         events: list[Event] = []
         for r in _unique(festivals, lambda r: (r["festival_id"], _ymd(r))):
             events += self._festival(r, ingress)

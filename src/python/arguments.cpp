@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "boundary.hpp"
 
@@ -91,6 +93,66 @@ YearPlace year_place(const Args& a, std::size_t first) {
     p.alt = place.alt;
     p.offset = a.i32(first + 4);
     return p;
+}
+
+
+// ---- civil time: a fixed offset or a zone table ----------------------------------------------
+
+CivilTime fixed_time_arg(const Args& a, std::size_t i) { return CivilTime::fixed(a.i32(i)); }
+
+// A list of (utc_jd, offset_seconds) pairs in increasing, finite utc_jd, each offset within
+// +-18 hours: the zone's civil time, the first offset applying before its instant too.
+CivilTime zone_time_arg(const Args& a, std::size_t i) {
+    static constexpr const char* kOffsetRange = "within -64800..64800 (+-18 hours)";
+    PyObject* list = a.list(i);
+    const std::string field = a.name(i);
+    std::vector<CivilTime::Transition> table;
+    table.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
+    // The list may shrink while it is read (a number's conversion can run Python code).
+    for (Py_ssize_t k = 0; k < PyList_GET_SIZE(list); ++k) {
+        const std::string entry = field + "[" + shortest_text(static_cast<double>(k)) + "]";
+        Ref item = Ref::borrow(PyList_GET_ITEM(list, k));
+        if (!(PyTuple_Check(item.get()) || PyList_Check(item.get())) || PySequence_Size(item.get()) != 2) {
+            PyErr_Format(PyExc_TypeError, "%s: expected a (utc_jd, offset_seconds) pair, got %s", entry.c_str(),
+                         Py_TYPE(item.get())->tp_name);
+            throw PythonError{};
+        }
+        Ref jd_obj = Ref::steal(PySequence_GetItem(item.get(), 0));
+        if (!jd_obj) raise_current();
+        Ref offset_obj = Ref::steal(PySequence_GetItem(item.get(), 1));
+        if (!offset_obj) raise_current();
+        // A conversion's TypeError names the entry and the field; a number beyond what the field's
+        // type holds is out of its range like any other.
+        const auto field_of = [&](const char* name, const char* what, const char* range, auto convert, PyObject* o) {
+            try {
+                return convert(o);
+            } catch (const PythonError&) {
+                if (PyErr_ExceptionMatches(PyExc_OverflowError)) {
+                    PyErr_Clear();
+                    throw InvalidValue(entry + ": " + name + " must be " + range + ", got a number beyond it");
+                }
+                if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw;
+                PyErr_Clear();
+                PyErr_Format(PyExc_TypeError, "%s: %s must be %s, got %s", entry.c_str(), name, what,
+                             Py_TYPE(o)->tp_name);
+                throw PythonError{};
+            }
+        };
+        CivilTime::Transition t;
+        t.from_jd_ut = field_of("utc_jd", "a real number (a UT Julian Day)", "finite", as_f64, jd_obj.get());
+        t.offset_seconds = field_of("offset_seconds", "an int (seconds east of UTC)", kOffsetRange, as_i32, offset_obj.get());
+        if (!std::isfinite(t.from_jd_ut) || (!table.empty() && !(t.from_jd_ut > table.back().from_jd_ut))) {
+            throw InvalidValue(entry + ": utc_jd must be finite and later than the entry before, got " +
+                               shortest_text(t.from_jd_ut));
+        }
+        if (t.offset_seconds < -64800 || t.offset_seconds > 64800) {
+            throw InvalidValue(entry + ": offset_seconds must be " + kOffsetRange + ", got " +
+                               shortest_text(t.offset_seconds));
+        }
+        table.push_back(t);
+    }
+    if (table.empty()) throw InvalidValue(field + " must hold at least one (utc_jd, offset_seconds) pair");
+    return CivilTime::zone(std::move(table));
 }
 
 }  // namespace almarind::py

@@ -96,6 +96,38 @@ YearPlace year_place(const Args& a, std::size_t first);
 // listing the valid ones.
 Ayanamsa ayanamsa_arg(const Args& a, std::size_t i);
 
+// The civil time of parameter i: a fixed UTC offset in seconds, or a zone table (a list of
+// (utc_jd, offset_seconds) pairs).
+using TimeArg = CivilTime (*)(const Args&, std::size_t);
+CivilTime fixed_time_arg(const Args& a, std::size_t i);
+CivilTime zone_time_arg(const Args& a, std::size_t i);
+
+// A year (or a date) and an observer, the civil time read by `Time`.
+struct YearObserver {
+    std::int32_t year;
+    Observer observer;
+};
+struct DateObserver {
+    CivilDate date;
+    Observer observer;
+};
+// year, lat, lng, alt, civil time from parameter `first` on.
+template <TimeArg Time>
+YearObserver year_observer(const Args& a, std::size_t first) {
+    const auto year = a.i32(first);
+    const Place p = place_args(a, first + 1);
+    return {year, Observer{almarind::Place{p.lat, p.lng, p.alt}, Time(a, first + 4)}};
+}
+// year, month, day, lat, lng, alt, civil time as parameters 0..6.
+template <TimeArg Time>
+DateObserver date_observer(const Args& a) {
+    const auto year = a.i32(0);
+    const auto month = a.u32(1);
+    const auto day = a.u32(2);
+    const Place p = place_args(a, 3);
+    return {CivilDate{year, month, day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, Time(a, 6)}};
+}
+
 // ---- the functions' bodies (functions.cpp) ---------------------------------------------------
 // Each takes the call's arguments matched to the parameters that module.cpp describes.
 
@@ -133,5 +165,11 @@ Ref solar_date_body(const Args& a);
 Ref day_periods_body(const Args& a);
 Ref day_extras_body(const Args& a);
 Ref eclipses_body(const Args& a);
+Ref festivals_body(const Args& a);
+Ref ekadashis_body(const Args& a);
+Ref vrats_body(const Args& a);
+Ref shraddha_body(const Args& a);
+Ref shraddha_timeline_body(const Args& a);
+Ref sun_data_body(const Args& a);
 
 }  // namespace almarind::py

@@ -85,10 +85,13 @@ Ref py_sunset_jd_body(const Args& a) {
 }
 
 
-Ref py_compute_sun_data_body(const Args& a) {
-    const DatePlace p = date_place(a);
-    return sun_dict(unlocked([&] { return compute_sun_data(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }));
+template <TimeArg Time>
+Ref sun_data_with(const Args& a) {
+    const DateObserver p = date_observer<Time>(a);
+    return sun_dict(unlocked([&] { return compute_sun_data(p.date, p.observer); }));
 }
+Ref py_compute_sun_data_body(const Args& a) { return sun_data_with<fixed_time_arg>(a); }
+Ref sun_data_body(const Args& a) { return sun_data_with<zone_time_arg>(a); }
 
 Ref py_compute_almarind_body(const Args& a) {
     const DatePlace p = date_place(a);
@@ -142,27 +145,37 @@ Ref py_compute_lunar_months_body(const Args& a) {
 }
 
 
-Ref py_compute_festivals_body(const Args& a) {
+// The observance functions, each once: with a fixed UTC offset (the py_ names) or a zone table.
+
+template <TimeArg Time>
+Ref festivals_with(const Args& a) {
     PyObject* list = a.list(0);
-    const YearPlace p = year_place(a, 1);
+    const YearObserver p = year_observer<Time>(a, 1);
     const std::string system = a.opt_str(6).value_or("purnimant");
     const bool purnimant = !(system == "amant" || system == "amanta");
     const std::vector<FestivalDef> defs = read_festival_defs(list);
-    return list_of(unlocked([&] { return compute_festivals(defs, p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, purnimant); }),
-                   festival_dict);
+    return list_of(unlocked([&] { return compute_festivals(defs, p.year, p.observer, purnimant); }), festival_dict);
 }
+Ref py_compute_festivals_body(const Args& a) { return festivals_with<fixed_time_arg>(a); }
+Ref festivals_body(const Args& a) { return festivals_with<zone_time_arg>(a); }
 
-Ref py_compute_ekadashis_body(const Args& a) {
+template <TimeArg Time>
+Ref ekadashis_with(const Args& a) {
     PyObject* list = a.list(0);
-    const YearPlace p = year_place(a, 1);
+    const YearObserver p = year_observer<Time>(a, 1);
     const std::vector<EkadashiDef> defs = read_ekadashi_defs(list);
-    return list_of(unlocked([&] { return compute_ekadashis(defs, p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }), ekadashi_dict);
+    return list_of(unlocked([&] { return compute_ekadashis(defs, p.year, p.observer); }), ekadashi_dict);
 }
+Ref py_compute_ekadashis_body(const Args& a) { return ekadashis_with<fixed_time_arg>(a); }
+Ref ekadashis_body(const Args& a) { return ekadashis_with<zone_time_arg>(a); }
 
-Ref py_compute_vrat_dates_body(const Args& a) {
-    const YearPlace p = year_place(a, 0);
-    return list_of(unlocked([&] { return compute_vrat_dates(p.year, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }), vrat_dict);
+template <TimeArg Time>
+Ref vrats_with(const Args& a) {
+    const YearObserver p = year_observer<Time>(a, 0);
+    return list_of(unlocked([&] { return compute_vrat_dates(p.year, p.observer); }), vrat_dict);
 }
+Ref py_compute_vrat_dates_body(const Args& a) { return vrats_with<fixed_time_arg>(a); }
+Ref vrats_body(const Args& a) { return vrats_with<zone_time_arg>(a); }
 
 Ref py_compute_batch_year_body(const Args& a) {
     const YearPlace p = year_place(a, 0);
@@ -198,14 +211,15 @@ Ref py_jovian_cycle_index_body(const Args& a) {
     return to_py(jovian_cycle_index(year, epoch));
 }
 
-Ref py_compute_shraddha_body(const Args& a) {
+template <TimeArg Time>
+Ref shraddha_with(const Args& a) {
     const auto year = a.i32(0);
     const auto month = a.u32(1);
     const auto day = a.u32(2);
     const auto target = a.i32(3);
     const Place p = place_args(a, 4);
-    const auto offset = a.i32(7);
-    const auto r = unlocked([&] { return compute_shraddha(CivilDate{year, month, day}, target, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(offset)}); });
+    const Observer observer{almarind::Place{p.lat, p.lng, p.alt}, Time(a, 7)};
+    const auto r = unlocked([&] { return compute_shraddha(CivilDate{year, month, day}, target, observer); });
     if (!r) return none();
     return Dict()
         .set("tithi", r->tithi)
@@ -218,15 +232,17 @@ Ref py_compute_shraddha_body(const Args& a) {
         .set("reasoning", r->reasoning)
         .release();
 }
+Ref py_compute_shraddha_body(const Args& a) { return shraddha_with<fixed_time_arg>(a); }
+Ref shraddha_body(const Args& a) { return shraddha_with<zone_time_arg>(a); }
 
-Ref py_compute_shraddha_timeline_body(const Args& a) {
-    const DatePlace p = date_place(a);
+template <TimeArg Time>
+Ref shraddha_timeline_with(const Args& a) {
+    const DateObserver p = date_observer<Time>(a);
     const auto monthly = a.u64(7);
     const auto annual = a.u64(8);
     const auto pitru = a.u64(9);
-    const ShraddhaTimeline t = unlocked([&] {
-        return compute_shraddha_timeline(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, monthly, annual, pitru);
-    });
+    const ShraddhaTimeline t = unlocked(
+        [&] { return compute_shraddha_timeline(p.date, p.observer, monthly, annual, pitru); });
     return Dict()
         .set("death_date", t.death_date)
         .set("death_tithi", t.death_tithi)
@@ -242,6 +258,8 @@ Ref py_compute_shraddha_timeline_body(const Args& a) {
         .set("pitru_paksha_dates", list_of(t.pitru_paksha_dates, tithi_occurrence_dict))
         .release();
 }
+Ref py_compute_shraddha_timeline_body(const Args& a) { return shraddha_timeline_with<fixed_time_arg>(a); }
+Ref shraddha_timeline_body(const Args& a) { return shraddha_timeline_with<zone_time_arg>(a); }
 
 // A day extra of (year, month, day, lat, lng, alt, utc_offset_seconds, ayanamsa): the engine's
 // record, built.

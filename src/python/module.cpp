@@ -70,6 +70,16 @@ constexpr Param p_day_extras[] = {{"start_year"}, {"start_month"}, {"start_day"}
                                   {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"},
                                   {"ayanamsa", "\"lahiri\""}};
 constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
+constexpr Param p_zone_festivals[] = {{"festival_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"},
+                                      {"calendar_system", "None"}};
+constexpr Param p_zone_ekadashis[] = {{"ekadashi_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
+constexpr Param p_zone_year[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
+constexpr Param p_zone_shraddha[] = {{"death_year"}, {"death_month"}, {"death_day"}, {"target_year"},
+                                     {"lat"},        {"lng"},         {"alt"},       {"transitions"}};
+constexpr Param p_zone_timeline[] = {{"death_year"},   {"death_month"},       {"death_day"}, {"lat"},
+                                     {"lng"},          {"alt"},               {"transitions"}, {"monthly_count"},
+                                     {"annual_years"}, {"pitru_paksha_years"}};
+constexpr Param p_zone_date[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
 
 // Registration order is this table's order, and so is __all__'s.
 constexpr Function g_functions[] = {
@@ -152,6 +162,18 @@ constexpr Function g_functions[] = {
     fn("day_extras", p_day_extras, "Every day extra for each day of a date range, in one call.\n\n"
        "`ayanamsa` (here and in moon_day, sun_sign, samvat, solar_date, day_periods): \"lahiri\",\n"
        "\"raman\", \"krishnamurti\", \"true_chitra\", \"pushya\" or \"fagan_bradley\", for this call alone.", day_extras_body),
+    fn("festivals", p_zone_festivals,
+       "py_compute_festivals under a zone's civil time: `transitions` a list of (utc_jd, offset_seconds)\n"
+       "pairs in increasing utc_jd (almarind.zones.transitions), the first offset applying before its\n"
+       "instant too. Local midnights, dates and the clock times of the reasoning follow the offset in\n"
+       "force at each instant; a one-pair table gives py_compute_festivals' result at that offset.",
+       festivals_body),
+    fn("ekadashis", p_zone_ekadashis, "py_compute_ekadashis under a zone table (see festivals).", ekadashis_body),
+    fn("vrats", p_zone_year, "py_compute_vrat_dates under a zone table (see festivals).", vrats_body),
+    fn("shraddha", p_zone_shraddha, "py_compute_shraddha under a zone table (see festivals).", shraddha_body),
+    fn("shraddha_timeline", p_zone_timeline, "py_compute_shraddha_timeline under a zone table (see festivals).",
+       shraddha_timeline_body),
+    fn("sun_data", p_zone_date, "py_compute_sun_data under a zone table (see festivals).", sun_data_body),
 };
 constexpr std::size_t kFunctionCount = std::size(g_functions);
 

@@ -127,6 +127,24 @@ class Reader:
             d[self.pick(list(d))] = self.pick(WRONG_KINDS)
         return d if self.byte() % 16 else self.pick(WRONG_KINDS)
 
+    def zone_table(self):
+        """A zone table: a few (utc_jd, offset_seconds) pairs, usually increasing, any of them
+        hostile; now and then not a list of pairs at all."""
+        mode = self.byte() % 8
+        if mode == 0:
+            return self.pick(WRONG_KINDS + SPECIAL_INTS)
+        jd = 2460000.5
+        table = []
+        for _ in range(self.byte() % 4):
+            jd += self.byte() / 2.0
+            pair = [self.f64(jd), self.integer(-18000, 70000)]
+            table.append(pair if self.byte() % 8 else self.pick(WRONG_KINDS))
+        table = [tuple(p) if isinstance(p, list) and self.byte() % 2 else p for p in table]
+        return table if mode != 1 else tuple(table)
+
+    def zoned_place(self):
+        return [*self.place()[:3], self.zone_table()]
+
     def defs(self, one):
         n = self.byte() % 4
         items = [one() for _ in range(n)]
@@ -162,6 +180,13 @@ def calls(r):
         ("py_jovian_cycle_index", lambda: [r.year(), r.integer(1987, 100)]),
         ("py_compute_shraddha", lambda: [r.year(), r.month(), r.day(), r.year(), *r.place()]),
         ("py_compute_shraddha_timeline", lambda: [r.year(), r.month(), r.day(), *r.place(), r.count(), r.count(), r.count()]),
+        # The same computations under a zone table (after the others: the corpus keeps its indices).
+        ("festivals", lambda: [r.defs(r.festival_def), r.year(), *r.zoned_place(), r.text()]),
+        ("ekadashis", lambda: [r.defs(r.ekadashi_def), r.year(), *r.zoned_place()]),
+        ("vrats", lambda: [r.year(), *r.zoned_place()]),
+        ("shraddha", lambda: [r.year(), r.month(), r.day(), r.year(), *r.zoned_place()]),
+        ("shraddha_timeline", lambda: [r.year(), r.month(), r.day(), *r.zoned_place(), r.count(), r.count(), r.count()]),
+        ("sun_data", lambda: [r.year(), r.month(), r.day(), *r.zoned_place()]),
     ]
 
 

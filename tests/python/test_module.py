@@ -10,12 +10,14 @@ import re
 import subprocess
 import sys
 import textwrap
+from datetime import date
 
 import pytest
 
 import almarind
 import almarind._core as core
 from almarind.catalogue import load_catalogue
+from almarind.zones import transitions_for_dates
 from conftest import NEW_DELHI, STUB, conforms
 
 # Body numbers of the Swiss Ephemeris (Rahu its mean node); Ketu, opposite, is the module's own -1.
@@ -82,6 +84,9 @@ def test_constants():
 
 D = NEW_DELHI
 FESTIVALS = load_catalogue().festival_definitions()
+# Houston under America/Chicago's civil time from 2019 to 2025 (the zone-table functions).
+H = (29.7604, -95.3698, 0.0)
+CHICAGO = transitions_for_dates(date(2019, 1, 1), date(2025, 12, 31), "America/Chicago")
 # One call of each function that returns a result (2024 has a total solar eclipse and an adhika month).
 SAMPLES = {
     "py_datetime_to_jd": (2024, 4, 14, 6, 0, 0.0), "py_jd_to_datetime": (2460415.0,),
@@ -99,6 +104,10 @@ SAMPLES = {
     "choghadiya": (0, 2460414.52, 2460415.04, 12.5), "moon_day": (2024, 4, 14, *D), "sun_sign": (2024, 4, 14, *D),
     "samvat": (2024, 4, 14, *D), "solar_date": ("bengali", 2024, 4, 14, *D), "day_periods": (2024, 4, 14, *D),
     "eclipses": (2024, 40.7128, -74.0060, 0.0), "day_extras": (2024, 4, 14, 2024, 4, 15, *D),
+    "festivals": (FESTIVALS, 2024, *H, CHICAGO), "ekadashis": ([{"month": 1, "shukla_name": "Kamada",
+                                                              "krishna_name": "Varuthini"}], 2024, *H, CHICAGO),
+    "vrats": (2024, *H, CHICAGO), "shraddha": (2020, 3, 15, 2024, *H, CHICAGO),
+    "shraddha_timeline": (2020, 3, 15, *H, CHICAGO, 2, 2, 2), "sun_data": (2024, 4, 14, *H, CHICAGO),
 }
 @pytest.mark.parametrize("name", list(SAMPLES))
 def test_results_have_the_stubs_keys_and_types(name):
@@ -193,5 +202,6 @@ def test_the_type_checked_example_runs():
     spec.loader.exec_module(example)
     assert "Houston" in example.package_api()[0]
     assert len(example.raw_functions()) == 22 and len(example.day_extras()) == 9
+    assert len(example.zone_functions()) == 6
     # ... and it calls every function of the module, so that the checkers see each one's types in use.
     assert [n for n in STUB.functions if f"core.{n}(" not in path.read_text()] == []

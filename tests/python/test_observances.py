@@ -233,13 +233,6 @@ def test_bad_arguments_name_the_field(args, kwargs, error, field):
         observances(*args, **kwargs)
 
 
-@pytest.mark.parametrize("year,place", [(2026, almarind.HOUSTON), (2025, almarind.LONDON)])
-def test_each_offsets_call_gets_only_the_months_it_needs_and_loses_nothing(year, place):
-    module = sys.modules["almarind.observances"]
-    definitions = module._definitions(year, [e.nearest_base() for e in load_catalogue()])
-    assert module._engine(year, place, *definitions) == module._engine(year, place, *definitions, prune=False)
-
-
 def test_the_arunodaya_test_of_the_adhika_ekadashis_is_the_engines():
     # The adhika-month ekadashis are placed by the festival rule and tested here for Dashami at
     # Arunodaya; the same test on every regular ekadashi must give the engine's Vaishnava dates.

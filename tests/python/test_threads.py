@@ -4,6 +4,7 @@ Each thread has its own ephemeris session (Lahiri, started on its first call); t
 without the interpreter lock; SIGINT cancels a long call with KeyboardInterrupt and nothing partial.
 """
 
+import datetime as dt
 import json
 import random
 import subprocess
@@ -14,6 +15,7 @@ import threading
 import pytest
 
 import almarind._core as core
+from almarind.zones import transitions_for_dates
 from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SYDNEY
 
 JD = 2460000.5
@@ -60,6 +62,17 @@ def calls():
             ("py_compute_batch_range", (year, 2, 20, year, 3, 10, lat, lng, alt, offset)),
         ]
     out.append(("py_compute_batch_year", (2024, *NEW_DELHI)))
+    # The same computations under New York's zone table, its changes included.
+    place = NEW_YORK[:3]
+    zone = transitions_for_dates(dt.date(2039, 1, 1), dt.date(2042, 12, 31), "America/New_York")
+    out += [
+        ("festivals", (FESTIVALS, 2040, *place, zone)),
+        ("ekadashis", (EKADASHIS, 2040, *place, zone)),
+        ("vrats", (2040, *place, zone)),
+        ("shraddha", (2030, 11, 4, 2040, *place, zone)),
+        ("shraddha_timeline", (2039, 10, 1, *place, zone, 3, 2, 2)),
+        ("sun_data", (2040, 3, 11, *place, zone)),
+    ]
     return out
 
 
@@ -70,7 +83,8 @@ def run(call):
 
 def test_the_calls_cover_every_function():
     names = {name for name, _ in calls()} | {"py_init", "py_close"}
-    assert names == {n for n in core.__all__ if n.startswith("py_")}
+    zoned = {"festivals", "ekadashis", "vrats", "shraddha", "shraddha_timeline", "sun_data"}
+    assert names == {n for n in core.__all__ if n.startswith("py_")} | zoned
 
 
 def test_eight_threads_match_the_main_thread_including_after_a_close():

@@ -91,5 +91,22 @@ def day_extras() -> list[object]:
             eclipse_sutak, bengali_month]
 
 
+def zone_functions() -> list[object]:
+    from almarind.zones import transitions_for_dates
+
+    table: list[tuple[float, int]] = transitions_for_dates(dt.date(2024, 1, 1), dt.date(2024, 12, 31), HOUSTON)
+    where = (HOUSTON.latitude, HOUSTON.longitude, HOUSTON.altitude)
+    defs = [{"id": "holi", "name": "Holi", "rule": "tithi_at_sunrise", "lunar_month": 12, "tithi": 15}]
+    holi: str = core.festivals(defs, 2024, *where, table, calendar_system="amant")[0]["reasoning"]
+    ekadashi: int = core.ekadashis([{"month": 3, "shukla_name": "Nirjala", "krishna_name": "Yogini"}], 2024,
+                                   *where, table)[0]["vaishnava_day"]
+    vrat: str = core.vrats(2024, *where, table)[0]["name"]
+    shraddha = core.shraddha(2020, 3, 15, 2024, *where, table)
+    shraddha_day = None if shraddha is None else shraddha["day"]
+    timeline: ShraddhaTimeline = core.shraddha_timeline(2020, 3, 15, *where, table, 2, 1, 1)
+    sunrise: float = core.sun_data(2024, 6, 6, *where, table)["sunrise_jd"]
+    return [holi, ekadashi, vrat, shraddha_day, timeline["death_tithi"], sunrise]
+
+
 if __name__ == "__main__":
-    print(package_api(), raw_functions(), day_extras(), sep="\n")
+    print(package_api(), raw_functions(), day_extras(), zone_functions(), sep="\n")
