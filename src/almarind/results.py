@@ -19,7 +19,8 @@ from almarind.zones import ZoneLike, jd_to_datetime, zone_of
 if TYPE_CHECKING:
     from almarind.extras import Extras
 
-__all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "LIMB_KINDS", "WINDOW_KINDS"]
+__all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "Sankranti", "LunarMonth", "LIMB_KINDS",
+           "WINDOW_KINDS"]
 
 LimbKind = Literal["tithi", "nakshatra", "yoga", "karana"]
 LIMB_KINDS: tuple[LimbKind, ...] = ("tithi", "nakshatra", "yoga", "karana")
@@ -331,3 +332,41 @@ class Day(_Result):
         if self.extras is not None:
             lines.append(str(self.extras))
         return "\n".join(lines)
+
+
+@dataclass(frozen=True, slots=True)
+class Sankranti(_Result):
+    """The Sun's entry into a sidereal rasi (Lahiri): ``moment`` in the place's zone and ``date``,
+    the civil date on which it falls there."""
+
+    index: int
+    name: str
+    rashi: str
+    target_longitude: float
+    moment: _dt.datetime
+    date: _dt.date
+    jd: float
+
+    def __str__(self) -> str:
+        return f"{self.name} ({self.rashi}) {self.moment.isoformat(' ', 'minutes')}"
+
+
+@dataclass(frozen=True, slots=True)
+class LunarMonth(_Result):
+    """A lunar month from its opening new moon (amanta) or full moon (purnimanta) to the next,
+    ``start`` and ``end`` in the place's zone; ``adhika`` for a leap month, ``kshaya`` for a month
+    that is dropped."""
+
+    number: int
+    name: str
+    adhika: bool
+    kshaya: bool
+    start: _dt.datetime
+    end: _dt.datetime
+    start_jd: float
+    end_jd: float
+
+    def __str__(self) -> str:
+        tag = " (adhika)" if self.adhika else " (kshaya)" if self.kshaya else ""
+        return (f"{self.name}{tag} {self.start.isoformat(' ', 'minutes')} - "
+                f"{self.end.isoformat(' ', 'minutes')}")

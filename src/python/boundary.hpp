@@ -16,6 +16,7 @@
 #include "calendar/batch.hpp"
 #include "calendar/day_extras.hpp"
 #include "calendar/day_periods.hpp"
+#include "calendar/day_spans.hpp"
 #include "calendar/era.hpp"
 #include "calendar/limbs.hpp"
 #include "calendar/lunar_month.hpp"
@@ -129,6 +130,7 @@ Ref samvat_body(const Args& a);
 Ref solar_date_body(const Args& a);
 Ref day_periods_body(const Args& a);
 Ref day_extras_body(const Args& a);
+Ref days_body(const Args& a);
 Ref eclipses_body(const Args& a);
 
 }  // namespace almarind::py

@@ -65,6 +65,8 @@ constexpr Param p_solar_date[] = {{"calendar"}, {"year"}, {"month"}, {"day"}, {"
                                   {"utc_offset_seconds"}};
 constexpr Param p_day_extras[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
                                   {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"}};
+constexpr Param p_days[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
+                            {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"transitions"}};
 constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
 
 // Registration order is this table's order, and so is __all__'s.
@@ -146,6 +148,10 @@ constexpr Function g_functions[] = {
     fn("eclipses", p_eclipses,
        "The solar and lunar eclipses of a year, their visibility at the place and the sutak.", eclipses_body),
     fn("day_extras", p_day_extras, "Every day extra for each day of a date range, in one call.", day_extras_body),
+    fn("days", p_days,
+       "Each day of a date range under a zone's (utc_jd, offset_seconds) table: its sunrises, the limbs\n"
+       "at sunrise, every span of each limb up to the next sunrise, the published windows and choghadiya.",
+       days_body),
 };
 constexpr std::size_t kFunctionCount = std::size(g_functions);
 

@@ -46,8 +46,8 @@ def test_stub_states_each_function_as_the_module_describes_it(name):
         for i, a in enumerate(args.args)]
     assert all(p.kind is inspect.Parameter.POSITIONAL_OR_KEYWORD for p in runtime)
     assert fn.__module__ == "almarind._core"
-    # The package's solar_date and eclipses are the typed ones, on a date or year and a Place.
-    assert getattr(almarind, name) is fn or name in ("solar_date", "eclipses")
+    # The package's solar_date, eclipses and days are the typed ones, on dates or a year and a Place.
+    assert getattr(almarind, name) is fn or name in ("solar_date", "eclipses", "days")
 
 
 @pytest.mark.parametrize("name", list(STUB.functions))
@@ -99,6 +99,7 @@ SAMPLES = {
     "choghadiya": (0, 2460414.52, 2460415.04, 12.5), "moon_day": (2024, 4, 14, *D), "sun_sign": (2024, 4, 14, *D),
     "samvat": (2024, 4, 14, *D), "solar_date": ("bengali", 2024, 4, 14, *D), "day_periods": (2024, 4, 14, *D),
     "eclipses": (2024, 40.7128, -74.0060, 0.0), "day_extras": (2024, 4, 14, 2024, 4, 15, *D),
+    "days": (2024, 4, 14, 2024, 4, 15, *D[:3], [(2460413.0, D[3])]),
 }
 @pytest.mark.parametrize("name", list(SAMPLES))
 def test_results_have_the_stubs_keys_and_types(name):
@@ -193,5 +194,6 @@ def test_the_type_checked_example_runs():
     spec.loader.exec_module(example)
     assert "Houston" in example.package_api()[0]
     assert len(example.raw_functions()) == 22 and len(example.day_extras()) == 9
+    assert len(example.zone_days()) == 6
     # ... and it calls every function of the module, so that the checkers see each one's types in use.
     assert [n for n in STUB.functions if f"core.{n}(" not in path.read_text()] == []
