@@ -17,6 +17,7 @@
 #include "calendar/day_extras.hpp"
 #include "calendar/day_periods.hpp"
 #include "calendar/day_spans.hpp"
+#include "civil/validate.hpp"
 #include "calendar/era.hpp"
 #include "calendar/limbs.hpp"
 #include "calendar/lunar_month.hpp"

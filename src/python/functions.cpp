@@ -343,7 +343,13 @@ CivilTime zone_time(PyObject* list) {
         }
         table.push_back({as_f64(PySequence_Fast_GET_ITEM(pair, 0)), as_i32(PySequence_Fast_GET_ITEM(pair, 1))});
     }
-    return CivilTime::zone(std::move(table));
+    try {
+        CivilTime time = CivilTime::zone(std::move(table));
+        check_civil_time(time);
+        return time;
+    } catch (const InvalidValue& e) {
+        throw InvalidValue(std::string("transitions: ") + e.what());
+    }
 }
 
 Ref spans_list(const std::vector<LimbSpan>& spans) {
