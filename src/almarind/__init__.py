@@ -29,9 +29,12 @@ and returns nothing partial; a SIGINT handler that does not raise lets the call 
 from importlib import metadata as _metadata
 
 from almarind import _core
+# The typed days first, so that type checkers (which keep a name's first binding) see it; the
+# native module's names then, and the typed days again over the native one of that name.
+from almarind.almanac import days
 from almarind._core import *  # noqa: F401,F403
 from almarind._core import PanicException
-from almarind.almanac import day, days, lunar_months, month, sankrantis
+from almarind.almanac import day, days, lunar_months, month, sankrantis  # noqa: F811
 from almarind.events import Event, Parana
 from almarind.extras import Eclipse, Extras, eclipses, solar_date
 from almarind.observances import observances

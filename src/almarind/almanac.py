@@ -39,7 +39,7 @@ from almarind.results import (
 from almarind.zones import _EPOCH, _EPOCH_DAY, _ORDINAL_JD, _US_PER_DAY, transitions_for_dates
 
 if TYPE_CHECKING:
-    from almarind._core import DaySpans, LimbSpan
+    from almarind._core import DaySpans, LimbSpan, SunData
 
 __all__ = ["day", "days", "month", "sankrantis", "lunar_months"]
 
@@ -106,7 +106,7 @@ class _Builder:
         self.place = place
         self.at = _clock_of(place, table, until_jd)
 
-    def sun(self, raw: Mapping[str, float]) -> Sun:
+    def sun(self, raw: SunData) -> Sun:
         rise_jd, set_jd, hours = raw["sunrise_jd"], raw["sunset_jd"], raw["day_duration_hours"]
         rise = self.at(rise_jd) if rise_jd != 0.0 and math.isfinite(rise_jd) else None
         set_ = self.at(set_jd) if set_jd != 0.0 and math.isfinite(set_jd) else None
