@@ -37,6 +37,8 @@ def main():
             return _core.days(YEAR, 1, 1, YEAR, 12, 31, *args, table)
 
         typed = best(lambda: almarind.days(start, end, place))
+        whole = best(lambda: [(d.tithis, d.nakshatras, d.yogas, d.karanas, d.windows, d.choghadiya)
+                              for d in almarind.days(start, end, place)])
         engine = best(native)
         batch = best(lambda: _core.py_compute_batch_year(YEAR, *args, offset))
         singles = best(lambda: [_core.py_compute_almarind(d.year, d.month, d.day, *args, offset,
@@ -46,7 +48,8 @@ def main():
               f"(x{typed / batch:4.2f}, target <= x1.30: {'met' if typed <= 1.3 * batch else 'missed'})   "
               f"365 x almarind {singles:6.3f} s (x{singles / typed:4.2f} faster, target >= x1.40: "
               f"{'met' if singles >= 1.4 * typed else 'missed'})   Python layer {share:5.1%} of the native "
-              f"call {engine:6.3f} s (target <= 30 %: {'met' if share <= 0.30 else 'missed'})")
+              f"call {engine:6.3f} s (target <= 30 %: {'met' if share <= 0.30 else 'missed'})   read whole "
+              f"{whole:6.3f} s (x{whole / batch:4.2f} the batch year)")
 
 
 if __name__ == "__main__":

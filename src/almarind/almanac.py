@@ -6,9 +6,11 @@ every time shown, follow daylight saving; dates never shift. Every instant is an
 the place's zone, the true local clock reading of that instant.
 
 A range is one native call: neighbouring days share their sunrises and crossings (the span of a
-limb in progress at the next sunrise is the next date's limb at sunrise). Datetimes are built
-eagerly and cheaply: one conversion per distinct instant of the call (a span's end and the next
-span's start, one choghadiya's end and the next one's start, share theirs).
+limb in progress at the next sunrise is the next date's limb at sunrise). The Python layer keeps
+its share small: a ``Day`` is built with its Sun and limbs at sunrise, and builds its spans
+(``tithis`` ... ``karanas``), ``windows`` and ``choghadiya`` on first access, each once; every
+instant becomes a datetime once per call (a span's end and the next one's start share theirs), the
+zone looked up once per distinct offset (see ``_clock_of``).
 """
 
 from __future__ import annotations
@@ -18,6 +20,7 @@ import dataclasses
 import datetime as _dt
 import math
 from collections.abc import Mapping, Sequence
+from functools import partial
 from typing import TYPE_CHECKING, Any, Callable, Literal
 
 from almarind import _core
@@ -32,6 +35,7 @@ from almarind.results import (
     Day,
     Limb,
     LunarMonth,
+    Pending,
     Sankranti,
     Sun,
     Window,
@@ -138,19 +142,22 @@ class _Builder:
                                 self.at(p["end_jd"]), p["is_auspicious"], p["start_jd"], p["end_jd"])
                      for i, p in enumerate(raw))
 
+    def spans(self, kind: Literal["tithi", "nakshatra", "yoga", "karana"], first: Limb,
+              raw: Sequence[LimbSpan]) -> tuple[Limb, ...]:
+        # The first span is the limb at sunrise itself (with its pada); the others follow it.
+        return (first, *(self.span(kind, s) for s in raw[1:]))
+
     def day(self, date: _dt.date, raw: DaySpans) -> Day:
         at_sunrise = {kind: self.limb(kind, raw[kind]) for kind in LIMB_KINDS}
-        spans = {}
-        for kind in LIMB_KINDS:
-            first = at_sunrise[kind]
-            # The first span is the limb at sunrise itself (with its pada); the others follow it.
-            spans[kind] = (first, *(self.span(kind, s) for s in raw["spans"][kind][1:]))
+        spans = {kind: Pending(partial(self.spans, kind, at_sunrise[kind], raw["spans"][kind]))
+                 for kind in LIMB_KINDS}
         weekday = raw["weekday"]
         return Day(date, self.place, weekday, WEEKDAY_NAMES[weekday], raw["vara"]["name"],
                    self.sun(raw["sun"]), at_sunrise["tithi"], at_sunrise["nakshatra"],
-                   at_sunrise["yoga"], at_sunrise["karana"], spans["tithi"], spans["nakshatra"],
-                   spans["yoga"], spans["karana"], self.windows(raw["windows"]),
-                   self.choghadiya(raw["choghadiya"]))
+                   at_sunrise["yoga"], at_sunrise["karana"],
+                   spans["tithi"], spans["nakshatra"], spans["yoga"], spans["karana"],  # type: ignore[arg-type]
+                   Pending(partial(self.windows, raw["windows"])),  # type: ignore[arg-type]
+                   Pending(partial(self.choghadiya, raw["choghadiya"])))  # type: ignore[arg-type]
 
 
 def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False) -> list[Day]:

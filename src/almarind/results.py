@@ -10,7 +10,7 @@ import dataclasses
 import datetime as _dt
 import math
 from dataclasses import dataclass
-from typing import TYPE_CHECKING, Any, Literal, Mapping, Sequence
+from typing import TYPE_CHECKING, Any, Callable, Literal, Mapping, Sequence
 
 from almarind._dates import WEEKDAY_NAMES, almanac_weekday, require_date
 from almarind.place import Place
@@ -232,6 +232,16 @@ class Choghadiya(_Result):
         return f"{self.period} {self.number} {self.name} ({self.quality}) {_clock(self.start)} - {_clock(self.end)}"
 
 
+class Pending:
+    """A field's value that a ``Day`` builds on first access (the ranges of ``almarind.days`` hand
+    over their spans, windows and choghadiya so: each built once, when read)."""
+
+    __slots__ = ("build",)
+
+    def __init__(self, build: Callable[[], Any]) -> None:
+        self.build = build
+
+
 @dataclass(frozen=True, slots=True)
 class Day(_Result):
     """The almanac of one civil date at one place.
@@ -289,6 +299,13 @@ class Day(_Result):
                    lists["yoga"], lists["karana"],
                    Window.all_from_raw(muhurat, tz) if muhurat else (),
                    Choghadiya.all_from_raw(choghadiya, tz) if choghadiya else ())
+
+    def __getattribute__(self, name: str) -> Any:
+        value = object.__getattribute__(self, name)
+        if type(value) is Pending:
+            value = value.build()
+            object.__setattr__(self, name, value)  # built once; equal values from any thread
+        return value
 
     def window(self, kind: str) -> Window | None:
         """The window of that kind ("rahu_kalam", ...), None where the day has no windows."""
