@@ -249,8 +249,11 @@ class Day(_Result):
     ``weekday`` counts from Sunday (0) to Saturday (6) as the almanac does; ``tithi`` ...
     ``karana`` are the limbs at sunrise (at 06:00 local time where the Sun does not rise);
     ``tithis`` ... ``karanas`` every span of each limb that touches the day from sunrise to the
-    next sunrise, in time order (two tithis on a day with a kshaya tithi). ``windows`` and
-    ``choghadiya`` are empty where the date lacks a sunrise or a sunset. ``extras`` (an
+    next sunrise, in time order (three tithis on a day with a kshaya tithi: the one at sunrise, the
+    kshaya one, the one at the next sunrise); the first is the limb at sunrise, the others carry
+    no pada. ``windows`` and ``choghadiya`` (the published day tables from ``almarind.day``) are
+    empty where the date lacks a sunrise or a sunset. A day of ``almarind.days`` builds the span
+    lists, ``windows`` and ``choghadiya`` when first read (see ``Pending``). ``extras`` (an
     ``almarind.extras.Extras``: Moon, Sun's sign, years, solar dates, muhurtas, horas) is None
     unless asked for (``day(date, place, extras=True)``).
     """
