@@ -62,6 +62,7 @@ bench: $(VENV)/.tools system-deps
 	$(VPY) bench/observances.py
 	$(VPY) bench/day_extras.py
 	$(VPY) bench/table.py $(TABLE_BENCH)
+	$(VPY) bench/days.py
 
 # The C++ tests, then the Python tests and the fuzz corpus against an extension built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, the runtimes preloaded into the interpreter.

@@ -11,6 +11,7 @@
 
 #include "calendar/limbs.hpp"
 #include "calendar/batch.hpp"
+#include "calendar/day_spans.hpp"
 #include "support/memo.hpp"
 #include "catalogue.hpp"
 #include "calendar/day_extras.hpp"
@@ -195,6 +196,10 @@ int main() {
     const double shared =
         measure([] { compute_day_extras({2025, 1, 1}, {2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }, 3).seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "day_extras (one call)", shared, shared / batch_s);
+    // Whole days (every span between two sunrises, the windows and choghadiya) in one call.
+    const double whole =
+        measure([] { compute_days({2025, 1, 1}, {2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }, 3).seconds;
+    std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "days (one call)", whole, whole / batch_s);
     const double ecl = measure([] { compute_eclipses(2025, Place{kLat, kLng, kAlt}); }, 3).seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "eclipses of the year", ecl, ecl / batch_s);
     return 0;

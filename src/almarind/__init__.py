@@ -1,8 +1,10 @@
 """almarind: the Hindu lunisolar almanac (panchanga) on the Swiss Ephemeris.
 
 Every function lives in the native module ``almarind._core`` and is re-exported here, but for
-``solar_date`` and ``eclipses``: here they are the typed ones of ``almarind.extras``, taking a
-date or year and a ``Place`` (the native ones stay in ``almarind._core``). Instants are
+``solar_date`` and ``eclipses``, here the typed ones of ``almarind.extras``, and ``days``, here the
+typed one of ``almarind.almanac``, taking dates or a year and a ``Place`` (the native ones stay in
+``almarind._core``). ``day``, ``days``, ``month``, ``sankrantis`` and ``lunar_months`` give typed
+results with aware datetimes in the place's zone. Instants are
 UT Julian Days; a civil day at a place is fixed by its UTC offset in seconds (east positive).
 
 Where the Sun does not rise or does not set on a date (polar day or night), the missing event's
@@ -27,22 +29,26 @@ and returns nothing partial; a SIGINT handler that does not raise lets the call 
 from importlib import metadata as _metadata
 
 from almarind import _core
+# The typed days first, so that type checkers (which keep a name's first binding) see it; the
+# native module's names then, and the typed days again over the native one of that name.
+from almarind.almanac import days
 from almarind._core import *  # noqa: F401,F403
 from almarind._core import PanicException
-from almarind._provisional import day
+from almarind.almanac import day, days, lunar_months, month, sankrantis  # noqa: F811
 from almarind.events import Event, Parana
 from almarind.extras import Eclipse, Extras, eclipses, solar_date
 from almarind.observances import observances
 from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
-from almarind.results import Choghadiya, Day, Limb, Sun, Window
+from almarind.results import Choghadiya, Day, Limb, LunarMonth, Sankranti, Sun, Window
 from almarind.table import table, write_parquet  # noqa: E402  (the function shadows the module)
 
 # The native module's names first, in its order; spelt so that type checkers follow it.
 __all__: list[str] = []
 __all__ += _core.__all__
 __all__ += [
-    "Place", "Day", "Sun", "Limb", "Window", "Choghadiya", "day", "observances", "Event", "Parana",
-    "table", "write_parquet", "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON", "Extras", "Eclipse",
+    "Place", "Day", "Sun", "Limb", "Window", "Choghadiya", "Sankranti", "LunarMonth", "day", "days",
+    "month", "sankrantis", "lunar_months", "observances", "Event", "Parana", "table", "write_parquet",
+    "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON", "Extras", "Eclipse",
 ]
 
 try:

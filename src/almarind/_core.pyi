@@ -47,6 +47,7 @@ __all__ = [
     "shraddha",
     "shraddha_timeline",
     "sun_data",
+    "days",
     "PLANET_SUN",
     "PLANET_MOON",
     "PLANET_MERCURY",
@@ -357,6 +358,37 @@ class DayExtras(TypedDict):
     periods: DayPeriods
 
 @type_check_only
+class LimbSpan(TypedDict):
+    number: int
+    name: str
+    start_jd: float
+    end_jd: float
+
+@type_check_only
+class LimbSpans(TypedDict):
+    tithi: list[LimbSpan]
+    nakshatra: list[LimbSpan]
+    yoga: list[LimbSpan]
+    karana: list[LimbSpan]
+
+@type_check_only
+class DaySpans(TypedDict):
+    sun: SunData
+    vara: Vara
+    tithi: Tithi  # the limbs at sunrise, as py_compute_almarind gives them
+    nakshatra: Nakshatra
+    yoga: Yoga
+    karana: Karana
+    year: int
+    month: int
+    day: int
+    weekday: int  # 0 = Sunday
+    next_sunrise_jd: float  # 0.0 where the next date has no sunrise
+    spans: LimbSpans  # every span from the limb moment (sunrise) to the next date's
+    windows: Optional[MuhuratWindows]  # the published tables; None without a sunrise or sunset
+    choghadiya: list[TimeWindow]  # the published tables; empty without a sunrise or sunset
+
+@type_check_only
 class EclipseAtPlace(TypedDict):
     begin_jd: float
     max_jd: float
@@ -565,3 +597,15 @@ def shraddha_timeline(
 def sun_data(
     year: int, month: int, day: int, lat: float, lng: float, alt: float, transitions: _ZoneTable
 ) -> SunData: ...
+def days(
+    start_year: int,
+    start_month: int,
+    start_day: int,
+    end_year: int,
+    end_month: int,
+    end_day: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    transitions: list[tuple[float, int]],
+) -> list[DaySpans]: ...

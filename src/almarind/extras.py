@@ -36,7 +36,7 @@ from almarind.results import _clock, _instant, _Result
 from almarind.zones import midnight_offset
 
 __all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora", "Extras",
-           "Eclipse", "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "day_extras", "solar_date",
+           "Eclipse", "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "extras_for_dates", "day_extras", "solar_date",
            "eclipses", "AYANAMSAS"]
 
 CALENDARS = ("tamil", "malayalam", "bengali")
@@ -306,20 +306,39 @@ def _require_ayanamsa(ayanamsa: object) -> str:
     return ayanamsa
 
 
-def day_extras(date: _dt.date, place: Place, ayanamsa: str = "lahiri") -> Extras:
-    """The extras of one civil date at a place, reckoned, like ``day()``, with the UTC offset in
-    force at the date's local midnight, sidereal by ``ayanamsa``. On the day the clocks go back, a
-    moonrise or moonset in the date's last hour is looked for with the later offset."""
+def extras_for_dates(start: _dt.date, end: _dt.date, place: Place, ayanamsa: str = "lahiri") -> list[Extras]:
+    """The extras of every civil date from ``start`` to ``end`` at a place, each reckoned, like
+    ``day()``, with the UTC offset in force at the date's local midnight: one native call per run
+    of dates sharing that offset (a year in a zone with daylight saving takes three). On the day
+    the clocks go back, a moonrise or moonset in the date's last hour is looked for with the
+    later offset. Sidereal values follow ``ayanamsa``."""
     ayanamsa = _require_ayanamsa(ayanamsa)
-    offset = midnight_offset(date, place.zone)
-    args = (date.year, date.month, date.day)
-    (raw,) = _core.day_extras(*args, *args, *_place_args(place), offset, ayanamsa)
-    later = midnight_offset(date + _dt.timedelta(days=1), place.zone)
-    if later < offset:
-        moon = _core.moon_day(*args, *_place_args(place), later, ayanamsa)
-        raw = dict(raw, moon={key: raw["moon"][key] if raw["moon"][key] is not None else moon[key]
-                              for key in raw["moon"]})
-    return extras_from_raw(date, place, raw)
+    dates = [start + _dt.timedelta(days=i) for i in range((end - start).days + 1)]
+    offsets = [midnight_offset(d, place.zone) for d in dates]
+    raws: list[Mapping[str, Any]] = []
+    i = 0
+    while i < len(dates):
+        j = i
+        while j + 1 < len(dates) and offsets[j + 1] == offsets[i]:
+            j += 1
+        a, b = dates[i], dates[j]
+        raws += _core.day_extras(a.year, a.month, a.day, b.year, b.month, b.day, *_place_args(place),
+                                 offsets[i], ayanamsa)
+        i = j + 1
+    out = []
+    for date, offset, raw in zip(dates, offsets, raws):
+        later = midnight_offset(date + _dt.timedelta(days=1), place.zone)
+        if later < offset:
+            moon = _core.moon_day(date.year, date.month, date.day, *_place_args(place), later, ayanamsa)
+            raw = dict(raw, moon={key: raw["moon"][key] if raw["moon"][key] is not None else moon[key]
+                                  for key in raw["moon"]})
+        out.append(extras_from_raw(date, place, raw))
+    return out
+
+
+def day_extras(date: _dt.date, place: Place, ayanamsa: str = "lahiri") -> Extras:
+    """The extras of one civil date at a place (``extras_for_dates`` of that one date)."""
+    return extras_for_dates(date, date, place, ayanamsa)[0]
 
 
 def _require_place(place: object) -> Place:

@@ -10,7 +10,7 @@ import dataclasses
 import datetime as _dt
 import math
 from dataclasses import dataclass
-from typing import TYPE_CHECKING, Any, Literal, Mapping, Sequence
+from typing import TYPE_CHECKING, Any, Callable, Literal, Mapping, Sequence
 
 from almarind._dates import WEEKDAY_NAMES, almanac_weekday, require_date
 from almarind.place import Place
@@ -19,7 +19,8 @@ from almarind.zones import ZoneLike, jd_to_datetime, zone_of
 if TYPE_CHECKING:
     from almarind.extras import Extras
 
-__all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "LIMB_KINDS", "WINDOW_KINDS"]
+__all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "Sankranti", "LunarMonth", "LIMB_KINDS",
+           "WINDOW_KINDS"]
 
 LimbKind = Literal["tithi", "nakshatra", "yoga", "karana"]
 LIMB_KINDS: tuple[LimbKind, ...] = ("tithi", "nakshatra", "yoga", "karana")
@@ -231,6 +232,16 @@ class Choghadiya(_Result):
         return f"{self.period} {self.number} {self.name} ({self.quality}) {_clock(self.start)} - {_clock(self.end)}"
 
 
+class Pending:
+    """A field's value that a ``Day`` builds on first access (the ranges of ``almarind.days`` hand
+    over their spans, windows and choghadiya so: each built once, when read)."""
+
+    __slots__ = ("build",)
+
+    def __init__(self, build: Callable[[], Any]) -> None:
+        self.build = build
+
+
 @dataclass(frozen=True, slots=True)
 class Day(_Result):
     """The almanac of one civil date at one place.
@@ -238,8 +249,11 @@ class Day(_Result):
     ``weekday`` counts from Sunday (0) to Saturday (6) as the almanac does; ``tithi`` ...
     ``karana`` are the limbs at sunrise (at 06:00 local time where the Sun does not rise);
     ``tithis`` ... ``karanas`` every span of each limb that touches the day from sunrise to the
-    next sunrise, in time order (two tithis on a day with a kshaya tithi). ``windows`` and
-    ``choghadiya`` are empty where the date lacks a sunrise or a sunset. ``extras`` (an
+    next sunrise, in time order (three tithis on a day with a kshaya tithi: the one at sunrise, the
+    kshaya one, the one at the next sunrise); the first is the limb at sunrise, the others carry
+    no pada. ``windows`` and ``choghadiya`` (the published day tables from ``almarind.day``) are
+    empty where the date lacks a sunrise or a sunset. A day of ``almarind.days`` builds the span
+    lists, ``windows`` and ``choghadiya`` when first read (see ``Pending``). ``extras`` (an
     ``almarind.extras.Extras``: Moon, Sun's sign, years, solar dates, muhurtas, horas) is None
     unless asked for (``day(date, place, extras=True)``).
     """
@@ -289,6 +303,13 @@ class Day(_Result):
                    Window.all_from_raw(muhurat, tz) if muhurat else (),
                    Choghadiya.all_from_raw(choghadiya, tz) if choghadiya else ())
 
+    def __getattribute__(self, name: str) -> Any:
+        value = object.__getattribute__(self, name)
+        if type(value) is Pending:
+            value = value.build()
+            object.__setattr__(self, name, value)  # built once; equal values from any thread
+        return value
+
     def window(self, kind: str) -> Window | None:
         """The window of that kind ("rahu_kalam", ...), None where the day has no windows."""
         _require_kind(kind, WINDOW_KINDS)
@@ -331,3 +352,41 @@ class Day(_Result):
         if self.extras is not None:
             lines.append(str(self.extras))
         return "\n".join(lines)
+
+
+@dataclass(frozen=True, slots=True)
+class Sankranti(_Result):
+    """The Sun's entry into a sidereal rasi (Lahiri): ``moment`` in the place's zone and ``date``,
+    the civil date on which it falls there."""
+
+    index: int
+    name: str
+    rashi: str
+    target_longitude: float
+    moment: _dt.datetime
+    date: _dt.date
+    jd: float
+
+    def __str__(self) -> str:
+        return f"{self.name} ({self.rashi}) {self.moment.isoformat(' ', 'minutes')}"
+
+
+@dataclass(frozen=True, slots=True)
+class LunarMonth(_Result):
+    """A lunar month from its opening new moon (amanta) or full moon (purnimanta) to the next,
+    ``start`` and ``end`` in the place's zone; ``adhika`` for a leap month, ``kshaya`` for a month
+    that is dropped."""
+
+    number: int
+    name: str
+    adhika: bool
+    kshaya: bool
+    start: _dt.datetime
+    end: _dt.datetime
+    start_jd: float
+    end_jd: float
+
+    def __str__(self) -> str:
+        tag = " (adhika)" if self.adhika else " (kshaya)" if self.kshaya else ""
+        return (f"{self.name}{tag} {self.start.isoformat(' ', 'minutes')} - "
+                f"{self.end.isoformat(' ', 'minutes')}")

@@ -16,6 +16,8 @@
 #include "calendar/batch.hpp"
 #include "calendar/day_extras.hpp"
 #include "calendar/day_periods.hpp"
+#include "calendar/day_spans.hpp"
+#include "civil/validate.hpp"
 #include "calendar/era.hpp"
 #include "calendar/limbs.hpp"
 #include "calendar/lunar_month.hpp"
@@ -164,6 +166,7 @@ Ref samvat_body(const Args& a);
 Ref solar_date_body(const Args& a);
 Ref day_periods_body(const Args& a);
 Ref day_extras_body(const Args& a);
+Ref days_body(const Args& a);
 Ref eclipses_body(const Args& a);
 Ref festivals_body(const Args& a);
 Ref ekadashis_body(const Args& a);

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace almarind::py {
@@ -285,8 +286,18 @@ Ref to_py(std::string_view v) {
 Dict::Dict() : d_(Ref::steal(PyDict_New())) {}
 
 void Dict::store(const char* key, Ref value) {
-    Ref k = Ref::steal(PyUnicode_FromString(key));
-    if (PyDict_SetItem(d_.get(), k.get(), value.get()) < 0) raise_current();
+    // The keys are the boundary's string literals: each made (interned, its hash kept) once per
+    // process and kept for it; the interpreter lock guards the table.
+    static std::unordered_map<const char*, PyObject*> keys;
+    PyObject*& k = keys[key];
+    if (k == nullptr) {
+        k = PyUnicode_InternFromString(key);
+        if (k == nullptr) {
+            keys.erase(key);
+            raise_current();
+        }
+    }
+    if (PyDict_SetItem(d_.get(), k, value.get()) < 0) raise_current();
 }
 
 Ref tuple7(const CivilDateTime& t) {

@@ -352,3 +352,80 @@ Ref eclipses_body(const Args& a) {
 
 
 }  // namespace almarind::py
+
+namespace almarind::py {
+
+namespace {
+
+// A zone's civil-time table: a list of (utc_jd, offset_seconds) pairs, read under the lock.
+CivilTime zone_time(PyObject* list) {
+    std::vector<CivilTime::Transition> table;
+    const Py_ssize_t n = PyList_GET_SIZE(as_list(list));
+    table.reserve(static_cast<std::size_t>(n));
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject* pair = PyList_GET_ITEM(list, i);
+        if (!(PyTuple_Check(pair) || PyList_Check(pair)) || PySequence_Fast_GET_SIZE(pair) != 2) {
+            PyErr_Format(PyExc_TypeError, "transitions[%zd]: expected a (utc_jd, offset_seconds) pair, got %.100s", i,
+                         Py_TYPE(pair)->tp_name);
+            raise_current();
+        }
+        table.push_back({as_f64(PySequence_Fast_GET_ITEM(pair, 0)), as_i32(PySequence_Fast_GET_ITEM(pair, 1))});
+    }
+    try {
+        CivilTime time = CivilTime::zone(std::move(table));
+        check_civil_time(time);
+        return time;
+    } catch (const InvalidValue& e) {
+        throw InvalidValue(std::string("transitions: ") + e.what());
+    }
+}
+
+Ref spans_list(const std::vector<LimbSpan>& spans) {
+    return list_of(spans, [](const LimbSpan& s) {
+        return Dict().set("number", s.number).set("name", s.name).set("start_jd", s.start_jd).set("end_jd", s.end_jd).release();
+    });
+}
+
+Ref day_spans_dict(const DaySpans& d) {
+    Ref out = five_limbs_dict(d.limbs);
+    Ref windows = none();
+    if (d.windows) {
+        windows = Dict()
+                      .set("rahu_kalam", window_to_dict(d.windows->rahu_kalam))
+                      .set("yama_gandam", window_to_dict(d.windows->yama_gandam))
+                      .set("gulika_kalam", window_to_dict(d.windows->gulika_kalam))
+                      .set("abhijit_muhurat", window_to_dict(d.windows->abhijit_muhurat))
+                      .release();
+    }
+    const std::pair<const char*, Ref> extra[] = {
+        {"year", to_py(d.date.year)},
+        {"month", to_py(d.date.month)},
+        {"day", to_py(d.date.day)},
+        {"weekday", to_py(d.weekday)},
+        {"next_sunrise_jd", to_py(d.next_sunrise_jd)},
+        {"spans", Dict()
+                      .set("tithi", spans_list(d.tithis))
+                      .set("nakshatra", spans_list(d.nakshatras))
+                      .set("yoga", spans_list(d.yogas))
+                      .set("karana", spans_list(d.karanas))
+                      .release()},
+        {"windows", std::move(windows)},
+        {"choghadiya", list_of(d.choghadiya, window_to_dict)},
+    };
+    for (const auto& [key, value] : extra) {
+        if (PyDict_SetItemString(out.get(), key, value.get()) < 0) raise_current();
+    }
+    return out;
+}
+
+}  // namespace
+
+Ref days_body(const Args& a) {
+    const CivilDate start{a.i32(0), a.u32(1), a.u32(2)};
+    const CivilDate end{a.i32(3), a.u32(4), a.u32(5)};
+    const Observer observer{almarind::Place{a.f64(6), a.f64(7), a.f64(8)},
+                            a.convert(9, [](PyObject* o) { return zone_time(o); })};
+    return list_of(unlocked([&] { return compute_days(start, end, observer); }), day_spans_dict);
+}
+
+}  // namespace almarind::py

@@ -69,6 +69,8 @@ constexpr Param p_solar_date[] = {{"calendar"}, {"year"}, {"month"}, {"day"}, {"
 constexpr Param p_day_extras[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
                                   {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"},
                                   {"ayanamsa", "\"lahiri\""}};
+constexpr Param p_days[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
+                            {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"transitions"}};
 constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
 constexpr Param p_zone_festivals[] = {{"festival_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"},
                                       {"calendar_system", "None"}};
@@ -174,6 +176,10 @@ constexpr Function g_functions[] = {
     fn("shraddha_timeline", p_zone_timeline, "py_compute_shraddha_timeline under a zone table (see festivals).",
        shraddha_timeline_body),
     fn("sun_data", p_zone_date, "py_compute_sun_data under a zone table (see festivals).", sun_data_body),
+    fn("days", p_days,
+       "Each day of a date range under a zone's (utc_jd, offset_seconds) table: its sunrises, the limbs\n"
+       "at sunrise, every span of each limb up to the next sunrise, the published windows and choghadiya.",
+       days_body),
 };
 constexpr std::size_t kFunctionCount = std::size(g_functions);
 

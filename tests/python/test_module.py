@@ -48,8 +48,8 @@ def test_stub_states_each_function_as_the_module_describes_it(name):
         for i, a in enumerate(args.args)]
     assert all(p.kind is inspect.Parameter.POSITIONAL_OR_KEYWORD for p in runtime)
     assert fn.__module__ == "almarind._core"
-    # The package's solar_date and eclipses are the typed ones, on a date or year and a Place.
-    assert getattr(almarind, name) is fn or name in ("solar_date", "eclipses")
+    # The package's solar_date, eclipses and days are the typed ones, on dates or a year and a Place.
+    assert getattr(almarind, name) is fn or name in ("solar_date", "eclipses", "days")
 
 
 @pytest.mark.parametrize("name", list(STUB.functions))
@@ -108,6 +108,7 @@ SAMPLES = {
                                                               "krishna_name": "Varuthini"}], 2024, *H, CHICAGO),
     "vrats": (2024, *H, CHICAGO), "shraddha": (2020, 3, 15, 2024, *H, CHICAGO),
     "shraddha_timeline": (2020, 3, 15, *H, CHICAGO, 2, 2, 2), "sun_data": (2024, 4, 14, *H, CHICAGO),
+    "days": (2024, 4, 14, 2024, 4, 15, *D[:3], [(2460413.0, D[3])]),
 }
 @pytest.mark.parametrize("name", list(SAMPLES))
 def test_results_have_the_stubs_keys_and_types(name):
@@ -203,5 +204,6 @@ def test_the_type_checked_example_runs():
     assert "Houston" in example.package_api()[0]
     assert len(example.raw_functions()) == 22 and len(example.day_extras()) == 9
     assert len(example.zone_functions()) == 6
+    assert len(example.zone_days()) == 6
     # ... and it calls every function of the module, so that the checkers see each one's types in use.
     assert [n for n in STUB.functions if f"core.{n}(" not in path.read_text()] == []

@@ -78,9 +78,10 @@ def test_the_weekday_is_computed_from_the_date():
     day = almarind.day(thursday, NEW_DELHI)
     assert (day.weekday, day.weekday_name, day.vara) == (4, "Thursday", "Guruvara")
     sun = engine_day(thursday, NEW_DELHI)["sun"]
-    rahu = core.py_compute_muhurat(4, sun["sunrise_jd"], sun["day_duration_hours"])["rahu_kalam"]
+    hours = (sun["sunset_jd"] - sun["sunrise_jd"]) * 24.0  # the published tables on the unrounded length
+    rahu = core.day_windows(4, sun["sunrise_jd"], hours)["rahu_kalam"]
     assert (day.rahu_kalam.start_jd, day.rahu_kalam.end_jd) == (rahu["start_jd"], rahu["end_jd"])
-    wrong = core.py_compute_muhurat(thursday.weekday(), sun["sunrise_jd"], sun["day_duration_hours"])
+    wrong = core.day_windows(thursday.weekday(), sun["sunrise_jd"], hours)
     assert wrong["rahu_kalam"]["start_jd"] != rahu["start_jd"]
 
 

@@ -7,6 +7,7 @@ import datetime as dt
 from typing import TYPE_CHECKING
 
 import almarind
+import almarind.zones
 from almarind import _core as core
 
 if TYPE_CHECKING:
@@ -108,5 +109,22 @@ def zone_functions() -> list[object]:
     return [holi, ekadashi, vrat, shraddha_day, timeline["death_tithi"], sunrise]
 
 
+
+def zone_days() -> list[object]:
+    """A date range under a zone's civil-time table, raw and typed."""
+    start, end = dt.date(2025, 3, 8), dt.date(2025, 3, 10)
+    table = almarind.zones.transitions_for_dates(start, end, HOUSTON)
+    raw = core.days(2025, 3, 8, 2025, 3, 10, HOUSTON.latitude, HOUSTON.longitude, HOUSTON.altitude, table)
+    spans: list[str] = [s["name"] for s in raw[0]["spans"]["karana"]]
+    windows = raw[0]["windows"]
+    rahu_jd = None if windows is None else windows["rahu_kalam"]["start_jd"]
+    days: list[almarind.Day] = almarind.days(start, end, HOUSTON)
+    month: list[almarind.Day] = almarind.month(2025, 3, HOUSTON)
+    sankranti: almarind.Sankranti = almarind.sankrantis(2025, HOUSTON)[0]
+    lunar: almarind.LunarMonth = almarind.lunar_months(2025, HOUSTON, reckoning="purnimanta")[0]
+    return [spans, rahu_jd, [d.karanas for d in days], len(month), sankranti.date, lunar.start]
+
+
+
 if __name__ == "__main__":
-    print(package_api(), raw_functions(), day_extras(), zone_functions(), sep="\n")
+    print(package_api(), raw_functions(), day_extras(), zone_functions(), zone_days(), sep="\n")

@@ -41,7 +41,7 @@ p.legend { font-size: 10px; margin: 4px 0 0 0; color: #333; }
   h1 { font-size: 11pt; height: 6mm; line-height: 6mm; }
   p.where { font-size: 7pt; height: 4mm; line-height: 4mm; margin: 0; white-space: nowrap; overflow: hidden; }
   .head { font-size: 6.5pt; height: 4mm; line-height: 3.6mm; padding: 0; }
-  .cell { font-size: 5.4pt; line-height: 1.18; padding: 0.6mm; min-height: 0; height: var(--row); }
+  .cell { font-size: 5pt; line-height: 1.12; padding: 0.6mm; min-height: 0; height: var(--row); }
   .num { font-size: 8pt; }
   p.legend { font-size: 6pt; height: 5mm; margin: 1mm 0 0 0; overflow: hidden; }
   .page { height: 194mm; overflow: hidden; }

@@ -9,21 +9,9 @@
 
 namespace almarind {
 
-namespace {
-
-void check_named(const char* prefix, const CivilDate& d) {
-    try {
-        check_date(d);
-    } catch (const InvalidValue& e) {
-        throw InvalidValue(prefix + std::string(e.what()));
-    }
-}
-
-}  // namespace
-
 std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDate& end, const Observer& observer) {
-    check_named("start_", start);
-    check_named("end_", end);
+    check_date_as("start_", start);
+    check_date_as("end_", end);
     check_place(observer.place);
     check_civil_time(observer.time);
     ensure_initialised();

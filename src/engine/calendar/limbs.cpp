@@ -51,14 +51,13 @@ Bounds bounds(Angle angle, double jd, double open_deg, double close_deg) {
     return {start.value_or(jd - kFallback), end.value_or(jd + kFallback)};
 }
 
-// The closing target of part k of a circle of `width`-degree parts, folded below 360.
+}  // namespace
+
 double closing_target(std::uint32_t k, double width) {
     const double t = static_cast<double>(k + 1) * width;
     return t >= 360.0 ? t - 360.0 : t;
 }
 
-// Karana number of half-tithi h (0..59): Kimstughna opens the month, the seven movable karanas
-// repeat eight times, and Shakuni, Chatushpada and Nagava close it.
 std::uint32_t karana_number(std::uint32_t h) {
     if (h == 0) return kKimstughna;
     if (h <= 56) return (h - 1) % 7 + 1;
@@ -66,8 +65,6 @@ std::uint32_t karana_number(std::uint32_t h) {
     if (h == 58) return kChatushpada;
     return kNagava;
 }
-
-}  // namespace
 
 FiveLimbs compute(std::uint32_t weekday, double jd) {
     ensure_initialised();

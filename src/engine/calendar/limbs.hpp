@@ -56,6 +56,13 @@ struct FiveLimbs {
     SunData sun;  // (jd, 0, 0) from compute; callers put the day's real SunData here
 };
 
+// The closing target of part k (zero-based) of a circle of `width`-degree parts, folded below 360.
+double closing_target(std::uint32_t k, double width);
+
+// Karana number (1..11) of half-tithi h (0..59): Kimstughna opens the month, the seven movable
+// karanas repeat eight times, and Shakuni, Chatushpada and Nagava close it.
+std::uint32_t karana_number(std::uint32_t h);
+
 // The five limbs at the moment jd (UT; the day's sunrise) with weekday 0 = Sunday. Each limb's
 // start is the last crossing of its opening angle before jd and its end the first crossing of its
 // closing angle after it, searched over 2 days; a crossing not found gives jd - 1 or jd + 1.

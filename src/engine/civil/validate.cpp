@@ -24,6 +24,14 @@ bool is_leap(std::int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 ==
 
 }  // namespace
 
+void check_date_as(const char* prefix, const CivilDate& date) {
+    try {
+        check_date(date);
+    } catch (const InvalidValue& e) {
+        throw InvalidValue(prefix + std::string(e.what()));
+    }
+}
+
 void check_year(std::int32_t year) { check_range("year", year, -9999, 9999); }
 
 void check_date(const CivilDate& date) {

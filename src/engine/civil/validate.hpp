@@ -12,6 +12,8 @@ namespace almarind {
 
 // year in -9999..9999 (the ephemeris's comfortable range), month 1..12, day within the month.
 void check_date(const CivilDate& date);
+// check_date with each field's name prefixed ("start_" gives start_year, start_month, ...).
+void check_date_as(const char* prefix, const CivilDate& date);
 // year alone, same range.
 void check_year(std::int32_t year);
 // lat in -90..90, lng in -180..180, alt in -500..10000 metres, all finite.
