@@ -84,10 +84,11 @@ std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def, cons
 
 // ---- rule "nakshatra_at_sunrise" --------------------------------------------------------------
 
-// The Lahiri sidereal Moon's mansion at a moment: 27 equal mansions of 13°20' (0 when no position).
-std::uint32_t nakshatra_at(double jd) {
+// The Lahiri sidereal Moon's mansion at a moment: 27 equal mansions of 13°20' (none when the
+// position fails, which matches no nakshatra).
+std::optional<std::uint32_t> nakshatra_at(double jd) {
     const double moon = angle_at(Angle::SiderealMoon, jd);
-    if (!(moon >= 0.0 && moon < 360.0)) return 0;
+    if (!(moon >= 0.0 && moon < 360.0)) return std::nullopt;
     return static_cast<std::uint32_t>(std::trunc(moon / kNakshatraDegrees)) + 1;
 }
 
@@ -101,7 +102,7 @@ std::optional<double> in_solar_month_sunrise(const SankrantiEvent& a, std::uint3
     for (double g = observer.time.local_midnight(observer.time.local_date(a.jd)); g < next_ingress; g += 1.0) {
         const double s = date_sunrise(g, observer.place);
         if (s == 0.0 || s <= a.jd || s >= next_ingress) continue;
-        const std::uint32_t k = nakshatra_at(s);
+        const std::optional<std::uint32_t> k = nakshatra_at(s);
         if (k == n) return s;
         if (k == before && !fallback) fallback = s;
     }
