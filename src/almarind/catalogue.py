@@ -482,6 +482,8 @@ class _Entry:
             fields["adhika_maasa"] = _ADHIKA[self.choice("adhika_maasa", _ADHIKA)]
         if "month_rule" in item:
             fields["month_rule"] = self.choice("month_rule", _MONTH_RULES)
+            if fields["month_rule"] == "tithi_at_moonrise" and "priority" in item:
+                self.fail("priority", "does not apply to month_rule 'tithi_at_moonrise' (the moonrise decides the day)")
         if "avoid_bhadra" in item:
             fields["avoid_bhadra"] = self.flag("avoid_bhadra")
             if fields["avoid_bhadra"] and fields.get("priority") not in _VYAPTI:

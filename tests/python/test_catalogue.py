@@ -195,6 +195,8 @@ def changed(base=GOOD, drop=(), **changes):
     (changed(rule="ekadashi", tithi="Shukla Ekadashi"), "purnimanta_month", "missing"),
     (changed(rule="ekadashi", tithi="Shukla Ekadashi", adhika_maasa="adhika_only"), "lunar_month", "give no month"),
     (changed(rule="monthly", drop=["lunar_month"], month_rule="at_moonrise"), "month_rule", "unknown value"),
+    (changed(rule="monthly", drop=["lunar_month"], month_rule="tithi_at_moonrise", priority="kaala_vyapti",
+             kaala="pradosha"), "priority", "does not apply to month_rule"),
 ])
 def test_a_bad_entry_is_refused_naming_file_entry_and_field(tmp_path, entry, field, message):
     path = write_catalogue(tmp_path / "mine.toml", entry)
