@@ -23,18 +23,24 @@ The rule and its fields:
   ``purnimanta_month`` (required); or, with ``adhika_maasa = "adhika_only"`` and no month, of
   whichever month is adhika (Padmini, Parama).
 - ``"sankranti"``: ``sankranti_index`` (0 = Makara .. 11 = Dhanu).
+- ``"solar_month_start"``: ``sankranti_index`` and ``solar_calendar`` ("tamil", "malayalam" or
+  "bengali"): the first day of the regional month that the ingress opens, by that calendar's
+  cut-off (Thai 1, Chithirai 1, Medam 1, Boishakh 1), which may be the day after the ingress's.
 - ``"nakshatra_at_sunrise"``: ``nakshatra`` (a name or 1..27) and ``sankranti_index``; optional
   ``in_solar_month``.
 
 ``purnimanta_month`` names the month in the full-moon reckoning and is checked: the same month for
 the bright half, the next month for the dark half.
 
-Labels beyond the engine's base vocabulary (:data:`EXTENSIONS`): priority "kaala_vyapti" (the
-tithi must prevail during the kaala, with the customary tie rule when it touches the kaala on both
-days), rule or month_rule "tithi_at_moonrise", ``avoid_bhadra = true`` (the observance moves out of
-Bhadra, the Vishti karana) and ``in_solar_month = true`` (the nakshatra day inside the solar month
-that the anchor ingress opens, not the one nearest the ingress). Entries that use them carry them
-in :attr:`Observance.extensions` and yield no engine definitions until the engine knows them.
+The rule extensions beyond the three priorities and ten kaalas (:data:`EXTENSIONS`, listed per
+entry in :attr:`Observance.extensions`; the engine's rules, with their sources, are in its
+observance/festival.cpp): priority "kaala_vyapti" (the day whose kaala the tithi pervades, the
+greater share when it touches both, the pairing of tithis when it fills both), rule or month_rule
+"tithi_at_moonrise" (the day whose moonrise the tithi holds, the earlier when both),
+``avoid_bhadra = true`` with a vyapti priority (only the tithi outside Bhadra, the Vishti karana,
+counts) and ``in_solar_month = true`` (the nakshatra day inside the solar month that the anchor
+ingress opens, not the one nearest the ingress). The engine knows every one of them:
+:data:`NEAREST_BASE`, the nearest base rule for an extension it lacks, is empty.
 
 Every error is a ValueError naming the file, the observance and the field.
 """
@@ -53,6 +59,7 @@ from typing import Any, Collection, Iterable, Iterator, NoReturn, Sequence, cast
 
 __all__ = [
     "Catalogue", "Observance", "load_catalogue", "SHIPPED", "REGIONS", "KINDS", "EXTENSIONS", "NEAREST_BASE",
+    "SOLAR_CALENDARS",
     "LUNAR_MONTHS", "TITHI_LABELS", "NAKSHATRAS",
 ]
 
@@ -77,14 +84,11 @@ REGIONS = frozenset({
     "punjab", "rajasthan", "sindhi", "tamil_nadu", "telangana", "uttar_pradesh",
 })
 EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_month")
-# Until the engine knows an extension, an entry that uses it is placed by the nearest base rule:
-# extension -> (the fields that rule changes, what the base rule does instead). The one mapping.
-NEAREST_BASE = {
-    "kaala_vyapti": (dict(priority="vyapti"), "plain vyapti (the later day when both days touch the kaala)"),
-    "tithi_at_moonrise": (dict(month_rule=None), "the tithi at sunrise"),
-    "avoid_bhadra": (dict(avoid_bhadra=False), "Bhadra not avoided"),
-    "in_solar_month": (dict(in_solar_month=False), "the nakshatra day nearest the ingress"),
-}
+# An extension the engine does not know yet places its entries by the nearest base rule:
+# extension -> (the fields that rule changes, what the base rule does instead). The one mapping;
+# empty while the engine knows every extension.
+NEAREST_BASE: dict[str, tuple[dict[str, Any], str]] = {}
+SOLAR_CALENDARS = ("tamil", "malayalam", "bengali")
 
 # Accepted label -> the label written to the engine (None: the engine's default, left out).
 _PRIORITIES = {
@@ -118,6 +122,7 @@ _RULE_FIELDS = {
     "monthly": (("tithi",), ("month_rule", "priority", "kaala", "avoid_bhadra")),
     "ekadashi": (("tithi",), ("lunar_month", "purnimanta_month", "adhika_maasa")),
     "sankranti": (("sankranti_index",), ()),
+    "solar_month_start": (("sankranti_index", "solar_calendar"), ()),
     "nakshatra_at_sunrise": (("nakshatra", "sankranti_index"), ("in_solar_month",)),
 }
 _ALL_FIELDS = set(_COMMON).union(*(set(r) | set(o) for r, o in _RULE_FIELDS.values()))
@@ -154,6 +159,7 @@ class Observance:
     sankranti_index: int | None = None
     nakshatra: int | None = None
     in_solar_month: bool = False
+    solar_calendar: str | None = None
 
     @property
     def extensions(self) -> tuple[str, ...]:
@@ -170,32 +176,43 @@ class Observance:
     def in_base_vocabulary(self) -> bool:
         return not self.extensions
 
+    @property
+    def approximated(self) -> tuple[str, ...]:
+        """The extensions of this entry that the engine does not know yet (NEAREST_BASE)."""
+        return tuple(label for label in self.extensions if label in NEAREST_BASE)
+
     def nearest_base(self) -> "Observance":
-        """This entry with each of its extensions replaced by the nearest base rule (NEAREST_BASE):
-        how the engine places it until it knows the extensions. The entry itself when it has none."""
+        """This entry with each extension the engine lacks replaced by the nearest base rule
+        (NEAREST_BASE). The entry itself when it has none."""
         changes: dict[str, Any] = {}
-        for label in self.extensions:
+        for label in self.approximated:
             changes.update(NEAREST_BASE[label][0])
-        if self.rule == "tithi_at_moonrise":  # a monthly entry keeps its rule, only its month_rule goes
+        if self.rule == "tithi_at_moonrise" and "tithi_at_moonrise" in self.approximated:
             changes["rule"] = "tithi_at_sunrise"
         return dataclasses.replace(self, **changes) if changes else self
 
     def festival_definitions(self) -> list[dict[str, Any]]:
         """The definition dictionaries of ``py_compute_festivals`` that place this entry, empty for
-        an entry beyond the base vocabulary and for a nija-month ekadashi (placed by
+        an entry that needs an extension the engine lacks and for a nija-month ekadashi (placed by
         ``py_compute_ekadashis``, see :meth:`Catalogue.ekadashi_definitions`).
 
         A monthly entry gives two definitions per lunar month, ids ``"<id>:<Month>"`` and
         ``"<id>:adhika:<Month>"`` (the latter yields nothing in a year without that adhika month);
         an adhika-month ekadashi gives ``"<id>:<Month>"`` for each month."""
-        if self.extensions or (self.rule == "ekadashi" and self.adhika_maasa != "adhika_only"):
+        if self.approximated or (self.rule == "ekadashi" and self.adhika_maasa != "adhika_only"):
             return []
         if self.rule == "sankranti":
             return [dict(id=self.id, name=self.name, rule="sankranti", sankranti_index=self.sankranti_index)]
+        if self.rule == "solar_month_start":
+            return [dict(id=self.id, name=self.name, rule="solar_month_start", sankranti_index=self.sankranti_index,
+                         solar_calendar=self.solar_calendar)]
         if self.rule == "nakshatra_at_sunrise":
-            return [dict(id=self.id, name=self.name, rule="nakshatra_at_sunrise", nakshatra=self.nakshatra,
-                         sankranti_index=self.sankranti_index)]
-        if self.rule == "tithi_at_sunrise":
+            d = dict(id=self.id, name=self.name, rule="nakshatra_at_sunrise", nakshatra=self.nakshatra,
+                     sankranti_index=self.sankranti_index)
+            if self.in_solar_month:
+                d["in_solar_month"] = True
+            return [d]
+        if self.rule in ("tithi_at_sunrise", "tithi_at_moonrise"):
             return [self._tithi_definition(self.id, self.lunar_month, self.adhika_maasa)]
         if self.rule == "ekadashi":
             return [self._tithi_definition(f"{self.id}:{LUNAR_MONTHS[m - 1]}", m, "adhika_only")
@@ -205,11 +222,14 @@ class Observance:
                 for m in range(1, 13) for prefix, adhika in (("", None), ("adhika:", "adhika_only"))]
 
     def _tithi_definition(self, id_: str, month: int | None, adhika: str | None) -> dict[str, Any]:
-        d: dict[str, Any] = dict(id=id_, name=self.name, rule="tithi_at_sunrise", lunar_month=month, tithi=self.tithi)
+        rule = self.month_rule or ("tithi_at_moonrise" if self.rule == "tithi_at_moonrise" else "tithi_at_sunrise")
+        d: dict[str, Any] = dict(id=id_, name=self.name, rule=rule, lunar_month=month, tithi=self.tithi)
         if self.priority:
             d["priority"] = self.priority
         if self.kaala:
             d["kaala"] = self.kaala
+        if self.avoid_bhadra:
+            d["avoid_bhadra"] = True
         if adhika:
             d["adhika_maasa"] = adhika
         return d
@@ -253,7 +273,7 @@ class Catalogue:
         carries the name "" and its results are to be dropped."""
         months: dict[int, dict[str, Any]] = {}
         for e in self._entries:
-            if e.rule != "ekadashi" or e.adhika_maasa == "adhika_only" or e.extensions:
+            if e.rule != "ekadashi" or e.adhika_maasa == "adhika_only" or e.approximated:
                 continue
             month = cast(int, e.lunar_month)  # a nija-month ekadashi always names its month
             d = months.setdefault(month, dict(month=month, shukla_name="", krishna_name=""))
@@ -462,8 +482,14 @@ class _Entry:
             fields["adhika_maasa"] = _ADHIKA[self.choice("adhika_maasa", _ADHIKA)]
         if "month_rule" in item:
             fields["month_rule"] = self.choice("month_rule", _MONTH_RULES)
+            if fields["month_rule"] == "tithi_at_moonrise" and "priority" in item:
+                self.fail("priority", "does not apply to month_rule 'tithi_at_moonrise' (the moonrise decides the day)")
         if "avoid_bhadra" in item:
             fields["avoid_bhadra"] = self.flag("avoid_bhadra")
+            if fields["avoid_bhadra"] and fields.get("priority") not in _VYAPTI:
+                self.fail("avoid_bhadra", "applies only with priority 'vyapti' or 'kaala_vyapti'")
+        if "solar_calendar" in item:
+            fields["solar_calendar"] = self.choice("solar_calendar", SOLAR_CALENDARS)
         if "in_solar_month" in item:
             fields["in_solar_month"] = self.flag("in_solar_month")
         if rule == "ekadashi":

@@ -16,6 +16,9 @@ from typing import Any, Callable
 from almarind import _core
 from almarind._dates import almanac_weekday
 from almarind.catalogue import NEAREST_BASE, TITHI_LABELS, Catalogue, Observance, load_catalogue
+
+# The rules whose date an ingress fixes: the event carries the ingress as its moment, no limb.
+_INGRESS_RULES = ("sankranti", "solar_month_start")
 from almarind.events import Event, Parana
 from almarind.place import Place
 from almarind.results import Limb, _clock
@@ -76,9 +79,11 @@ def observances(year: int, place: Place, *, traditions=None, regions=None,
     published almanacs print it. ``parana`` is None where the parana day has no sunrise or
     sunset (polar day or night).
 
-    Entries whose rule needs an extension the engine lacks (``Observance.extensions``) are placed
-    by the nearest base rule (``almarind.catalogue.NEAREST_BASE``): ``approximated`` names the
-    extensions and the reasoning ends with a note saying so.
+    Entries whose rule needs an extension the engine lacks (``Observance.approximated``, from
+    ``almarind.catalogue.NEAREST_BASE``; none today) are placed by the nearest base rule:
+    ``approximated`` names the extensions and the reasoning ends with a note saying so. The first
+    days of solar months (Pongal, Puthandu, Vishu, Pohela Boishakh) carry their ingress as
+    ``moment``, which may fall on the day before.
 
     Raises TypeError or ValueError naming the field: ``year`` (an int, FIRST_YEAR..LAST_YEAR),
     ``place`` (an ``almarind.Place``), ``traditions`` and ``regions`` (known names, not empty),
@@ -110,11 +115,11 @@ def _require_year(year: object) -> int:
 # ---- the engine at the place's civil time --------------------------------------------------------
 
 def _definitions(year: int, base: list[Observance]) -> tuple[list[dict], list[dict], dict[str, float]]:
-    """The engine's festival and ekadashi definitions of entries in base vocabulary, and the
-    ingress JD of each sankranti-rule entry (the instant that fixes its date) in the year."""
+    """The engine's festival and ekadashi definitions of the entries, and the ingress JD of each
+    entry whose date an ingress fixes (sankranti and solar-month rules) in the year."""
     sankrantis = _core.py_compute_sankrantis(year)
     ingress = {e.id: sankrantis[e.sankranti_index]["jd"] for e in base
-               if e.rule == "sankranti" and e.sankranti_index < len(sankrantis)}
+               if e.rule in _INGRESS_RULES and e.sankranti_index < len(sankrantis)}
     return [d for e in base for d in e.festival_definitions()], Catalogue(base).ekadashi_definitions(), ingress
 
 
@@ -276,7 +281,7 @@ class _Year:
         return events
 
     def _common(self, entry: Observance, date: _dt.date, reasoning: str, **fields: Any) -> Event:
-        approximated = entry.extensions
+        approximated = entry.approximated
         if approximated:
             instead = "; ".join(f"{label}: {NEAREST_BASE[label][1]}" for label in approximated)
             reasoning += f" Provisional: placed by the nearest base rule ({instead})."
@@ -296,7 +301,7 @@ class _Year:
         if base.rule == "ekadashi":  # an adhika-month ekadashi, placed as a tithi at sunrise
             return self._ekadashi(entry, month, date, r["sunrise_jd"], None, r["reasoning"], adhika=adhika)
         fields: dict[str, Any] = dict(lunar_month=month, adhika=adhika)
-        if base.rule == "sankranti":
+        if base.rule in _INGRESS_RULES:
             fields["moment"] = jd_to_datetime(ingress[entry.id], self.place.zone)
         elif base.rule == "nakshatra_at_sunrise":
             fields["limb"] = self.sky.limb("nakshatra", base.nakshatra, date)

@@ -281,16 +281,9 @@ Ref samvat_body(const Args& a) { return date_place_extra<compute_samvat, samvat_
 
 Ref solar_date_body(const Args& a) {
     const std::string label = a.str(0);
-    SolarCalendar calendar;
-    if (label == "tamil") {
-        calendar = SolarCalendar::Tamil;
-    } else if (label == "malayalam") {
-        calendar = SolarCalendar::Malayalam;
-    } else if (label == "bengali") {
-        calendar = SolarCalendar::Bengali;
-    } else {
-        throw InvalidValue("calendar must be 'tamil', 'malayalam' or 'bengali', not '" + label + "'");
-    }
+    const std::optional<SolarCalendar> known = solar_calendar_from_label(label);
+    if (!known) throw InvalidValue("calendar must be 'tamil', 'malayalam' or 'bengali', not '" + label + "'");
+    const SolarCalendar calendar = *known;
     DatePlace p{};
     p.year = a.i32(1);
     p.month = a.u32(2);

@@ -2,16 +2,17 @@
 catalogues, and the published dates of tests/data/published.csv reproduced through the engine."""
 
 import dataclasses
+import datetime as dt
 from functools import lru_cache
 from pathlib import Path
 
 import pytest
 
 import almarind._core as core
-from almarind.catalogue import EXTENSIONS, LUNAR_MONTHS, load_catalogue
-from conftest import NEW_DELHI, read_table, ymd
+from almarind.catalogue import EXTENSIONS, LUNAR_MONTHS, NEAREST_BASE, load_catalogue
+from conftest import CHENNAI, KOCHI, NEW_DELHI, read_table, ymd
 
-PLACES = {"New Delhi": NEW_DELHI, "Kolkata": (22.5726, 88.3639, 0.0, 19800)}
+PLACES = {"New Delhi": NEW_DELHI, "Kolkata": (22.5726, 88.3639, 0.0, 19800), "Chennai": CHENNAI}
 
 
 @pytest.fixture(scope="module")
@@ -66,8 +67,18 @@ def test_entries_beyond_the_base_vocabulary_name_what_they_need(catalogue):
     assert needs["karwa_chauth"] == ("tithi_at_moonrise",)
     assert needs["sankashti_chaturthi"] == ("tithi_at_moonrise",)
     assert needs["holika_dahan"] == ("kaala_vyapti", "avoid_bhadra")
-    assert {label for labels in needs.values() for label in labels} <= set(EXTENSIONS)
-    assert all(catalogue[i].festival_definitions() == [] for i in needs)
+    assert needs["onam"] == ("in_solar_month",)
+    assert {label for labels in needs.values() for label in labels} == set(EXTENSIONS)
+    # The engine knows every extension: the entries give definitions in its vocabulary.
+    assert NEAREST_BASE == {} and all(not catalogue[i].approximated for i in needs)
+    assert catalogue["holika_dahan"].festival_definitions() == [dict(
+        id="holika_dahan", name="Holika Dahan", rule="tithi_at_sunrise", lunar_month=12, tithi=15,
+        priority="kaala_vyapti", kaala="pradosha", avoid_bhadra=True)]
+    sankashti = catalogue["sankashti_chaturthi"].festival_definitions()
+    assert len(sankashti) == 24 and {d["rule"] for d in sankashti} == {"tithi_at_moonrise"}
+    assert catalogue["onam"].festival_definitions()[0]["in_solar_month"] is True
+    assert catalogue["pongal"].festival_definitions() == [dict(
+        id="pongal", name="Thai Pongal", rule="solar_month_start", sankranti_index=0, solar_calendar="tamil")]
 
 
 def test_the_engine_accepts_every_base_definition(catalogue):
@@ -168,6 +179,11 @@ def changed(base=GOOD, drop=(), **changes):
     (changed(sankranti_index=3), "sankranti_index", "does not apply"),
     (changed(NAKSHATRA, sankranti_index=12), "sankranti_index", "0..11"),
     (changed(avoid_bhadra="yes"), "avoid_bhadra", "true or false"),
+    (changed(avoid_bhadra=True), "avoid_bhadra", "only with priority"),
+    (changed(NAKSHATRA, rule="solar_month_start", drop=["nakshatra"], solar_calendar="tamizh"), "solar_calendar",
+     "unknown value 'tamizh'"),
+    (changed(NAKSHATRA, rule="solar_month_start", drop=["nakshatra"]), "solar_calendar", "required by rule"),
+    (changed(NAKSHATRA, solar_calendar="tamil"), "solar_calendar", "does not apply"),
     (changed(regions=["tamilnadu"]), "regions", "unknown region"),
     (changed(regions=[]), "regions", "non-empty"),
     (changed(drop=["devanagari"]), "devanagari", "missing"),
@@ -179,6 +195,8 @@ def changed(base=GOOD, drop=(), **changes):
     (changed(rule="ekadashi", tithi="Shukla Ekadashi"), "purnimanta_month", "missing"),
     (changed(rule="ekadashi", tithi="Shukla Ekadashi", adhika_maasa="adhika_only"), "lunar_month", "give no month"),
     (changed(rule="monthly", drop=["lunar_month"], month_rule="at_moonrise"), "month_rule", "unknown value"),
+    (changed(rule="monthly", drop=["lunar_month"], month_rule="tithi_at_moonrise", priority="kaala_vyapti",
+             kaala="pradosha"), "priority", "does not apply to month_rule"),
 ])
 def test_a_bad_entry_is_refused_naming_file_entry_and_field(tmp_path, entry, field, message):
     path = write_catalogue(tmp_path / "mine.toml", entry)
@@ -227,19 +245,22 @@ def test_a_user_catalogue_adds_to_or_replaces_the_shipped_one(catalogue, tmp_pat
 # ---- published dates ---------------------------------------------------------------------------
 
 def base_rules(entry):
-    """The entry with each extension replaced by the nearest base rule: how the engine places it today."""
+    """The entry with each extension replaced by the nearest base rule: how the engine placed it
+    before it knew the extensions (a solar month's first day: the civil day of its ingress)."""
     changes = dict(avoid_bhadra=False, in_solar_month=False, month_rule=None)
     if entry.priority == "kaala_vyapti":
         changes["priority"] = "vyapti"
     if entry.rule == "tithi_at_moonrise":
         changes["rule"] = "tithi_at_sunrise"
+    if entry.rule == "solar_month_start":
+        changes.update(rule="sankranti", solar_calendar=None)
     return dataclasses.replace(entry, **changes)
 
 
 @lru_cache(maxsize=None)
-def engine_dates(observance, place, year, tradition):
+def engine_dates(observance, place, year, tradition, base=False):
     catalogue = load_catalogue()
-    entry = base_rules(catalogue[observance])
+    entry = base_rules(catalogue[observance]) if base else catalogue[observance]
     lat, lng, alt, offset = PLACES[place]
     if entry.rule == "ekadashi" and entry.lunar_month:
         results = core.py_compute_ekadashis(ekadashi_definitions(), year, lat, lng, alt, offset)
@@ -257,7 +278,7 @@ def ekadashi_definitions():
 def published_cases():
     catalogue = load_catalogue()
     for row in read_table("published.csv"):
-        needs = catalogue[row["observance"]].extensions
+        needs = catalogue[row["observance"]].approximated
         marks = []
         if needs:
             reason = "needs " + ", ".join(needs) + (f"; {row['reason']}" if row["reason"] else "")
@@ -283,3 +304,69 @@ def test_the_published_table_is_well_formed(catalogue):
 def test_published_date(row):
     dates = engine_dates(row["observance"], row["place"], int(row["year"]), row["tradition"])
     assert row["date"] in dates
+
+
+# ---- the rule extensions against the base rules -------------------------------------------------
+
+@pytest.mark.parametrize("observance,place,year,published,base", [
+    # Amavasya fills the pradosha of 10-31 and touches 45 minutes of that of 11-01: the day it
+    # pervades more, where plain vyapti takes the later day.
+    ("diwali_lakshmi_puja", "New Delhi", 2024, "2024-10-31", "2024-11-01"),
+    ("diwali_lakshmi_puja", "New Delhi", 2025, "2025-10-20", "2025-10-21"),
+    # Bhadra (the first half of Purnima, to 01:48 on 08-09) covers all of Purnima in the aparahna
+    # of 08-08: the day it holds outside Bhadra, where vyapti alone gives 08-08.
+    ("raksha_bandhan", "New Delhi", 2025, "2025-08-09", "2025-08-08"),
+    # Makara ingress at 21:06 on 2027-01-14, after Chennai's sunset: Thai 1 is the next day.
+    ("pongal", "Chennai", 2027, "2027-01-15", "2027-01-14"),
+    # Bengali months begin on the day after the ingress's civil day.
+    ("pohela_boishakh", "Kolkata", 2025, "2025-04-15", "2025-04-14"),
+])
+def test_an_extension_gives_the_published_date_where_the_base_rule_does_not(observance, place, year, published, base):
+    assert engine_dates(observance, place, year, "") == [published]
+    assert engine_dates(observance, place, year, "", base=True) == [base]
+
+
+def moonrise_tithi(date, place):
+    raw = core.moon_day(date.year, date.month, date.day, *place)
+    if raw["moonrise_jd"] is None:
+        return None
+    elongation = (core.py_tropical_longitude(raw["moonrise_jd"], core.PLANET_MOON)
+                  - core.py_tropical_longitude(raw["moonrise_jd"], core.PLANET_SUN)) % 360.0
+    return int(elongation // 12) + 1
+
+
+def test_sankashti_is_kept_on_the_day_whose_moonrise_holds_chaturthi(catalogue):
+    definitions = catalogue["sankashti_chaturthi"].festival_definitions()
+    moved = 0
+    for year in (2025, 2026):
+        base = {r["festival_id"]: ymd(r) for r in core.py_compute_festivals(
+            base_rules(catalogue["sankashti_chaturthi"]).festival_definitions(), year, *NEW_DELHI)}
+        for r in core.py_compute_festivals(definitions, year, *NEW_DELHI):
+            day = dt.date.fromisoformat(ymd(r))
+            before = day - dt.timedelta(days=1)
+            assert r["priority_applied"] == "tithi_at_moonrise"
+            if moonrise_tithi(day, NEW_DELHI) != 19:
+                # Neither moonrise holds it: the day at whose sunrise it prevails.
+                assert moonrise_tithi(before, NEW_DELHI) != 19 and ymd(r) == base[r["festival_id"]]
+            elif ymd(r) != base[r["festival_id"]]:
+                moved += 1  # the moonrise of the day before the sunrise day holds it
+                assert (day + dt.timedelta(days=1)).isoformat() == base[r["festival_id"]]
+    assert moved >= 5  # the base rule misses these: 2025-03-17, 2025-04-16, 2025-06-14, ...
+
+
+@pytest.mark.parametrize("observance,place,month_rasi,nakshatra,year,base", [
+    # Thiruvonam at sunrise on 2025-08-09 lies before the Simha ingress (08-17): the base rule's
+    # nearest day is in Karkidakam, the Onam of Chingam is 2025-09-05.
+    ("onam", KOCHI, 5, 22, 2025, "2025-08-09"),
+    ("thaipusam", CHENNAI, 10, 8, 2026, "2026-01-05"),
+    ("panguni_uttiram", CHENNAI, 12, 12, 2026, "2026-03-05"),
+])
+def test_a_nakshatra_day_inside_its_solar_month(catalogue, observance, place, month_rasi, nakshatra, year, base):
+    entry = catalogue[observance]
+    (r,) = core.py_compute_festivals(entry.festival_definitions(), year, *place)
+    (b,) = core.py_compute_festivals(base_rules(entry).festival_definitions(), year, *place)
+    assert ymd(b) == base and ymd(r) != base
+    sun = core.sun_sign(r["year"], r["month"], r["day"], *place)
+    assert sun["rasi"]["number"] == month_rasi  # the Sun in the month's rasi at that sunrise
+    raw = core.py_compute_almarind(r["year"], r["month"], r["day"], *place, 0)
+    assert raw["nakshatra"]["number"] == nakshatra

@@ -317,6 +317,10 @@ def test_missing_required_key_is_a_key_error(missing):
     ("sankranti_index", "0", TypeError, "'str' object cannot be interpreted as an integer"),
     ("nakshatra", -1, OverflowError, "out of range integral type conversion attempted"),
     ("sankranti_index", 2**32, OverflowError, "out of range integral type conversion attempted"),
+    ("avoid_bhadra", "yes", TypeError, "'str' object cannot be converted to 'PyBool'"),
+    ("in_solar_month", 1, TypeError, "'int' object cannot be converted to 'PyBool'"),
+    ("solar_calendar", "tamizh", ValueError,
+     "festival 'g': solar_calendar must be 'tamil', 'malayalam' or 'bengali', not 'tamizh'"),
 ])
 def test_badly_typed_values(key, value, error, message):
     with pytest.raises(error) as info:
@@ -374,3 +378,21 @@ def test_tithi_is_searched_in_the_month_of_its_own_ingress(year, month, tithi, d
     [r] = festivals([tithi_def("f", month, tithi)], year)
     assert ymd(r) == date
     assert tithi_at(r["sunrise_jd"]) == tithi
+
+
+# ---- the measured kaala rule: its tie when the tithi fills the kaala of both days -----------------
+
+@pytest.mark.parametrize("month,tithi,year,date,joined", [
+    # Magha Krishna Chaturthi fills the nishita of 2025-02-15 and of 02-16: Chaturthi is kept
+    # joined with Panchami, the later day (plain vyapti gives the later day whatever the tithi).
+    (11, 19, 2025, "2025-02-16", "after it (the later day)"),
+    # Chaitra Shukla Trayodashi fills the nishita of 2024-04-20 and 04-21: joined with Dvadashi.
+    (1, 13, 2024, "2024-04-20", "before it (the earlier day)"),
+])
+def test_kaala_vyapti_filling_both_days_follows_the_pairing_of_tithis(month, tithi, year, date, joined):
+    d = dict(id="x", name="X", rule=TITHI, lunar_month=month, tithi=tithi, priority="kaala_vyapti", kaala="nishita")
+    (r,) = festivals([d], year)
+    assert ymd(r) == date and (r["priority_applied"], r["kaala_applied"]) == ("kaala_vyapti", "nishita")
+    assert "holds 48 min of the nishita kaala of" in r["reasoning"] and joined in r["reasoning"]
+    other = r["alternate"]
+    assert other is not None and ymd(other) != date

@@ -9,13 +9,13 @@ from functools import lru_cache
 import pytest
 
 import almarind
-from almarind import NEW_DELHI, Place, day, observances
-from almarind.catalogue import load_catalogue
+from almarind import CHENNAI, NEW_DELHI, Place, day, observances
+from almarind.catalogue import NEAREST_BASE, load_catalogue
 from test_catalogue import published_cases  # the table's rows, marked where a rule cannot reach them
 
 KOLKATA = Place(22.5726, 88.3639, 0.0, "Asia/Kolkata", "Kolkata")
 CHICAGO = Place(41.8781, -87.6298, 181.0, "America/Chicago", "Chicago")
-PLACES = {"New Delhi": NEW_DELHI, "Kolkata": KOLKATA}
+PLACES = {"New Delhi": NEW_DELHI, "Kolkata": KOLKATA, "Chennai": CHENNAI}
 
 
 @lru_cache(maxsize=None)
@@ -53,6 +53,9 @@ def test_a_year_is_sorted_local_and_explained():
         if entry.rule == "sankranti":
             assert e.limb is None and e.moment.date() == e.date and e.moment.tzinfo is NEW_DELHI.zone
             continue
+        if entry.rule == "solar_month_start":  # the month's first day: the ingress's day or the next
+            assert e.limb is None and (e.date - e.moment.date()).days in (0, 1)
+            continue
         assert e.moment is None and e.limb.start < e.limb.end
         assert e.limb.start.utcoffset() == dt.timedelta(hours=5, minutes=30)
         assert e.limb.number == (entry.nakshatra if entry.rule == "nakshatra_at_sunrise" else entry.tithi)
@@ -72,12 +75,25 @@ def test_limbs_are_the_engines_spans():
     assert ganesh.limb.name == "Shukla Chaturthi" and ganesh.lunar_month == "Bhadrapada"
 
 
-def test_an_approximated_entry_says_so():
-    karwa = the(year_at(2025, NEW_DELHI), "karwa_chauth")
+def test_an_entry_is_placed_by_its_own_rule_and_says_how():
+    events = year_at(2025, NEW_DELHI)
+    karwa = the(events, "karwa_chauth")
+    assert karwa.approximated == () and "moonrise 20:18 on 2025-10-10" in karwa.reasoning
+    diwali = the(events, "diwali_lakshmi_puja")
+    assert (diwali.date, diwali.alternate_date) == (dt.date(2025, 10, 20), dt.date(2025, 10, 21))
+    assert "holds 144 min of the pradosha kaala of 2025-10-20 and 14 min" in diwali.reasoning
+    pongal = the(year_at(2027, CHENNAI), "pongal")
+    assert pongal.date == dt.date(2027, 1, 15) and pongal.moment.date() == dt.date(2027, 1, 14)
+
+
+def test_an_extension_the_engine_lacks_is_approximated_and_says_so(monkeypatch):
+    monkeypatch.setitem(NEAREST_BASE, "tithi_at_moonrise", (dict(month_rule=None), "the tithi at sunrise"))
+    events = observances(2025, NEW_DELHI)
+    karwa = the(events, "karwa_chauth")
     assert karwa.approximated == ("tithi_at_moonrise",)
     assert karwa.reasoning.endswith("Provisional: placed by the nearest base rule "
                                     "(tithi_at_moonrise: the tithi at sunrise).")
-    assert the(year_at(2025, NEW_DELHI), "ganesh_chaturthi").approximated == ()
+    assert the(events, "ganesh_chaturthi").approximated == ()
 
 
 # ---- the adhika month --------------------------------------------------------------------------

@@ -37,13 +37,18 @@ double within_date(double jd, double local_midnight) {
 
 }  // namespace
 
+double date_moonrise(const CivilDate& date, const Observer& observer) {
+    const double m = observer.time.local_midnight(date);
+    return within_date(moon_event_after(m, observer.place, SE_CALC_RISE), m);
+}
+
 MoonDay compute_moon_day(const CivilDate& date, const Observer& observer) {
     check_date_place(date, observer);
     ensure_initialised();
     CallScope scope;
     const double m = observer.time.local_midnight(date);
     MoonDay r;
-    r.moonrise_jd = within_date(moon_event_after(m, observer.place, SE_CALC_RISE), m);
+    r.moonrise_jd = date_moonrise(date, observer);
     r.moonset_jd = within_date(moon_event_after(m, observer.place, SE_CALC_SET), m);
     r.moment_jd = date_limb_moment(date, observer);
     const double lon = angle_at(Angle::SiderealMoon, r.moment_jd);

@@ -20,6 +20,10 @@ struct MoonDay {
     double rasi_end_jd = 0.0;  // UT: when the Moon enters the next rasi
 };
 
+// The moonrise of the local date (UT), by the rule above: 0.0 when the Moon does not rise before
+// the next local midnight. Inputs are not validated; the session must be started.
+double date_moonrise(const CivilDate& date, const Observer& observer);
+
 // The Moon of one local date at a place (lat, lng degrees; alt metres; offset seconds east).
 // A moonrise (moonset) is the first one after local midnight when it comes before the next local
 // midnight. Validates its inputs (InvalidValue naming the argument). Starts the session.

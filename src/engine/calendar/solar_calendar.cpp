@@ -79,6 +79,26 @@ std::int64_t day_count(double later_midnight, double earlier_midnight) {
 
 }  // namespace
 
+std::optional<SolarCalendar> solar_calendar_from_label(std::string_view label) {
+    if (label == "tamil") return SolarCalendar::Tamil;
+    if (label == "malayalam") return SolarCalendar::Malayalam;
+    if (label == "bengali") return SolarCalendar::Bengali;
+    return std::nullopt;
+}
+
+std::string_view solar_month_name(SolarCalendar calendar, std::uint32_t rasi) {
+    switch (calendar) {
+        case SolarCalendar::Tamil: return kTamilMonths[rasi % 12];
+        case SolarCalendar::Malayalam: return kMalayalamMonths[rasi % 12];
+        case SolarCalendar::Bengali: return kBengaliMonths[rasi % 12];
+    }
+    return {};
+}
+
+double solar_month_first_midnight(SolarCalendar calendar, double sankranti_jd, const Observer& observer) {
+    return month_start_midnight(calendar, sankranti_jd, observer);
+}
+
 SunSign compute_sun_sign(const CivilDate& date, const Observer& observer) {
     check_date_place(date, observer);
     ensure_initialised();

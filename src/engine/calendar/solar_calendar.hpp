@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "civil/observer.hpp"
@@ -23,6 +24,17 @@ struct SunSign {
 SunSign compute_sun_sign(const CivilDate& date, const Observer& observer);
 
 enum class SolarCalendar { Tamil, Malayalam, Bengali };
+
+// "tamil", "malayalam" or "bengali" (exactly); none for any other text.
+std::optional<SolarCalendar> solar_calendar_from_label(std::string_view label);
+
+// The regional month's name for the Sun's rasi (0 = Mesha).
+std::string_view solar_month_name(SolarCalendar calendar, std::uint32_t rasi);
+
+// The local midnight (UT JD) of the civil day on which the month opened by the sankranti at
+// `sankranti_jd` begins, by the calendar's own cut-off (see solar_calendar.cpp). The session must
+// be started.
+double solar_month_first_midnight(SolarCalendar calendar, double sankranti_jd, const Observer& observer);
 
 struct SolarDate {
     std::string_view month;        // the regional month name

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/solar_calendar.hpp"
 #include "observance/kaala.hpp"
 #include "civil/observer.hpp"
 
@@ -16,7 +17,8 @@ namespace almarind {
 struct FestivalDef {
     std::string id;
     std::string name;
-    std::string rule;  // "sankranti", "tithi_at_sunrise" or "nakshatra_at_sunrise"
+    // "sankranti", "solar_month_start", "tithi_at_sunrise", "tithi_at_moonrise" or "nakshatra_at_sunrise"
+    std::string rule;
     std::optional<std::uint32_t> sankranti_index;
     std::optional<std::uint32_t> nakshatra;
     std::uint32_t lunar_month = 0;  // 1 = Chaitra ... 12 = Phalguna
@@ -25,6 +27,13 @@ struct FestivalDef {
     Priority priority = Priority::Paraviddha;
     AdhikaMaasa adhika_maasa = AdhikaMaasa::NijaOnly;
     Kaala kaala = Kaala::Sunrise;
+    // Under a vyapti priority: the tithi counts only outside Bhadra (Vishti karana).
+    bool avoid_bhadra = false;
+    // Rule "nakshatra_at_sunrise": the nakshatra's day inside the solar month that the ingress
+    // opens, not the one nearest the ingress.
+    bool in_solar_month = false;
+    // Rule "solar_month_start": the regional calendar whose month the ingress opens.
+    std::optional<SolarCalendar> solar_calendar;
 };
 
 struct FestivalAlternate {

@@ -70,13 +70,14 @@ constexpr std::array<LabelRow<Kaala>, 26> kKaalaLabels = {{
     {"sangava_full", Kaala::FullDay},
 }};
 
-constexpr std::array<LabelRow<Priority>, 6> kPriorityLabels = {{
+constexpr std::array<LabelRow<Priority>, 7> kPriorityLabels = {{
     {"earlier", Priority::Puurvaviddha},
     {"purvaviddha", Priority::Puurvaviddha},
     {"puurvaviddha", Priority::Puurvaviddha},
     {"purva_viddha", Priority::Puurvaviddha},
     {"vyapti", Priority::Vyapti},
     {"vyaapti", Priority::Vyapti},
+    {"kaala_vyapti", Priority::KaalaVyapti},
 }};
 
 constexpr std::array<LabelRow<AdhikaMaasa>, 5> kAdhikaMaasaLabels = {{

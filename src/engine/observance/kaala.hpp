@@ -26,9 +26,10 @@ struct Kaala {
     Member member;
 };
 
-// Which of two candidate days a festival prefers.
+// Which of two candidate days a festival prefers. KaalaVyapti: the day whose kaala the tithi
+// prevails in, measured, with the customary tie rule (observance/festival.cpp).
 struct Priority {
-    enum Member : std::uint8_t { Paraviddha, Puurvaviddha, Vyapti };
+    enum Member : std::uint8_t { Paraviddha, Puurvaviddha, Vyapti, KaalaVyapti };
     constexpr Priority(Member m = Paraviddha) : member(m) {}
     constexpr operator Member() const { return member; }
     static Priority from_label(std::string_view label);

@@ -1,5 +1,6 @@
 #include "observance/tithi.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "astro/ephemeris.hpp"
@@ -36,6 +37,42 @@ bool tithi_present_in_window(std::uint32_t tithi, double start, double end) {
     if (!s) s = find_crossing_forward(Angle::Elongation, start, opening, 2.0);
     const std::optional<double> e = find_crossing_forward(Angle::Elongation, start, closing, 2.0);
     return s && e && *e > *s && *e > start && *s < end;
+}
+
+ElongationArc tithi_arc(std::uint32_t tithi, bool avoid_bhadra) {
+    const double lo = (static_cast<double>(tithi) - 1.0) * 12.0;
+    const ElongationArc whole{lo, lo + 12.0};
+    if (!avoid_bhadra) return whole;
+    // Karanas 1..60 of six degrees each; 2..57 cycle through the seven movable ones, Vishti last.
+    const auto vishti = [](std::uint32_t k) { return k >= 2 && k <= 57 && (k - 2) % 7 == 6; };
+    if (vishti(2 * tithi - 1)) return {lo + 6.0, lo + 12.0};
+    if (vishti(2 * tithi)) return {lo, lo + 6.0};
+    return whole;
+}
+
+std::optional<Span> arc_span_near(ElongationArc arc, double start) {
+    ensure_initialised();
+    constexpr double kReach = 2.0;
+    const auto span_from = [&](double s) -> std::optional<Span> {
+        const std::optional<double> e = find_crossing_forward(Angle::Elongation, s, arc.hi, kReach);
+        if (!e) return std::nullopt;
+        return Span{s, *e};
+    };
+    if (const std::optional<double> s = find_crossing_backward(Angle::Elongation, start, arc.lo, kReach)) {
+        const std::optional<Span> span = span_from(*s);
+        if (span && span->end > start) return span;
+    }
+    if (const std::optional<double> s = find_crossing_forward(Angle::Elongation, start, arc.lo, kReach)) {
+        return span_from(*s);
+    }
+    return std::nullopt;
+}
+
+double arc_cover(ElongationArc arc, double start, double end) {
+    const std::optional<Span> span = arc_span_near(arc, start);
+    if (!span) return 0.0;
+    const double cover = std::min(span->end, end) - std::max(span->start, start);
+    return cover > 0.0 ? cover : 0.0;
 }
 
 std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd, const Observer& observer) {

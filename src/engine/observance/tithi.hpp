@@ -15,6 +15,29 @@ std::uint32_t tithi_at_jd(double jd);
 // Whether any part of the tithi's span overlaps [start, end] (UT, start <= end).
 bool tithi_present_in_window(std::uint32_t tithi, double start, double end);
 
+// An arc of elongation, [lo, hi) degrees (hi up to 360), and its span in time.
+struct ElongationArc {
+    double lo;
+    double hi;
+};
+struct Span {
+    double start;
+    double end;
+};
+
+// The tithi's arc: [12(t - 1), 12t); with `avoid_bhadra`, the half of it outside Vishti karana
+// (Bhadra), which fills the second half of Shukla Chaturthi, Shukla Ekadashi, Krishna Tritiya and
+// Krishna Dashami and the first half of Shukla Ashtami, Purnima, Krishna Saptami and Krishna
+// Chaturdashi (the movable karana of the seven that recurs eight times a month).
+ElongationArc tithi_arc(std::uint32_t tithi, bool avoid_bhadra);
+
+// The span of the arc in progress at `start`, or else of the first one to begin within two days
+// after it; none when neither is found.
+std::optional<Span> arc_span_near(ElongationArc arc, double start);
+
+// The part of [start, end] that the arc's span near `start` covers, in days (0 when none).
+double arc_cover(ElongationArc arc, double start, double end);
+
 // The first sunrise of the civil days from the one containing start_jd up to end_jd at which the
 // tithi prevails; failing that, the first at which the preceding tithi prevails (a kshaya tithi).
 std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd, const Observer& observer);

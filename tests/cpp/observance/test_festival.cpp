@@ -225,5 +225,35 @@ TEST(RequireSortable, NaNKeyIsAnInternalFailure) {
     }
 }
 
+// Bhadra (Vishti karana) fills one half of eight tithis a month; the rest of each is kept.
+TEST(TithiArc, BhadraHalvesAreLeftOut) {
+    struct Case { std::uint32_t tithi; double lo; double hi; };
+    const Case cases[] = {
+        {4, 36.0, 42.0},    {8, 90.0, 96.0},    {11, 120.0, 126.0}, {15, 174.0, 180.0},
+        {18, 204.0, 210.0}, {22, 258.0, 264.0}, {25, 288.0, 294.0}, {29, 342.0, 348.0},
+        {1, 0.0, 12.0},     {14, 156.0, 168.0}, {30, 348.0, 360.0},
+    };
+    for (const Case& c : cases) {
+        const ElongationArc arc = tithi_arc(c.tithi, true);
+        EXPECT_EQ(arc.lo, c.lo) << "tithi " << c.tithi;
+        EXPECT_EQ(arc.hi, c.hi) << "tithi " << c.tithi;
+        const ElongationArc whole = tithi_arc(c.tithi, false);
+        EXPECT_EQ(whole.hi - whole.lo, 12.0);
+    }
+}
+
+// The cover of a window by the tithi's span agrees with the presence test, and is bounded by both.
+TEST(TithiArc, CoverMatchesPresence) {
+    const double start = 2460615.0;  // 2024-10-31 12:00 UT, in Amavasya's pradosha at New Delhi
+    for (double offset = -1.0; offset <= 1.0; offset += 0.25) {
+        const double a = start + offset;
+        const double b = a + 0.1;
+        const double cover = arc_cover(tithi_arc(30, false), a, b);
+        EXPECT_GE(cover, 0.0);
+        EXPECT_LE(cover, b - a);
+        EXPECT_EQ(cover > 0.0, tithi_present_in_window(30, a, b)) << "offset " << offset;
+    }
+}
+
 }  // namespace
 }  // namespace almarind

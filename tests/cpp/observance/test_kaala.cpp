@@ -53,6 +53,8 @@ TEST(ObservanceLabels, PriorityAndAdhikaMaasa) {
         {"vyaapti", Priority::Vyapti},            {"paraviddha", Priority::Paraviddha},
         {"", Priority::Paraviddha},               {" vyapti", Priority::Paraviddha},
         {"later", Priority::Paraviddha},          {"vyāpti", Priority::Paraviddha},
+        {"kaala_vyapti", Priority::KaalaVyapti},  {"Kaala_Vyapti", Priority::KaalaVyapti},
+        {"kaalavyapti", Priority::Paraviddha},
     };
     for (const auto& c : priorities) {
         EXPECT_EQ(Priority::from_label(c.label), c.expected) << "label '" << c.label << "'";
