@@ -306,7 +306,7 @@ class _Year:
             reasoning += f" Provisional: placed by the nearest base rule ({instead})."
         fields.setdefault("tradition", entry.tradition)
         return Event(id=entry.id, name=fields.pop("name", entry.name), devanagari=entry.devanagari,
-                     kind="monthly" if entry.rule == "monthly" else entry.kind,  # type: ignore[arg-type]
+                     kind="monthly" if entry.rule == "monthly" else entry.kind,
                      date=date, place=self.place, regions=entry.regions, description=entry.description,
                      textual_rule=entry.textual_rule, reasoning=reasoning, approximated=approximated,
                      **fields)
