@@ -13,11 +13,12 @@ import math
 import os
 import re
 import sys
-from typing import Any, Callable, Sequence
+from typing import Any, Callable, Iterable, Mapping, NoReturn, Sequence
 
 import almarind
 from almarind import __version__, _core
 from almarind.place import NEW_DELHI, Place, load_zone
+from almarind.results import Limb
 
 COMMANDS = ("day", "month", "year", "festivals", "ekadashis", "shraddha", "table")
 FORMATS = ("text", "json", "csv", "ics", "html")
@@ -53,7 +54,7 @@ class UsageError(Exception):
 class _Parser(argparse.ArgumentParser):
     """argparse with its error on one line (still exit code 2)."""
 
-    def error(self, message: str):  # type: ignore[override]
+    def error(self, message: str) -> NoReturn:
         self.exit(2, f"{self.prog}: error: {message} (see --help)\n")
 
 
@@ -79,7 +80,7 @@ def _year(text: str) -> int:
     return int(text)
 
 
-def _bounded(name: str, low: float, high: float):
+def _bounded(name: str, low: float, high: float) -> Callable[[str], float]:
     def parse(text: str) -> float:
         try:
             value = float(text)
@@ -277,7 +278,8 @@ def _days(start: _dt.date, end: _dt.date, place: Place, extras: bool = False) ->
     return [published_tables(d) for d in raw]
 
 
-def _observances(year: int, place: Place, traditions=None, regions=None) -> list[Any]:
+def _observances(year: int, place: Place, traditions: Sequence[str] | None = None,
+                 regions: Sequence[str] | None = None) -> list[Any]:
     compute = getattr(almarind, "observances", None)
     if compute is None:
         raise UsageError("observances: this build of almarind has no observance catalogue yet")
@@ -294,11 +296,11 @@ def _today(place: Place) -> _dt.date:
     return _dt.datetime.now(place.zone).date()
 
 
-def _tithi_spans(days) -> list:
+def _tithi_spans(days: Iterable[almarind.Day]) -> list[Limb]:
     return [t for d in days for t in d.tithis]
 
 
-def _run_day(args, place: Place) -> str | bytes:
+def _run_day(args: argparse.Namespace, place: Place) -> str | bytes:
     from almarind.output import tables, text
 
     date = args.date or _today(place)
@@ -316,7 +318,7 @@ def _run_day(args, place: Place) -> str | bytes:
     return text.day_page(day)
 
 
-def _run_month(args, place: Place) -> str | bytes:
+def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
     from almarind.output import tables, text
 
     if args.month is None:
@@ -349,7 +351,7 @@ def _run_month(args, place: Place) -> str | bytes:
     return text.month_table(days, events)
 
 
-def _run_events(args, place: Place) -> str | bytes:
+def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
     from almarind.output import tables, text
 
     year = args.year or _today(place).year
@@ -364,7 +366,7 @@ def _run_events(args, place: Place) -> str | bytes:
         return tables.to_csv([tables.event_row(e) for e in events], tables.EVENT_COLUMNS)
     if args.format == "ics":
         from almarind.output import ics
-        tithis = ()
+        tithis: Sequence[Limb] = ()
         if args.tithis:
             tithis = _tithi_spans(_days(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place))
         return ics.calendar(events, place, tithis, f"almarind {args.command} {year}")
@@ -376,13 +378,14 @@ def _run_events(args, place: Place) -> str | bytes:
 _SHRADDHA_MARGIN_DAYS = 40
 
 
-def _run_shraddha(args, place: Place) -> str | bytes:
+def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
     from almarind.output import tables, text
     from almarind.zones import transitions_for_dates
 
     death = args.death
     lat, lng, alt = place.latitude, place.longitude, place.altitude
     # The place's civil time over the span the rites fall in: each date read with its own offset.
+    result: Mapping[str, Any]
     if args.timeline:
         monthly, annual, pitru = 12, 10, 10
         last = _dt.date(min(death.year + max(annual, pitru) + 1, 9998), 12, 31)
@@ -394,10 +397,11 @@ def _run_shraddha(args, place: Place) -> str | bytes:
         year = args.year or _today(place).year
         table = transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone,
                                       margin_days=_SHRADDHA_MARGIN_DAYS)
-        result = _core.shraddha(death.year, death.month, death.day, year, lat, lng, alt, table)
-        if result is None:
+        one = _core.shraddha(death.year, death.month, death.day, year, lat, lng, alt, table)
+        if one is None:
             raise UsageError(f"shraddha: no shraddha date of a death on {death.isoformat()} "
                              f"falls in {year}")
+        result = one
         title = f"Shraddha in {year} of a death on {death.isoformat()} at {place}"
     if args.format == "json":
         return tables.to_json(result)
@@ -439,9 +443,11 @@ def _table_places(path: str) -> list[Place]:
             rows = list(csv.DictReader(f))
     except OSError as e:
         raise UsageError(f"--places: cannot read {path!r}: {e.strerror or e}") from None
-    places = []
+    places: list[Place] = []
     for n, row in enumerate(rows, start=2):
-        get = lambda k: (row.get(k) or "").strip()  # noqa: E731
+        def get(key: str, row: dict[str, str | None] = row) -> str:
+            return (row.get(key) or "").strip()
+
         try:
             if not get("latitude") and not get("longitude"):
                 places.append(Place.find(get("name")))
@@ -456,7 +462,7 @@ def _table_places(path: str) -> list[Place]:
     return places
 
 
-def _run_table(args, _place: Place) -> str:
+def _run_table(args: argparse.Namespace, _place: Place) -> str:
     from almarind._columns import schema
     from almarind.output.progress import progress
     from almarind.table import batches, check_columns, tasks, write_batches

@@ -55,7 +55,7 @@ from dataclasses import dataclass
 from functools import cache
 from importlib import resources
 from pathlib import Path
-from typing import Any, Collection, Iterable, Iterator, NoReturn, Sequence, cast
+from typing import Any, Collection, Iterable, Iterator, Literal, NoReturn, Sequence, cast
 
 __all__ = [
     "Catalogue", "Observance", "load_catalogue", "SHIPPED", "REGIONS", "KINDS", "EXTENSIONS", "NEAREST_BASE",
@@ -77,6 +77,7 @@ NAKSHATRAS = ("Ashwini", "Bharani", "Krittika", "Rohini", "Mrigashira", "Ardra",
               "Vishakha", "Anuradha", "Jyeshtha", "Mula", "Purva Ashadha", "Uttara Ashadha", "Shravana",
               "Dhanishta", "Shatabhisha", "Purva Bhadrapada", "Uttara Bhadrapada", "Revati")
 KINDS = ("festival", "jayanti", "new_year", "vrat", "ekadashi", "sankranti")
+EntryKind = Literal["festival", "jayanti", "new_year", "vrat", "ekadashi", "sankranti"]
 TRADITIONS = ("smartha", "vaishnava", "both")
 REGIONS = frozenset({
     "all_india", "north_india", "andhra_pradesh", "assam", "bengal", "bihar", "goa", "gujarat",
@@ -141,7 +142,7 @@ class Observance:
     id: str
     name: str
     devanagari: str
-    kind: str
+    kind: EntryKind
     rule: str
     tradition: str
     regions: tuple[str, ...]

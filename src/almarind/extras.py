@@ -50,6 +50,17 @@ _AUSPICIOUS = {"brahma_muhurta": True, "durmuhurtam": False, "varjyam": False,
 _UTC = _dt.timezone.utc
 
 
+PeriodKind = Literal["brahma_muhurta", "durmuhurtam", "varjyam", "amrit_kalam", "pradosha", "sutak"]
+
+
+def _certain(jd: float, tz: Any, field: str) -> _dt.datetime:
+    """An instant the engine always gives (never the 0.0 or NaN of a missing event)."""
+    moment = _instant(jd, tz)
+    if moment is None:
+        raise ValueError(f"{field}: the engine gave no instant ({jd!r})")
+    return moment
+
+
 def _moment(jd: float | None, tz: Any) -> _dt.datetime | None:
     """An instant of the engine (None where absent) as an aware datetime; None, too, for an
     instant before the year 1, which datetime cannot hold (the year before the first dates)."""
@@ -170,7 +181,7 @@ class Period(_Result):
     """A span of the day beyond the four windows: Brahma Muhurta, a Durmuhurtam, a Varjyam, an
     Amrita Kalam (with the nakshatra whose span it is counted in), Pradosha, or an eclipse's Sutak."""
 
-    kind: Literal["brahma_muhurta", "durmuhurtam", "varjyam", "amrit_kalam", "pradosha", "sutak"]
+    kind: PeriodKind
     name: str
     start: _dt.datetime
     end: _dt.datetime
@@ -180,11 +191,11 @@ class Period(_Result):
     nakshatra: str | None = None
 
     @classmethod
-    def from_raw(cls, kind: str, raw: Mapping[str, Any], tz: Any) -> Period:
+    def from_raw(cls, kind: PeriodKind, raw: Mapping[str, Any], tz: Any) -> Period:
         if kind not in PERIOD_KINDS:
             raise ValueError(f"kind: expected one of {', '.join(PERIOD_KINDS)}, got {kind!r}")
-        return cls(kind, _PERIOD_NAMES[kind], _instant(raw["start_jd"], tz),  # type: ignore[arg-type]
-                   _instant(raw["end_jd"], tz), _AUSPICIOUS[kind], raw["start_jd"], raw["end_jd"],
+        return cls(kind, _PERIOD_NAMES[kind], _certain(raw["start_jd"], tz, "start_jd"),
+                   _certain(raw["end_jd"], tz, "end_jd"), _AUSPICIOUS[kind], raw["start_jd"], raw["end_jd"],
                    raw.get("nakshatra_name"))
 
     def __str__(self) -> str:
@@ -207,10 +218,10 @@ class Muhurtas(_Result):
 
     @classmethod
     def from_raw(cls, raw: Mapping[str, Any], tz: Any) -> Muhurtas:
-        def one(kind: str) -> Period | None:
+        def one(kind: PeriodKind) -> Period | None:
             return None if raw[kind] is None else Period.from_raw(kind, raw[kind], tz)
 
-        def many(kind: str) -> tuple[Period, ...]:
+        def many(kind: PeriodKind) -> tuple[Period, ...]:
             return tuple(Period.from_raw(kind, w, tz) for w in raw[kind])
 
         return cls(one("brahma_muhurta"), many("durmuhurtam"), many("varjyam"),
@@ -242,8 +253,8 @@ class Hora(_Result):
         def at(jd: float) -> _dt.datetime:
             moment = seen.get(jd)
             if moment is None:
-                moment = seen[jd] = _instant(jd, tz)  # type: ignore[assignment]
-            return moment  # type: ignore[return-value]
+                moment = seen[jd] = _certain(jd, tz, "hora")
+            return moment
 
         return tuple(cls(h["number"], h["lord"], "day" if h["is_day"] else "night",
                          at(h["start_jd"]), at(h["end_jd"]), h["start_jd"], h["end_jd"])
@@ -287,8 +298,9 @@ def extras_from_raw(date: _dt.date, place: Place, raw: Mapping[str, Any]) -> Ext
         moon = Moon(moon.moonrise, None, moon.rasi, moon.rasi_number, moon.rasi_until,
                     moon.moonrise_jd, None, moon.rasi_until_jd)
     periods = raw["periods"]
+    tamil, malayalam, bengali = (SolarDate.from_raw(date, raw[c], tz) for c in CALENDARS)
     return Extras(moon, SunSign.from_raw(raw["sun"], tz), Samvat.from_raw(raw["samvat"], tz),
-                  *(SolarDate.from_raw(date, raw[c], tz) for c in CALENDARS),
+                  tamil, malayalam, bengali,
                   Muhurtas.from_raw(periods, tz), Hora.all_from_raw(periods["hora"], tz))
 
 
@@ -329,7 +341,8 @@ def extras_for_dates(start: _dt.date, end: _dt.date, place: Place, ayanamsa: str
     for date, offset, raw in zip(dates, offsets, raws):
         later = midnight_offset(date + _dt.timedelta(days=1), place.zone)
         if later < offset:
-            moon = _core.moon_day(date.year, date.month, date.day, *_place_args(place), later, ayanamsa)
+            moon: Mapping[str, Any] = _core.moon_day(date.year, date.month, date.day, *_place_args(place),
+                                                     later, ayanamsa)
             raw = dict(raw, moon={key: raw["moon"][key] if raw["moon"][key] is not None else moon[key]
                                   for key in raw["moon"]})
         out.append(extras_from_raw(date, place, raw))
@@ -401,8 +414,9 @@ class Eclipse(_Result):
             return _instant(at[key], tz) if key in at else None
 
         sutak = raw["sutak"]
-        return cls(raw["kind"], raw["type"], _instant(raw["max_jd"], _UTC),  # type: ignore[arg-type]
-                   _instant(raw["begin_jd"], _UTC), _instant(raw["end_jd"], _UTC), raw["visible"],
+        return cls(raw["kind"], raw["type"], _certain(raw["max_jd"], _UTC, "max_jd"),
+                   _certain(raw["begin_jd"], _UTC, "begin_jd"), _certain(raw["end_jd"], _UTC, "end_jd"),
+                   raw["visible"],
                    local("begin_jd"), local("max_jd"), local("end_jd"), local("visible_begin_jd"),
                    local("visible_end_jd"), bool(at.get("max_visible", False)),
                    None if sutak is None else Period.from_raw("sutak", sutak, tz), place,

@@ -11,7 +11,8 @@ Vaishnava date of the adhika-month ekadashis and the parana windows.
 from __future__ import annotations
 
 import datetime as _dt
-from typing import Any, Callable
+from collections.abc import Sized
+from typing import TYPE_CHECKING, Any, Callable, Iterable, Literal, Mapping, TypeVar
 
 from almarind import _core
 from almarind._dates import almanac_weekday
@@ -24,6 +25,11 @@ from almarind.place import Place
 from almarind.results import Limb, _clock
 from almarind.zones import jd_to_datetime, midnight_offset, transitions_for_dates
 
+if TYPE_CHECKING:
+    from almarind._core import Ekadashi, Festival, FiveLimbs
+
+_R = TypeVar("_R")
+
 __all__ = ["observances", "FIRST_YEAR", "LAST_YEAR"]
 
 # The years whose neighbouring days (a lunar month reaches into the years either side) the
@@ -35,7 +41,8 @@ _ONE_DAY = _dt.timedelta(days=1)
 _ARUNODAYA_DAYS = 96 / 1440  # Arunodaya: 96 minutes (four ghatikas) before sunrise
 
 
-def observances(year: int, place: Place, *, traditions=None, regions=None,
+def observances(year: int, place: Place, *, traditions: str | Iterable[str] | None = None,
+                regions: str | Iterable[str] | None = None,
                 catalogue: Catalogue | None = None) -> list[Event]:
     """The observances of ``year`` at ``place``: one list of :class:`~almarind.events.Event`
     sorted by local date (then catalogue order).
@@ -97,7 +104,7 @@ def observances(year: int, place: Place, *, traditions=None, regions=None,
     elif not isinstance(catalogue, Catalogue):
         raise TypeError(f"catalogue: expected an almarind.catalogue.Catalogue, got {type(catalogue).__name__}")
     for field, value in (("traditions", traditions), ("regions", regions)):
-        if value is not None and not isinstance(value, str) and hasattr(value, "__len__") and not len(value):
+        if value is not None and not isinstance(value, str) and isinstance(value, Sized) and not len(value):
             raise ValueError(f"{field}: empty; give None for all, or at least one name")
     chosen = catalogue.select(traditions=traditions, regions=regions)
     wanted = None if traditions is None else {traditions} if isinstance(traditions, str) else set(traditions)
@@ -114,12 +121,21 @@ def _require_year(year: object) -> int:
 
 # ---- the engine at the place's civil time --------------------------------------------------------
 
-def _definitions(year: int, base: list[Observance]) -> tuple[list[dict], list[dict], dict[str, float]]:
+def _number(value: int | None, field: str, entry: Observance) -> int:
+    """A number the entry's rule requires (the catalogue checks it is there)."""
+    if value is None:
+        raise ValueError(f"{field}: missing in entry {entry.id!r}, whose rule {entry.rule!r} needs it")
+    return value
+
+
+def _definitions(year: int, base: list[Observance]
+                 ) -> tuple[list[dict[str, Any]], list[dict[str, Any]], dict[str, float]]:
     """The engine's festival and ekadashi definitions of the entries, and the ingress JD of each
     entry whose date an ingress fixes (sankranti and solar-month rules) in the year."""
     sankrantis = _core.py_compute_sankrantis(year)
-    ingress = {e.id: sankrantis[e.sankranti_index]["jd"] for e in base
-               if e.rule in _INGRESS_RULES and e.sankranti_index < len(sankrantis)}
+    ingress = {e.id: sankrantis[index]["jd"] for e in base if e.rule in _INGRESS_RULES
+               for index in (_number(e.sankranti_index, "sankranti_index", e),)
+               if index < len(sankrantis)}
     return [d for e in base for d in e.festival_definitions()], Catalogue(base).ekadashi_definitions(), ingress
 
 
@@ -128,8 +144,8 @@ def _definitions(year: int, base: list[Observance]) -> tuple[list[dict], list[di
 _TABLE_MARGIN_DAYS = 40
 
 
-def _engine(year: int, place: Place, festival_defs: list[dict],
-            ekadashi_defs: list[dict]) -> tuple[list[dict], list[dict]]:
+def _engine(year: int, place: Place, festival_defs: list[dict[str, Any]],
+            ekadashi_defs: list[dict[str, Any]]) -> tuple[list[Festival], list[Ekadashi]]:
     """The engine's festivals and ekadashis of the year at the place, under the place's civil
     time: one call each with the zone table of the year and its margins (zoneinfo), so that each
     local midnight, local date and clock time in a reasoning is read with the offset in force at
@@ -142,14 +158,14 @@ def _engine(year: int, place: Place, festival_defs: list[dict],
             _core.ekadashis(ekadashi_defs, year, *where, table))
 
 
-def _ymd(r: dict, prefix: str = "") -> _dt.date:
+def _ymd(r: Mapping[str, Any], prefix: str = "") -> _dt.date:
     return _dt.date(r[prefix + "year"], r[prefix + "month"], r[prefix + "day"])
 
 
-def _unique(results: list[dict], key: Callable[[dict], Any]) -> list[dict]:
+def _unique(results: list[_R], key: Callable[[_R], object]) -> list[_R]:
     """The results without repeats of the same occurrence (the same key), first kept."""
-    seen: set = set()
-    kept = []
+    seen: set[object] = set()
+    kept: list[_R] = []
     for r in results:
         k = key(r)
         if k not in seen:
@@ -162,11 +178,11 @@ class _Sky:
     """The engine's almanac of dates at the place (sunrise, sunset, the limbs at sunrise with
     their spans), computed once per date within one observances() call."""
 
-    def __init__(self, place: Place):
+    def __init__(self, place: Place) -> None:
         self.place = place
-        self._raw: dict[_dt.date, dict] = {}
+        self._raw: dict[_dt.date, FiveLimbs] = {}
 
-    def raw(self, day: _dt.date) -> dict:
+    def raw(self, day: _dt.date) -> FiveLimbs:
         raw = self._raw.get(day)
         if raw is None:
             p = self.place
@@ -175,12 +191,15 @@ class _Sky:
                 midnight_offset(day, p.zone), almanac_weekday(day))
         return raw
 
-    def limb(self, kind: str, number: int, day: _dt.date) -> Limb | None:
+    def limb(self, kind: Literal["tithi", "nakshatra"], number: int, day: _dt.date) -> Limb | None:
         """The span of tithi or nakshatra ``number`` nearest ``day``: the one at its sunrise, else at
         the next or the previous sunrise, else a tithi that lies wholly between two sunrises (a
         kshaya tithi, which the engine places on the day it begins). None when none is near."""
         count = 30 if kind == "tithi" else 27
-        after = lambda n: n % count + 1  # noqa: E731
+
+        def after(n: int) -> int:
+            return n % count + 1
+
         days = (day, day + _ONE_DAY, day - _ONE_DAY)
         for d in days:
             span = self.raw(d)[kind]
@@ -258,7 +277,7 @@ class _Sky:
 class _Year:
     """One observances() call: the engine's results for the selected entries, made events."""
 
-    def __init__(self, year: int, place: Place, entries: list[Observance], traditions: set | None):
+    def __init__(self, year: int, place: Place, entries: list[Observance], traditions: set[str] | None) -> None:
         self.year, self.place, self.traditions = year, place, traditions
         self.entries = {e.id: e for e in entries}
         self.order = {e.id: n for n, e in enumerate(entries)}
@@ -271,10 +290,10 @@ class _Year:
         events: list[Event] = []
         for r in _unique(festivals, lambda r: (r["festival_id"], _ymd(r))):
             events += self._festival(r, ingress)
-        for r in _unique(ekadashis, lambda r: (r["name"], _ymd(r, "smartha_"))):
-            if r["name"] in self.entries:  # a fortnight without an entry is named ""
-                events += self._ekadashi(self.entries[r["name"]], r["lunar_month_name"], _ymd(r, "smartha_"),
-                                         r["smartha_sunrise_jd"], _ymd(r, "vaishnava_"), r["reasoning"])
+        for x in _unique(ekadashis, lambda x: (x["name"], _ymd(x, "smartha_"))):
+            if x["name"] in self.entries:  # a fortnight without an entry is named ""
+                events += self._ekadashi(self.entries[x["name"]], x["lunar_month_name"], _ymd(x, "smartha_"),
+                                         x["smartha_sunrise_jd"], _ymd(x, "vaishnava_"), x["reasoning"])
         if self.traditions is not None:
             events = [e for e in events if e.tradition == "both" or e.tradition in self.traditions]
         events.sort(key=lambda e: (e.date, self.order[e.id], e.tradition))
@@ -287,12 +306,12 @@ class _Year:
             reasoning += f" Provisional: placed by the nearest base rule ({instead})."
         fields.setdefault("tradition", entry.tradition)
         return Event(id=entry.id, name=fields.pop("name", entry.name), devanagari=entry.devanagari,
-                     kind="monthly" if entry.rule == "monthly" else entry.kind,  # type: ignore[arg-type]
+                     kind="monthly" if entry.rule == "monthly" else entry.kind,
                      date=date, place=self.place, regions=entry.regions, description=entry.description,
                      textual_rule=entry.textual_rule, reasoning=reasoning, approximated=approximated,
                      **fields)
 
-    def _festival(self, r: dict, ingress: dict[str, float]) -> list[Event]:
+    def _festival(self, r: Festival, ingress: dict[str, float]) -> list[Event]:
         entry = self.entries[r["festival_id"].split(":", 1)[0]]
         base = self.base[entry.id]
         date = _ymd(r)
@@ -304,9 +323,9 @@ class _Year:
         if base.rule in _INGRESS_RULES:
             fields["moment"] = jd_to_datetime(ingress[entry.id], self.place.zone)
         elif base.rule == "nakshatra_at_sunrise":
-            fields["limb"] = self.sky.limb("nakshatra", base.nakshatra, date)
+            fields["limb"] = self.sky.limb("nakshatra", _number(base.nakshatra, "nakshatra", base), date)
         else:
-            fields["limb"] = self.sky.limb("tithi", base.tithi, date)
+            fields["limb"] = self.sky.limb("tithi", _number(base.tithi, "tithi", base), date)
         if base.rule == "monthly":
             fields["name"] = f"{entry.name} ({'Adhika ' if adhika else ''}{month})"
         alternate = r["alternate"]
@@ -317,7 +336,7 @@ class _Year:
 
     def _ekadashi(self, entry: Observance, month: str | None, smartha: _dt.date, sunrise_jd: float,
                   vaishnava: _dt.date | None, reasoning: str, adhika: bool = False) -> list[Event]:
-        tithi = entry.tithi
+        tithi = _number(entry.tithi, "tithi", entry)
         if vaishnava is None:  # placed by the festival rule: the engine's Arunodaya test, here
             shifted = self.sky.dashami_at_arunodaya(sunrise_jd, tithi)
             vaishnava = smartha + _ONE_DAY if shifted else smartha

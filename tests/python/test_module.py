@@ -36,6 +36,15 @@ def test_all_lists_functions_then_constants_in_registration_order():
     assert almarind.__all__[:len(core.__all__)] == core.__all__
 
 
+def test_package_binds_every_name_it_exports_the_native_ones_but_the_typed_three():
+    # The package names the native module's functions one by one: a new one must be bound too.
+    missing = [n for n in almarind.__all__ if not hasattr(almarind, n)]
+    assert missing == []
+    typed = {"days", "eclipses", "solar_date"}
+    assert {n for n in core.__all__ if getattr(almarind, n) is not getattr(core, n)} == typed
+    assert all(getattr(almarind, n).__module__.startswith("almarind.") for n in typed)
+
+
 @pytest.mark.parametrize("name", list(STUB.functions))
 def test_stub_states_each_function_as_the_module_describes_it(name):
     # The module's text signatures come from its one description of each function.

@@ -7,7 +7,8 @@ import datetime as _dt
 import hashlib
 
 from almarind import _core
-from almarind.results import Choghadiya, Day, Window
+from almarind.place import Place
+from almarind.results import Choghadiya, Day, Limb, Window
 
 MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September",
           "October", "November", "December")
@@ -27,7 +28,7 @@ def published_tables(day: Day) -> Day:
     return dataclasses.replace(day, windows=windows, choghadiya=periods)
 
 
-def spans(day: Day) -> dict[str, tuple]:
+def spans(day: Day) -> dict[str, tuple[Limb, ...]]:
     """Each limb kind's spans of the day, by kind."""
     return {"tithi": day.tithis, "nakshatra": day.nakshatras, "yoga": day.yogas,
             "karana": day.karanas}
@@ -43,7 +44,7 @@ def clock(moment: _dt.datetime | None, day: _dt.date | None = None) -> str:
     return text
 
 
-def place_key(place) -> str:
+def place_key(place: Place) -> str:
     """A short stable key of a place: its coordinates, altitude and zone."""
     text = f"{place.latitude:.4f},{place.longitude:.4f},{place.altitude:g},{place.timezone}"
     return hashlib.sha1(text.encode()).hexdigest()[:10]

@@ -10,17 +10,21 @@ from __future__ import annotations
 
 import dataclasses
 import datetime as _dt
-from typing import Iterable, Sequence
+from types import ModuleType
+from typing import TYPE_CHECKING, Iterable, Sequence
 
 from almarind.events import Event
 from almarind.output.common import clock, place_key
 from almarind.place import Place
 from almarind.results import Limb
 
+if TYPE_CHECKING:
+    import icalendar
+
 _UTC = _dt.timezone.utc
 
 
-def _icalendar():
+def _icalendar() -> ModuleType:
     try:
         import icalendar
     except ModuleNotFoundError:
@@ -53,7 +57,7 @@ def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
     ical = _icalendar()
     from almarind import __version__
 
-    cal = ical.Calendar()
+    cal: icalendar.Calendar = ical.Calendar()
     cal.add("prodid", f"-//almarind//almarind {__version__}//EN")
     cal.add("version", "2.0")
     cal.add("calscale", "GREGORIAN")
@@ -93,4 +97,5 @@ def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
         starts = [t.start.date() for t in kept]
         cal.add_missing_timezones(min(starts) - _dt.timedelta(days=1),
                                   max(starts) + _dt.timedelta(days=2))
-    return cal.to_ical()
+    data: bytes = cal.to_ical()
+    return data

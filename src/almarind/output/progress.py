@@ -5,12 +5,13 @@ from __future__ import annotations
 import sys
 import threading
 import time
-from typing import Iterable, Iterator, TypeVar
+from typing import IO, Iterable, Iterator, TypeVar
 
 T = TypeVar("T")
 
 
-def progress(items: Iterable[T], total: int, label: str, stream=None) -> Iterator[T]:
+def progress(items: Iterable[T], total: int, label: str,
+             stream: IO[str] | None = None) -> Iterator[T]:
     """Yield ``items``; after the first second, draw ``label [####....] n/total`` on a terminal."""
     stream = sys.stderr if stream is None else stream
     shown = False
@@ -37,7 +38,7 @@ class working:
     """``with working("observances"):`` writes ``observances ...`` on a terminal once the work has
     taken a second (for work whose progress cannot be counted), and clears it at the end."""
 
-    def __init__(self, label: str, stream=None, after: float = 1.0) -> None:
+    def __init__(self, label: str, stream: IO[str] | None = None, after: float = 1.0) -> None:
         self.label = label
         self.after = after
         self.stream = sys.stderr if stream is None else stream
@@ -60,7 +61,7 @@ class working:
             self.timer.start()
         return self
 
-    def __exit__(self, *exc) -> None:
+    def __exit__(self, *exc: object) -> None:
         if self.timer is not None:
             self.timer.cancel()
             self.timer.join()

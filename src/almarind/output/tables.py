@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import csv
 import io
+import datetime as _dt
 import json
 from typing import Any, Iterable, Mapping, Sequence
 
@@ -17,7 +18,7 @@ def to_json(value: Any) -> str:
     return json.dumps(value, ensure_ascii=False, indent=2, allow_nan=False) + "\n"
 
 
-def _iso(moment) -> str:
+def _iso(moment: _dt.date | None) -> str:
     return "" if moment is None else moment.isoformat()
 
 

@@ -3,12 +3,14 @@
 from __future__ import annotations
 
 import datetime as _dt
-from typing import Any, Iterable, Sequence
+from typing import Any, Iterable, Mapping, Sequence
 
 from almarind.catalogue import TITHI_LABELS
 from almarind.events import Event
 from almarind.output.common import MONTHS, clock
-from almarind.results import Day
+from almarind.extras import Extras, SolarDate
+from almarind.place import Place
+from almarind.results import Choghadiya, Day, Limb
 
 
 def _zone_label(moment: _dt.datetime | None, day: Day) -> str:
@@ -21,7 +23,7 @@ def _zone_label(moment: _dt.datetime | None, day: Day) -> str:
     return f"{day.place.timezone}, UTC{sign}{abs(minutes) // 60:02d}:{abs(minutes) % 60:02d}"
 
 
-def _coordinates(place) -> str:
+def _coordinates(place: Place) -> str:
     ns = "N" if place.latitude >= 0 else "S"
     ew = "E" if place.longitude >= 0 else "W"
     return f"{abs(place.latitude):.4f} {ns}, {abs(place.longitude):.4f} {ew}, {place.altitude:g} m"
@@ -91,7 +93,7 @@ def day_page(day: Day) -> str:
     rows = [("Choghadiya", "day, from sunrise", "", "night, from sunset", "")]
     periods = day.choghadiya
 
-    def cells(p) -> tuple[str, str]:
+    def cells(p: Choghadiya) -> tuple[str, str]:
         return _span(p.start, p.end, d), p.name + (" *" if p.auspicious else "")
 
     for i in range(8):
@@ -100,20 +102,23 @@ def day_page(day: Day) -> str:
     out.append("  * auspicious (Amrit, Shubh, Labh, Char)")
     if day.extras is not None:
         m = day.extras.muhurtas
-        periods = [p for p in (m.brahma_muhurta, *m.durmuhurtam, *m.varjyam, *m.amrit_kalam,
-                               m.pradosha) if p is not None]
+        muhurtas = [p for p in (m.brahma_muhurta, *m.durmuhurtam, *m.varjyam, *m.amrit_kalam,
+                                m.pradosha) if p is not None]
         out.extend(["", "  More muhurtas"] + _table(
             [(p.name, _span(p.start, p.end, d), "auspicious" if p.auspicious else "avoid",
-              p.nakshatra or "") for p in periods]))
+              p.nakshatra or "") for p in muhurtas]))
     return "\n".join(out) + "\n"
 
 
-def _extras_lines(e, d: _dt.date) -> list[str]:
+def _extras_lines(e: Extras, d: _dt.date) -> list[str]:
     """Moon, Sun, years and solar dates of a day's extras."""
     moon, sun, samvat = e.moon, e.sun, e.samvat
     rise = clock(moon.moonrise, d) if moon.moonrise else "none on this date"
     set_ = clock(moon.moonset, d) if moon.moonset else "none on this date"
-    year = lambda s: f" {s.year}" if s.year is not None else ""  # noqa: E731
+
+    def year(s: SolarDate) -> str:
+        return f" {s.year}" if s.year is not None else ""
+
     rows = [
         ("Moonrise", rise), ("Moonset", set_),
         ("Moon", f"in {moon.rasi} until {clock(moon.rasi_until, d)}"),
@@ -125,7 +130,7 @@ def _extras_lines(e, d: _dt.date) -> list[str]:
     return [f"  {label:<12} {value}" for label, value in rows] + [""]
 
 
-def _ends(limbs, day: _dt.date) -> str:
+def _ends(limbs: Iterable[Limb], day: _dt.date) -> str:
     return ", ".join(f"{limb.name} {clock(limb.end, day)}" for limb in limbs)
 
 
@@ -163,7 +168,7 @@ def event_list(events: Sequence[Event], title: str) -> str:
     return "\n".join(out) + "\n"
 
 
-def shraddha_page(result: dict[str, Any], title: str) -> str:
+def shraddha_page(result: Mapping[str, Any], title: str) -> str:
     """A shraddha date or timeline as the engine gives it, as lines of text."""
     out = [title, ""]
     if "reasoning" in result:
