@@ -89,4 +89,47 @@ YearPlace year_place(const Args& a, std::size_t first) {
     return p;
 }
 
+// A civil time given as a list of (jd, offset_seconds) pairs: finite, increasing Julian Days and
+// offsets within a day.
+CivilTime zone_table_arg(const Args& a, std::size_t i) {
+    const std::string name = a.name(i);
+    Ref seq = a.convert(i, [&](PyObject* o) {
+        if (PyUnicode_Check(o) || PyBytes_Check(o)) {
+            PyErr_Format(PyExc_TypeError, "expected (jd, offset_seconds) pairs, got %s", Py_TYPE(o)->tp_name);
+            raise_current();
+        }
+        return Ref::steal(PySequence_Fast(o, "expected a sequence of (jd, offset_seconds) pairs"));
+    });
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq.get());
+    if (n == 0) throw InvalidValue(name + " must hold at least one (jd, offset_seconds) pair");
+    std::vector<CivilTime::Transition> table;
+    table.reserve(static_cast<std::size_t>(n));
+    for (Py_ssize_t k = 0; k < n; ++k) {
+        const std::string where = name + "[" + shortest_text(static_cast<double>(k)) + "]";
+        Ref pair = Ref::borrow(PySequence_Fast_GET_ITEM(seq.get(), k));
+        if (!PyTuple_Check(pair.get()) && !PyList_Check(pair.get())) {
+            PyErr_Format(PyExc_TypeError, "%s: expected a (jd, offset_seconds) pair, got %s", where.c_str(),
+                         Py_TYPE(pair.get())->tp_name);
+            raise_current();
+        }
+        Ref items = Ref::steal(PySequence_Fast(pair.get(), ""));
+        if (PySequence_Fast_GET_SIZE(items.get()) != 2) {
+            throw InvalidValue(where + " must be a (jd, offset_seconds) pair, got " +
+                               shortest_text(static_cast<double>(PySequence_Fast_GET_SIZE(items.get()))) + " items");
+        }
+        CivilTime::Transition t;
+        t.from_jd_ut = as_f64(PySequence_Fast_GET_ITEM(items.get(), 0));
+        t.offset_seconds = as_i32(PySequence_Fast_GET_ITEM(items.get(), 1));
+        if (!std::isfinite(t.from_jd_ut) || (!table.empty() && !(t.from_jd_ut > table.back().from_jd_ut))) {
+            throw InvalidValue(where + ": jd must be finite and later than the pair before, got " +
+                               shortest_text(t.from_jd_ut));
+        }
+        if (t.offset_seconds <= -86400 || t.offset_seconds >= 86400) {
+            throw InvalidValue(where + ": offset_seconds must lie within a day, got " + shortest_text(static_cast<double>(t.offset_seconds)));
+        }
+        table.push_back(t);
+    }
+    return CivilTime::zone(std::move(table));
+}
+
 }  // namespace almarind::py

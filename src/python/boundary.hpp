@@ -14,6 +14,7 @@
 #include "calendar/moon.hpp"
 #include "astro/sun.hpp"
 #include "calendar/batch.hpp"
+#include "calendar/columns.hpp"
 #include "calendar/day_extras.hpp"
 #include "calendar/day_periods.hpp"
 #include "calendar/era.hpp"
@@ -92,6 +93,7 @@ std::uint32_t day_arg(const Args& a, std::size_t i);
 Place place_args(const Args& a, std::size_t first);
 DatePlace date_place(const Args& a);
 YearPlace year_place(const Args& a, std::size_t first);
+CivilTime zone_table_arg(const Args& a, std::size_t i);
 
 // ---- the functions' bodies (functions.cpp) ---------------------------------------------------
 // Each takes the call's arguments matched to the parameters that module.cpp describes.
@@ -130,5 +132,7 @@ Ref solar_date_body(const Args& a);
 Ref day_periods_body(const Args& a);
 Ref day_extras_body(const Args& a);
 Ref eclipses_body(const Args& a);
+Ref day_columns_body(const Args& a);
+Ref name_tables_body(const Args& a);
 
 }  // namespace almarind::py

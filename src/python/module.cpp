@@ -66,6 +66,7 @@ constexpr Param p_solar_date[] = {{"calendar"}, {"year"}, {"month"}, {"day"}, {"
 constexpr Param p_day_extras[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
                                   {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"}};
 constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
+constexpr Param p_day_columns[] = {{"lat"}, {"lng"}, {"alt"}, {"first_ordinal"}, {"count"}, {"zone_table"}, {"groups"}};
 
 // Registration order is this table's order, and so is __all__'s.
 constexpr Function g_functions[] = {
@@ -146,6 +147,15 @@ constexpr Function g_functions[] = {
     fn("eclipses", p_eclipses,
        "The solar and lunar eclipses of a year, their visibility at the place and the sutak.", eclipses_body),
     fn("day_extras", p_day_extras, "Every day extra for each day of a date range, in one call.", day_extras_body),
+    fn("day_columns", p_day_columns,
+       "The column buffers of `count` dates from the ordinal `first_ordinal` at a place under the civil time\n"
+       "`zone_table` ((jd, offset_seconds) pairs), for the `groups` asked: 1 sun, 2 limbs, 4 limb ends,\n"
+       "8 lunar month. Each value is bytes in native order (a validity bitmap or None for *_valid).",
+       day_columns_body),
+    Function{{"name_tables", nullptr, 0},
+             "The names behind day_columns' codes: {table: names}, entry number - 1 of each (tithi, nakshatra,\n"
+             "yoga, karana; lunar_month with \"Unknown\" last, for month number 0; paksha).",
+             name_tables_body, true},
 };
 constexpr std::size_t kFunctionCount = std::size(g_functions);
 

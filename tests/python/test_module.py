@@ -99,6 +99,7 @@ SAMPLES = {
     "choghadiya": (0, 2460414.52, 2460415.04, 12.5), "moon_day": (2024, 4, 14, *D), "sun_sign": (2024, 4, 14, *D),
     "samvat": (2024, 4, 14, *D), "solar_date": ("bengali", 2024, 4, 14, *D), "day_periods": (2024, 4, 14, *D),
     "eclipses": (2024, 40.7128, -74.0060, 0.0), "day_extras": (2024, 4, 14, 2024, 4, 15, *D),
+    "day_columns": (*D[:3], 738990, 3, [(2460413.5, 19800)], 15), "name_tables": (),
 }
 @pytest.mark.parametrize("name", list(SAMPLES))
 def test_results_have_the_stubs_keys_and_types(name):

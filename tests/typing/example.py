@@ -91,5 +91,13 @@ def day_extras() -> list[object]:
             eclipse_sutak, bengali_month]
 
 
+def table_columns() -> list[object]:
+    buffers = core.day_columns(*DELHI[:3], 738990, 3, [(2460413.5, 19800)], 1 | 2)
+    sunrise: bytes = buffers.get("sunrise_us", b"")
+    missing: bytes | None = buffers.get("sunrise_valid")
+    names: tuple[str, ...] = core.name_tables()["tithi"]
+    return [sunrise, missing, names[0]]
+
+
 if __name__ == "__main__":
     print(package_api(), raw_functions(), day_extras(), sep="\n")
