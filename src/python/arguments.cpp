@@ -125,7 +125,8 @@ CivilTime zone_table_arg(const Args& a, std::size_t i) {
                                shortest_text(t.from_jd_ut));
         }
         if (t.offset_seconds <= -86400 || t.offset_seconds >= 86400) {
-            throw InvalidValue(where + ": offset_seconds must lie within a day, got " + shortest_text(static_cast<double>(t.offset_seconds)));
+            throw InvalidValue(where + ": offset_seconds must lie within a day, got " +
+                               shortest_text(static_cast<double>(t.offset_seconds)));
         }
         table.push_back(t);
     }

@@ -390,17 +390,16 @@ Ref day_columns_body(const Args& a) {
     const Place p = place_args(a, 0);
     const auto ordinal = a.i32(3);
     if (ordinal < 1 || ordinal > kMaxOrdinal) {
-        throw InvalidValue("first_ordinal must be a date's ordinal within 1 .. 3652059, got " + shortest_text(static_cast<double>(ordinal)));
+        throw InvalidValue("first_ordinal must be a date's ordinal within 1 .. 3652059, got " +
+                           shortest_text(static_cast<double>(ordinal)));
     }
     const auto count = a.u32(4);
     if (count < 1 || count > 366 || ordinal + static_cast<std::int64_t>(count) - 1 > kMaxOrdinal) {
-        throw InvalidValue("count must be between 1 and 366 and end by 9999-12-31, got " + shortest_text(static_cast<double>(count)));
+        throw InvalidValue("count must be between 1 and 366 and end by 9999-12-31, got " +
+                           shortest_text(static_cast<double>(count)));
     }
     const CivilTime time = zone_table_arg(a, 5);
-    const auto groups = a.u32(6);
-    if ((groups & ~static_cast<unsigned>(kColumnAll)) != 0) {
-        throw InvalidValue("groups must be a bit set within 1 | 2 | 4 | 8, got " + shortest_text(static_cast<double>(groups)));
-    }
+    const auto groups = a.u32(6);  // checked by the engine
     const ColumnsOut out = unlocked([&] {
         ColumnsOut o;
         const CivilDate first = revjul_date(1721425.0 + ordinal);

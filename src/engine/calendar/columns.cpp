@@ -38,10 +38,12 @@ std::vector<LunarMonth> months_over(double first_jd, double last_jd) {
     std::vector<LunarMonth> out;
     for (std::int32_t y = year - 1; y <= year + 1; ++y) {
         for (const LunarMonth& m : compute_lunar_months(y, false)) {
-            const bool known = std::any_of(out.begin(), out.end(), [&](const LunarMonth& k) { return k.start_jd == m.start_jd; });
+            const auto same_start = [&](const LunarMonth& k) { return k.start_jd == m.start_jd; };
+            const bool known = std::any_of(out.begin(), out.end(), same_start);
             if (!known) out.push_back(m);
         }
-        std::sort(out.begin(), out.end(), [](const LunarMonth& a, const LunarMonth& b) { return a.start_jd < b.start_jd; });
+        std::sort(out.begin(), out.end(),
+                  [](const LunarMonth& a, const LunarMonth& b) { return a.start_jd < b.start_jd; });
         if (!out.empty() && out.front().start_jd <= first_jd && out.back().end_jd > last_jd) break;
     }
     return out;
@@ -56,8 +58,9 @@ std::int32_t midnight_offset(const CivilTime& time, const CivilDate& date) {
     // the gap or of the repeated hour that change opens: the first entry holding 00:00 gives it.
     const std::int64_t midnight = date_seconds(date);
     for (std::size_t i = 0; i + 1 < table.size(); ++i) {
-        const auto change = static_cast<std::int64_t>(std::llround((table[i + 1].from_jd_ut - kUnixEpochJd) * 86400.0));
-        if (midnight < change + std::max(table[i].offset_seconds, table[i + 1].offset_seconds)) {
+        const std::int64_t change = std::llround((table[i + 1].from_jd_ut - kUnixEpochJd) * 86400.0);
+        const std::int32_t later = std::max(table[i].offset_seconds, table[i + 1].offset_seconds);
+        if (midnight < change + later) {
             return table[i].offset_seconds;
         }
     }
@@ -78,9 +81,12 @@ bool unix_micros(double jd, std::int64_t& out) {
 DayColumns compute_day_columns(const CivilDate& first, std::uint32_t count, const Place& place, const CivilTime& time,
                                unsigned groups) {
     if ((groups & ~static_cast<unsigned>(kColumnAll)) != 0) {
-        throw InvalidValue("groups must be a bit set within 1 | 2 | 4 | 8, got " + shortest_text(static_cast<double>(groups)));
+        throw InvalidValue("groups must be a bit set within 1 | 2 | 4 | 8, got " +
+                           shortest_text(static_cast<double>(groups)));
     }
-    if (count < 1 || count > 366) throw InvalidValue("count must be between 1 and 366, got " + shortest_text(static_cast<double>(count)));
+    if (count < 1 || count > 366) {
+        throw InvalidValue("count must be between 1 and 366, got " + shortest_text(static_cast<double>(count)));
+    }
     ensure_initialised();
     CallScope scope;
 

@@ -95,7 +95,8 @@ TEST(DayColumns, MidnightOffsetIsTheOneBeforeAChangeThatSkipsOrRepeatsMidnight) 
         {midnight - 3600 * 12, 0, 3600, 3600},         // a change the evening before
     };
     for (const Case& c : cases) {
-        const CivilTime t = CivilTime::zone({{change_at(midnight - 5 * 86400), c.before}, {change_at(c.change), c.after}});
+        const CivilTime t =
+            CivilTime::zone({{change_at(midnight - 5 * 86400), c.before}, {change_at(c.change), c.after}});
         EXPECT_EQ(midnight_offset(t, day), c.expected) << c.change - midnight;
     }
     EXPECT_EQ(midnight_offset(CivilTime::fixed(19800), day), 19800);
