@@ -60,14 +60,14 @@ def place_year():
     print(f"  table, without observances    {some:8.3f} s  {some / per_day:5.2f} x day()")
 
 
-def threads():
+def threads(columns=None, label="all columns"):
     work = places(16)
     first, last = D(YEAR, 1, 1), D(YEAR + 1, 12, 31)
-    print(f"throughput: 32 place-years, all columns ({os.cpu_count()} cores)")
+    print(f"throughput: 32 place-years, {label} ({os.cpu_count()} cores)")
     print(f"{'threads':>8} {'wall':>10} {'place-years/s':>14} {'speed-up':>9} {'of 0.8 N':>9}")
     one = None
     for n in (1, 2, 4, 8):
-        wall = best(lambda: almarind.table(work, first, last, threads=n), runs=2)
+        wall = best(lambda: almarind.table(work, first, last, columns, threads=n), runs=2)
         one = one or wall
         print(f"{n:>8} {wall:>8.3f} s {32 / wall:>14.1f} {one / wall:>8.2f}x {one / wall / (0.8 * n):>8.2f}")
 
@@ -115,6 +115,7 @@ def main():
     args = p.parse_args()
     place_year()
     threads()
+    threads(NO_OBSERVANCES, "without observances")
     big(args.places, args.years)
     on_dask()
 

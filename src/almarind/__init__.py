@@ -33,14 +33,14 @@ from almarind import _core
 # of those names (each name once, so that type checkers and the interpreter agree).
 from almarind._core import (
     PLANET_JUPITER, PLANET_KETU, PLANET_MARS, PLANET_MERCURY, PLANET_MOON, PLANET_RAHU,
-    PLANET_SATURN, PLANET_SUN, PLANET_VENUS, PanicException, choghadiya, day_extras, day_periods,
+    PLANET_SATURN, PLANET_SUN, PLANET_VENUS, PanicException, choghadiya, day_columns, day_extras, day_periods,
     day_windows, ekadashis, festivals, moon_day, py_ayanamsa, py_close, py_compute_almarind,
     py_compute_batch_range, py_compute_batch_year, py_compute_choghadiya, py_compute_ekadashis,
     py_compute_festivals, py_compute_lunar_months, py_compute_muhurat, py_compute_sankrantis,
     py_compute_shraddha, py_compute_shraddha_timeline, py_compute_sun_data,
     py_compute_vrat_dates, py_datetime_to_jd, py_era_year, py_init, py_jd_to_datetime,
     py_jovian_cycle_index, py_planet_speed, py_sidereal_longitude, py_sunrise_jd, py_sunset_jd,
-    py_tropical_longitude, samvat, shraddha, shraddha_timeline, sun_data, sun_sign, vrats,
+    name_tables, py_tropical_longitude, samvat, shraddha, shraddha_timeline, sun_data, sun_sign, vrats,
 )
 from almarind.almanac import day, days, lunar_months, month, sankrantis
 from almarind.events import Event, Parana

@@ -48,6 +48,8 @@ __all__ = [
     "shraddha_timeline",
     "sun_data",
     "days",
+    "day_columns",
+    "name_tables",
     "PLANET_SUN",
     "PLANET_MOON",
     "PLANET_MERCURY",
@@ -609,3 +611,64 @@ def days(
     alt: float,
     transitions: list[tuple[float, int]],
 ) -> list[DaySpans]: ...
+@type_check_only
+class DayColumns(TypedDict, total=False):
+    """Column buffers, native byte order, one entry per date; the keys of the groups asked.
+
+    ``*_us`` int64 microseconds since 1970-01-01 UT with ``*_valid`` their validity bitmap
+    (None: all valid); ``*_jd`` float64 UT Julian Days (NaN where missing); limbs, ``lunar_month``
+    (-1 where none holds the date, then invalid) and ``adhika`` int8; ``date`` int32 days since
+    1970-01-01; ``weekday`` int8, 0 = Sunday.
+    """
+
+    date: bytes
+    weekday: bytes
+    sunrise_jd: bytes
+    sunset_jd: bytes
+    sunrise_us: bytes
+    sunrise_valid: Optional[bytes]
+    sunset_us: bytes
+    sunset_valid: Optional[bytes]
+    day_length_us: bytes
+    day_length_valid: Optional[bytes]
+    tithi: bytes
+    tithi_end_jd: bytes
+    tithi_end_us: bytes
+    tithi_end_valid: Optional[bytes]
+    nakshatra: bytes
+    nakshatra_end_jd: bytes
+    nakshatra_end_us: bytes
+    nakshatra_end_valid: Optional[bytes]
+    yoga: bytes
+    yoga_end_jd: bytes
+    yoga_end_us: bytes
+    yoga_end_valid: Optional[bytes]
+    karana: bytes
+    karana_end_jd: bytes
+    karana_end_us: bytes
+    karana_end_valid: Optional[bytes]
+    lunar_month: bytes
+    adhika: bytes
+    lunar_month_valid: Optional[bytes]
+
+def day_columns(
+    lat: float,
+    lng: float,
+    alt: float,
+    first_ordinal: int,
+    count: int,
+    zone_table: list[tuple[float, int]],
+    groups: int,
+) -> DayColumns: ...
+@type_check_only
+class NameTables(TypedDict):
+    """Entry number - 1 of each: the names behind day_columns' codes."""
+
+    tithi: tuple[str, ...]
+    nakshatra: tuple[str, ...]
+    yoga: tuple[str, ...]
+    karana: tuple[str, ...]
+    lunar_month: tuple[str, ...]  # "Unknown" last, for month number 0
+    paksha: tuple[str, ...]
+
+def name_tables() -> NameTables: ...

@@ -14,6 +14,7 @@
 #include "calendar/moon.hpp"
 #include "astro/sun.hpp"
 #include "calendar/batch.hpp"
+#include "calendar/columns.hpp"
 #include "calendar/day_extras.hpp"
 #include "calendar/day_periods.hpp"
 #include "calendar/day_spans.hpp"
@@ -174,5 +175,7 @@ Ref vrats_body(const Args& a);
 Ref shraddha_body(const Args& a);
 Ref shraddha_timeline_body(const Args& a);
 Ref sun_data_body(const Args& a);
+Ref day_columns_body(const Args& a);
+Ref name_tables_body(const Args& a);
 
 }  // namespace almarind::py

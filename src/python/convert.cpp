@@ -292,8 +292,10 @@ Ref to_py(std::string_view v) {
 Dict::Dict() : d_(Ref::steal(PyDict_New())) {}
 
 void Dict::store(const char* key, Ref value) {
-    // The keys are the boundary's string literals: each made (interned, its hash kept) once per
-    // process and kept for it; the interpreter lock guards the table.
+    // Keys are mostly the boundary's string literals: each is made (interned, its hash kept) once
+    // per process and found again by its address; the interpreter lock guards the table. A key
+    // built at run time can reuse an address the table holds for other text, so a hit is checked
+    // against the text and a mismatch makes the key afresh.
     static std::unordered_map<const char*, PyObject*> keys;
     PyObject*& k = keys[key];
     if (k == nullptr) {
@@ -302,6 +304,10 @@ void Dict::store(const char* key, Ref value) {
             keys.erase(key);
             raise_current();
         }
+    } else if (std::strcmp(PyUnicode_AsUTF8(k), key) != 0) {
+        Ref fresh = Ref::steal(PyUnicode_FromString(key));
+        if (!fresh || PyDict_SetItem(d_.get(), fresh.get(), value.get()) < 0) raise_current();
+        return;
     }
     if (PyDict_SetItem(d_.get(), k, value.get()) < 0) raise_current();
 }

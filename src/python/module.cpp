@@ -82,6 +82,7 @@ constexpr Param p_zone_timeline[] = {{"death_year"},   {"death_month"},       {"
                                      {"lng"},          {"alt"},               {"transitions"}, {"monthly_count"},
                                      {"annual_years"}, {"pitru_paksha_years"}};
 constexpr Param p_zone_date[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
+constexpr Param p_day_columns[] = {{"lat"}, {"lng"}, {"alt"}, {"first_ordinal"}, {"count"}, {"zone_table"}, {"groups"}};
 
 // Registration order is this table's order, and so is __all__'s.
 constexpr Function g_functions[] = {
@@ -180,6 +181,15 @@ constexpr Function g_functions[] = {
        "Each day of a date range under a zone's (utc_jd, offset_seconds) table: its sunrises, the limbs\n"
        "at sunrise, every span of each limb up to the next sunrise, the published windows and choghadiya.",
        days_body),
+    fn("day_columns", p_day_columns,
+       "The column buffers of `count` dates from the ordinal `first_ordinal` at a place under the civil time\n"
+       "`zone_table` ((jd, offset_seconds) pairs), for the `groups` asked: 1 sun, 2 limbs, 4 limb ends,\n"
+       "8 lunar month. Each value is bytes in native order (a validity bitmap or None for *_valid).",
+       day_columns_body),
+    Function{{"name_tables", nullptr, 0},
+             "The names behind day_columns' codes: {table: names}, entry number - 1 of each (tithi, nakshatra,\n"
+             "yoga, karana; lunar_month with \"Unknown\" last, for month number 0; paksha).",
+             name_tables_body, true},
 };
 constexpr std::size_t kFunctionCount = std::size(g_functions);
 

@@ -94,7 +94,7 @@ def _read_stub():
 
 
 STUB = _read_stub()
-_PLAIN = {"float": float, "int": int, "str": str, "bool": bool}
+_PLAIN = {"float": float, "int": int, "str": str, "bool": bool, "bytes": bytes}
 
 
 def stub_keys(typed_dict):
@@ -124,6 +124,10 @@ def conforms(value, annotation, where="result"):
             assert type(value) is list, where
             for i, item in enumerate(value):
                 conforms(item, inner, f"{where}[{i}]")
+        elif kind == "tuple" and isinstance(inner.elts[-1], ast.Constant) and inner.elts[-1].value is Ellipsis:
+            assert type(value) is tuple, where
+            for i, item in enumerate(value):
+                conforms(item, inner.elts[0], f"{where}[{i}]")
         elif kind == "tuple":
             assert type(value) is tuple and len(value) == len(inner.elts), where
             for i, (item, a) in enumerate(zip(value, inner.elts)):

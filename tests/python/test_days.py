@@ -200,11 +200,11 @@ D = dt.date(2026, 5, 1)
     (lambda: core.days(2026, 13, 1, 2026, 12, 31, 0.0, 0.0, 0.0, [(2461000.0, 0)]), ValueError, "start_month"),
     (lambda: core.days(2026, 1, 1, 2026, 2, 30, 0.0, 0.0, 0.0, [(2461000.0, 0)]), ValueError, "end_day"),
     (lambda: core.days(2026, 1, 1, 2026, 1, 2, 91.0, 0.0, 0.0, [(2461000.0, 0)]), ValueError, "lat"),
-    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, []), ValueError, "transitions: zone transitions must hold at least one entry"),
-    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, 0), (1.0, 0)]), ValueError, "transitions: zone transition 1"),
-    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, 90000)]), ValueError, "transitions: "),
+    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, []), ValueError, "transitions must hold at least one (utc_jd, offset_seconds) pair"),
+    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, 0), (1.0, 0)]), ValueError, "transitions[1]: utc_jd must be finite and later than the entry before"),
+    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, 90000)]), ValueError, "transitions[0]: offset_seconds must be within"),
     (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0,)]), TypeError, "transitions[0]: expected a (utc_jd, offset_seconds) pair"),
-    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, "x")]), TypeError, "argument 'transitions'"),
+    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, "x")]), TypeError, "transitions[0]: offset_seconds must be an int"),
     (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, "x"), TypeError, "argument 'transitions'"),
 ])
 def test_inputs_are_checked_by_name(call, error, text):

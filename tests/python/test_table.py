@@ -226,3 +226,42 @@ def test_the_package_imports_without_pyarrow():
             "except ModuleNotFoundError as e:\n    print(e)\n")
     r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
     assert r.returncode == 0 and "almarind[table]" in r.stdout, r.stderr
+
+
+def test_native_columns_do_only_the_groups_asked(monkeypatch):
+    asked = []
+    native = almarind._core.day_columns
+
+    def recording(*args):
+        asked.append(args[-1])
+        return native(*args)
+
+    monkeypatch.setattr(almarind._core, "day_columns", recording)
+    for columns in (["date", "weekday"], ["tithi_name"], ["sunrise", "adhika"], ["karana_end"], ALL):
+        almarind.table(LONDON, D(2024, 1, 1), D(2024, 1, 2), [c for c in columns if c != "observances"])
+    assert asked == [0, 2, 1 | 8, 4, 15]
+
+
+def test_a_date_whose_midnight_the_clocks_skip_matches_day():
+    # Santiago goes from 00:00 to 01:00 on 8 September 2024: the date keeps the winter offset.
+    santiago = Place(-33.45, -70.67, 570.0, "America/Santiago", "Santiago")
+    first, last = D(2024, 9, 7), D(2024, 9, 9)
+    t = almarind.table(santiago, first, last, ["date", "sunrise", "sunset", "tithi", "tithi_end"])
+    for row, date in zip(t.to_pylist(), _days(first, last)):
+        day = almarind.day(date, santiago)
+        assert (row["sunrise"], row["sunset"]) == (day.sun.sunrise, day.sun.sunset)
+        assert (row["tithi"], row["tithi_end"]) == (day.tithi.number, day.tithi.end)
+
+
+@pytest.mark.parametrize("change, words", [
+    ({"first_ordinal": 0}, "first_ordinal must be"), ({"count": 367}, "count must be"),
+    ({"zone_table": []}, "zone_table must hold"), ({"zone_table": [(2.0, 0), (1.0, 0)]}, "zone_table[1]: utc_jd"),
+    ({"zone_table": [(1.0, 90000)]}, "zone_table[0]: offset_seconds"), ({"groups": 16}, "groups must be"),
+    ({"lat": 91.0}, "lat must be"),
+])
+def test_native_columns_name_a_bad_argument(change, words):
+    args = {"lat": 51.5, "lng": 0.0, "alt": 0.0, "first_ordinal": D(2024, 1, 1).toordinal(), "count": 2,
+            "zone_table": [(2460300.5, 0)], "groups": 1} | change
+    with pytest.raises(ValueError) as e:
+        almarind._core.day_columns(**args)
+    assert words in str(e.value)

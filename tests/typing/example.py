@@ -124,7 +124,13 @@ def zone_days() -> list[object]:
     lunar: almarind.LunarMonth = almarind.lunar_months(2025, HOUSTON, reckoning="purnimanta")[0]
     return [spans, rahu_jd, [d.karanas for d in days], len(month), sankranti.date, lunar.start]
 
+def table_columns() -> list[object]:
+    buffers = core.day_columns(*DELHI[:3], 738990, 3, [(2460413.5, 19800)], 1 | 2)
+    sunrise: bytes = buffers.get("sunrise_us", b"")
+    missing: bytes | None = buffers.get("sunrise_valid")
+    names: tuple[str, ...] = core.name_tables()["tithi"]
+    return [sunrise, missing, names[0]]
 
 
 if __name__ == "__main__":
-    print(package_api(), raw_functions(), day_extras(), zone_functions(), zone_days(), sep="\n")
+    print(package_api(), raw_functions(), day_extras(), zone_functions(), zone_days(), table_columns(), sep="\n")
