@@ -9,12 +9,12 @@ CMAKE := $(VENV)/bin/cmake
 SOURCES := $(shell find src -type f -not -path '*/__pycache__/*') CMakeLists.txt pyproject.toml
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test test-cpp test-python test-typing test-fuzz fuzz bench sanitize format wheel system-deps test-deps browser-deps clean
+.PHONY: demo test test-format test-cpp test-python test-typing test-fuzz fuzz bench sanitize format wheel system-deps test-deps browser-deps clean
 
 demo: $(VENV)/.installed
 	$(VPY) -m almarind $(ARGS)
 
-test: test-cpp test-python test-typing test-fuzz
+test: test-format test-cpp test-python test-typing test-fuzz
 
 test-python: $(VENV)/.installed browser-deps
 	$(VPY) -m pytest -q
@@ -88,6 +88,11 @@ sanitize: $(VENV)/.installed test-deps
 
 # The C++ style of .clang-format applied to every C++ file of the tree, with a pinned clang-format.
 CLANG_FORMAT_VERSION ?= 23.1.5
+# The C++ sources as .clang-format has them: `make format` rewrites them, `make test` checks them.
+test-format: $(VENV)/.tools
+	$(VPY) -m pip install -q "clang-format==$(CLANG_FORMAT_VERSION)"
+	git ls-files '*.cpp' '*.hpp' | xargs $(VENV)/bin/clang-format --dry-run -Werror
+
 format: $(VENV)/.tools
 	$(VPY) -m pip install -q "clang-format==$(CLANG_FORMAT_VERSION)"
 	git ls-files '*.cpp' '*.hpp' | xargs $(VENV)/bin/clang-format -i

@@ -9,28 +9,28 @@
 #include <mutex>
 #include <string>
 
-#include "calendar/limbs.hpp"
-#include "calendar/batch.hpp"
-#include "calendar/day_spans.hpp"
-#include "support/memo.hpp"
-#include "catalogue.hpp"
-#include "calendar/day_extras.hpp"
-#include "calendar/day_periods.hpp"
 #include "astro/eclipse.hpp"
 #include "astro/ephemeris.hpp"
-#include "observance/festival.hpp"
-#include "observance/ekadashi.hpp"
-#include "observance/tithi.hpp"
-#include "observance/vrat.hpp"
+#include "astro/search.hpp"
+#include "astro/sun.hpp"
+#include "calendar/batch.hpp"
+#include "calendar/day_extras.hpp"
+#include "calendar/day_periods.hpp"
+#include "calendar/day_spans.hpp"
+#include "calendar/limbs.hpp"
 #include "calendar/lunar_month.hpp"
 #include "calendar/moon.hpp"
 #include "calendar/samvat.hpp"
 #include "calendar/sankranti.hpp"
-#include "astro/search.hpp"
-#include "observance/shraddha.hpp"
 #include "calendar/solar_calendar.hpp"
-#include "astro/sun.hpp"
+#include "catalogue.hpp"
 #include "civil/observer.hpp"
+#include "observance/ekadashi.hpp"
+#include "observance/festival.hpp"
+#include "observance/shraddha.hpp"
+#include "observance/tithi.hpp"
+#include "observance/vrat.hpp"
+#include "support/memo.hpp"
 
 using namespace almarind;
 
@@ -91,18 +91,26 @@ int main() {
                 "fast evaluations");
     std::printf("%-34s %11s %11s %9s   %17s  %17s\n", "", "", "", "", "positions + rises", "positions + rises");
 
-    const auto batch = [] { compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); };
+    const auto batch = [] {
+        compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, 12, 31},
+                      Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+    };
     report("batch year (New Delhi 2025)", batch);
     report("sankrantis (2025)", [] { compute_sankrantis(2025); });
     report("lunar months (2025, amant)", [] { compute_lunar_months(2025, false); });
     const auto defs = sample::catalogue();
     const std::string festivals_label = "festival catalogue (" + std::to_string(defs.size()) + " defs)";
-    report(festivals_label.c_str(), [&] { compute_festivals(defs, 2025, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}, false); });
+    report(festivals_label.c_str(),
+           [&] { compute_festivals(defs, 2025, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}, false); });
     const auto ekadashis = sample::ekadashi_catalogue();
-    report("ekadashis (2025, 12 months)", [&] { compute_ekadashis(ekadashis, 2025, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); });
-    report("vrats (2025)", [] { compute_vrat_dates(2025, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); });
-    report("shraddha timeline (12/10/10)",
-           [] { compute_shraddha_timeline(CivilDate{2024, 9, 20}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}, 12, 10, 10); });
+    report("ekadashis (2025, 12 months)",
+           [&] { compute_ekadashis(ekadashis, 2025, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); });
+    report("vrats (2025)",
+           [] { compute_vrat_dates(2025, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); });
+    report("shraddha timeline (12/10/10)", [] {
+        compute_shraddha_timeline(CivilDate{2024, 9, 20}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)},
+                                  12, 10, 10);
+    });
 
     // The floor of a batch year: the calls no design can avoid, 730 rises and sets and one set of
     // positions (Sun, Moon, ayanamsa) per sunrise.
@@ -125,15 +133,18 @@ int main() {
     std::size_t entries = 0, days = 0;
     {
         CallScope outer;
-        days = compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}).size();
+        days = compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, 12, 31},
+                             Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)})
+                   .size();
         entries = current_call_memo()->entries();
     }
     const long rss_before = resident_kib();
     for (int i = 0; i < 5; ++i) batch();
     const long rss_after = resident_kib();
-    std::printf("\nbatch call cache: %zu entries for %zu days (%.1f per day), released with the call; "
-                "process %ld KiB before and %ld KiB after 5 more batch years\n",
-                entries, days, static_cast<double>(entries) / static_cast<double>(days), rss_before, rss_after);
+    std::printf(
+        "\nbatch call cache: %zu entries for %zu days (%.1f per day), released with the call; "
+        "process %ld KiB before and %ld KiB after 5 more batch years\n",
+        entries, days, static_cast<double>(entries) / static_cast<double>(days), rss_before, rss_after);
     std::printf("batch year floor (730 rises/sets, positions at 365 sunrises): %.4f s; fast batch = %.2fx the floor\n",
                 floor.seconds, fast_batch.seconds / floor.seconds);
 
@@ -155,15 +166,17 @@ int main() {
         CancellationScope scope(&Check::run, &check);
         checked = std::min(checked, measure(batch, 1).seconds);
     }
-    std::printf("cancellation check on a batch year: %.4f s checked (%ld checks in 5 years), %.4f s unchecked: "
-                "cost %+.2f %%\n",
-                checked, check.calls, unchecked, 100.0 * (checked / unchecked - 1.0));
+    std::printf(
+        "cancellation check on a batch year: %.4f s checked (%ld checks in 5 years), %.4f s unchecked: "
+        "cost %+.2f %%\n",
+        checked, check.calls, unchecked, 100.0 * (checked / unchecked - 1.0));
 
     // The day extras for every day of a year, each computed on its own (one call a day, as a page
     // asks for them), against the batch year of the five limbs in the same run.
     std::printf("\nday extras for each day of 2025 at New Delhi (fast search), against the batch year:\n");
     std::vector<CivilDate> dates;
-    for (const BatchDayResult& d : compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)})) {
+    for (const BatchDayResult& d : compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, 12, 31},
+                                                 Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)})) {
         dates.push_back({d.year, d.month, d.day});
     }
     const auto each_day = [&dates](const std::function<void(std::int32_t, std::uint32_t, std::uint32_t)>& f) {
@@ -177,12 +190,27 @@ int main() {
         std::function<void(std::int32_t, std::uint32_t, std::uint32_t)> f;
     };
     const Extra extras[] = {
-        {"moon_day", [](auto y, auto m, auto d) { compute_moon_day(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }},
-        {"sun_sign", [](auto y, auto m, auto d) { compute_sun_sign(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }},
-        {"samvat", [](auto y, auto m, auto d) { compute_samvat(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }},
+        {"moon_day",
+         [](auto y, auto m, auto d) {
+             compute_moon_day(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+         }},
+        {"sun_sign",
+         [](auto y, auto m, auto d) {
+             compute_sun_sign(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+         }},
+        {"samvat",
+         [](auto y, auto m, auto d) {
+             compute_samvat(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+         }},
         {"solar_date (tamil)",
-         [](auto y, auto m, auto d) { compute_solar_date(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}, SolarCalendar::Tamil); }},
-        {"day_periods", [](auto y, auto m, auto d) { compute_day_periods(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }},
+         [](auto y, auto m, auto d) {
+             compute_solar_date(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)},
+                                SolarCalendar::Tamil);
+         }},
+        {"day_periods",
+         [](auto y, auto m, auto d) {
+             compute_day_periods(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+         }},
     };
     double all = 0.0;
     for (const Extra& e : extras) {
@@ -193,12 +221,22 @@ int main() {
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "all of them", all, all / batch_s);
     // All of them for the year in one call (day_extras): sunrises, sankrantis and crossings shared
     // by neighbouring days.
-    const double shared =
-        measure([] { compute_day_extras({2025, 1, 1}, {2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }, 3).seconds;
+    const double shared = measure(
+                              [] {
+                                  compute_day_extras({2025, 1, 1}, {2025, 12, 31},
+                                                     Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+                              },
+                              3)
+                              .seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "day_extras (one call)", shared, shared / batch_s);
     // Whole days (every span between two sunrises, the windows and choghadiya) in one call.
-    const double whole =
-        measure([] { compute_days({2025, 1, 1}, {2025, 12, 31}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)}); }, 3).seconds;
+    const double whole = measure(
+                             [] {
+                                 compute_days({2025, 1, 1}, {2025, 12, 31},
+                                              Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+                             },
+                             3)
+                             .seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "days (one call)", whole, whole / batch_s);
     const double ecl = measure([] { compute_eclipses(2025, Place{kLat, kLng, kAlt}); }, 3).seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "eclipses of the year", ecl, ecl / batch_s);

@@ -10,8 +10,9 @@
 
 namespace almarind::sample {
 
-inline FestivalDef tithi_def(std::string id, std::uint32_t month, std::uint32_t tithi, Priority p = Priority::Paraviddha,
-                             Kaala k = Kaala::Sunrise, AdhikaMaasa a = AdhikaMaasa::NijaOnly) {
+inline FestivalDef tithi_def(std::string id, std::uint32_t month, std::uint32_t tithi,
+                             Priority p = Priority::Paraviddha, Kaala k = Kaala::Sunrise,
+                             AdhikaMaasa a = AdhikaMaasa::NijaOnly) {
     FestivalDef d;
     d.id = id;
     d.name = id;

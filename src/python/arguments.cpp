@@ -28,8 +28,8 @@ double civil_jd_arg(const Args& a, std::size_t i) {
     static const double hi = julday(kMaxYear, 12, 31, 12.0);
     const double jd = a.f64(i);
     if (!(jd >= lo && jd <= hi)) {
-        throw InvalidValue(std::string(a.name(i)) + " must be a finite Julian Day within " + shortest_text(lo) + " .. " +
-                           shortest_text(hi) + " (a date of a 32-bit year), got " + shortest_text(jd));
+        throw InvalidValue(std::string(a.name(i)) + " must be a finite Julian Day within " + shortest_text(lo) +
+                           " .. " + shortest_text(hi) + " (a date of a 32-bit year), got " + shortest_text(jd));
     }
     return jd;
 }
@@ -56,7 +56,6 @@ std::uint32_t day_arg(const Args& a, std::size_t i) {
     return v;
 }
 
-
 Place place_args(const Args& a, std::size_t first) {
     Place p{};
     p.lat = latitude_arg(a, first);
@@ -64,7 +63,6 @@ Place place_args(const Args& a, std::size_t first) {
     p.alt = finite_arg(a, first + 2);
     return p;
 }
-
 
 Ayanamsa ayanamsa_arg(const Args& a, std::size_t i) {
     return a.given(i) ? ayanamsa_named(a.str(i), "ayanamsa") : Ayanamsa::Lahiri;
@@ -83,7 +81,6 @@ DatePlace date_place(const Args& a) {
     return p;
 }
 
-
 YearPlace year_place(const Args& a, std::size_t first) {
     YearPlace p{};
     p.year = a.i32(first);
@@ -94,7 +91,6 @@ YearPlace year_place(const Args& a, std::size_t first) {
     p.offset = a.i32(first + 4);
     return p;
 }
-
 
 // ---- civil time: a fixed offset or a zone table ----------------------------------------------
 
@@ -140,7 +136,8 @@ CivilTime zone_time_arg(const Args& a, std::size_t i) {
         };
         CivilTime::Transition t;
         t.from_jd_ut = field_of("utc_jd", "a real number (a UT Julian Day)", "finite", as_f64, jd_obj.get());
-        t.offset_seconds = field_of("offset_seconds", "an int (seconds east of UTC)", kOffsetRange, as_i32, offset_obj.get());
+        t.offset_seconds =
+            field_of("offset_seconds", "an int (seconds east of UTC)", kOffsetRange, as_i32, offset_obj.get());
         if (!std::isfinite(t.from_jd_ut) || (!table.empty() && !(t.from_jd_ut > table.back().from_jd_ut))) {
             throw InvalidValue(entry + ": utc_jd must be finite and later than the entry before, got " +
                                shortest_text(t.from_jd_ut));

@@ -68,11 +68,11 @@ Args::Args(const Signature& sig, PyObject* const* args, Py_ssize_t nargsf, PyObj
         for (std::size_t i = 0; i < sig.count; ++i) required += sig.params[i].required() ? 1 : 0;
         const char* verb = nargs == 1 ? "was" : "were";
         if (required == sig.count) {
-            PyErr_Format(PyExc_TypeError, "%s() takes %zd positional arguments but %zd %s given", sig.name, n,
-                         nargs, verb);
+            PyErr_Format(PyExc_TypeError, "%s() takes %zd positional arguments but %zd %s given", sig.name, n, nargs,
+                         verb);
         } else {
-            PyErr_Format(PyExc_TypeError, "%s() takes from %zu to %zd positional arguments but %zd %s given",
-                         sig.name, required, n, nargs, verb);
+            PyErr_Format(PyExc_TypeError, "%s() takes from %zu to %zd positional arguments but %zd %s given", sig.name,
+                         required, n, nargs, verb);
         }
         throw PythonError{};
     }
@@ -106,8 +106,8 @@ Args::Args(const Signature& sig, PyObject* const* args, Py_ssize_t nargsf, PyObj
     }
     if (!missing.empty()) {
         const std::string names = join_names(missing);
-        PyErr_Format(PyExc_TypeError, "%s() missing %zu required positional argument%s: %s", sig.name,
-                     missing.size(), missing.size() == 1 ? "" : "s", names.c_str());
+        PyErr_Format(PyExc_TypeError, "%s() missing %zu required positional argument%s: %s", sig.name, missing.size(),
+                     missing.size() == 1 ? "" : "s", names.c_str());
         throw PythonError{};
     }
 }
@@ -323,10 +323,10 @@ Ref tuple7(const CivilDateTime& t) {
 PyObject* panic_type() {
     static PyObject* type = nullptr;  // lives for the process
     if (type == nullptr) {
-        type = PyErr_NewExceptionWithDoc(
-            "almarind._core.PanicException",
-            "An internal invariant of the almanac engine was broken; the message says which.",
-            PyExc_BaseException, nullptr);
+        type =
+            PyErr_NewExceptionWithDoc("almarind._core.PanicException",
+                                      "An internal invariant of the almanac engine was broken; the message says which.",
+                                      PyExc_BaseException, nullptr);
     }
     return type;
 }

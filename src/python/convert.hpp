@@ -127,7 +127,7 @@ PyObject* as_dict(PyObject* o);  // borrowed, checked
 
 // ---- dictionary field readers (plain dictionary lookup; subclass overrides not consulted) ---
 
-std::string extract_str(PyObject* dict, const char* key);                  // missing: KeyError
+std::string extract_str(PyObject* dict, const char* key);  // missing: KeyError
 std::uint32_t extract_u32_or(PyObject* dict, const char* key, std::uint32_t fallback = 0);
 // The repr of the value under key when it is there and extract_u32_or passes it over (not None,
 // not a whole number that fits); empty otherwise.

@@ -32,8 +32,10 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
         if (auto label = extract_opt_str(d, "solar_calendar")) {
             def.solar_calendar = solar_calendar_from_label(*label);
             if (!def.solar_calendar) {
-                throw InvalidValue("festival '" + def.id + "': solar_calendar must be 'tamil', 'malayalam' or "
-                                   "'bengali', not '" + *label + "'");
+                throw InvalidValue("festival '" + def.id +
+                                   "': solar_calendar must be 'tamil', 'malayalam' or "
+                                   "'bengali', not '" +
+                                   *label + "'");
             }
         }
         defs.push_back(std::move(def));

@@ -87,7 +87,6 @@ Ref py_sunset_jd_body(const Args& a) {
     }));
 }
 
-
 template <TimeArg Time>
 Ref sun_data_with(const Args& a) {
     const DateObserver p = date_observer<Time>(a);
@@ -99,8 +98,10 @@ Ref sun_data_body(const Args& a) { return sun_data_with<zone_time_arg>(a); }
 Ref py_compute_almarind_body(const Args& a) {
     const DatePlace p = date_place(a);
     const auto weekday = a.u32(7);
-    return five_limbs_dict(
-        unlocked([&] { return compute_almarind(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, weekday); }));
+    return five_limbs_dict(unlocked([&] {
+        return compute_almarind(CivilDate{p.year, p.month, p.day},
+                                Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, weekday);
+    }));
 }
 
 template <DayTables Tables>
@@ -141,12 +142,12 @@ Ref py_compute_lunar_months_body(const Args& a) {
     if (a.given(1)) {
         a.str(1);  // must be a text encodable as UTF-8
         // Full Unicode lower-casing, as str.lower does it.
-        Ref lowered = Ref::steal(PyObject_CallMethod(reinterpret_cast<PyObject*>(&PyUnicode_Type), "lower", "O", a.raw(1)));
+        Ref lowered =
+            Ref::steal(PyObject_CallMethod(reinterpret_cast<PyObject*>(&PyUnicode_Type), "lower", "O", a.raw(1)));
         purnimant = is_purnimant_system(as_str(lowered.get()));
     }
     return list_of(unlocked([&] { return compute_lunar_months(year, purnimant); }), lunar_month_dict);
 }
-
 
 // The observance functions, each once: with a fixed UTC offset (the py_ names) or a zone table.
 
@@ -182,7 +183,10 @@ Ref vrats_body(const Args& a) { return vrats_with<zone_time_arg>(a); }
 
 Ref py_compute_batch_year_body(const Args& a) {
     const YearPlace p = year_place(a, 0);
-    return list_of(unlocked([&] { return compute_range(CivilDate{p.year, 1, 1}, CivilDate{p.year, 12, 31}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}); }),
+    return list_of(unlocked([&] {
+                       return compute_range(CivilDate{p.year, 1, 1}, CivilDate{p.year, 12, 31},
+                                            Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)});
+                   }),
                    batch_day_dict);
 }
 
@@ -196,7 +200,9 @@ Ref py_compute_batch_range_body(const Args& a) {
     const Place p = place_args(a, 6);
     const auto offset = a.i32(9);
     return list_of(unlocked([&] {
-                       return compute_range(CivilDate{start_year, start_month, start_day}, CivilDate{end_year, end_month, end_day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(offset)});
+                       return compute_range(CivilDate{start_year, start_month, start_day},
+                                            CivilDate{end_year, end_month, end_day},
+                                            Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(offset)});
                    }),
                    batch_day_dict);
 }
@@ -244,8 +250,8 @@ Ref shraddha_timeline_with(const Args& a) {
     const auto monthly = a.u64(7);
     const auto annual = a.u64(8);
     const auto pitru = a.u64(9);
-    const ShraddhaTimeline t = unlocked(
-        [&] { return compute_shraddha_timeline(p.date, p.observer, monthly, annual, pitru); });
+    const ShraddhaTimeline t =
+        unlocked([&] { return compute_shraddha_timeline(p.date, p.observer, monthly, annual, pitru); });
     return Dict()
         .set("death_date", t.death_date)
         .set("death_tithi", t.death_tithi)
@@ -272,7 +278,8 @@ Ref date_place_extra(const Args& a) {
     const Ayanamsa mode = ayanamsa_arg(a, 7);
     return Build(unlocked([&] {
         AyanamsaScope sidereal(mode);
-        return Compute(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)});
+        return Compute(CivilDate{p.year, p.month, p.day},
+                       Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)});
     }));
 }
 
@@ -298,7 +305,8 @@ Ref solar_date_body(const Args& a) {
     const Ayanamsa mode = ayanamsa_arg(a, 8);
     const SolarDate d = unlocked([&] {
         AyanamsaScope sidereal(mode);
-        return compute_solar_date(CivilDate{p.year, p.month, p.day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, calendar);
+        return compute_solar_date(CivilDate{p.year, p.month, p.day},
+                                  Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, calendar);
     });
     return solar_date_dict(label, d, calendar != SolarCalendar::Tamil);
 }
@@ -320,7 +328,8 @@ Ref day_extras_body(const Args& a) {
     const Ayanamsa mode = ayanamsa_arg(a, 10);
     return list_of(unlocked([&] {
                        AyanamsaScope sidereal(mode);
-                       return compute_day_extras(start, end, Observer{almarind::Place{lat, lng, alt}, CivilTime::fixed(offset)});
+                       return compute_day_extras(start, end,
+                                                 Observer{almarind::Place{lat, lng, alt}, CivilTime::fixed(offset)});
                    }),
                    [](const DayExtras& e) {
                        return Dict()
@@ -503,7 +512,12 @@ namespace {
 
 Ref spans_list(const std::vector<LimbSpan>& spans) {
     return list_of(spans, [](const LimbSpan& s) {
-        return Dict().set("number", s.number).set("name", s.name).set("start_jd", s.start_jd).set("end_jd", s.end_jd).release();
+        return Dict()
+            .set("number", s.number)
+            .set("name", s.name)
+            .set("start_jd", s.start_jd)
+            .set("end_jd", s.end_jd)
+            .release();
     });
 }
 
@@ -544,8 +558,7 @@ Ref day_spans_dict(const DaySpans& d) {
 Ref days_body(const Args& a) {
     const CivilDate start{a.i32(0), a.u32(1), a.u32(2)};
     const CivilDate end{a.i32(3), a.u32(4), a.u32(5)};
-    const Observer observer{almarind::Place{a.f64(6), a.f64(7), a.f64(8)},
-                            zone_time_arg(a, 9)};
+    const Observer observer{almarind::Place{a.f64(6), a.f64(7), a.f64(8)}, zone_time_arg(a, 9)};
     return list_of(unlocked([&] { return compute_days(start, end, observer); }), day_spans_dict);
 }
 

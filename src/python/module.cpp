@@ -42,13 +42,13 @@ constexpr Param p_jd_planet[] = {{"jd"}, {"planet_id"}};
 constexpr Param p_sunrise[] = {{"jd_start"}, {"lat"}, {"lng"}, {"alt"}};
 constexpr Param p_sunset[] = {{"jd_noon"}, {"lat"}, {"lng"}, {"alt"}};
 constexpr Param p_date_place[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}};
-constexpr Param p_almarind[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"},
+constexpr Param p_almarind[] = {{"year"},   {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"},
                                 {"weekday"}};
 constexpr Param p_muhurat[] = {{"weekday"}, {"sunrise_jd"}, {"day_duration_hours"}};
 constexpr Param p_choghadiya[] = {{"weekday"}, {"sunrise_jd"}, {"sunset_jd"}, {"day_duration_hours"}};
 constexpr Param p_year[] = {{"year"}};
 constexpr Param p_lunar_months[] = {{"year"}, {"system", "\"amant\""}};
-constexpr Param p_festivals[] = {{"festival_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"},
+constexpr Param p_festivals[] = {{"festival_defs"},          {"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"},
                                  {"calendar_system", "None"}};
 constexpr Param p_ekadashis[] = {{"ekadashi_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}};
 constexpr Param p_year_place[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset"}};
@@ -58,29 +58,44 @@ constexpr Param p_era_year[] = {{"gregorian_year"}, {"offset"}, {"new_year_passe
 constexpr Param p_jovian[] = {{"gregorian_year"}, {"epoch_year"}};
 constexpr Param p_shraddha[] = {{"death_year"}, {"death_month"}, {"death_day"}, {"target_year"},
                                 {"lat"},        {"lng"},         {"alt"},       {"utc_offset"}};
-constexpr Param p_timeline[] = {{"death_year"}, {"death_month"},  {"death_day"},    {"lat"},
-                                {"lng"},        {"alt"},          {"utc_offset"},   {"monthly_count"},
-                                {"annual_years"}, {"pitru_paksha_years"}};
+constexpr Param p_timeline[] = {
+    {"death_year"}, {"death_month"}, {"death_day"},     {"lat"},          {"lng"},
+    {"alt"},        {"utc_offset"},  {"monthly_count"}, {"annual_years"}, {"pitru_paksha_years"}};
 // The newer entry points that read sidereal positions take the ayanamsa by name.
-constexpr Param p_date_place_sidereal[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"},
-                                           {"utc_offset_seconds"}, {"ayanamsa", "\"lahiri\""}};
-constexpr Param p_solar_date[] = {{"calendar"}, {"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"},
-                                  {"utc_offset_seconds"}, {"ayanamsa", "\"lahiri\""}};
-constexpr Param p_day_extras[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
-                                  {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"utc_offset_seconds"},
+constexpr Param p_date_place_sidereal[] = {
+    {"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}, {"ayanamsa", "\"lahiri\""}};
+constexpr Param p_solar_date[] = {{"calendar"},
+                                  {"year"},
+                                  {"month"},
+                                  {"day"},
+                                  {"lat"},
+                                  {"lng"},
+                                  {"alt"},
+                                  {"utc_offset_seconds"},
+                                  {"ayanamsa", "\"lahiri\""}};
+constexpr Param p_day_extras[] = {{"start_year"},
+                                  {"start_month"},
+                                  {"start_day"},
+                                  {"end_year"},
+                                  {"end_month"},
+                                  {"end_day"},
+                                  {"lat"},
+                                  {"lng"},
+                                  {"alt"},
+                                  {"utc_offset_seconds"},
                                   {"ayanamsa", "\"lahiri\""}};
 constexpr Param p_days[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
                             {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"transitions"}};
 constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
-constexpr Param p_zone_festivals[] = {{"festival_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"},
+constexpr Param p_zone_festivals[] = {{"festival_defs"},          {"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"},
                                       {"calendar_system", "None"}};
 constexpr Param p_zone_ekadashis[] = {{"ekadashi_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
 constexpr Param p_zone_year[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
 constexpr Param p_zone_shraddha[] = {{"death_year"}, {"death_month"}, {"death_day"}, {"target_year"},
                                      {"lat"},        {"lng"},         {"alt"},       {"transitions"}};
-constexpr Param p_zone_timeline[] = {{"death_year"},   {"death_month"},       {"death_day"}, {"lat"},
-                                     {"lng"},          {"alt"},               {"transitions"}, {"monthly_count"},
-                                     {"annual_years"}, {"pitru_paksha_years"}};
+constexpr Param p_zone_timeline[] = {
+    {"death_year"}, {"death_month"}, {"death_day"},     {"lat"},          {"lng"},
+    {"alt"},        {"transitions"}, {"monthly_count"}, {"annual_years"}, {"pitru_paksha_years"}};
 constexpr Param p_zone_date[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
 constexpr Param p_day_columns[] = {{"lat"}, {"lng"}, {"alt"}, {"first_ordinal"}, {"count"}, {"zone_table"}, {"groups"}};
 
@@ -153,18 +168,20 @@ constexpr Function g_functions[] = {
        "Moonrise and moonset of the local date (centre of the disc, no refraction; None when\n"
        "there is none before the next local midnight) and the Moon's sidereal rasi at sunrise.",
        moon_day_body),
-    fn("sun_sign", p_date_place_sidereal, "The Sun's sidereal rasi at sunrise, the ayana and the ritu of the local date.",
-       sun_sign_body),
-    fn("samvat", p_date_place_sidereal, "Vikram samvat and Shaka years (Chaitradi) and the samvatsara of the local date.",
-       samvat_body),
+    fn("sun_sign", p_date_place_sidereal,
+       "The Sun's sidereal rasi at sunrise, the ayana and the ritu of the local date.", sun_sign_body),
+    fn("samvat", p_date_place_sidereal,
+       "Vikram samvat and Shaka years (Chaitradi) and the samvatsara of the local date.", samvat_body),
     fn("solar_date", p_solar_date, "The Tamil, Malayalam or Bengali solar date of the local date.", solar_date_body),
-    fn("day_periods", p_date_place_sidereal, "Brahma muhurta, durmuhurtam, varjyam, amrit kalam, pradosha and the 24 horas.",
-       day_periods_body),
-    fn("eclipses", p_eclipses,
-       "The solar and lunar eclipses of a year, their visibility at the place and the sutak.", eclipses_body),
-    fn("day_extras", p_day_extras, "Every day extra for each day of a date range, in one call.\n\n"
+    fn("day_periods", p_date_place_sidereal,
+       "Brahma muhurta, durmuhurtam, varjyam, amrit kalam, pradosha and the 24 horas.", day_periods_body),
+    fn("eclipses", p_eclipses, "The solar and lunar eclipses of a year, their visibility at the place and the sutak.",
+       eclipses_body),
+    fn("day_extras", p_day_extras,
+       "Every day extra for each day of a date range, in one call.\n\n"
        "`ayanamsa` (here and in moon_day, sun_sign, samvat, solar_date, day_periods): \"lahiri\",\n"
-       "\"raman\", \"krishnamurti\", \"true_chitra\", \"pushya\" or \"fagan_bradley\", for this call alone.", day_extras_body),
+       "\"raman\", \"krishnamurti\", \"true_chitra\", \"pushya\" or \"fagan_bradley\", for this call alone.",
+       day_extras_body),
     fn("festivals", p_zone_festivals,
        "py_compute_festivals under a zone's civil time: `transitions` a list of (utc_jd, offset_seconds)\n"
        "pairs in increasing utc_jd (almarind.zones.transitions), the first offset applying before its\n"
@@ -189,7 +206,8 @@ constexpr Function g_functions[] = {
     Function{{"name_tables", nullptr, 0},
              "The names behind day_columns' codes: {table: names}, entry number - 1 of each (tithi, nakshatra,\n"
              "yoga, karana; lunar_month with \"Unknown\" last, for month number 0; paksha).",
-             name_tables_body, true},
+             name_tables_body,
+             true},
 };
 constexpr std::size_t kFunctionCount = std::size(g_functions);
 
@@ -245,9 +263,8 @@ PyMethodDef method_def(const char* doc) {
     if constexpr (g_functions[I].takes_no_arguments) {
         return {g_functions[I].signature.name, call_without_arguments<I>, METH_NOARGS, doc};
     } else {
-        return {g_functions[I].signature.name,
-                reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(call<I>)), METH_FASTCALL | METH_KEYWORDS,
-                doc};
+        return {g_functions[I].signature.name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(call<I>)),
+                METH_FASTCALL | METH_KEYWORDS, doc};
     }
 }
 
@@ -266,7 +283,7 @@ struct Constant {
     long value;
 };
 constexpr Constant g_constants[] = {
-    {"PLANET_SUN", 0},     {"PLANET_MOON", 1},    {"PLANET_MERCURY", 2}, {"PLANET_VENUS", 3}, {"PLANET_MARS", 4},
+    {"PLANET_SUN", 0},     {"PLANET_MOON", 1},   {"PLANET_MERCURY", 2}, {"PLANET_VENUS", 3}, {"PLANET_MARS", 4},
     {"PLANET_JUPITER", 5}, {"PLANET_SATURN", 6}, {"PLANET_RAHU", 10},   {"PLANET_KETU", -1},
 };
 

@@ -238,7 +238,6 @@ Ref solar_date_dict(std::string_view label, const SolarDate& d, bool has_year) {
         .release();
 }
 
-
 Ref opt_window(const std::optional<TimeWindow>& w) { return w ? window_to_dict(*w) : none(); }
 
 Ref nakshatra_window_dict(const NakshatraWindow& w) {

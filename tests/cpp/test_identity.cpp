@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "calendar/batch.hpp"
-#include "support/memo.hpp"
-#include "catalogue.hpp"
 #include "astro/ephemeris.hpp"
-#include "observance/festival.hpp"
-#include "observance/ekadashi.hpp"
-#include "observance/vrat.hpp"
+#include "astro/search.hpp"
+#include "calendar/batch.hpp"
 #include "calendar/lunar_month.hpp"
 #include "calendar/sankranti.hpp"
-#include "astro/search.hpp"
-#include "observance/shraddha.hpp"
+#include "catalogue.hpp"
 #include "civil/observer.hpp"
 #include "helpers.hpp"
+#include "observance/ekadashi.hpp"
+#include "observance/festival.hpp"
+#include "observance/shraddha.hpp"
+#include "observance/vrat.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 namespace {
@@ -61,11 +61,11 @@ private:
 };
 
 Flat& operator<<(Flat& f, const FiveLimbs& l) {
-    return f << l.tithi.label << l.tithi.paksha << l.tithi.start_jd << l.tithi.end_jd << l.tithi.number
-             << l.vara.name << l.vara.english << l.vara.number << l.nakshatra.name << l.nakshatra.lord
-             << l.nakshatra.start_jd << l.nakshatra.end_jd << l.nakshatra.number << l.nakshatra.pada << l.yoga.name
-             << l.yoga.start_jd << l.yoga.end_jd << l.yoga.number << l.karana.name << l.karana.start_jd
-             << l.karana.end_jd << l.karana.number << l.sun.sunrise_jd << l.sun.sunset_jd << l.sun.day_duration_hours;
+    return f << l.tithi.label << l.tithi.paksha << l.tithi.start_jd << l.tithi.end_jd << l.tithi.number << l.vara.name
+             << l.vara.english << l.vara.number << l.nakshatra.name << l.nakshatra.lord << l.nakshatra.start_jd
+             << l.nakshatra.end_jd << l.nakshatra.number << l.nakshatra.pada << l.yoga.name << l.yoga.start_jd
+             << l.yoga.end_jd << l.yoga.number << l.karana.name << l.karana.start_jd << l.karana.end_jd
+             << l.karana.number << l.sun.sunrise_jd << l.sun.sunset_jd << l.sun.day_duration_hours;
 }
 Flat& operator<<(Flat& f, const BatchDayResult& r) { return f << r.limbs << r.year << r.month << r.day; }
 Flat& operator<<(Flat& f, const LunarMonth& m) {
@@ -75,8 +75,8 @@ Flat& operator<<(Flat& f, const SankrantiEvent& s) {
     return f << s.name << s.rashi << s.target_longitude << s.jd << s.index;
 }
 Flat& operator<<(Flat& f, const FestivalOccurrence& o) {
-    f << o.festival_id << o.festival_name << o.reasoning << o.lunar_month_name << o.priority_applied
-      << o.kaala_applied << o.sunrise_jd << o.year << o.month << o.day << o.tithi_at_sunrise << o.is_adhik_month;
+    f << o.festival_id << o.festival_name << o.reasoning << o.lunar_month_name << o.priority_applied << o.kaala_applied
+      << o.sunrise_jd << o.year << o.month << o.day << o.tithi_at_sunrise << o.is_adhik_month;
     if (o.alternate) {
         const FestivalAlternate& a = *o.alternate;
         f << a.reasoning << a.priority << a.sunrise_jd << a.year << a.month << a.day;
@@ -89,8 +89,7 @@ Flat& operator<<(Flat& f, const EkadashiOccurrence& e) {
              << e.vaishnava_sunrise_jd << e.reasoning;
 }
 Flat& operator<<(Flat& f, const VratOccurrence& v) {
-    return f << v.vrat_type << v.name << v.year << v.month << v.day << v.sunrise_jd << v.lunar_month_name
-             << v.paksha;
+    return f << v.vrat_type << v.name << v.year << v.month << v.day << v.sunrise_jd << v.lunar_month_name << v.paksha;
 }
 Flat& operator<<(Flat& f, const TithiOccurrence& o) {
     return f << o.tithi_name << o.paksha << o.nakshatra_name << o.masa << o.vara << o.jd << o.year << o.month << o.day
@@ -149,8 +148,9 @@ TEST(Identity, BatchYears) {
     for (const Site& p : kPlaces) {
         for (std::int32_t year : {2024, 2025}) {
             const std::string what = std::string("batch ") + std::to_string(year) + " " + p.name;
-            expect_identical(what.c_str(),
-                             [&] { return compute_range(CivilDate{year, 1, 1}, CivilDate{year, 12, 31}, p.observer()); });
+            expect_identical(what.c_str(), [&] {
+                return compute_range(CivilDate{year, 1, 1}, CivilDate{year, 12, 31}, p.observer());
+            });
         }
     }
 }
@@ -172,8 +172,7 @@ TEST(Identity, FestivalCatalogue) {
     for (const Site& p : {kPlaces[0], kPlaces[3]}) {
         for (std::int32_t year : {2023, 2025}) {
             const std::string what = std::string("festivals ") + std::to_string(year) + " " + p.name;
-            expect_identical(what.c_str(),
-                             [&] { return compute_festivals(defs, year, p.observer(), false); });
+            expect_identical(what.c_str(), [&] { return compute_festivals(defs, year, p.observer(), false); });
         }
     }
 }

@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "calendar/batch.hpp"
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
+#include "calendar/batch.hpp"
 #include "civil/observer.hpp"
 #include "helpers.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 namespace {
@@ -26,10 +26,9 @@ std::vector<double> fingerprint(const std::vector<BatchDayResult>& days) {
     std::vector<double> v;
     for (const BatchDayResult& d : days) {
         const FiveLimbs& f = d.limbs;
-        v.insert(v.end(), {f.sun.sunrise_jd, f.sun.sunset_jd, f.tithi.start_jd, f.tithi.end_jd,
-                           f.nakshatra.start_jd, f.nakshatra.end_jd, f.yoga.end_jd, f.karana.end_jd,
-                           double(f.tithi.number), double(f.nakshatra.number), double(f.yoga.number),
-                           double(f.karana.number)});
+        v.insert(v.end(), {f.sun.sunrise_jd, f.sun.sunset_jd, f.tithi.start_jd, f.tithi.end_jd, f.nakshatra.start_jd,
+                           f.nakshatra.end_jd, f.yoga.end_jd, f.karana.end_jd, double(f.tithi.number),
+                           double(f.nakshatra.number), double(f.yoga.number), double(f.karana.number)});
     }
     return v;
 }

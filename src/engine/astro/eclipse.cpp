@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include <swephexp.h>
 
 #include "astro/ephemeris.hpp"
-#include "civil/validate.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "civil/validate.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 

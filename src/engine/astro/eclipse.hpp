@@ -16,7 +16,7 @@ struct EclipseAtPlace {
     double begin_jd = 0.0;  // first contact (solar), umbral first contact (lunar; penumbral for a
                             // penumbral eclipse)
     double max_jd = 0.0;
-    double end_jd = 0.0;    // last contact, same rule
+    double end_jd = 0.0;            // last contact, same rule
     double visible_begin_jd = 0.0;  // begin, or the rising of the body when it rises eclipsed
     double visible_end_jd = 0.0;    // end, or the setting of the body when it sets eclipsed
     bool max_visible = false;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -71,7 +71,7 @@ struct Cancellation {
 };
 thread_local Cancellation t_cancel;
 
-constexpr std::uint32_t kCallsPerClockRead = 16;                // a clock read per 16 evaluations
+constexpr std::uint32_t kCallsPerClockRead = 16;  // a clock read per 16 evaluations
 constexpr std::chrono::milliseconds kCheckInterval{4};
 
 // Runs the check when it is due; throws Cancelled when it asks to stop.
@@ -242,12 +242,12 @@ struct AyanamsaMemo : Memo<double> {};
 // is the same, so the first one is kept.
 BodyPosition calc_body(double jd_ut, std::int32_t body) {
     return memoised<PositionMemo>(bits_key(jd_ut, 0.0, 0.0, 0.0, body),
-                    [&] { return calc_body_uncached(jd_ut, body); });
+                                  [&] { return calc_body_uncached(jd_ut, body); });
 }
 
 double ayanamsa(double jd_ut) {
     return memoised<AyanamsaMemo>(bits_key(jd_ut, 0.0, 0.0, 0.0, static_cast<std::int64_t>(t_ayanamsa)),
-                    [&] { return swe_get_ayanamsa_ut(jd_ut); });
+                                  [&] { return swe_get_ayanamsa_ut(jd_ut); });
 }
 
 double tropical_longitude(double jd_ut, std::int32_t planet_id) {

@@ -32,7 +32,8 @@ double norm360(double x);
 
 // Starts the calling thread's session if it is not started: on the thread's first start the
 // process's recorded path (if any) is handed to the library; every start sets the Lahiri sidereal
-// mode (the thread's AyanamsaScope's, if one is open). Run by every operation that computes positions, the ayanamsa or a sunrise.
+// mode (the thread's AyanamsaScope's, if one is open). Run by every operation that computes positions, the ayanamsa or
+// a sunrise.
 void ensure_initialised();
 
 // Explicit start on the calling thread. Does nothing when its session is already started (the

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 
@@ -243,7 +243,8 @@ std::optional<double> interpolated_root(Angle angle, const SearchMemo& cache, do
             const double u2 = u * u;
             const double u3 = u2 * u;
             const double p = m1 * (u3 - 2.0 * u2 + u) + delta * (3.0 * u2 - 2.0 * u3) + m2 * (u3 - u2);
-            const double dp = m1 * (3.0 * u2 - 4.0 * u + 1.0) + delta * (6.0 * u - 6.0 * u2) + m2 * (3.0 * u2 - 2.0 * u);
+            const double dp =
+                m1 * (3.0 * u2 - 4.0 * u + 1.0) + delta * (6.0 * u - 6.0 * u2) + m2 * (3.0 * u2 - 2.0 * u);
             if (!(dp > 0.0)) return std::nullopt;
             u -= (p - g) / dp;
             if (u < 0.0) u = 0.0;
@@ -262,10 +263,15 @@ std::optional<double> interpolated_root(Angle angle, const SearchMemo& cache, do
 template <class Sampler>
 class PredictingSearch {
 public:
-    PredictingSearch(const Sampler& sample, SpeedBounds bounds, Angle angle, int direction,
-                     double start_jd, double target_deg)
-        : sample_(sample), bounds_(bounds), angle_(angle), dir_(direction), start_(start_jd),
-          t_(norm360(target_deg)), cache_(call_slot<SearchMemo>()) {}
+    PredictingSearch(const Sampler& sample, SpeedBounds bounds, Angle angle, int direction, double start_jd,
+                     double target_deg)
+        : sample_(sample),
+          bounds_(bounds),
+          angle_(angle),
+          dir_(direction),
+          start_(start_jd),
+          t_(norm360(target_deg)),
+          cache_(call_slot<SearchMemo>()) {}
 
     std::optional<std::optional<double>> run(double span) {
         if (!std::isfinite(start_) || !std::isfinite(span) || !std::isfinite(t_)) return std::nullopt;
@@ -426,9 +432,7 @@ private:
         return false;
     }
 
-    bool near_root(double jd) const {
-        return std::fabs(jd - root_) <= guard_ || (jd == start_ && start_near_other_);
-    }
+    bool near_root(double jd) const { return std::fabs(jd - root_) <= guard_ || (jd == start_ && start_near_other_); }
 
     // The crossing test on [a, b] (a earlier); nullopt when a premise fails.
     std::optional<bool> decide(double a, double b) {
@@ -459,16 +463,15 @@ private:
 
 // The literal search's result for one of the almanac's angles, predicted; nullopt when a premise
 // does not hold.
-std::optional<std::optional<double>> predicted_crossing(Angle angle, int direction, double start_jd,
-                                                        double target_deg, double span) {
+std::optional<std::optional<double>> predicted_crossing(Angle angle, int direction, double start_jd, double target_deg,
+                                                        double span) {
     // The whole search, the first grid point past the end included, must stay where the angle is
     // smooth.
     const double lo = direction > 0 ? start_jd : start_jd - span - kSearchStep;
     const double hi = direction > 0 ? start_jd + span + kSearchStep : start_jd;
     if (!(lo >= kSmoothFromJd && hi <= kSmoothToJd)) return std::nullopt;
     const auto sample = [angle](double jd) { return sample_angle(angle, jd); };
-    PredictingSearch<decltype(sample)> search(sample, speed_bounds(angle), angle, direction, start_jd,
-                                              target_deg);
+    PredictingSearch<decltype(sample)> search(sample, speed_bounds(angle), angle, direction, start_jd, target_deg);
     return search.run(span);
 }
 
@@ -476,18 +479,17 @@ std::optional<std::optional<double>> predicted_crossing(Angle angle, int directi
 
 double angle_at(Angle angle, double jd) { return sample_angle(angle, jd).value; }
 
-std::optional<double> find_crossing_forward(const std::function<double(double)>& f, double start_jd,
-                                            double target_deg, double max_span_days) {
+std::optional<double> find_crossing_forward(const std::function<double(double)>& f, double start_jd, double target_deg,
+                                            double max_span_days) {
     return literal_forward(f, start_jd, target_deg, max_span_days);
 }
 
-std::optional<double> find_crossing_backward(const std::function<double(double)>& f, double start_jd,
-                                             double target_deg, double max_span_days) {
+std::optional<double> find_crossing_backward(const std::function<double(double)>& f, double start_jd, double target_deg,
+                                             double max_span_days) {
     return literal_backward(f, start_jd, target_deg, max_span_days);
 }
 
-std::optional<double> find_crossing_forward(Angle angle, double start_jd, double target_deg,
-                                            double max_span_days) {
+std::optional<double> find_crossing_forward(Angle angle, double start_jd, double target_deg, double max_span_days) {
     ensure_initialised();
     if (t_mode == SearchMode::Fast) {
         if (const auto r = predicted_crossing(angle, +1, start_jd, target_deg, max_span_days)) return *r;
@@ -496,8 +498,7 @@ std::optional<double> find_crossing_forward(Angle angle, double start_jd, double
     return literal_forward(f, start_jd, target_deg, max_span_days);
 }
 
-std::optional<double> find_crossing_backward(Angle angle, double start_jd, double target_deg,
-                                             double max_span_days) {
+std::optional<double> find_crossing_backward(Angle angle, double start_jd, double target_deg, double max_span_days) {
     ensure_initialised();
     if (t_mode == SearchMode::Fast) {
         if (const auto r = predicted_crossing(angle, -1, start_jd, target_deg, max_span_days)) return *r;

@@ -36,19 +36,17 @@ enum class Angle { Elongation, SiderealMoon, YogaSum, SiderealSun };
 double angle_at(Angle angle, double jd_ut);
 
 // The literal search over any angle function (the reference: every end evaluated anew).
-std::optional<double> find_crossing_forward(const std::function<double(double)>& f, double start_jd,
-                                            double target_deg, double max_span_days);
-std::optional<double> find_crossing_backward(const std::function<double(double)>& f, double start_jd,
-                                             double target_deg, double max_span_days);
+std::optional<double> find_crossing_forward(const std::function<double(double)>& f, double start_jd, double target_deg,
+                                            double max_span_days);
+std::optional<double> find_crossing_backward(const std::function<double(double)>& f, double start_jd, double target_deg,
+                                             double max_span_days);
 
 // The search over one of the almanac's angles; bit-for-bit the result of the literal search.
 // In the fast mode the hour and every halving are predicted from a precise root of the angle and
 // evaluated only within a tiny guard of it; where the angle's premises (finite values, speed within
 // its bounds, a span inside the ephemeris's range) do not hold, the literal search runs instead.
-std::optional<double> find_crossing_forward(Angle angle, double start_jd, double target_deg,
-                                            double max_span_days);
-std::optional<double> find_crossing_backward(Angle angle, double start_jd, double target_deg,
-                                             double max_span_days);
+std::optional<double> find_crossing_forward(Angle angle, double start_jd, double target_deg, double max_span_days);
+std::optional<double> find_crossing_backward(Angle angle, double start_jd, double target_deg, double max_span_days);
 
 // Which algorithm serves the almanac's angles on the calling thread. Reference is the literal
 // search (for tests and benchmarks only; not reachable from Python).

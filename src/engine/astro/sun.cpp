@@ -6,9 +6,9 @@
 
 #include <swephexp.h>
 
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
 #include "civil/observer.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 
@@ -37,7 +37,7 @@ struct RiseSetMemo : Memo<double> {};
 // definition of a catalogue); the library's answer for the same inputs is the same.
 double rise_trans(double jd_start, const Place& place, std::int32_t rsmi) {
     return memoised<RiseSetMemo>(bits_key(jd_start, place.latitude, place.longitude, place.altitude, rsmi),
-                    [&] { return rise_trans_uncached(jd_start, place, rsmi); });
+                                 [&] { return rise_trans_uncached(jd_start, place, rsmi); });
 }
 
 }  // namespace

@@ -5,14 +5,14 @@
 #include <limits>
 #include <string>
 
-#include "astro/search.hpp"
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
+#include "astro/search.hpp"
 #include "astro/sun.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "civil/observer.hpp"
 #include "civil/weekday.hpp"
+#include "support/errors.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 
@@ -22,7 +22,10 @@ bool is_leap(std::int32_t year) { return (year % 4 == 0 && year % 100 != 0) || y
 
 std::uint32_t month_length(std::int32_t year, std::uint32_t month) {
     switch (month) {
-        case 4: case 6: case 9: case 11: return 30;
+        case 4:
+        case 6:
+        case 9:
+        case 11: return 30;
         case 2: return is_leap(year) ? 29 : 28;
         default: return 31;
     }
@@ -80,7 +83,8 @@ std::vector<BatchDayResult> compute_range(const CivilDate& start, const CivilDat
     }
     // The same road as a single day: the day's SunData and the limbs at its sunrise.
     for (BatchDayResult& r : out) {
-        r.limbs = compute_almarind(CivilDate{r.year, r.month, r.day}, observer, weekday_of_date(CivilDate{r.year, r.month, r.day}));
+        r.limbs = compute_almarind(CivilDate{r.year, r.month, r.day}, observer,
+                                   weekday_of_date(CivilDate{r.year, r.month, r.day}));
     }
     return out;
 }

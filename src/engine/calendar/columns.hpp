@@ -13,10 +13,10 @@ namespace almarind {
 
 // The work a caller asks for, as bits.
 enum ColumnGroup : unsigned {
-    kColumnSun = 1,        // sunrise, sunset
-    kColumnLimbs = 2,      // the four limbs' numbers at the limb moment
-    kColumnLimbEnds = 4,   // the end of each of those limbs
-    kColumnLunarMonth = 8, // the amanta month holding the limb moment, its adhika flag
+    kColumnSun = 1,         // sunrise, sunset
+    kColumnLimbs = 2,       // the four limbs' numbers at the limb moment
+    kColumnLimbEnds = 4,    // the end of each of those limbs
+    kColumnLunarMonth = 8,  // the amanta month holding the limb moment, its adhika flag
     kColumnAll = 15,
 };
 
@@ -24,15 +24,15 @@ enum ColumnGroup : unsigned {
 // and offsets always). Order of the limbs:
 // tithi, nakshatra, yoga, karana.
 struct DayColumns {
-    std::vector<std::int32_t> epoch_day;   // days since 1970-01-01
-    std::vector<std::int8_t> weekday;      // 0 = Sunday .. 6 = Saturday
-    std::vector<std::int32_t> offset;      // the fixed offset the date is reckoned with (seconds)
-    std::vector<double> sunrise_jd;        // UT; NaN where the Sun does not rise
-    std::vector<double> sunset_jd;         // UT; NaN where it does not set
-    std::array<std::vector<std::int8_t>, 4> limb;   // 1..30, 1..27, 1..27, 1..11
-    std::array<std::vector<double>, 4> limb_end_jd; // UT
-    std::vector<std::int8_t> lunar_month;  // 1 = Chaitra .. 12; 0 the month no ingress names; -1 none found
-    std::vector<std::int8_t> adhika;       // 1 where that month is adhika
+    std::vector<std::int32_t> epoch_day;             // days since 1970-01-01
+    std::vector<std::int8_t> weekday;                // 0 = Sunday .. 6 = Saturday
+    std::vector<std::int32_t> offset;                // the fixed offset the date is reckoned with (seconds)
+    std::vector<double> sunrise_jd;                  // UT; NaN where the Sun does not rise
+    std::vector<double> sunset_jd;                   // UT; NaN where it does not set
+    std::array<std::vector<std::int8_t>, 4> limb;    // 1..30, 1..27, 1..27, 1..11
+    std::array<std::vector<double>, 4> limb_end_jd;  // UT
+    std::vector<std::int8_t> lunar_month;            // 1 = Chaitra .. 12; 0 the month no ingress names; -1 none found
+    std::vector<std::int8_t> adhika;                 // 1 where that month is adhika
 };
 
 // The offset a date is reckoned with under a civil time: the one in force at its local 00:00,
@@ -48,7 +48,7 @@ bool unix_micros(double jd, std::int64_t& out);
 // the almanac of that date at the fixed offset `midnight_offset` gives (bit for bit), all dates
 // in one call (one memo: the lunar months found once). Groups outside kColumnAll or a count
 // outside 1..366 throw InvalidValue naming them. Starts the session.
-DayColumns compute_day_columns(const CivilDate& first, std::uint32_t count, const Place& place,
-                               const CivilTime& time, unsigned groups);
+DayColumns compute_day_columns(const CivilDate& first, std::uint32_t count, const Place& place, const CivilTime& time,
+                               unsigned groups);
 
 }  // namespace almarind

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
-#include "civil/validate.hpp"
 #include "civil/observer.hpp"
+#include "civil/validate.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 

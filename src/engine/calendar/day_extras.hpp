@@ -10,8 +10,8 @@
 #include "calendar/samvat.hpp"
 #include "calendar/solar_calendar.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 

@@ -5,37 +5,41 @@
 #include <array>
 #include <cmath>
 
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
-#include "civil/validate.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
 #include "civil/observer.hpp"
+#include "civil/validate.hpp"
 #include "civil/weekday.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 
 namespace {
-
 
 // Durmuhurtam: the inauspicious muhurtas of each weekday, numbered 1..15 in the daytime and
 // 16..30 in the night (a muhurta is a fifteenth of the daytime or of the night), as almanacs print
 // them: Sunday the 14th; Monday the 9th and 12th; Tuesday the 4th and the 7th of the night;
 // Wednesday the 8th; Thursday the 6th and 12th; Friday the 4th and 9th; Saturday the 1st and 2nd.
 constexpr std::array<std::array<std::uint32_t, 2>, 7> kDurmuhurta = {{
-    {14, 0}, {9, 12}, {4, 22}, {8, 0}, {6, 12}, {4, 9}, {1, 2},
+    {14, 0},
+    {9, 12},
+    {4, 22},
+    {8, 0},
+    {6, 12},
+    {4, 9},
+    {1, 2},
 }};
 
 // Varjyam (tyajya) and Amrit Kalam: the ghatika (a sixtieth of the nakshatra's span, from its
 // start) at which the window begins, four ghatikas long, Ashwini..Revati. The traditional table
 // reproduced in South Indian almanacs (tyajya and amrita ghatikas of the nakshatras, as in
 // B. V. Raman, Muhurtha); amrita is tyajya + 24 except for Ashwini and Rohini.
-constexpr std::array<double, 27> kVarjyaGhati = {
-    50, 24, 30, 40, 14, 11, 30, 20, 32, 30, 20, 18, 21, 20, 14, 14, 10, 14, 20, 24, 20, 10, 10, 18, 16, 24, 30};
-constexpr std::array<double, 27> kAmritaGhati = {
-    42, 48, 54, 52, 38, 35, 54, 44, 56, 54, 44, 42, 45, 44, 38, 38, 34, 38, 44, 48, 44, 34, 34, 42, 40, 48, 54};
+constexpr std::array<double, 27> kVarjyaGhati = {50, 24, 30, 40, 14, 11, 30, 20, 32, 30, 20, 18, 21, 20,
+                                                 14, 14, 10, 14, 20, 24, 20, 10, 10, 18, 16, 24, 30};
+constexpr std::array<double, 27> kAmritaGhati = {42, 48, 54, 52, 38, 35, 54, 44, 56, 54, 44, 42, 45, 44,
+                                                 38, 38, 34, 38, 44, 48, 44, 34, 34, 42, 40, 48, 54};
 constexpr double kWindowGhatis = 4.0;
-
 
 // Planetary hours: the first hora of a day belongs to the weekday's lord; each next one to the
 // planet after it in the descending order of their periods.
@@ -56,7 +60,8 @@ std::pair<double, double> nakshatra_span(double jd, std::uint32_t k) {
 
 void nakshatra_windows(double from, double to, DayPeriods& r) {
     double jd = from;
-    std::uint32_t k = static_cast<std::uint32_t>(std::floor(angle_at(Angle::SiderealMoon, from) / kNakshatraDegrees)) % 27;
+    std::uint32_t k =
+        static_cast<std::uint32_t>(std::floor(angle_at(Angle::SiderealMoon, from) / kNakshatraDegrees)) % 27;
     for (int guard = 0; guard < 4 && jd < to; ++guard) {
         const auto [start, end] = nakshatra_span(jd, k);
         const double ghati = (end - start) / 60.0;
@@ -88,15 +93,13 @@ DayPeriods compute_day_periods(const CivilDate& date, const Observer& observer) 
     const SunData today = compute_sun_data(date, observer);
     r.sunrise_jd = today.sunrise_jd;
     r.sunset_jd = today.sunset_jd;
-    r.next_sunrise_jd =
-        compute_sun_data(after, observer).sunrise_jd;
-    r.previous_sunset_jd =
-        compute_sun_data(before, observer).sunset_jd;
+    r.next_sunrise_jd = compute_sun_data(after, observer).sunrise_jd;
+    r.previous_sunset_jd = compute_sun_data(before, observer).sunset_jd;
     // Near the polar circles the neighbouring events may be days away: no periods from them.
-    const bool day_ok = has(r.sunrise_jd, m) && has(r.sunset_jd, m) && r.sunrise_jd < r.sunset_jd &&
-                        r.sunset_jd < r.sunrise_jd + 1.0;
-    const bool night_ok = day_ok && has(r.next_sunrise_jd, m) && r.sunset_jd < r.next_sunrise_jd &&
-                          r.next_sunrise_jd < r.sunset_jd + 1.0;
+    const bool day_ok =
+        has(r.sunrise_jd, m) && has(r.sunset_jd, m) && r.sunrise_jd < r.sunset_jd && r.sunset_jd < r.sunrise_jd + 1.0;
+    const bool night_ok =
+        day_ok && has(r.next_sunrise_jd, m) && r.sunset_jd < r.next_sunrise_jd && r.next_sunrise_jd < r.sunset_jd + 1.0;
     const bool before_ok = day_ok && has(r.previous_sunset_jd, m) && r.previous_sunset_jd < r.sunrise_jd &&
                            r.previous_sunset_jd > r.sunrise_jd - 1.0;
     if (!day_ok) r.sunset_jd = r.next_sunrise_jd = 0.0;
@@ -115,7 +118,8 @@ DayPeriods compute_day_periods(const CivilDate& date, const Observer& observer) 
         for (std::uint32_t n : kDurmuhurta[r.weekday]) {
             if (n == 0) continue;
             if (n <= 15) {
-                r.durmuhurtam.push_back(window("Durmuhurtam", r.sunrise_jd + (n - 1) * d15, r.sunrise_jd + n * d15, false));
+                r.durmuhurtam.push_back(
+                    window("Durmuhurtam", r.sunrise_jd + (n - 1) * d15, r.sunrise_jd + n * d15, false));
             } else if (night_ok) {
                 const double s = r.sunset_jd + (n - 16) * n15;
                 r.durmuhurtam.push_back(window("Durmuhurtam", s, s + n15, false));

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "calendar/time_window.hpp"
-#include "civil/units.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "civil/units.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 
@@ -31,7 +31,7 @@ struct NakshatraWindow {
 struct Hora {
     double start_jd = 0.0;
     double end_jd = 0.0;
-    std::string_view lord;  // Sun, Venus, Mercury, Moon, Saturn, Jupiter, Mars
+    std::string_view lord;     // Sun, Venus, Mercury, Moon, Saturn, Jupiter, Mars
     std::uint32_t number = 0;  // 1..24
     bool is_day = true;
 };

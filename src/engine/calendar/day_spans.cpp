@@ -73,8 +73,8 @@ std::vector<LimbSpan> spans_between(const Circle& c, const Part& at, const Part&
         const std::uint32_t k = (at.index + s) % c.count;
         // The tithi's closing angle is 360 for the last one, as the limbs at sunrise search it.
         const double target = c.count == 30 ? 12.0 * (k + 1) : closing_target(k, c.width);
-        const double to = s + 1 == steps ? next.start_jd
-                                         : find_crossing_forward(c.angle, from, target, 2.0).value_or(from + 1.0);
+        const double to =
+            s + 1 == steps ? next.start_jd : find_crossing_forward(c.angle, from, target, 2.0).value_or(from + 1.0);
         out.push_back(span_of(c, k, from, to));
         from = to;
     }

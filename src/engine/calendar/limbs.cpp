@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
-#include "calendar/names.hpp"
 #include "astro/search.hpp"
+#include "calendar/names.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "support/errors.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 
@@ -102,8 +102,7 @@ FiveLimbs compute(std::uint32_t weekday, double jd) {
         const double q = std::trunc((m - k * kNakshatraDegrees) / kPadaDegrees);
         const std::uint32_t pada = q > 0.0 ? static_cast<std::uint32_t>(q) + 1 : 1;
         r.nakshatra.pada = pada < 4 ? pada : 4;
-        const Bounds b = bounds(Angle::SiderealMoon, jd, k * kNakshatraDegrees,
-                                closing_target(k, kNakshatraDegrees));
+        const Bounds b = bounds(Angle::SiderealMoon, jd, k * kNakshatraDegrees, closing_target(k, kNakshatraDegrees));
         r.nakshatra.start_jd = b.start_jd;
         r.nakshatra.end_jd = b.end_jd;
     }

@@ -11,17 +11,17 @@
 namespace almarind {
 
 struct TithiLimb {
-    std::string label;          // paksha, a blank, tithi name: "Shukla Dashami"
-    std::string_view paksha;    // "Shukla" or "Krishna"
+    std::string label;        // paksha, a blank, tithi name: "Shukla Dashami"
+    std::string_view paksha;  // "Shukla" or "Krishna"
     double start_jd = 0.0;
     double end_jd = 0.0;
-    std::uint32_t number = 0;   // 1..30
+    std::uint32_t number = 0;  // 1..30
 };
 
 struct VaraLimb {
-    std::string_view name;      // VARA_NAMES[weekday % 7]
-    std::string_view english;   // VARA_ENGLISH_NAMES[weekday % 7]
-    std::uint32_t number = 0;   // the weekday as given
+    std::string_view name;     // VARA_NAMES[weekday % 7]
+    std::string_view english;  // VARA_ENGLISH_NAMES[weekday % 7]
+    std::uint32_t number = 0;  // the weekday as given
 };
 
 struct NakshatraLimb {
@@ -29,22 +29,22 @@ struct NakshatraLimb {
     std::string_view lord;
     double start_jd = 0.0;
     double end_jd = 0.0;
-    std::uint32_t number = 0;   // 1..27
-    std::uint32_t pada = 0;     // 1..4
+    std::uint32_t number = 0;  // 1..27
+    std::uint32_t pada = 0;    // 1..4
 };
 
 struct YogaLimb {
     std::string_view name;
     double start_jd = 0.0;
     double end_jd = 0.0;
-    std::uint32_t number = 0;   // 1..27
+    std::uint32_t number = 0;  // 1..27
 };
 
 struct KaranaLimb {
     std::string_view name;
     double start_jd = 0.0;
     double end_jd = 0.0;
-    std::uint32_t number = 0;   // 1..11
+    std::uint32_t number = 0;  // 1..11
 };
 
 struct FiveLimbs {

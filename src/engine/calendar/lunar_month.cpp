@@ -5,13 +5,13 @@
 #include <limits>
 #include <string>
 
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
+#include "astro/search.hpp"
 #include "calendar/names.hpp"
 #include "calendar/sankranti.hpp"
-#include "astro/search.hpp"
 #include "civil/civil_date.hpp"
 #include "support/errors.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 
@@ -83,8 +83,7 @@ std::vector<LunarMonth> months_between(const std::vector<double>& boundaries, co
 }
 
 // New-moon months, each named from the ingress inside it.
-std::vector<LunarMonth> amant_months(const std::vector<double>& boundaries,
-                                     const std::vector<SankrantiEvent>& pool) {
+std::vector<LunarMonth> amant_months(const std::vector<double>& boundaries, const std::vector<SankrantiEvent>& pool) {
     return months_between(boundaries, [&](LunarMonth& m) {
         // An ingress belongs to the month when start < jd <= end.
         const SankrantiEvent* first = nullptr;
@@ -99,8 +98,8 @@ std::vector<LunarMonth> amant_months(const std::vector<double>& boundaries,
         if (inside == 0) {
             // Adhik: no ingress of its own, named after the ingress of the month that follows.
             m.is_adhik = true;
-            const auto next = std::find_if(pool.begin(), pool.end(),
-                                           [&](const SankrantiEvent& s) { return s.jd > m.end_jd; });
+            const auto next =
+                std::find_if(pool.begin(), pool.end(), [&](const SankrantiEvent& s) { return s.jd > m.end_jd; });
             namer = next == pool.end() ? nullptr : &*next;
         } else if (inside >= 2) {
             m.is_kshaya = true;  // named after the earlier ingress
@@ -118,8 +117,7 @@ std::vector<LunarMonth> amant_months(const std::vector<double>& boundaries,
 // inside amant Chaitra, so that its dark half comes first (Holika Dahan, on the full moon of
 // Phalguna, closes purnimant Phalguna). An ingress fixes the name of the new-moon month it falls
 // in, not that of the full-moon month, whose dark half belongs to the new-moon month before.
-std::vector<LunarMonth> purnimant_months(const std::vector<double>& boundaries,
-                                         const std::vector<LunarMonth>& amant) {
+std::vector<LunarMonth> purnimant_months(const std::vector<double>& boundaries, const std::vector<LunarMonth>& amant) {
     return months_between(boundaries, [&](LunarMonth& m) {
         const auto holder = std::find_if(amant.begin(), amant.end(), [&](const LunarMonth& a) {
             return a.start_jd < m.end_jd && m.end_jd <= a.end_jd;
@@ -167,7 +165,7 @@ std::vector<LunarMonth> compute_lunar_months(std::int32_t year, bool purnimant) 
     CallScope scope;
     const std::int64_t tag = static_cast<std::int64_t>(year) * 2 + (purnimant ? 1 : 0);
     return memoised<LunarMonthMemo>(bits_key(0.0, 0.0, 0.0, 0.0, tag),
-                    [&] { return build_lunar_months(year, purnimant); });
+                                    [&] { return build_lunar_months(year, purnimant); });
 }
 
 bool is_purnimant_system(std::string_view lowered_system) { return lowered_system == "purnimant"; }

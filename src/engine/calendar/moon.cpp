@@ -5,15 +5,15 @@
 
 #include <swephexp.h>
 
-#include "calendar/limbs.hpp"
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
-#include "civil/validate.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
+#include "calendar/limbs.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "civil/validate.hpp"
+#include "support/errors.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 
@@ -31,9 +31,7 @@ double moon_event_after(double jd_start, const Place& place, std::int32_t rsmi) 
     return tret[0];
 }
 
-double within_date(double jd, double local_midnight) {
-    return jd > 0.0 && jd < local_midnight + 1.0 ? jd : 0.0;
-}
+double within_date(double jd, double local_midnight) { return jd > 0.0 && jd < local_midnight + 1.0 ? jd : 0.0; }
 
 }  // namespace
 

@@ -47,12 +47,10 @@ bool auspicious_period(std::string_view name) {
 
 // Eight periods of `s` days from `from`, names walking the cycle from position `first`, `step`
 // positions at a time.
-void append_periods(std::vector<TimeWindow>& out, double from, double s, std::uint32_t first,
-                    std::uint32_t step) {
+void append_periods(std::vector<TimeWindow>& out, double from, double s, std::uint32_t first, std::uint32_t step) {
     for (std::uint32_t i = 0; i < 8; ++i) {
         const std::string_view name = CHOGHADIYA_NAMES[(first + i * step) % 7];
-        out.push_back(
-            TimeWindow{std::string(name), from + s * i, from + s * (i + 1), auspicious_period(name)});
+        out.push_back(TimeWindow{std::string(name), from + s * i, from + s * (i + 1), auspicious_period(name)});
     }
 }
 
@@ -63,7 +61,8 @@ MuhuratWindows muhurat(std::uint32_t weekday, double sunrise_jd, double day_dura
     const double s = (day_duration_hours * 0.125) / 24;
     MuhuratWindows r;
     r.rahu_kalam = eighth("Rahu Kalam", sunrise_jd, s, kRahuKalam[w]);
-    r.yama_gandam = eighth("Yama Gandam", sunrise_jd, s, (tables == DayTables::Published ? kPublishedYamaGandam : kYamaGandam)[w]);
+    r.yama_gandam =
+        eighth("Yama Gandam", sunrise_jd, s, (tables == DayTables::Published ? kPublishedYamaGandam : kYamaGandam)[w]);
     r.gulika_kalam = eighth("Gulika Kalam", sunrise_jd, s, kGulikaKalam[w]);
     // Abhijit: the eighth of fifteen equal parts of the daytime, around local noon.
     const double m = (day_duration_hours / 15) / 24;

@@ -6,19 +6,40 @@
 namespace almarind {
 
 const std::array<std::string_view, 30> TITHI_NAMES = {
-    "Pratipada", "Dvitiya", "Tritiya",  "Chaturthi", "Panchami",   "Shashthi",    "Saptami", "Ashtami",
-    "Navami",    "Dashami", "Ekadashi", "Dvadashi",  "Trayodashi", "Chaturdashi", "Purnima",
-    "Pratipada", "Dvitiya", "Tritiya",  "Chaturthi", "Panchami",   "Shashthi",    "Saptami", "Ashtami",
-    "Navami",    "Dashami", "Ekadashi", "Dvadashi",  "Trayodashi", "Chaturdashi", "Amavasya",
+    "Pratipada", "Dvitiya",  "Tritiya",   "Chaturthi",  "Panchami",    "Shashthi",    "Saptami", "Ashtami",
+    "Navami",    "Dashami",  "Ekadashi",  "Dvadashi",   "Trayodashi",  "Chaturdashi", "Purnima", "Pratipada",
+    "Dvitiya",   "Tritiya",  "Chaturthi", "Panchami",   "Shashthi",    "Saptami",     "Ashtami", "Navami",
+    "Dashami",   "Ekadashi", "Dvadashi",  "Trayodashi", "Chaturdashi", "Amavasya",
 };
 
 const std::array<std::string_view, 27> NAKSHATRA_NAMES = {
-    "Ashwini",  "Bharani",          "Krittika",          "Rohini",         "Mrigashira",
-    "Ardra",    "Punarvasu",        "Pushya",            "Ashlesha",       "Magha",
-    "Purva Phalguni", "Uttara Phalguni", "Hasta",        "Chitra",         "Swati",
-    "Vishakha", "Anuradha",         "Jyeshtha",          "Mula",           "Purva Ashadha",
-    "Uttara Ashadha", "Shravana",   "Dhanishta",         "Shatabhisha",    "Purva Bhadrapada",
-    "Uttara Bhadrapada", "Revati",
+    "Ashwini",
+    "Bharani",
+    "Krittika",
+    "Rohini",
+    "Mrigashira",
+    "Ardra",
+    "Punarvasu",
+    "Pushya",
+    "Ashlesha",
+    "Magha",
+    "Purva Phalguni",
+    "Uttara Phalguni",
+    "Hasta",
+    "Chitra",
+    "Swati",
+    "Vishakha",
+    "Anuradha",
+    "Jyeshtha",
+    "Mula",
+    "Purva Ashadha",
+    "Uttara Ashadha",
+    "Shravana",
+    "Dhanishta",
+    "Shatabhisha",
+    "Purva Bhadrapada",
+    "Uttara Bhadrapada",
+    "Revati",
 };
 
 const std::array<std::string_view, 27> NAKSHATRA_LORDS = {
@@ -28,15 +49,14 @@ const std::array<std::string_view, 27> NAKSHATRA_LORDS = {
 };
 
 const std::array<std::string_view, 27> YOGA_NAMES = {
-    "Vishkambha", "Priti",   "Ayushman", "Saubhagya", "Shobhana", "Atiganda", "Sukarma",
-    "Dhriti",     "Shula",   "Ganda",    "Vriddhi",   "Dhruva",   "Vyaghata", "Harshana",
-    "Vajra",      "Siddhi",  "Vyatipata", "Variyan",  "Parigha",  "Shiva",    "Siddha",
-    "Sadhya",     "Shubha",  "Shukla",   "Brahma",    "Indra",    "Vaidhriti",
+    "Vishkambha", "Priti",   "Ayushman", "Saubhagya", "Shobhana", "Atiganda", "Sukarma", "Dhriti",    "Shula",
+    "Ganda",      "Vriddhi", "Dhruva",   "Vyaghata",  "Harshana", "Vajra",    "Siddhi",  "Vyatipata", "Variyan",
+    "Parigha",    "Shiva",   "Siddha",   "Sadhya",    "Shubha",   "Shukla",   "Brahma",  "Indra",     "Vaidhriti",
 };
 
 const std::array<std::string_view, 11> KARANA_NAMES = {
-    "Bava",    "Balava",      "Kaulava", "Taitila",   "Garaja", "Vanija",
-    "Vishti",  "Shakuni",     "Chatushpada", "Nagava", "Kimstughna",
+    "Bava",   "Balava",  "Kaulava",     "Taitila", "Garaja",     "Vanija",
+    "Vishti", "Shakuni", "Chatushpada", "Nagava",  "Kimstughna",
 };
 
 const std::array<std::string_view, 7> VARA_NAMES = {
@@ -53,23 +73,21 @@ const std::array<std::string_view, 12> LUNAR_MONTH_NAMES = {
 };
 
 const std::array<std::string_view, 12> RASHI_NAMES = {
-    "Mesha", "Vrishabha", "Mithuna",   "Karka", "Simha",  "Kanya",
-    "Tula",  "Vrischika", "Dhanu",     "Makara", "Kumbha", "Meena",
+    "Mesha", "Vrishabha", "Mithuna", "Karka",  "Simha",  "Kanya",
+    "Tula",  "Vrischika", "Dhanu",   "Makara", "Kumbha", "Meena",
 };
 
 const std::array<std::string_view, 12> SANKRANTI_NAMES = {
-    "Makar Sankranti", "Kumbha Sankranti", "Meena Sankranti",     "Mesha Sankranti",
-    "Vrishabha Sankranti", "Mithuna Sankranti", "Karka Sankranti", "Simha Sankranti",
-    "Kanya Sankranti", "Tula Sankranti",   "Vrischika Sankranti", "Dhanu Sankranti",
+    "Makar Sankranti",     "Kumbha Sankranti",  "Meena Sankranti",     "Mesha Sankranti",
+    "Vrishabha Sankranti", "Mithuna Sankranti", "Karka Sankranti",     "Simha Sankranti",
+    "Kanya Sankranti",     "Tula Sankranti",    "Vrischika Sankranti", "Dhanu Sankranti",
 };
 
 const std::array<std::string_view, 7> CHOGHADIYA_NAMES = {
     "Udveg", "Char", "Labh", "Amrit", "Kaal", "Shubh", "Rog",
 };
 
-std::string_view paksha_name(std::uint32_t tithi_number) {
-    return tithi_number < 16 ? kShukla : kKrishna;
-}
+std::string_view paksha_name(std::uint32_t tithi_number) { return tithi_number < 16 ? kShukla : kKrishna; }
 
 std::string tithi_label(std::uint32_t tithi_number) {
     if (tithi_number < 1 || tithi_number > 30) {

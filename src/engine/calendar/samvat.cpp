@@ -1,28 +1,27 @@
 #include "calendar/samvat.hpp"
 
-#include "calendar/limbs.hpp"
-#include "calendar/era.hpp"
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
-#include "civil/validate.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
+#include "calendar/era.hpp"
+#include "calendar/limbs.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "civil/validate.hpp"
+#include "support/errors.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 
 const std::array<std::string_view, 60> SAMVATSARA_NAMES = {
-    "Prabhava",    "Vibhava",      "Shukla",     "Pramoda",    "Prajapati",  "Angirasa",   "Shrimukha",
-    "Bhava",       "Yuva",         "Dhatri",     "Ishvara",    "Bahudhanya", "Pramathi",   "Vikrama",
-    "Vrisha",      "Chitrabhanu",  "Svabhanu",   "Tarana",     "Parthiva",   "Vyaya",      "Sarvajit",
-    "Sarvadhari",  "Virodhi",      "Vikriti",    "Khara",      "Nandana",    "Vijaya",     "Jaya",
-    "Manmatha",    "Durmukhi",     "Hevilambi",  "Vilambi",    "Vikari",     "Sharvari",   "Plava",
-    "Shubhakrit",  "Shobhakrit",   "Krodhi",     "Vishvavasu", "Parabhava",  "Plavanga",   "Kilaka",
-    "Saumya",      "Sadharana",    "Virodhikrit", "Paridhavi", "Pramadicha", "Ananda",     "Rakshasa",
-    "Nala",        "Pingala",      "Kalayukti",  "Siddharthi", "Raudri",     "Durmati",    "Dundubhi",
-    "Rudhirodgari", "Raktakshi",   "Krodhana",   "Akshaya",
+    "Prabhava",     "Vibhava",   "Shukla",   "Pramoda",    "Prajapati",   "Angirasa",   "Shrimukha",  "Bhava",
+    "Yuva",         "Dhatri",    "Ishvara",  "Bahudhanya", "Pramathi",    "Vikrama",    "Vrisha",     "Chitrabhanu",
+    "Svabhanu",     "Tarana",    "Parthiva", "Vyaya",      "Sarvajit",    "Sarvadhari", "Virodhi",    "Vikriti",
+    "Khara",        "Nandana",   "Vijaya",   "Jaya",       "Manmatha",    "Durmukhi",   "Hevilambi",  "Vilambi",
+    "Vikari",       "Sharvari",  "Plava",    "Shubhakrit", "Shobhakrit",  "Krodhi",     "Vishvavasu", "Parabhava",
+    "Plavanga",     "Kilaka",    "Saumya",   "Sadharana",  "Virodhikrit", "Paridhavi",  "Pramadicha", "Ananda",
+    "Rakshasa",     "Nala",      "Pingala",  "Kalayukti",  "Siddharthi",  "Raudri",     "Durmati",    "Dundubhi",
+    "Rudhirodgari", "Raktakshi", "Krodhana", "Akshaya",
 };
 
 namespace {

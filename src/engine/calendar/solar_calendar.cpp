@@ -3,16 +3,16 @@
 #include <array>
 #include <cmath>
 
-#include "calendar/limbs.hpp"
-#include "calendar/era.hpp"
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
-#include "civil/validate.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
+#include "calendar/era.hpp"
+#include "calendar/limbs.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "civil/validate.hpp"
+#include "support/errors.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 
@@ -28,15 +28,15 @@ namespace {
 constexpr std::array<std::string_view, 6> kRitu = {"Vasanta", "Grishma", "Varsha", "Sharad", "Hemanta", "Shishira"};
 
 // Months of the regional years, indexed by the Sun's rasi (0 = Mesha).
-constexpr std::array<std::string_view, 12> kTamilMonths = {
-    "Chithirai", "Vaikasi", "Aani", "Aadi", "Avani", "Purattasi",
-    "Aippasi", "Karthigai", "Margazhi", "Thai", "Maasi", "Panguni"};
-constexpr std::array<std::string_view, 12> kMalayalamMonths = {
-    "Medam", "Edavam", "Mithunam", "Karkidakam", "Chingam", "Kanni",
-    "Thulam", "Vrischikam", "Dhanu", "Makaram", "Kumbham", "Meenam"};
-constexpr std::array<std::string_view, 12> kBengaliMonths = {
-    "Boishakh", "Jyoishtho", "Asharh", "Shrabon", "Bhadro", "Ashwin",
-    "Kartik", "Ogrohayon", "Poush", "Magh", "Falgun", "Choitro"};
+constexpr std::array<std::string_view, 12> kTamilMonths = {"Chithirai", "Vaikasi",   "Aani",    "Aadi",
+                                                           "Avani",     "Purattasi", "Aippasi", "Karthigai",
+                                                           "Margazhi",  "Thai",      "Maasi",   "Panguni"};
+constexpr std::array<std::string_view, 12> kMalayalamMonths = {"Medam",   "Edavam",  "Mithunam", "Karkidakam",
+                                                               "Chingam", "Kanni",   "Thulam",   "Vrischikam",
+                                                               "Dhanu",   "Makaram", "Kumbham",  "Meenam"};
+constexpr std::array<std::string_view, 12> kBengaliMonths = {"Boishakh", "Jyoishtho", "Asharh", "Shrabon",
+                                                             "Bhadro",   "Ashwin",    "Kartik", "Ogrohayon",
+                                                             "Poush",    "Magh",      "Falgun", "Choitro"};
 
 double sidereal_sun(double jd) { return angle_at(Angle::SiderealSun, jd); }
 
@@ -65,9 +65,8 @@ double month_start_midnight(SolarCalendar c, double sankranti_jd, const Observer
     }
     if (c == SolarCalendar::Malayalam) {
         const SunData s = compute_sun_data(d, observer);
-        cutoff = s.sunrise_jd != 0.0 && s.sunset_jd > s.sunrise_jd
-                     ? s.sunrise_jd + (s.sunset_jd - s.sunrise_jd) * 0.6
-                     : m + 13.0 / 24.0;
+        cutoff = s.sunrise_jd != 0.0 && s.sunset_jd > s.sunrise_jd ? s.sunrise_jd + (s.sunset_jd - s.sunrise_jd) * 0.6
+                                                                   : m + 13.0 / 24.0;
         return sankranti_jd < cutoff ? m : m + 1.0;
     }
     return m + 1.0;

@@ -12,11 +12,11 @@
 namespace almarind {
 
 struct SunSign {
-    double moment_jd = 0.0;     // the date's sunrise (06:00 local where the Sun does not rise)
-    std::uint32_t rasi = 0;     // 1..12 (Mesha..Meena) at moment_jd
-    double rasi_end_jd = 0.0;   // UT: the next sankranti
-    std::string_view ayana;     // "Uttarayana" (Sun in Makara..Mithuna) or "Dakshinayana"
-    std::string_view ritu;      // Shishira, Vasanta, Grishma, Varsha, Sharad, Hemanta
+    double moment_jd = 0.0;         // the date's sunrise (06:00 local where the Sun does not rise)
+    std::uint32_t rasi = 0;         // 1..12 (Mesha..Meena) at moment_jd
+    double rasi_end_jd = 0.0;       // UT: the next sankranti
+    std::string_view ayana;         // "Uttarayana" (Sun in Makara..Mithuna) or "Dakshinayana"
+    std::string_view ritu;          // Shishira, Vasanta, Grishma, Varsha, Sharad, Hemanta
     std::uint32_t ritu_number = 0;  // 1..6 from Vasanta
 };
 
@@ -37,12 +37,12 @@ std::string_view solar_month_name(SolarCalendar calendar, std::uint32_t rasi);
 double solar_month_first_midnight(SolarCalendar calendar, double sankranti_jd, const Observer& observer);
 
 struct SolarDate {
-    std::string_view month;        // the regional month name
+    std::string_view month;          // the regional month name
     std::uint32_t month_number = 0;  // 1 = the first month of the regional year
-    std::uint32_t day = 0;         // 1..32
-    std::int64_t year = 0;         // Kollam era (Malayalam), Bangabda (Bengali); 0 for Tamil
-    std::uint32_t rasi = 0;        // the Sun's rasi that names the month, 1..12 from Mesha
-    double sankranti_jd = 0.0;     // UT: the ingress that began the month
+    std::uint32_t day = 0;           // 1..32
+    std::int64_t year = 0;           // Kollam era (Malayalam), Bangabda (Bengali); 0 for Tamil
+    std::uint32_t rasi = 0;          // the Sun's rasi that names the month, 1..12 from Mesha
+    double sankranti_jd = 0.0;       // UT: the ingress that began the month
 };
 
 // The solar date of one local date. Validates its inputs. Starts the session.

@@ -28,8 +28,10 @@ CivilTime CivilTime::zone(std::vector<Transition> transitions) {
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         const double jd = transitions[i].from_jd_ut;
         if (!std::isfinite(jd) || (i > 0 && !(jd > transitions[i - 1].from_jd_ut))) {
-            throw InvalidValue("zone transition " + std::to_string(i) + ": from_jd_ut must be finite and later than "
-                               "the entry before, got " + shortest_text(jd));
+            throw InvalidValue("zone transition " + std::to_string(i) +
+                               ": from_jd_ut must be finite and later than "
+                               "the entry before, got " +
+                               shortest_text(jd));
         }
     }
     CivilTime t(transitions.front().offset_seconds);

@@ -13,8 +13,7 @@ namespace almarind {
 
 double julday(std::int32_t year, std::uint32_t month, std::uint32_t day, double hour) {
     // The library takes int fields; out-of-range unsigned values wrap as the C conversion does.
-    return swe_julday(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), hour,
-                      SE_GREG_CAL);
+    return swe_julday(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), hour, SE_GREG_CAL);
 }
 
 double datetime_to_jd(std::int32_t year, std::uint32_t month, std::uint32_t day, std::uint32_t hour,
@@ -84,7 +83,8 @@ std::string shortest_text(double v) {
     std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
     const long exponent = std::strtol(std::strchr(buf, 'e') + 1, nullptr, 10);
     // Positional below 1e16, as repr writes it (1000, 625000.5); scientific beyond (1e+102).
-    const int precision = exponent >= -4 && exponent < 16 ? std::max<int>(digits, static_cast<int>(exponent) + 1) : digits;
+    const int precision =
+        exponent >= -4 && exponent < 16 ? std::max<int>(digits, static_cast<int>(exponent) + 1) : digits;
     std::snprintf(buf, sizeof buf, "%.*g", precision, v);
     return buf;
 }

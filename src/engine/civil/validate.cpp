@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "civil/julian.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
+#include "civil/julian.hpp"
 #include "civil/observer.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 
@@ -50,7 +50,8 @@ void check_place(const Place& place) {
 
 void check_civil_time(const CivilTime& time) {
     if (time.is_fixed()) check_range("utc_offset_seconds", time.offset_at(0.0), -64800, 64800);
-    for (const CivilTime::Transition& t : time.transitions()) check_range("zone offset_seconds", t.offset_seconds, -64800, 64800);
+    for (const CivilTime::Transition& t : time.transitions())
+        check_range("zone offset_seconds", t.offset_seconds, -64800, 64800);
 }
 
 void check_date_place(const CivilDate& date, const Observer& observer) {

@@ -9,13 +9,13 @@
 #include "astro/sun.hpp"
 #include "calendar/lunar_month.hpp"
 #include "calendar/names.hpp"
+#include "civil/civil_date.hpp"
+#include "civil/observer.hpp"
 #include "civil/units.hpp"
 #include "observance/tithi.hpp"
+#include "support/errors.hpp"
 #include "support/memo.hpp"
 #include "support/order.hpp"
-#include "civil/civil_date.hpp"
-#include "support/errors.hpp"
-#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -27,7 +27,9 @@ static_assert(kArunodaya == 0.06666666666666667);
 
 }  // namespace
 
-std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla, const std::string& name, double start_jd, double end_jd, const Observer& observer) {
+std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla,
+                                                   const std::string& name, double start_jd, double end_jd,
+                                                   const Observer& observer) {
     const std::uint32_t target = shukla ? 11 : 26;
     const std::uint32_t dashami = target - 1;
     const std::string_view paksha = shukla ? kShukla : kKrishna;
@@ -52,8 +54,9 @@ std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::str
     const double arunodaya = angle_at(Angle::Elongation, s - kArunodaya);
     const bool shifted = std::floor(arunodaya / 12.0) == static_cast<double>(dashami - 1);
 
-    const std::string lead = std::string(paksha) + " Ekadashi (Tithi " + std::to_string(target) + ") prevails at sunrise (" +
-                             format_time(found->local) + ") on " + format_date(smartha) + ". ";
+    const std::string lead = std::string(paksha) + " Ekadashi (Tithi " + std::to_string(target) +
+                             ") prevails at sunrise (" + format_time(found->local) + ") on " + format_date(smartha) +
+                             ". ";
     const std::string tail = ". Lunar month: " + std::string(month_name) + ".";
     if (shifted) {
         const double next_midnight = observer.time.local_midnight(smartha) + 1.0;
@@ -76,7 +79,8 @@ std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::str
     return e;
 }
 
-std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year, const Observer& observer) {
+std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year,
+                                                  const Observer& observer) {
     ensure_initialised();
     CallScope scope;
     // Every definition is checked before anything is resolved, so bad data never yields a partial answer.
@@ -102,13 +106,15 @@ std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>
         for (const LunarMonth& month : months) {
             if (month.number != def.month || month.is_adhik) continue;
             for (const bool shukla : {true, false}) {
-                auto e = resolve_ekadashi(def.month, month_name, shukla, shukla ? def.shukla_name : def.krishna_name, month.start_jd, month.end_jd, observer);
+                auto e = resolve_ekadashi(def.month, month_name, shukla, shukla ? def.shukla_name : def.krishna_name,
+                                          month.start_jd, month.end_jd, observer);
                 if (e && e->smartha_year == year) kept.push_back(std::move(*e));
             }
         }
     }
-    sort_by_jd(kept, [](const EkadashiOccurrence& e) { return e.smartha_sunrise_jd; },
-               "ekadashi occurrences: smartha_sunrise_jd");
+    sort_by_jd(
+        kept, [](const EkadashiOccurrence& e) { return e.smartha_sunrise_jd; },
+        "ekadashi occurrences: smartha_sunrise_jd");
 
     // The overlapping year lists (and repeated definitions) give the same fortnight more than once.
     std::vector<EkadashiOccurrence> out;

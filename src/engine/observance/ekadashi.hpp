@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-
 #include "civil/observer.hpp"
 
 namespace almarind {
@@ -35,10 +34,13 @@ struct EkadashiOccurrence {
     std::string reasoning;
 };
 
-std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla, const std::string& name, double start_jd, double end_jd, const Observer& observer);
+std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla,
+                                                   const std::string& name, double start_jd, double end_jd,
+                                                   const Observer& observer);
 
 // Both ekadashis of every nija month named by a definition, Smartha date in `year`, sorted by the
 // Smartha sunrise, consecutive duplicates removed. A month outside 1..12 throws Panic.
-std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year, const Observer& observer);
+std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year,
+                                                  const Observer& observer);
 
 }  // namespace almarind

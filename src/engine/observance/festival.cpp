@@ -10,17 +10,17 @@
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
+#include "calendar/local_day.hpp"
 #include "calendar/lunar_month.hpp"
 #include "calendar/moon.hpp"
 #include "calendar/names.hpp"
 #include "calendar/sankranti.hpp"
+#include "civil/civil_date.hpp"
+#include "civil/observer.hpp"
 #include "observance/tithi.hpp"
+#include "support/errors.hpp"
 #include "support/memo.hpp"
 #include "support/order.hpp"
-#include "civil/civil_date.hpp"
-#include "support/errors.hpp"
-#include "calendar/local_day.hpp"
-#include "civil/observer.hpp"
 
 namespace almarind {
 
@@ -29,7 +29,6 @@ namespace {
 // How far around a sankranti the sunrises are scanned when the month boundaries do not place a day.
 constexpr double kAnchorLead = 20.0;
 constexpr int kAnchorDays = 40;
-
 
 // The sunrise nearest to the ingress, among the forty sunrises from twenty days before it, at
 // which `matches` holds; ties keep the earlier day.
@@ -55,7 +54,9 @@ void set_day(FestivalOccurrence& o, double sunrise, const CivilDate& d, std::uin
 
 // ---- rule "sankranti" -------------------------------------------------------------------------
 
-std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis, const Observer& observer) {
+std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def,
+                                                    const std::vector<SankrantiEvent>& sankrantis,
+                                                    const Observer& observer) {
     const SankrantiEvent* anchor = def.sankranti_index ? ingress_with_index(sankrantis, *def.sankranti_index) : nullptr;
     if (!anchor) return std::nullopt;
     const SankrantiEvent& a = *anchor;
@@ -68,8 +69,8 @@ std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def, cons
     FestivalOccurrence o;
     o.festival_id = def.id;
     o.festival_name = def.name;
-    o.reasoning = "Sun enters " + std::string(a.rashi) + " (sidereal " + longitude + "\u00b0) on " +
-                  format_date(t) + " at " + format_time(t) + ".";
+    o.reasoning = "Sun enters " + std::string(a.rashi) + " (sidereal " + longitude + "\u00b0) on " + format_date(t) +
+                  " at " + format_time(t) + ".";
     o.lunar_month_name = "";
     o.priority_applied = "sankranti";
     o.kaala_applied = "";
@@ -109,16 +110,19 @@ std::optional<double> in_solar_month_sunrise(const SankrantiEvent& a, std::uint3
     return fallback;
 }
 
-std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis, const Observer& observer) {
-    const SankrantiEvent* ingress = def.sankranti_index ? ingress_with_index(sankrantis, *def.sankranti_index) : nullptr;
+std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def,
+                                                    const std::vector<SankrantiEvent>& sankrantis,
+                                                    const Observer& observer) {
+    const SankrantiEvent* ingress =
+        def.sankranti_index ? ingress_with_index(sankrantis, *def.sankranti_index) : nullptr;
     if (!def.nakshatra || !ingress) return std::nullopt;
     const SankrantiEvent& a = *ingress;
     const std::uint32_t n = *def.nakshatra;
     std::optional<double> best;
     std::optional<double> next_ingress;
     if (def.in_solar_month) {
-        next_ingress = find_crossing_forward(Angle::SiderealSun, a.jd + 1.0,
-                                             std::fmod(a.target_longitude + 30.0, 360.0), 35.0);
+        next_ingress =
+            find_crossing_forward(Angle::SiderealSun, a.jd + 1.0, std::fmod(a.target_longitude + 30.0, 360.0), 35.0);
         if (!next_ingress) return std::nullopt;
         best = in_solar_month_sunrise(a, n, *next_ingress, observer);
     } else {
@@ -143,8 +147,8 @@ std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def, cons
                        format_date(anchor) + " to the next ingress on " +
                        format_date(observer.time.local_datetime(*next_ingress)) + ".";
     } else {
-        o.reasoning += " Anchored to " + std::string(a.name) + " (" + std::string(a.rashi) + ") on " +
-                       format_date(anchor) + ".";
+        o.reasoning +=
+            " Anchored to " + std::string(a.name) + " (" + std::string(a.rashi) + ") on " + format_date(anchor) + ".";
     }
     o.lunar_month_name = "";
     o.priority_applied = "nakshatra_at_sunrise";
@@ -162,7 +166,9 @@ std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def, cons
 
 // The first day of the regional solar month that the ingress opens, by the calendar's own cut-off
 // (calendar/solar_calendar): Thai 1 (Pongal), Chithirai 1 (Puthandu), Medam 1 (Vishu), Boishakh 1.
-std::optional<FestivalOccurrence> resolve_solar_month_start(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis, const Observer& observer) {
+std::optional<FestivalOccurrence> resolve_solar_month_start(const FestivalDef& def,
+                                                            const std::vector<SankrantiEvent>& sankrantis,
+                                                            const Observer& observer) {
     const SankrantiEvent* anchor = def.sankranti_index ? ingress_with_index(sankrantis, *def.sankranti_index) : nullptr;
     if (!anchor || !def.solar_calendar) return std::nullopt;
     const SankrantiEvent& a = *anchor;
@@ -174,12 +180,13 @@ std::optional<FestivalOccurrence> resolve_solar_month_start(const FestivalDef& d
 
     char longitude[32];
     std::snprintf(longitude, sizeof longitude, "%.1f", a.target_longitude);
-    const char* cut_off = calendar == SolarCalendar::Tamil
-                              ? "Tamil rule: an ingress before sunset opens the month that day, a later one the next day"
-                          : calendar == SolarCalendar::Malayalam
-                              ? "Malayalam rule: an ingress before three fifths of the daytime opens the month that "
-                                "day, a later one the next day"
-                              : "Bengali rule: the month begins on the day after the ingress's civil day";
+    const char* cut_off =
+        calendar == SolarCalendar::Tamil
+            ? "Tamil rule: an ingress before sunset opens the month that day, a later one the next day"
+        : calendar == SolarCalendar::Malayalam
+            ? "Malayalam rule: an ingress before three fifths of the daytime opens the month that "
+              "day, a later one the next day"
+            : "Bengali rule: the month begins on the day after the ingress's civil day";
     FestivalOccurrence o;
     o.festival_id = def.id;
     o.festival_name = def.name;
@@ -202,17 +209,17 @@ double sunset_of(const CivilDate& d, const Observer& observer) {
 }
 
 struct Candidate {
-    double sunrise;           // M
-    CivilDateTime local;      // its local date-time; the date is Dc
-    std::string base;         // the base reasoning
+    double sunrise;       // M
+    CivilDateTime local;  // its local date-time; the date is Dc
+    std::string base;     // the base reasoning
 };
 
 // The day before the candidate and the sunsets of both: the frame of every two-day decision.
 struct TwoDays {
     LocalSunrise l;  // the previous date's sunrise, L; its date Dp
     CivilDate dp;
-    double nx;       // the sunrise of the date after Dc
-    double w;        // the sunsets of Dp and Dc
+    double nx;  // the sunrise of the date after Dc
+    double w;   // the sunsets of Dp and Dc
     double x;
 };
 
@@ -234,8 +241,7 @@ void set_day(FestivalOccurrence& o, double sunrise, const CivilDate& d, std::uin
     o.tithi_at_sunrise = tithi;
 }
 
-FestivalAlternate alternate_of(std::string reasoning, std::string_view priority, double sunrise,
-                               const CivilDate& d) {
+FestivalAlternate alternate_of(std::string reasoning, std::string_view priority, double sunrise, const CivilDate& d) {
     FestivalAlternate a;
     a.reasoning = std::move(reasoning);
     a.priority = priority;
@@ -250,7 +256,8 @@ FestivalAlternate alternate_of(std::string reasoning, std::string_view priority,
 void decide_by_cover(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
                      Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer);
 
-void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name, Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer) {
+void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
+                Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer) {
     const double m = c.sunrise;
     const CivilDate dc = date_of(c.local);
     const std::string lead = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + ")";
@@ -319,8 +326,8 @@ void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std:
             return;
         }
     }
-    throw Panic("festival '" + o.festival_id + "': priority number " +
-                std::to_string(static_cast<int>(priority)) + " is outside 0..3");
+    throw Panic("festival '" + o.festival_id + "': priority number " + std::to_string(static_cast<int>(priority)) +
+                " is outside 0..3");
 }
 
 // ---- measured kaala rules: kaala_vyapti, avoiding Bhadra ---------------------------------------
@@ -356,7 +363,7 @@ bool tie_takes_later(std::uint32_t t) {
 }
 
 struct Cover {
-    double earlier;      // days of the earlier day's window the tithi covers
+    double earlier;  // days of the earlier day's window the tithi covers
     double later;
     double earlier_len;  // the windows' lengths
     double later_len;
@@ -399,8 +406,7 @@ void decide_by_cover(FestivalOccurrence& o, const Candidate& c, std::uint32_t t,
     const KaalaWindow ch = at_night ? KaalaWindow{x, nx} : KaalaWindow{m, x};
 
     const auto measure = [&](ElongationArc arc, KaalaWindow a, KaalaWindow b) {
-        return Cover{arc_cover(arc, a.start, a.end), arc_cover(arc, b.start, b.end), a.end - a.start,
-                     b.end - b.start};
+        return Cover{arc_cover(arc, a.start, a.end), arc_cover(arc, b.start, b.end), a.end - a.start, b.end - b.start};
     };
     const std::string lead = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + ")";
     const auto held = [&](const Cover& cv, const std::string& what) {
@@ -442,16 +448,17 @@ void decide_by_cover(FestivalOccurrence& o, const Candidate& c, std::uint32_t t,
     o.kaala_applied = kaala_label(kaala);
     if (pick == Pick::Earlier) {
         set_day(o, l.jd, dp, tithi_at_jd(l.jd));
-        o.reasoning = why + ". " + rule + how + ": " + format_date(dp) + ". Paraviddha alternate (udayatithi rule): " +
-                      format_date(dc) + ".";
+        o.reasoning = why + ". " + rule + how + ": " + format_date(dp) +
+                      ". Paraviddha alternate (udayatithi rule): " + format_date(dc) + ".";
         o.alternate = alternate_of(c.base, "paraviddha", m, dc);
         return;
     }
     set_day(o, m, dc, t);
     o.reasoning = why + ". " + rule + how + ": " + format_date(dc) + ".";
     if (both) {
-        o.alternate = alternate_of("Earlier day also has " + k + " vyapti; some traditions prefer the earlier day "
-                                   "(puurvaviddha) when both qualify.",
+        o.alternate = alternate_of("Earlier day also has " + k +
+                                       " vyapti; some traditions prefer the earlier day "
+                                       "(puurvaviddha) when both qualify.",
                                    "puurvaviddha", l.jd, dp);
     }
 }
@@ -478,8 +485,8 @@ void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t
         return "moonrise " + format_time(observer.time.local_datetime(r)) + " on " + format_date(d) +
                (in ? " falls in it" : " does not");
     };
-    const std::string lead = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + "): " +
-                             rise_text(rp, dp, in_p) + ", " + rise_text(rc, dc, in_c) + ". ";
+    const std::string lead = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) +
+                             "): " + rise_text(rp, dp, in_p) + ", " + rise_text(rc, dc, in_c) + ". ";
     o.priority_applied = "tithi_at_moonrise";
     o.kaala_applied = "";
     if (in_p) {
@@ -489,13 +496,14 @@ void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t
         return;
     }
     set_day(o, m, dc, t);
-    o.reasoning = lead + (in_c ? "Observed on " : "Neither day: the day at whose sunrise it prevails, ") +
-                  format_date(dc) + ".";
+    o.reasoning =
+        lead + (in_c ? "Observed on " : "Neither day: the day at whose sunrise it prevails, ") + format_date(dc) + ".";
 }
 
 // ---- rule "tithi_at_sunrise" ------------------------------------------------------------------
 
-std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis, const Observer& observer, bool at_moonrise) {
+std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis,
+                                                const Observer& observer, bool at_moonrise) {
     const std::uint32_t m = def.lunar_month;
     const std::uint32_t t = def.tithi;
     if (!def.lunar_month_given.empty()) {
@@ -558,8 +566,8 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
         c.local = observer.time.local_datetime(*best);
     }
 
-    c.base = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + ") prevails at sunrise (" +
-             format_time(c.local) + ") on " + format_date(c.local);
+    c.base = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) +
+             ") prevails at sunrise (" + format_time(c.local) + ") on " + format_date(c.local);
     if (month_used) {
         c.base += ". Lunar month " + std::string(month_name) + " (Nija) boundaries used.";
     } else {
@@ -612,7 +620,8 @@ std::vector<std::vector<SankrantiEvent>> anchoring_ingresses(std::int32_t year) 
 
 }  // namespace
 
-std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>& defs, std::int32_t year, const Observer& observer, bool /*purnimant*/) {
+std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>& defs, std::int32_t year,
+                                                  const Observer& observer, bool /*purnimant*/) {
     ensure_initialised();
     CallScope scope;
     const std::vector<std::vector<SankrantiEvent>> anchors = anchoring_ingresses(year);
@@ -636,10 +645,9 @@ std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>
             }
             if (!o || o->year != year) continue;
             // Two anchors can settle on one day (a month found by its name alone): it is listed once.
-            const bool again = std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                                           [&](const FestivalOccurrence& p) {
-                                               return p.month == o->month && p.day == o->day;
-                                           });
+            const bool again =
+                std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                            [&](const FestivalOccurrence& p) { return p.month == o->month && p.day == o->day; });
             if (again) continue;
             o->anchored_in_year = own;
             out.push_back(std::move(*o));

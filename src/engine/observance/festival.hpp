@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "calendar/solar_calendar.hpp"
-#include "observance/kaala.hpp"
 #include "civil/observer.hpp"
+#include "observance/kaala.hpp"
 
 namespace almarind {
 
@@ -69,6 +69,7 @@ struct FestivalOccurrence {
 // of the next year's ingress; a day found twice is listed once. The results sorted by sunrise
 // (stable). A tithi definition with a month outside 1..12 or tithi 31 throws
 // Panic naming the definition. `purnimant` is accepted but month spans are always new-moon months.
-std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>& defs, std::int32_t year, const Observer& observer, bool purnimant);
+std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>& defs, std::int32_t year,
+                                                  const Observer& observer, bool purnimant);
 
 }  // namespace almarind

@@ -42,32 +42,15 @@ E parse_label(std::string_view label, const std::array<LabelRow<E>, N>& rows) {
 }
 
 constexpr std::array<LabelRow<Kaala>, 26> kKaalaLabels = {{
-    {"pratah", Kaala::Praatah},
-    {"praatah", Kaala::Praatah},
-    {"प्रातः", Kaala::Praatah},
-    {"sangava", Kaala::Sangava},
-    {"saangava", Kaala::Sangava},
-    {"साङ्गवः", Kaala::Sangava},
-    {"madhyahna", Kaala::Madhyahna},
-    {"madhyaahna", Kaala::Madhyahna},
-    {"मध्याह्नः", Kaala::Madhyahna},
-    {"aparahna", Kaala::Aparahna},
-    {"aparaahna", Kaala::Aparahna},
-    {"अपराह्णः", Kaala::Aparahna},
-    {"sayahna", Kaala::Saayaahna},
-    {"saayaahna", Kaala::Saayaahna},
-    {"सायाह्नः", Kaala::Saayaahna},
-    {"purvahna", Kaala::Poorvahna},
-    {"poorvahna", Kaala::Poorvahna},
-    {"पूर्वाह्णः", Kaala::Poorvahna},
-    {"pradosha", Kaala::Pradosha},
-    {"प्रदोषः", Kaala::Pradosha},
-    {"nishita", Kaala::Nishita},
-    {"nishitha", Kaala::Nishita},
-    {"निशीथः", Kaala::Nishita},
-    {"full_day", Kaala::FullDay},
-    {"fullday", Kaala::FullDay},
-    {"sangava_full", Kaala::FullDay},
+    {"pratah", Kaala::Praatah},      {"praatah", Kaala::Praatah},      {"प्रातः", Kaala::Praatah},
+    {"sangava", Kaala::Sangava},     {"saangava", Kaala::Sangava},     {"साङ्गवः", Kaala::Sangava},
+    {"madhyahna", Kaala::Madhyahna}, {"madhyaahna", Kaala::Madhyahna}, {"मध्याह्नः", Kaala::Madhyahna},
+    {"aparahna", Kaala::Aparahna},   {"aparaahna", Kaala::Aparahna},   {"अपराह्णः", Kaala::Aparahna},
+    {"sayahna", Kaala::Saayaahna},   {"saayaahna", Kaala::Saayaahna},  {"सायाह्नः", Kaala::Saayaahna},
+    {"purvahna", Kaala::Poorvahna},  {"poorvahna", Kaala::Poorvahna},  {"पूर्वाह्णः", Kaala::Poorvahna},
+    {"pradosha", Kaala::Pradosha},   {"प्रदोषः", Kaala::Pradosha},      {"nishita", Kaala::Nishita},
+    {"nishitha", Kaala::Nishita},    {"निशीथः", Kaala::Nishita},       {"full_day", Kaala::FullDay},
+    {"fullday", Kaala::FullDay},     {"sangava_full", Kaala::FullDay},
 }};
 
 constexpr std::array<LabelRow<Priority>, 7> kPriorityLabels = {{
@@ -89,14 +72,15 @@ constexpr std::array<LabelRow<AdhikaMaasa>, 5> kAdhikaMaasaLabels = {{
 }};
 
 constexpr std::array<std::string_view, 10> kKaalaOutputLabels = {
-    "sunrise", "praatah", "sangava", "madhyahna", "aparahna",
-    "saayaahna", "poorvahna", "pradosha", "nishita", "full_day",
+    "sunrise",   "praatah",   "sangava",  "madhyahna", "aparahna",
+    "saayaahna", "poorvahna", "pradosha", "nishita",   "full_day",
 };
 
 // The sunrise of the local civil date one whole day after (day_step +1) or before (-1) the
 // local date of jd: first sunrise after that date's local midnight.
 LocalSunrise neighbouring_sunrise(double jd, double day_step, const Observer& observer) {
-    const CivilDate date = revjul_date(jd + static_cast<double>(observer.time.offset_at(jd)) / kSecondsPerDay + day_step);
+    const CivilDate date =
+        revjul_date(jd + static_cast<double>(observer.time.offset_at(jd)) / kSecondsPerDay + day_step);
     LocalSunrise r;
     r.jd = local_day(date, observer).sunrise_jd;
     r.local = observer.time.local_datetime(r.jd);
@@ -145,9 +129,7 @@ std::string_view kaala_label(Kaala kaala) {
     return kKaalaOutputLabels[i];
 }
 
-LocalSunrise next_day_sunrise(double jd, const Observer& observer) {
-    return neighbouring_sunrise(jd, 1.0, observer);
-}
+LocalSunrise next_day_sunrise(double jd, const Observer& observer) { return neighbouring_sunrise(jd, 1.0, observer); }
 
 LocalSunrise previous_day_sunrise(double jd, const Observer& observer) {
     return neighbouring_sunrise(jd, -1.0, observer);

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 
@@ -18,7 +18,16 @@ namespace almarind {
 // The part of the day or night in which a tithi must be present (numbered 0..9 in this order).
 struct Kaala {
     enum Member : std::uint8_t {
-        Sunrise, Praatah, Sangava, Madhyahna, Aparahna, Saayaahna, Poorvahna, Pradosha, Nishita, FullDay
+        Sunrise,
+        Praatah,
+        Sangava,
+        Madhyahna,
+        Aparahna,
+        Saayaahna,
+        Poorvahna,
+        Pradosha,
+        Nishita,
+        FullDay
     };
     constexpr Kaala(Member m = Sunrise) : member(m) {}
     constexpr operator Member() const { return member; }

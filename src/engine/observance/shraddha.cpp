@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "calendar/limbs.hpp"
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
-#include "observance/festival.hpp"
-#include "observance/tithi.hpp"
+#include "astro/sun.hpp"
+#include "calendar/limbs.hpp"
+#include "calendar/local_day.hpp"
 #include "calendar/lunar_month.hpp"
 #include "calendar/names.hpp"
-#include "astro/sun.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
-#include "calendar/local_day.hpp"
 #include "civil/observer.hpp"
 #include "civil/weekday.hpp"
+#include "observance/festival.hpp"
+#include "observance/tithi.hpp"
+#include "support/errors.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 
@@ -145,9 +145,11 @@ bool begins_kshaya(double sunrise_jd, double next_sunrise_jd, std::uint32_t tith
 // after those instants that holds the tithi. Where none does, the civil days of the window are
 // walked one by one (a sunrise the probes skipped as the time of sunrise drifts, or a kshaya tithi):
 // the first day whose sunrise holds the tithi or on which the kshaya tithi begins; 0.0 for neither.
-double rite_sunrise(double from, bool from_midnight, int first, int last, std::uint32_t tithi, const Observer& observer) {
+double rite_sunrise(double from, bool from_midnight, int first, int last, std::uint32_t tithi,
+                    const Observer& observer) {
     for (int k = first; k <= last; ++k) {
-        const double s = from_midnight ? date_sunrise(from + k, observer.place) : sunrise_after(from + k, observer.place);
+        const double s =
+            from_midnight ? date_sunrise(from + k, observer.place) : sunrise_after(from + k, observer.place);
         if (holds(s, tithi)) return s;
     }
     const CivilDate c0 = observer.time.local_date(from + first);
@@ -164,7 +166,8 @@ double rite_sunrise(double from, bool from_midnight, int first, int last, std::u
 
 // Throws InvalidValue naming the count that would carry the timeline past the ephemeris's range,
 // before any work is done (far past it, each year would cost time and memory for nothing).
-void require_within_range(const CivilDate& death_date, const CivilTime& time, std::uint64_t monthly_count, std::uint64_t annual_years, std::uint64_t pitru_paksha_years) {
+void require_within_range(const CivilDate& death_date, const CivilTime& time, std::uint64_t monthly_count,
+                          std::uint64_t annual_years, std::uint64_t pitru_paksha_years) {
     const double hi = ephemeris_range().hi;
     // About the first of January of a year, for a bound.
     const auto new_year = [](double year) { return 2451545.0 + (year - 2000.0) * 365.2425; };
@@ -178,14 +181,16 @@ void require_within_range(const CivilDate& death_date, const CivilTime& time, st
         double jd;
     };
     const Reach reaches[] = {
-        {"monthly_count", monthly_count, death + kFirstMonthlyFrom + kFirstMonthlyTries + 29.6 * static_cast<double>(monthly_count)},
+        {"monthly_count", monthly_count,
+         death + kFirstMonthlyFrom + kFirstMonthlyTries + 29.6 * static_cast<double>(monthly_count)},
         {"annual_years", annual_years, new_year(death_date.year + static_cast<double>(annual_years) + 3.0) + 20.0},
-        {"pitru_paksha_years", pitru_paksha_years, new_year(death_date.year + static_cast<double>(pitru_paksha_years) + 1.0) + 20.0},
+        {"pitru_paksha_years", pitru_paksha_years,
+         new_year(death_date.year + static_cast<double>(pitru_paksha_years) + 1.0) + 20.0},
     };
     for (const Reach& r : reaches) {
         if (r.count > 0 && !(r.jd <= hi)) {
-            throw InvalidValue(std::string(r.name) + " " + std::to_string(r.count) +
-                               " carries the timeline past " + range_text());
+            throw InvalidValue(std::string(r.name) + " " + std::to_string(r.count) + " carries the timeline past " +
+                               range_text());
         }
     }
 }
@@ -198,7 +203,8 @@ std::uint32_t lunar_month_for_date(const CivilDate& date, const Observer& observ
     return month_number(month_containing(day_moment(date, observer), date.year));
 }
 
-std::optional<ShraddhaResult> compute_shraddha(const CivilDate& death, std::int32_t target_year, const Observer& observer) {
+std::optional<ShraddhaResult> compute_shraddha(const CivilDate& death, std::int32_t target_year,
+                                               const Observer& observer) {
     ensure_initialised();
     CallScope scope;
 
@@ -236,7 +242,9 @@ TithiOccurrence occurrence_at_sunrise(std::uint32_t tithi, double sunrise_jd, co
     return occurrence(tithi, sunrise_jd, observer.time);
 }
 
-ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observer& observer, std::uint64_t monthly_count, std::uint64_t annual_years, std::uint64_t pitru_paksha_years) {
+ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observer& observer,
+                                           std::uint64_t monthly_count, std::uint64_t annual_years,
+                                           std::uint64_t pitru_paksha_years) {
     ShraddhaTimeline t;
     // Sized before any work: a count that memory cannot hold fails here, not halfway.
     t.monthly_shraddhas.reserve(monthly_count);
@@ -273,7 +281,8 @@ ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observe
     // probe window misses the tithi ends the list.
     const double death_midnight = observer.time.local_midnight(death);
     if (monthly_count > 0) {
-        double s = rite_sunrise(death_midnight, true, kFirstMonthlyFrom, kFirstMonthlyFrom + kFirstMonthlyTries - 1, tithi, observer);
+        double s = rite_sunrise(death_midnight, true, kFirstMonthlyFrom, kFirstMonthlyFrom + kFirstMonthlyTries - 1,
+                                tithi, observer);
         while (s != 0.0) {
             t.monthly_shraddhas.push_back(occurrence(tithi, s, observer.time));
             if (t.monthly_shraddhas.size() >= monthly_count) break;

@@ -22,7 +22,8 @@ struct ShraddhaResult {
     std::string reasoning;
 };
 
-std::optional<ShraddhaResult> compute_shraddha(const CivilDate& death, std::int32_t target_year, const Observer& observer);
+std::optional<ShraddhaResult> compute_shraddha(const CivilDate& death, std::int32_t target_year,
+                                               const Observer& observer);
 
 // The number (1..12) of the new-moon lunar month that contains the sunrise of the civil date at
 // the place (start_jd <= sunrise < end_jd).
@@ -57,7 +58,9 @@ struct ShraddhaTimeline {
 };
 
 // Throws std::bad_alloc (before any work) when the lists cannot be sized for the counts.
-ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observer& observer, std::uint64_t monthly_count, std::uint64_t annual_years, std::uint64_t pitru_paksha_years);
+ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observer& observer,
+                                           std::uint64_t monthly_count, std::uint64_t annual_years,
+                                           std::uint64_t pitru_paksha_years);
 
 TithiOccurrence occurrence_at_sunrise(std::uint32_t tithi, double sunrise_jd, const Observer& observer);
 

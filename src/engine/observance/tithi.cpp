@@ -75,7 +75,8 @@ double arc_cover(ElongationArc arc, double start, double end) {
     return cover > 0.0 ? cover : 0.0;
 }
 
-std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd, const Observer& observer) {
+std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd,
+                                                           const Observer& observer) {
     ensure_initialised();
     double g = observer.time.local_midnight(observer.time.local_date(start_jd));
     // Written as a negated comparison so that a NaN bound ends the walk instead of running it forever.

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "observance/kaala.hpp"
 #include "civil/observer.hpp"
+#include "observance/kaala.hpp"
 
 namespace almarind {
 
@@ -40,6 +40,7 @@ double arc_cover(ElongationArc arc, double start, double end);
 
 // The first sunrise of the civil days from the one containing start_jd up to end_jd at which the
 // tithi prevails; failing that, the first at which the preceding tithi prevails (a kshaya tithi).
-std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd, const Observer& observer);
+std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd,
+                                                           const Observer& observer);
 
 }  // namespace almarind

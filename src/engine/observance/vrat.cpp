@@ -7,10 +7,10 @@
 #include "astro/sun.hpp"
 #include "calendar/lunar_month.hpp"
 #include "calendar/names.hpp"
+#include "civil/observer.hpp"
 #include "observance/tithi.hpp"
 #include "support/memo.hpp"
 #include "support/order.hpp"
-#include "civil/observer.hpp"
 
 namespace almarind {
 

@@ -46,8 +46,7 @@ TEST(CrossingSearch, TargetsAreFoldedIntoTheCircle) {
     ASSERT_TRUE(at_348.has_value());
     EXPECT_NEAR(*at_348, kStart + 8.0 / 13.0, kSecond);
     EXPECT_EQ(find_crossing_forward(f, kStart, -12.0, 2.0), at_348);
-    EXPECT_EQ(find_crossing_backward(f, kStart + 1.9, -12.0, 2.0),
-              find_crossing_backward(f, kStart + 1.9, 348.0, 2.0));
+    EXPECT_EQ(find_crossing_backward(f, kStart + 1.9, -12.0, 2.0), find_crossing_backward(f, kStart + 1.9, 348.0, 2.0));
 }
 
 TEST(CrossingSearch, ExactHitAtTheStartIsFoundInBothDirections) {

@@ -47,7 +47,8 @@ std::optional<double> run_within_range(Angle angle, const Search& s) {
 }
 
 // Runs every search with the literal and with the fast search and expects the same optional,
-// bit for bit (both leaving the ephemeris's range alike); prints and returns how many ephemeris evaluations each needed.
+// bit for bit (both leaving the ephemeris's range alike); prints and returns how many ephemeris evaluations each
+// needed.
 Cost expect_identical(Angle angle, const std::vector<Search>& searches, const char* label) {
     std::uint64_t reference_cost = 0, fast_cost = 0;
     std::size_t found = 0, mismatches = 0;
@@ -68,14 +69,14 @@ Cost expect_identical(Angle angle, const std::vector<Search>& searches, const ch
         fast_cost += e2 - e1;
         if (ref) ++found;
         if (!same_bits(ref, fast) && ++mismatches <= 10) {
-            ADD_FAILURE() << label << (s.forward ? " forward" : " backward") << " start "
-                          << show(s.start) << " target " << show(s.target) << " span " << s.span
-                          << ": reference " << show(ref) << ", fast " << show(fast);
+            ADD_FAILURE() << label << (s.forward ? " forward" : " backward") << " start " << show(s.start) << " target "
+                          << show(s.target) << " span " << s.span << ": reference " << show(ref) << ", fast "
+                          << show(fast);
         }
     }
     EXPECT_EQ(mismatches, 0u) << label;
-    std::printf("[ %-28s ] %6zu searches, %6zu found; ephemeris evaluations: reference %9llu, fast %7llu\n",
-                label, searches.size(), found, static_cast<unsigned long long>(reference_cost),
+    std::printf("[ %-28s ] %6zu searches, %6zu found; ephemeris evaluations: reference %9llu, fast %7llu\n", label,
+                searches.size(), found, static_cast<unsigned long long>(reference_cost),
                 static_cast<unsigned long long>(fast_cost));
     return {reference_cost, fast_cost};
 }
@@ -111,8 +112,8 @@ struct Batch {
 
 // Random starts in [from, to); a third of the targets anywhere on the circle, the rest near where
 // the angle will be (or was) within the span, some written outside [0, 360).
-std::vector<Search> random_searches(Angle angle, const std::vector<Batch>& batches, double from,
-                                    double to, std::mt19937_64& rng) {
+std::vector<Search> random_searches(Angle angle, const std::vector<Batch>& batches, double from, double to,
+                                    std::mt19937_64& rng) {
     std::uniform_real_distribution<double> jd(from, to);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<Search> out;
@@ -125,11 +126,11 @@ std::vector<Search> random_searches(Angle angle, const std::vector<Batch>& batch
                 const double reach = b.span * mean_speed(angle);
                 const double ahead = (unit(rng) * 1.3 - 0.1) * reach;
                 double here = 0.0;  // beyond the ephemeris's range the start has no angle
-            try {
-                here = angle_at(angle, s.start);
-            } catch (const InvalidValue&) {
-            }
-            s.target = here + (b.forward ? ahead : -ahead);
+                try {
+                    here = angle_at(angle, s.start);
+                } catch (const InvalidValue&) {
+                }
+                s.target = here + (b.forward ? ahead : -ahead);
             }
             const double wrap = unit(rng);
             if (wrap < 0.05) s.target -= 360.0;
@@ -166,9 +167,8 @@ TEST_P(FastSearch, RandomSearchesMatchTheLiteralSearch) {
     const Angle angle = GetParam();
     std::mt19937_64 rng(0x5eed + static_cast<int>(angle));
     const std::string name = angle_name(angle);
-    const Cost cost = expect_identical(
-        angle, random_searches(angle, batches_for(angle, 100), kJd1900, kJd2100, rng),
-        (name + " 1900-2100").c_str());
+    const Cost cost = expect_identical(angle, random_searches(angle, batches_for(angle, 100), kJd1900, kJd2100, rng),
+                                       (name + " 1900-2100").c_str());
     // Within the ephemeris's range the prediction must serve nearly every search: a fast path that
     // quietly fell back to the scan would still give the same days.
     EXPECT_LT(cost.fast * 10, cost.reference);
@@ -249,20 +249,19 @@ TEST_P(FastSearch, OddInputsGiveTheLiteralResult) {
     const double f0 = angle_at(angle, start);
     const double f1 = angle_at(angle, start + kSearchStep);
     const std::vector<Search> searches = {
-        {true, nan, 10.0, 2.0},          {false, nan, 10.0, 2.0},
-        {true, start, nan, 2.0},         {false, start, nan, 2.0},
-        {true, start, 10.0, nan},        {false, start, 10.0, nan},
-        {true, start, inf, 2.0},         {false, start, -inf, 2.0},
-        {true, start, f0, -1.0},         {false, start, f0, 0.0},
-        {true, start, f1, kSearchStep},  {true, start, f1, std::nextafter(kSearchStep, 0.0)},
-        {true, start, f0, 1e-9},         {false, start, angle_at(angle, start - kSearchStep), kSearchStep},
+        {true, nan, 10.0, 2.0},         {false, nan, 10.0, 2.0},
+        {true, start, nan, 2.0},        {false, start, nan, 2.0},
+        {true, start, 10.0, nan},       {false, start, 10.0, nan},
+        {true, start, inf, 2.0},        {false, start, -inf, 2.0},
+        {true, start, f0, -1.0},        {false, start, f0, 0.0},
+        {true, start, f1, kSearchStep}, {true, start, f1, std::nextafter(kSearchStep, 0.0)},
+        {true, start, f0, 1e-9},        {false, start, angle_at(angle, start - kSearchStep), kSearchStep},
     };
     expect_identical(angle, searches, (std::string(angle_name(angle)) + " odd inputs").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, FastSearch,
-                         ::testing::Values(Angle::Elongation, Angle::SiderealMoon, Angle::YogaSum,
-                                           Angle::SiderealSun),
+                         ::testing::Values(Angle::Elongation, Angle::SiderealMoon, Angle::YogaSum, Angle::SiderealSun),
                          [](const ::testing::TestParamInfo<Angle>& info) {
                              return std::string(angle_name(info.param));
                          });

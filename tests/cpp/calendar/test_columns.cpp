@@ -11,8 +11,8 @@
 #include "calendar/batch.hpp"
 #include "calendar/columns.hpp"
 #include "civil/julian.hpp"
-#include "support/errors.hpp"
 #include "helpers.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 namespace {
@@ -63,8 +63,8 @@ TEST(DayColumns, AFixedOffsetGivesTheBatchOfEachDate) {
 TEST(DayColumns, AChangeOfClocksGivesEachDateItsMidnightOffset) {
     ensure_initialised();
     // London: summer time from 2024-03-31 01:00 UT.
-    const CivilTime london = CivilTime::zone({{change_at(seconds_of({2024, 3, 26}, 0.0)), 0},
-                                              {change_at(seconds_of({2024, 3, 31}, 1.0)), 3600}});
+    const CivilTime london = CivilTime::zone(
+        {{change_at(seconds_of({2024, 3, 26}, 0.0)), 0}, {change_at(seconds_of({2024, 3, 31}, 1.0)), 3600}});
     expect_as_batches(CivilDate{2024, 3, 30}, 3, kLondon, london, {0, 0, 3600});
 }
 

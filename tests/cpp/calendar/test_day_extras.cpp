@@ -6,25 +6,27 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "calendar/day_periods.hpp"
 #include "astro/ephemeris.hpp"
-#include "civil/validate.hpp"
+#include "astro/search.hpp"
+#include "calendar/day_periods.hpp"
 #include "calendar/moon.hpp"
 #include "calendar/samvat.hpp"
-#include "astro/search.hpp"
 #include "calendar/solar_calendar.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "civil/observer.hpp"
+#include "civil/validate.hpp"
 #include "helpers.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 namespace {
 
 using test::Site;
 
-constexpr Site kPlaces[] = {{"New Delhi", 28.6139, 77.2090, 216.0, 19800}, {"Sydney", -33.8688, 151.2093, 0.0, 36000},
-                             {"San Francisco", 37.7749, -122.4194, 0.0, -28800}, {"Tromso", 69.6492, 18.9553, 0.0, 3600}};
+constexpr Site kPlaces[] = {{"New Delhi", 28.6139, 77.2090, 216.0, 19800},
+                            {"Sydney", -33.8688, 151.2093, 0.0, 36000},
+                            {"San Francisco", 37.7749, -122.4194, 0.0, -28800},
+                            {"Tromso", 69.6492, 18.9553, 0.0, 3600}};
 
 using test::same;
 

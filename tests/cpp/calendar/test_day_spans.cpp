@@ -9,8 +9,8 @@
 #include "calendar/day_spans.hpp"
 #include "calendar/limbs.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "helpers.hpp"
+#include "support/errors.hpp"
 
 namespace almarind {
 namespace {
@@ -48,8 +48,9 @@ TEST(DaySpans, LimbsAtSunriseAreThoseOfTheSingleDayBitForBit) {
         ASSERT_EQ(days.size(), 59u) << site.name;
         for (const DaySpans& d : days) {
             const FiveLimbs single = compute_almarind(d.date, site.observer(), d.weekday);
-            expect_same_limbs(d.limbs, single, std::string(site.name) + " " + std::to_string(d.date.month) + "-" +
-                                                   std::to_string(d.date.day));
+            expect_same_limbs(
+                d.limbs, single,
+                std::string(site.name) + " " + std::to_string(d.date.month) + "-" + std::to_string(d.date.day));
         }
     }
 }

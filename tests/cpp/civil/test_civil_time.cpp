@@ -26,7 +26,8 @@ TEST(CivilTime, FixedOffsetKeepsTheFormulasAndOneEntryTableMatches) {
         const CivilTime fixed = CivilTime::fixed(offset);
         const CivilTime table = CivilTime::zone({{2451545.0, offset}});
         for (const CivilDate d : {CivilDate{2025, 1, 1}, CivilDate{2024, 2, 29}, CivilDate{-500, 3, 1}}) {
-            const double expected = (static_cast<double>(offset) / -3600.0) / 24.0 + julday(d.year, d.month, d.day, 0.0);
+            const double expected =
+                (static_cast<double>(offset) / -3600.0) / 24.0 + julday(d.year, d.month, d.day, 0.0);
             EXPECT_EQ(fixed.local_midnight(d), expected);
             EXPECT_EQ(table.local_midnight(d), expected);
         }

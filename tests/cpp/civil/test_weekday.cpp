@@ -10,8 +10,8 @@ namespace almarind {
 namespace {
 
 TEST(Weekday, KnownDates) {
-    EXPECT_EQ(weekday_of_date({2025, 9, 7}), 0u);  // a Sunday
-    EXPECT_EQ(weekday_of_date({2000, 1, 1}), 6u);  // a Saturday
+    EXPECT_EQ(weekday_of_date({2025, 9, 7}), 0u);    // a Sunday
+    EXPECT_EQ(weekday_of_date({2000, 1, 1}), 6u);    // a Saturday
     EXPECT_EQ(weekday_of_date({1582, 10, 15}), 5u);  // the first Gregorian day, a Friday
 }
 

@@ -9,21 +9,20 @@
 #include <string>
 
 #include "astro/ephemeris.hpp"
-#include "observance/festival.hpp"
-#include "observance/tithi.hpp"
-#include "support/order.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
 #include "civil/civil_date.hpp"
-#include "support/errors.hpp"
 #include "civil/observer.hpp"
 #include "helpers.hpp"
+#include "observance/festival.hpp"
+#include "observance/tithi.hpp"
+#include "support/errors.hpp"
+#include "support/order.hpp"
 
 namespace almarind {
 namespace {
 
 using namespace test;
-
 
 // New Delhi
 
@@ -63,7 +62,7 @@ TEST(TithiAtJd, BoundariesBelongToTheTithiThatBegins) {
 
 TEST(TithiPresentInWindow, OverlapWithTheTithiSpan) {
     const double begins = crossing_after(kJan2025, 48.0);  // tithi 5 begins
-    const double ends = crossing_after(begins, 60.0);       // tithi 5 ends
+    const double ends = crossing_after(begins, 60.0);      // tithi 5 ends
     struct Case {
         const char* what;
         std::uint32_t tithi;
@@ -172,7 +171,8 @@ TEST(FindTithiAtSunrise, VriddhiTithiGivesTheFirstOfItsTwoDays) {
     int checked = 0;
     for (std::size_t i = 3; i + 1 < days.size() && checked < 3; ++i) {
         if (days[i].tithi != days[i + 1].tithi) continue;
-        const auto r = find_tithi_at_sunrise_in_range(days[i].tithi, days[i - 3].sunrise, days[i + 1].sunrise + 1.0, new_delhi());
+        const auto r =
+            find_tithi_at_sunrise_in_range(days[i].tithi, days[i - 3].sunrise, days[i + 1].sunrise + 1.0, new_delhi());
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(r->jd, days[i].sunrise);
         const CivilDateTime local = CivilTime::fixed(kOffset).local_datetime(days[i].sunrise);
@@ -227,7 +227,11 @@ TEST(RequireSortable, NaNKeyIsAnInternalFailure) {
 
 // Bhadra (Vishti karana) fills one half of eight tithis a month; the rest of each is kept.
 TEST(TithiArc, BhadraHalvesAreLeftOut) {
-    struct Case { std::uint32_t tithi; double lo; double hi; };
+    struct Case {
+        std::uint32_t tithi;
+        double lo;
+        double hi;
+    };
     const Case cases[] = {
         {4, 36.0, 42.0},    {8, 90.0, 96.0},    {11, 120.0, 126.0}, {15, 174.0, 180.0},
         {18, 204.0, 210.0}, {22, 258.0, 264.0}, {25, 288.0, 294.0}, {29, 342.0, 348.0},

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "astro/ephemeris.hpp"
-#include "observance/kaala.hpp"
 #include "astro/sun.hpp"
 #include "civil/observer.hpp"
+#include "observance/kaala.hpp"
 
 namespace almarind {
 namespace {
@@ -21,24 +21,48 @@ struct LabelCase {
 
 TEST(ObservanceLabels, Kaala) {
     const std::vector<LabelCase<Kaala>> cases = {
-        {"pratah", Kaala::Praatah},        {"praatah", Kaala::Praatah},       {"प्रातः", Kaala::Praatah},
-        {"sangava", Kaala::Sangava},       {"saangava", Kaala::Sangava},      {"साङ्गवः", Kaala::Sangava},
-        {"madhyahna", Kaala::Madhyahna},   {"madhyaahna", Kaala::Madhyahna},  {"मध्याह्नः", Kaala::Madhyahna},
-        {"aparahna", Kaala::Aparahna},     {"aparaahna", Kaala::Aparahna},    {"अपराह्णः", Kaala::Aparahna},
-        {"sayahna", Kaala::Saayaahna},     {"saayaahna", Kaala::Saayaahna},   {"सायाह्नः", Kaala::Saayaahna},
-        {"purvahna", Kaala::Poorvahna},    {"poorvahna", Kaala::Poorvahna},   {"पूर्वाह्णः", Kaala::Poorvahna},
-        {"pradosha", Kaala::Pradosha},     {"प्रदोषः", Kaala::Pradosha},
-        {"nishita", Kaala::Nishita},       {"nishitha", Kaala::Nishita},      {"निशीथः", Kaala::Nishita},
-        {"full_day", Kaala::FullDay},      {"fullday", Kaala::FullDay},       {"sangava_full", Kaala::FullDay},
+        {"pratah", Kaala::Praatah},
+        {"praatah", Kaala::Praatah},
+        {"प्रातः", Kaala::Praatah},
+        {"sangava", Kaala::Sangava},
+        {"saangava", Kaala::Sangava},
+        {"साङ्गवः", Kaala::Sangava},
+        {"madhyahna", Kaala::Madhyahna},
+        {"madhyaahna", Kaala::Madhyahna},
+        {"मध्याह्नः", Kaala::Madhyahna},
+        {"aparahna", Kaala::Aparahna},
+        {"aparaahna", Kaala::Aparahna},
+        {"अपराह्णः", Kaala::Aparahna},
+        {"sayahna", Kaala::Saayaahna},
+        {"saayaahna", Kaala::Saayaahna},
+        {"सायाह्नः", Kaala::Saayaahna},
+        {"purvahna", Kaala::Poorvahna},
+        {"poorvahna", Kaala::Poorvahna},
+        {"पूर्वाह्णः", Kaala::Poorvahna},
+        {"pradosha", Kaala::Pradosha},
+        {"प्रदोषः", Kaala::Pradosha},
+        {"nishita", Kaala::Nishita},
+        {"nishitha", Kaala::Nishita},
+        {"निशीथः", Kaala::Nishita},
+        {"full_day", Kaala::FullDay},
+        {"fullday", Kaala::FullDay},
+        {"sangava_full", Kaala::FullDay},
         // ASCII letters fold in any mixture of cases.
-        {"Madhyahna", Kaala::Madhyahna},   {"PRADOSHA", Kaala::Pradosha},     {"NiShItHa", Kaala::Nishita},
+        {"Madhyahna", Kaala::Madhyahna},
+        {"PRADOSHA", Kaala::Pradosha},
+        {"NiShItHa", Kaala::Nishita},
         {"Full_Day", Kaala::FullDay},
         // Everything else is sunrise: the label itself, blanks, near misses, other spellings.
-        {"sunrise", Kaala::Sunrise},       {"", Kaala::Sunrise},              {" pradosha", Kaala::Sunrise},
-        {"pradosha ", Kaala::Sunrise},     {"pradosh", Kaala::Sunrise},       {"full day", Kaala::Sunrise},
+        {"sunrise", Kaala::Sunrise},
+        {"", Kaala::Sunrise},
+        {" pradosha", Kaala::Sunrise},
+        {"pradosha ", Kaala::Sunrise},
+        {"pradosh", Kaala::Sunrise},
+        {"full day", Kaala::Sunrise},
         {"अपराह्नः", Kaala::Sunrise},  // with न instead of ण
         {"मध्याह्णः", Kaala::Sunrise},  // with ण instead of न
-        {"prādosha", Kaala::Sunrise},      {"PRĀTAH", Kaala::Sunrise},
+        {"prādosha", Kaala::Sunrise},
+        {"PRĀTAH", Kaala::Sunrise},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Kaala::from_label(c.label), c.expected) << "label '" << c.label << "'";
@@ -47,24 +71,35 @@ TEST(ObservanceLabels, Kaala) {
 
 TEST(ObservanceLabels, PriorityAndAdhikaMaasa) {
     const std::vector<LabelCase<Priority>> priorities = {
-        {"earlier", Priority::Puurvaviddha},      {"purvaviddha", Priority::Puurvaviddha},
-        {"puurvaviddha", Priority::Puurvaviddha}, {"Purva_Viddha", Priority::Puurvaviddha},
-        {"vyapti", Priority::Vyapti},             {"VYAPTI", Priority::Vyapti},
-        {"vyaapti", Priority::Vyapti},            {"paraviddha", Priority::Paraviddha},
-        {"", Priority::Paraviddha},               {" vyapti", Priority::Paraviddha},
-        {"later", Priority::Paraviddha},          {"vyāpti", Priority::Paraviddha},
-        {"kaala_vyapti", Priority::KaalaVyapti},  {"Kaala_Vyapti", Priority::KaalaVyapti},
+        {"earlier", Priority::Puurvaviddha},
+        {"purvaviddha", Priority::Puurvaviddha},
+        {"puurvaviddha", Priority::Puurvaviddha},
+        {"Purva_Viddha", Priority::Puurvaviddha},
+        {"vyapti", Priority::Vyapti},
+        {"VYAPTI", Priority::Vyapti},
+        {"vyaapti", Priority::Vyapti},
+        {"paraviddha", Priority::Paraviddha},
+        {"", Priority::Paraviddha},
+        {" vyapti", Priority::Paraviddha},
+        {"later", Priority::Paraviddha},
+        {"vyāpti", Priority::Paraviddha},
+        {"kaala_vyapti", Priority::KaalaVyapti},
+        {"Kaala_Vyapti", Priority::KaalaVyapti},
         {"kaalavyapti", Priority::Paraviddha},
     };
     for (const auto& c : priorities) {
         EXPECT_EQ(Priority::from_label(c.label), c.expected) << "label '" << c.label << "'";
     }
     const std::vector<LabelCase<AdhikaMaasa>> adhika = {
-        {"adhika", AdhikaMaasa::AdhikaOnly},         {"Adhika_Only", AdhikaMaasa::AdhikaOnly},
-        {"both", AdhikaMaasa::Both},                 {"ADHIKA_AND_NIJA", AdhikaMaasa::Both},
+        {"adhika", AdhikaMaasa::AdhikaOnly},
+        {"Adhika_Only", AdhikaMaasa::AdhikaOnly},
+        {"both", AdhikaMaasa::Both},
+        {"ADHIKA_AND_NIJA", AdhikaMaasa::Both},
         {"adhika_if_exists", AdhikaMaasa::AdhikaIfExists},
-        {"nija", AdhikaMaasa::NijaOnly},             {"nija_only", AdhikaMaasa::NijaOnly},
-        {"", AdhikaMaasa::NijaOnly},                 {"both ", AdhikaMaasa::NijaOnly},
+        {"nija", AdhikaMaasa::NijaOnly},
+        {"nija_only", AdhikaMaasa::NijaOnly},
+        {"", AdhikaMaasa::NijaOnly},
+        {"both ", AdhikaMaasa::NijaOnly},
         {"adhika if exists", AdhikaMaasa::NijaOnly},
     };
     for (const auto& c : adhika) {
@@ -107,7 +142,8 @@ TEST(NeighbouringSunrise, SunriseOfTheDateBeforeAndAfter) {
         SCOPED_TRACE(c.place);
         const double jd = CivilTime::fixed(c.offset).local_midnight(CivilDate{2024, 3, 10}) + c.local_hour / 24.0;
         const LocalSunrise next = next_day_sunrise(jd, Observer{Place{c.lat, c.lng, 0.0}, CivilTime::fixed(c.offset)});
-        const LocalSunrise prev = previous_day_sunrise(jd, Observer{Place{c.lat, c.lng, 0.0}, CivilTime::fixed(c.offset)});
+        const LocalSunrise prev =
+            previous_day_sunrise(jd, Observer{Place{c.lat, c.lng, 0.0}, CivilTime::fixed(c.offset)});
         EXPECT_EQ(next.jd, sunrise_of(2024, 3, 11, c.offset, c.lat, c.lng));
         EXPECT_EQ(prev.jd, sunrise_of(2024, 3, 9, c.offset, c.lat, c.lng));
         EXPECT_EQ(format_date(next.local), "2024-03-11");
@@ -125,7 +161,8 @@ TEST(NeighbouringSunrise, LateEveningInIndiaIsAboutSixAndAHalfHoursBeforeTheNext
     const double jd = CivilTime::fixed(19800).local_midnight(CivilDate{2024, 3, 10}) + 23.5 / 24.0;
     const LocalSunrise next = next_day_sunrise(jd, Observer{Place{28.6139, 77.2090, 216.0}, CivilTime::fixed(19800)});
     EXPECT_NEAR((next.jd - jd) * 24.0, 6.5 + 34.0 / 60.0, 0.25);  // sunrise near 06:34
-    const LocalSunrise prev = previous_day_sunrise(jd, Observer{Place{28.6139, 77.2090, 216.0}, CivilTime::fixed(19800)});
+    const LocalSunrise prev =
+        previous_day_sunrise(jd, Observer{Place{28.6139, 77.2090, 216.0}, CivilTime::fixed(19800)});
     // Not the sunrise of 10 March itself, one day earlier than that.
     EXPECT_NEAR(jd - prev.jd, 1.0 + (23.5 - 6.6) / 24.0, 0.02);
 }
@@ -133,8 +170,10 @@ TEST(NeighbouringSunrise, LateEveningInIndiaIsAboutSixAndAHalfHoursBeforeTheNext
 TEST(NeighbouringSunrise, FromASunriseItself) {
     ensure_initialised();
     const double today = sunrise_of(2024, 6, 21, 36000, -33.8688, 151.2093);
-    const LocalSunrise next = next_day_sunrise(today, Observer{Place{-33.8688, 151.2093, 0.0}, CivilTime::fixed(36000)});
-    const LocalSunrise prev = previous_day_sunrise(today, Observer{Place{-33.8688, 151.2093, 0.0}, CivilTime::fixed(36000)});
+    const LocalSunrise next =
+        next_day_sunrise(today, Observer{Place{-33.8688, 151.2093, 0.0}, CivilTime::fixed(36000)});
+    const LocalSunrise prev =
+        previous_day_sunrise(today, Observer{Place{-33.8688, 151.2093, 0.0}, CivilTime::fixed(36000)});
     EXPECT_EQ(format_date(next.local), "2024-06-22");
     EXPECT_EQ(format_date(prev.local), "2024-06-20");
     EXPECT_NEAR(next.jd - today, 1.0, 0.01);

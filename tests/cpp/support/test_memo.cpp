@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "calendar/batch.hpp"
-#include "support/memo.hpp"
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
 #include "astro/search_cases.hpp"
+#include "calendar/batch.hpp"
 #include "civil/observer.hpp"
+#include "support/memo.hpp"
 
 namespace almarind {
 namespace {
@@ -62,7 +62,8 @@ TEST(CallMemo, PositionsAreComputedOncePerCallAndAfreshOutsideOne) {
 TEST(CallMemo, ABatchKeepsStateLinearInItsDaysAndNothingAfterIt) {
     ensure_initialised();
     const auto batch = [](std::uint32_t end_month, std::uint32_t end_day) {
-        return compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, end_month, end_day}, Observer{Place{28.6139, 77.2090, 216.0}, CivilTime::fixed(19800)});
+        return compute_range(CivilDate{2025, 1, 1}, CivilDate{2025, end_month, end_day},
+                             Observer{Place{28.6139, 77.2090, 216.0}, CivilTime::fixed(19800)});
     };
     // Entries kept per day of a batch run inside an outer call.
     const auto kept_per_day = [&](std::uint32_t end_month, std::uint32_t end_day) {
