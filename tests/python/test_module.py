@@ -208,9 +208,9 @@ def test_the_type_checked_example_runs():
     import importlib.util
 
     path = pathlib.Path(__file__).parent.parent / "typing" / "example.py"
-    spec = importlib.util.spec_from_file_location("typed_example", path)
-    example = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(example)
+    found = importlib.util.spec_from_file_location("typed_example", path)
+    example = importlib.util.module_from_spec(found)
+    found.loader.exec_module(example)
     assert "Houston" in example.package_api()[0]
     assert len(example.raw_functions()) == 22 and len(example.day_extras()) == 9
     assert len(example.zone_functions()) == 6

@@ -10,10 +10,7 @@
 namespace almarind {
 
 std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDate& end, const Observer& observer) {
-    check_date_as("start_", start);
-    check_date_as("end_", end);
-    check_place(observer.place);
-    check_civil_time(observer.time);
+    check_date_range_place(start, end, observer);
     ensure_initialised();
     CallScope scope;
     std::vector<DayExtras> out;

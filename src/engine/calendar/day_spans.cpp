@@ -92,10 +92,7 @@ Part karana_part(const FiveLimbs& f) {
 }  // namespace
 
 std::vector<DaySpans> compute_days(const CivilDate& start, const CivilDate& end, const Observer& observer) {
-    check_date_as("start_", start);
-    check_date_as("end_", end);
-    check_place(observer.place);
-    check_civil_time(observer.time);
+    check_date_range_place(start, end, observer);
     ensure_initialised();
     CallScope scope;
 

@@ -60,4 +60,11 @@ void check_date_place(const CivilDate& date, const Observer& observer) {
     check_civil_time(observer.time);
 }
 
+void check_date_range_place(const CivilDate& start, const CivilDate& end, const Observer& observer) {
+    check_date_as("start_", start);
+    check_date_as("end_", end);
+    check_place(observer.place);
+    check_civil_time(observer.time);
+}
+
 }  // namespace almarind

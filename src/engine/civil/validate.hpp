@@ -23,5 +23,7 @@ void check_civil_time(const CivilTime& time);
 
 // All of a local date at a place: check_date, check_place, check_civil_time.
 void check_date_place(const CivilDate& date, const Observer& observer);
+// A range of local dates at a place: start_* and end_* fields, check_place, check_civil_time.
+void check_date_range_place(const CivilDate& start, const CivilDate& end, const Observer& observer);
 
 }  // namespace almarind
