@@ -1,4 +1,4 @@
-"""Benchmarks of almarind.table: one place-year against day() per date, throughput on 1, 2, 4 and 8
+"""Benchmarks of almarind.table: one place-year against days() for that year, throughput on 1, 2, 4 and 8
 threads, many places and years (wall time and peak memory), and the Dask path on a LocalCluster
 against the thread path on the same cores.
 
@@ -48,16 +48,25 @@ def best(call, runs=3):
     return out
 
 
+def cold(call):
+    """The call with the per-zone tables of the observance years forgotten first, as for a
+    place whose zone no earlier task used."""
+    def run():
+        sys.modules["almarind.observances"].year_table.cache_clear()
+        call()
+    return run
+
+
 def place_year():
     first, last = D(YEAR, 1, 1), D(YEAR, 12, 31)
-    dates = [first + dt.timedelta(days=i) for i in range((last - first).days + 1)]
-    per_day = best(lambda: [almarind.day(d, NEW_DELHI) for d in dates])
-    every = best(lambda: almarind.table([NEW_DELHI], first, last, threads=1))
-    some = best(lambda: almarind.table([NEW_DELHI], first, last, NO_OBSERVANCES, threads=1))
-    print(f"one place-year (New Delhi {YEAR}), one thread")
-    print(f"  day() per date                {per_day:8.3f} s")
-    print(f"  table, all columns            {every:8.3f} s  {every / per_day:5.2f} x day()")
-    print(f"  table, without observances    {some:8.3f} s  {some / per_day:5.2f} x day()")
+    print(f"one place-year ({YEAR}), one thread; target: all columns at most 1.5 x days()")
+    for place in (NEW_DELHI, Place(29.76, -95.37, 13.0, "America/Chicago", "Houston")):
+        days = best(lambda: almarind.days(first, last, place))
+        every = best(cold(lambda: almarind.table([place], first, last, threads=1)))
+        some = best(lambda: almarind.table([place], first, last, NO_OBSERVANCES, threads=1))
+        print(f"  {place.name:9s} days() {days:6.3f} s   table, all columns {every:6.3f} s "
+              f"({every / days:4.2f} x days(): {'met' if every <= 1.5 * days else 'missed'})   "
+              f"without observances {some:6.3f} s ({some / days:4.2f} x)")
 
 
 def threads(columns=None, label="all columns"):

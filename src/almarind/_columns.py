@@ -7,23 +7,29 @@ columns only, and does only the work those columns need.
 
 The columns come from the native ``_core.day_columns`` in one call per task, run without the
 interpreter lock: it fills one buffer per quantity (sunrise and sunset, the limbs at sunrise and
-their ends, the lunar month), each date reckoned with the offset in force at its local midnight
+their ends, the lunar month) and, in the same call, resolves the catalogue's observances of the
+task's year (and of the year before, for a task that starts on its first days), each date reckoned with the offset in force at its local midnight
 (``zones.midnight_offset``: where midnight is skipped, the offset before the change), bit for bit
 as ``py_compute_almarind`` at that offset. Python wraps each buffer with
 ``pa.Array.from_buffers`` (no copy, no work per row); the names are dictionary columns (int8
 codes, ``number - 1``) over the fixed tables of ``_core.name_tables()`` (``NAMES``), the same in
-every task. Only the observance list (``list<string>``) is built in Python, from
-``observances()`` and its catalogue.
+every task. The observance list (``list<string>``) maps the engine's festivals and ekadashis to
+catalogue ids as ``observances()`` does (``observances.observance_days``): a few hundred records
+per task, no work per row.
 
 Native entry point
 ------------------
-``_core.day_columns(lat, lng, alt, first_ordinal, count, zone_table, groups) -> dict[str, bytes]``
+``_core.day_columns(lat, lng, alt, first_ordinal, count, zone_table, groups, observances=None)``
 
 - ``first_ordinal``: ``date.toordinal()`` of the first date; ``count``: 1..366 dates.
 - ``zone_table``: the place's civil time over the task,
-  ``almarind.zones.transitions_for_dates(first, last, zone)`` (``(jd, offset_seconds)`` pairs).
+  ``almarind.zones.transitions_for_dates(first, last, zone)`` (``(jd, offset_seconds)`` pairs);
+  with observances, over their years and margins as ``observances()`` gives it.
 - ``groups``: a bit set of the work wanted: 1 sun, 2 limbs at sunrise, 4 limb end times,
   8 lunar month. Nothing else is computed.
+- ``observances``: None, or ``(year, festival_defs, ekadashi_defs)`` tuples; the answer's
+  ``observances`` holds the ``(festivals, ekadashis)`` of each, as ``_core.festivals`` and
+  ``_core.ekadashis`` give them under the same table.
 - Returns buffers in native byte order, one entry per date: ``date`` (int32 days since 1970),
   ``weekday`` (int8), and for the groups asked ``sunrise_us``, ``sunset_us``, ``day_length_us``,
   ``<limb>_end_us`` (int64 microseconds since 1970 UT, rounded as ``jd_to_datetime`` rounds)
@@ -36,11 +42,17 @@ Native entry point
 from __future__ import annotations
 
 import datetime as _dt
-from typing import Any, Callable, Iterable
+import functools
+from typing import TYPE_CHECKING, Any, Callable, Iterable
 
 from almarind import _core
+from almarind.catalogue import Catalogue, load_catalogue
+from almarind.observances import FIRST_YEAR, engine_definitions, observance_days, year_table
 from almarind.place import Place
 from almarind.zones import transitions_for_dates
+
+if TYPE_CHECKING:
+    from almarind._core import Ekadashi, Festival
 
 LIMB_KINDS = ("tithi", "nakshatra", "yoga", "karana")
 
@@ -58,23 +70,40 @@ def pa():
     return pyarrow
 
 
-def _observance_ids(place: Place, first: _dt.date, last: _dt.date) -> dict[_dt.date, list[str]]:
-    from almarind.catalogue import Catalogue, load_catalogue
-    from almarind.observances import FIRST_YEAR, observances
+_Query = tuple[int, Catalogue, list[dict[str, Any]], list[dict[str, Any]]]
 
-    events = list(observances(first.year, place))
+
+def _observance_queries(first: _dt.date) -> list[_Query]:
+    """The observance years of a task that starts on ``first``, with the catalogue and engine
+    definitions of each."""
+    queries = [(first.year, *_catalogue_definitions(False))]
     if first.year > FIRST_YEAR and first.month == 1 and first.day <= 3:
         # A Vaishnava ekadashi of the year before may fall on the first days of this one: an
         # ekadashi of Margashirsha or Pausha (the months that hold 31 December), or of an
         # adhika month.
-        fasts = Catalogue([e for e in load_catalogue()
-                           if e.kind == "ekadashi" and e.lunar_month in (9, 10, None)])
-        events = [e for e in observances(first.year - 1, place, catalogue=fasts)
-                  if e.date.year == first.year] + events
+        queries.append((first.year - 1, *_catalogue_definitions(True)))
+    return queries
+
+
+@functools.lru_cache(maxsize=2)
+def _catalogue_definitions(year_end_fasts: bool) -> tuple[Catalogue, list[dict[str, Any]], list[dict[str, Any]]]:
+    """The shipped catalogue (or its ekadashis that can fall on the first days of the next year)
+    with its engine definitions."""
+    catalogue = load_catalogue()
+    if year_end_fasts:
+        catalogue = Catalogue([e for e in catalogue if e.kind == "ekadashi" and e.lunar_month in (9, 10, None)])
+    return (catalogue, *engine_definitions(catalogue))
+
+
+def _observance_ids(place: Place, first: _dt.date, last: _dt.date,
+                    answers: list[tuple[list[Festival], list[Ekadashi]]], queries: list[_Query]
+                    ) -> dict[_dt.date, list[str]]:
+    """The ids of each date's observances (catalogue order, each once) from the engine's answers."""
     ids: dict[_dt.date, list[str]] = {}
-    for e in events:
-        if first <= e.date <= last and e.id not in ids.setdefault(e.date, []):
-            ids[e.date].append(e.id)
+    for (year, catalogue, _, _), (festivals, ekadashis) in zip(reversed(queries), reversed(answers)):
+        for date, id_ in observance_days(year, place, festivals, ekadashis, catalogue):
+            if first <= date <= last and id_ not in ids.setdefault(date, []):
+                ids[date].append(id_)
     return ids
 
 
@@ -136,9 +165,18 @@ def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date,
     types = schema(columns)
     n = (last_date - first_date).days + 1
     out: dict[str, Any] = {}
-    table = transitions_for_dates(first_date, last_date, place.zone)
+    queries: list[_Query] = []
+    if needs & _OBS:
+        # The observances come from the same engine call, under the table observances() gives
+        # the engine for the task's year (its margin holds the December before, where the year
+        # before's fasts that reach this year fall).
+        queries = _observance_queries(first_date)
+        table = year_table(place.zone, first_date.year)
+    else:
+        table = transitions_for_dates(first_date, last_date, place.zone)
     raw = _core.day_columns(place.latitude, place.longitude, place.altitude, first_date.toordinal(), n,
-                            table, needs & (_SUN | _LIMBS | _ENDS | _MONTH))
+                            table, needs & (_SUN | _LIMBS | _ENDS | _MONTH),
+                            [(year, fdefs, edefs) for year, _, fdefs, edefs in queries] if queries else None)
 
     def wrap(kind, key: str, valid: str | None = None):
         bitmap = raw[valid] if valid is not None else None
@@ -171,7 +209,7 @@ def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date,
             NAMES["lunar_month"]))
         put("adhika", lambda: wrap(p.int8(), "adhika", "lunar_month_valid").cast(p.bool_()))
     if needs & _OBS:
-        ids = _observance_ids(place, first_date, last_date)
+        ids = _observance_ids(place, first_date, last_date, raw["observances"], queries)
         dates = [first_date + _dt.timedelta(days=i) for i in range(n)]
         put("observances", lambda: p.array([ids.get(d, []) for d in dates], p.list_(p.string())))
     return {c: out[c] for c in columns}

@@ -618,7 +618,8 @@ class DayColumns(TypedDict, total=False):
     ``*_us`` int64 microseconds since 1970-01-01 UT with ``*_valid`` their validity bitmap
     (None: all valid); ``*_jd`` float64 UT Julian Days (NaN where missing); limbs, ``lunar_month``
     (-1 where none holds the date, then invalid) and ``adhika`` int8; ``date`` int32 days since
-    1970-01-01; ``weekday`` int8, 0 = Sunday.
+    1970-01-01; ``weekday`` int8, 0 = Sunday. ``observances``: the (festivals, ekadashis) of each
+    query asked, in order.
     """
 
     date: bytes
@@ -650,6 +651,7 @@ class DayColumns(TypedDict, total=False):
     lunar_month: bytes
     adhika: bytes
     lunar_month_valid: Optional[bytes]
+    observances: list[tuple[list[Festival], list[Ekadashi]]]
 
 def day_columns(
     lat: float,
@@ -659,6 +661,7 @@ def day_columns(
     count: int,
     zone_table: list[tuple[float, int]],
     groups: int,
+    observances: Optional[list[tuple[int, list[dict[str, Any]], list[dict[str, Any]]]]] = None,
 ) -> DayColumns: ...
 @type_check_only
 class NameTables(TypedDict):

@@ -11,8 +11,10 @@ Vaishnava date of the adhika-month ekadashis and the parana windows.
 from __future__ import annotations
 
 import datetime as _dt
+import functools
 from collections.abc import Sized
-from typing import TYPE_CHECKING, Any, Callable, Iterable, Literal, Mapping, TypeVar
+from datetime import tzinfo
+from typing import TYPE_CHECKING, Any, Callable, Iterable, Iterator, Literal, Mapping, TypeVar
 
 from almarind import _core
 from almarind._dates import almanac_weekday
@@ -136,12 +138,19 @@ def _definitions(year: int, base: list[Observance]
     ingress = {e.id: sankrantis[index]["jd"] for e in base if e.rule in _INGRESS_RULES
                for index in (_number(e.sankranti_index, "sankranti_index", e),)
                if index < len(sankrantis)}
-    return [d for e in base for d in e.festival_definitions()], Catalogue(base).ekadashi_definitions(), ingress
+    return *engine_definitions(Catalogue(base)), ingress
 
 
 # The civil-time table given to the engine reaches this far beyond the year: its lunar months,
 # and the days either side that a tithi's span or a neighbouring sunrise touches.
 _TABLE_MARGIN_DAYS = 40
+
+
+@functools.lru_cache(maxsize=256)
+def year_table(zone: tzinfo, year: int) -> list[tuple[float, int]]:
+    """The civil-time table the engine is given for the observances of a year in a zone: the
+    year and its margins (places that share a zone share it; the caller does not change it)."""
+    return transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), zone, margin_days=_TABLE_MARGIN_DAYS)
 
 
 def _engine(year: int, place: Place, festival_defs: list[dict[str, Any]],
@@ -152,8 +161,7 @@ def _engine(year: int, place: Place, festival_defs: list[dict[str, Any]],
     its instant. Where the zone keeps one offset, the table's one entry gives exactly the results
     of the fixed-offset functions."""
     where = (place.latitude, place.longitude, place.altitude)
-    table = transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone,
-                                  margin_days=_TABLE_MARGIN_DAYS)
+    table = year_table(place.zone, year)
     return (_core.festivals(festival_defs, year, *where, table),
             _core.ekadashis(ekadashi_defs, year, *where, table))
 
@@ -288,16 +296,40 @@ class _Year:
         festival_defs, ekadashi_defs, ingress = _definitions(self.year, list(self.base.values()))
         festivals, ekadashis = _engine(self.year, self.place, festival_defs, ekadashi_defs)
         events: list[Event] = []
-        for r in _unique(festivals, lambda r: (r["festival_id"], _ymd(r))):
-            events += self._festival(r, ingress)
-        for x in _unique(ekadashis, lambda x: (x["name"], _ymd(x, "smartha_"))):
-            if x["name"] in self.entries:  # a fortnight without an entry is named ""
-                events += self._ekadashi(self.entries[x["name"]], x["lunar_month_name"], _ymd(x, "smartha_"),
-                                         x["smartha_sunrise_jd"], _ymd(x, "vaishnava_"), x["reasoning"])
+        for entry, raw, date, vaishnava in self.occurrences(festivals, ekadashis):
+            if vaishnava is None:
+                events += self._festival(entry, raw, ingress)
+            elif "smartha_year" in raw:
+                events += self._ekadashi(entry, raw["lunar_month_name"], date, vaishnava, raw["reasoning"])
+            else:  # an adhika-month ekadashi, placed as a tithi at sunrise
+                shifted = vaishnava != date
+                tithi = _number(entry.tithi, "tithi", entry)
+                reasoning = raw["reasoning"] + (
+                    f" Dashami (Tithi {tithi - 1}) persists at Arunodaya (96 min before sunrise), so "
+                    f"Vaishnava Ekadashi shifts to {vaishnava.isoformat()}." if shifted else
+                    " Dashami ended before Arunodaya \N{EM DASH} Smartha and Vaishnava dates are the same.")
+                events += self._ekadashi(entry, raw["lunar_month_name"] or None, date, vaishnava, reasoning,
+                                         adhika=raw["is_adhik_month"])
         if self.traditions is not None:
             events = [e for e in events if e.tradition == "both" or e.tradition in self.traditions]
         events.sort(key=lambda e: (e.date, self.order[e.id], e.tradition))
         return events
+
+    def occurrences(self, festivals: list[Festival], ekadashis: list[Ekadashi]
+                    ) -> Iterator[tuple[Observance, Festival | Ekadashi, _dt.date, _dt.date | None]]:
+        """Each of the engine's results once, with its entry, its date and, for an ekadashi, its
+        Vaishnava date (None for every other observance)."""
+        for r in _unique(festivals, lambda r: (r["festival_id"], _ymd(r))):
+            entry = self.entries[r["festival_id"].split(":", 1)[0]]
+            date = _ymd(r)
+            vaishnava = None
+            if self.base[entry.id].rule == "ekadashi":  # the engine's Arunodaya test, here
+                shifted = self.sky.dashami_at_arunodaya(r["sunrise_jd"], _number(entry.tithi, "tithi", entry))
+                vaishnava = date + _ONE_DAY if shifted else date
+            yield entry, r, date, vaishnava
+        for x in _unique(ekadashis, lambda x: (x["name"], _ymd(x, "smartha_"))):
+            if x["name"] in self.entries:  # a fortnight without an entry is named ""
+                yield self.entries[x["name"]], x, _ymd(x, "smartha_"), _ymd(x, "vaishnava_")
 
     def _common(self, entry: Observance, date: _dt.date, reasoning: str, **fields: Any) -> Event:
         approximated = entry.approximated
@@ -311,14 +343,11 @@ class _Year:
                      textual_rule=entry.textual_rule, reasoning=reasoning, approximated=approximated,
                      **fields)
 
-    def _festival(self, r: Festival, ingress: dict[str, float]) -> list[Event]:
-        entry = self.entries[r["festival_id"].split(":", 1)[0]]
+    def _festival(self, entry: Observance, r: Festival, ingress: dict[str, float]) -> list[Event]:
         base = self.base[entry.id]
         date = _ymd(r)
         month = r["lunar_month_name"] or None
         adhika = r["is_adhik_month"]
-        if base.rule == "ekadashi":  # an adhika-month ekadashi, placed as a tithi at sunrise
-            return self._ekadashi(entry, month, date, r["sunrise_jd"], None, r["reasoning"], adhika=adhika)
         fields: dict[str, Any] = dict(lunar_month=month, adhika=adhika)
         if base.rule in _INGRESS_RULES:
             fields["moment"] = jd_to_datetime(ingress[entry.id], self.place.zone)
@@ -334,25 +363,54 @@ class _Year:
             fields["alternate_reason"] = f"{alternate['priority']}: {alternate['reasoning']}"
         return [self._common(entry, date, r["reasoning"], **fields)]
 
-    def _ekadashi(self, entry: Observance, month: str | None, smartha: _dt.date, sunrise_jd: float,
-                  vaishnava: _dt.date | None, reasoning: str, adhika: bool = False) -> list[Event]:
+    def _ekadashi(self, entry: Observance, month: str | None, smartha: _dt.date, vaishnava: _dt.date,
+                  reasoning: str, adhika: bool = False) -> list[Event]:
         tithi = _number(entry.tithi, "tithi", entry)
-        if vaishnava is None:  # placed by the festival rule: the engine's Arunodaya test, here
-            shifted = self.sky.dashami_at_arunodaya(sunrise_jd, tithi)
-            vaishnava = smartha + _ONE_DAY if shifted else smartha
-            reasoning += (f" Dashami (Tithi {tithi - 1}) persists at Arunodaya (96 min before sunrise), so "
-                          f"Vaishnava Ekadashi shifts to {vaishnava.isoformat()}." if shifted else
-                          " Dashami ended before Arunodaya \N{EM DASH} Smartha and Vaishnava dates are the same.")
         limb = self.sky.limb("tithi", tithi, smartha)
         common = dict(limb=limb, smartha_date=smartha, vaishnava_date=vaishnava, lunar_month=month, adhika=adhika)
         if vaishnava == smartha:
             return [self._common(entry, smartha, reasoning, parana=self.sky.parana(smartha, tithi), **common)]
-        events = []
-        for tradition, date, other, why in (
-                ("smartha", smartha, vaishnava, "the Vaishnava fast: Dashami at Arunodaya"),
-                ("vaishnava", vaishnava, smartha, "the Smartha fast: Ekadashi at sunrise")):
-            if entry.tradition in ("both", tradition):
-                events.append(self._common(entry, date, reasoning, tradition=tradition,
-                                           parana=self.sky.parana(date, tithi), alternate_date=other,
-                                           alternate_reason=why, **common))
-        return events
+        return [self._common(entry, date, reasoning, tradition=tradition, parana=self.sky.parana(date, tithi),
+                             alternate_date=other, alternate_reason=_FAST_ALTERNATE[tradition], **common)
+                for tradition, date, other in fast_days(entry, smartha, vaishnava)]
+
+
+# Why a fast kept on the other tradition's date is its alternate.
+_FAST_ALTERNATE = {"smartha": "the Vaishnava fast: Dashami at Arunodaya",
+                   "vaishnava": "the Smartha fast: Ekadashi at sunrise"}
+
+
+def fast_days(entry: Observance, smartha: _dt.date, vaishnava: _dt.date
+              ) -> list[tuple[str, _dt.date, _dt.date | None]]:
+    """The (tradition, date, other date) of an ekadashi entry's fasts: one of tradition "both"
+    where the Smartha and Vaishnava dates agree (other None), else those of the traditions the
+    entry keeps."""
+    if vaishnava == smartha:
+        return [(entry.tradition, smartha, None)]
+    return [(tradition, date, other)
+            for tradition, date, other in (("smartha", smartha, vaishnava), ("vaishnava", vaishnava, smartha))
+            if entry.tradition in ("both", tradition)]
+
+
+def observance_days(year: int, place: Place, festivals: list[Festival], ekadashis: list[Ekadashi],
+                    catalogue: Catalogue) -> list[tuple[_dt.date, str]]:
+    """The (date, id) of the events ``observances(year, place, catalogue=catalogue)`` gives, in
+    its order, from the engine's festivals and ekadashis of that year at the place (computed by
+    the caller with the catalogue's definitions under the place's civil time)."""
+    work = _Year(year, place, list(catalogue), None)
+    days: list[tuple[_dt.date, int, str, str]] = []
+    for entry, _, date, vaishnava in work.occurrences(festivals, ekadashis):
+        if vaishnava is None:
+            days.append((date, work.order[entry.id], entry.tradition, entry.id))
+        else:
+            days += [(d, work.order[entry.id], tradition, entry.id)
+                     for tradition, d, _ in fast_days(entry, date, vaishnava)]
+    days.sort(key=lambda d: d[:3])
+    return [(d[0], d[3]) for d in days]
+
+
+def engine_definitions(catalogue: Catalogue) -> tuple[list[dict[str, Any]], list[dict[str, Any]]]:
+    """The engine's festival and ekadashi definitions of a catalogue's entries (by their nearest
+    base rule), as observances() gives them to the engine."""
+    base = [e.nearest_base() for e in catalogue]
+    return [d for e in base for d in e.festival_definitions()], Catalogue(base).ekadashi_definitions()

@@ -27,6 +27,7 @@
 #include "calendar/solar_calendar.hpp"
 #include "civil/validate.hpp"
 #include "convert.hpp"
+#include "observance/day_table.hpp"
 #include "observance/ekadashi.hpp"
 #include "observance/festival.hpp"
 #include "observance/shraddha.hpp"

@@ -398,6 +398,7 @@ Micros difference(const Micros& a, const Micros& b) {
 // Everything the call hands back, filled without the lock.
 struct ColumnsOut {
     DayColumns c;
+    std::vector<ObservanceAnswer> observances;
     Micros rise, set, length;
     std::array<Micros, 4> ends;
     std::vector<std::uint8_t> month_valid;
@@ -415,6 +416,28 @@ constexpr const char* kLimbKeys[4] = {"tithi", "nakshatra", "yoga", "karana"};
 
 }  // namespace
 
+// The observance queries of day_columns: None (or left out) for none, else a list of
+// (year, festival_defs, ekadashi_defs) tuples.
+std::vector<ObservanceQuery> read_observance_queries(const Args& a, std::size_t i) {
+    std::vector<ObservanceQuery> out;
+    if (!a.given(i) || a.raw(i) == Py_None) return out;
+    PyObject* list = a.list(i);
+    for (Py_ssize_t k = 0; k < PyList_GET_SIZE(list); ++k) {
+        Ref item = Ref::borrow(PyList_GET_ITEM(list, k));
+        if (!PyTuple_Check(item.get()) || PyTuple_GET_SIZE(item.get()) != 3) {
+            PyErr_Format(PyExc_TypeError,
+                         "argument 'observances': item %zd must be a (year, festival_defs, ekadashi_defs) tuple", k);
+            raise_current();
+        }
+        ObservanceQuery q;
+        q.year = as_i32(PyTuple_GET_ITEM(item.get(), 0));
+        q.festivals = read_festival_defs(as_list(PyTuple_GET_ITEM(item.get(), 1)));
+        q.ekadashis = read_ekadashi_defs(as_list(PyTuple_GET_ITEM(item.get(), 2)));
+        out.push_back(std::move(q));
+    }
+    return out;
+}
+
 Ref day_columns_body(const Args& a) {
     constexpr std::int32_t kMaxOrdinal = 3652059;  // 9999-12-31
     const Place p = place_args(a, 0);
@@ -430,10 +453,13 @@ Ref day_columns_body(const Args& a) {
     }
     const CivilTime time = zone_time_arg(a, 5);
     const auto groups = a.u32(6);  // checked by the engine
+    const std::vector<ObservanceQuery> queries = read_observance_queries(a, 7);
     const ColumnsOut out = unlocked([&] {
         ColumnsOut o;
         const CivilDate first = revjul_date(1721425.0 + ordinal);
-        o.c = compute_day_columns(first, count, almarind::Place{p.lat, p.lng, p.alt}, time, groups);
+        DayTable t = compute_day_table(first, count, almarind::Place{p.lat, p.lng, p.alt}, time, groups, queries);
+        o.c = std::move(t.columns);
+        o.observances = std::move(t.observances);
         if (groups & kColumnSun) {
             o.rise = micros_of(o.c.sunrise_jd);
             o.set = micros_of(o.c.sunset_jd);
@@ -475,6 +501,14 @@ Ref day_columns_body(const Args& a) {
         d.set("lunar_month", bytes_of(out.c.lunar_month))
             .set("adhika", bytes_of(out.c.adhika))
             .set("lunar_month_valid", bitmap_of(out.month_valid));
+    }
+    if (a.given(7) && a.raw(7) != Py_None) {
+        d.set("observances", list_of(out.observances, [](const ObservanceAnswer& o) {
+                  Ref pair = Ref::steal(PyTuple_New(2));
+                  PyTuple_SET_ITEM(pair.get(), 0, list_of(o.festivals, festival_dict).release());
+                  PyTuple_SET_ITEM(pair.get(), 1, list_of(o.ekadashis, ekadashi_dict).release());
+                  return pair;
+              }));
     }
     return d.release();
 }

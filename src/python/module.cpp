@@ -97,7 +97,8 @@ constexpr Param p_zone_timeline[] = {
     {"death_year"}, {"death_month"}, {"death_day"},     {"lat"},          {"lng"},
     {"alt"},        {"transitions"}, {"monthly_count"}, {"annual_years"}, {"pitru_paksha_years"}};
 constexpr Param p_zone_date[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
-constexpr Param p_day_columns[] = {{"lat"}, {"lng"}, {"alt"}, {"first_ordinal"}, {"count"}, {"zone_table"}, {"groups"}};
+constexpr Param p_day_columns[] = {{"lat"},   {"lng"},        {"alt"},    {"first_ordinal"},
+                                   {"count"}, {"zone_table"}, {"groups"}, {"observances", "None"}};
 
 // Registration order is this table's order, and so is __all__'s.
 constexpr Function g_functions[] = {
@@ -201,7 +202,10 @@ constexpr Function g_functions[] = {
     fn("day_columns", p_day_columns,
        "The column buffers of `count` dates from the ordinal `first_ordinal` at a place under the civil time\n"
        "`zone_table` ((jd, offset_seconds) pairs), for the `groups` asked: 1 sun, 2 limbs, 4 limb ends,\n"
-       "8 lunar month. Each value is bytes in native order (a validity bitmap or None for *_valid).",
+       "8 lunar month. Each value is bytes in native order (a validity bitmap or None for *_valid).\n"
+       "`observances`: (year, festival_defs, ekadashi_defs) tuples, answered in the same call under the same\n"
+       "civil time as festivals() and ekadashis() answer them, under the key \"observances\" as a list of\n"
+       "(festivals, ekadashis) pairs.",
        day_columns_body),
     Function{{"name_tables", nullptr, 0},
              "The names behind day_columns' codes: {table: names}, entry number - 1 of each (tithi, nakshatra,\n"

@@ -118,7 +118,7 @@ SAMPLES = {
     "vrats": (2024, *H, CHICAGO), "shraddha": (2020, 3, 15, 2024, *H, CHICAGO),
     "shraddha_timeline": (2020, 3, 15, *H, CHICAGO, 2, 2, 2), "sun_data": (2024, 4, 14, *H, CHICAGO),
     "days": (2024, 4, 14, 2024, 4, 15, *D[:3], [(2460413.0, D[3])]),
-    "day_columns": (*D[:3], 738990, 3, [(2460413.5, 19800)], 15), "name_tables": (),
+    "day_columns": (*D[:3], 738990, 3, [(2460413.5, 19800)], 15, [(2024, [], [])]), "name_tables": (),
 }
 @pytest.mark.parametrize("name", list(SAMPLES))
 def test_results_have_the_stubs_keys_and_types(name):

@@ -4,6 +4,7 @@ same table on a two-process Dask cluster, and the terminal."""
 
 import datetime as dt
 import math
+import re
 import subprocess
 import sys
 import zoneinfo
@@ -66,6 +67,34 @@ def test_rows_match_day_and_observances(rows):
             assert (row[kind], row[f"{kind}_name"], row[f"{kind}_end"]) == (limb.number, limb.name, limb.end)
         assert row["paksha"] == day.tithi.paksha
         assert row["observances"] == ids
+
+
+SYDNEY = Place(-33.87, 151.21, 0.0, "Australia/Sydney", "Sydney")
+HOUSTON = Place(29.76, -95.37, 13.0, "America/Chicago", "Houston")
+
+
+def _observance_ids(events, first, last):
+    ids = {}
+    for e in events:
+        if first <= e.date <= last and e.id not in ids.setdefault(e.date, []):
+            ids[e.date].append(e.id)
+    return ids
+
+
+@pytest.mark.parametrize("place, first, last", [
+    (HOUSTON, D(2025, 1, 1), D(2025, 12, 31)),  # both changes of the clocks, an ordinary year
+    (SYDNEY, D(2026, 1, 1), D(2026, 12, 31)),  # summer time across the year's ends, an adhika year
+    # The Vaishnava Saphala Ekadashi of 2048 falls on 1 January 2049 in Sydney.
+    (SYDNEY, D(2049, 1, 1), D(2049, 1, 3)),
+])
+def test_observance_column_equals_observances(place, first, last):
+    events = [e for y in (first.year - 1, first.year) for e in almarind.observances(y, place)]
+    ids = _observance_ids(sorted(events, key=lambda e: e.date), first, last)
+    t = almarind.table(place, first, last, ["date", "observances"])
+    got = {r["date"]: r["observances"] for r in t.to_pylist()}
+    assert got == {d: ids.get(d, []) for d in _days(first, last)}
+    if first.year == 2049:
+        assert "saphala_ekadashi" in got[first]
 
 
 def test_missing_values_are_nulls_never_nan(rows):
@@ -233,13 +262,25 @@ def test_native_columns_do_only_the_groups_asked(monkeypatch):
     native = almarind._core.day_columns
 
     def recording(*args):
-        asked.append(args[-1])
+        asked.append(args[6])
         return native(*args)
 
     monkeypatch.setattr(almarind._core, "day_columns", recording)
     for columns in (["date", "weekday"], ["tithi_name"], ["sunrise", "adhika"], ["karana_end"], ALL):
         almarind.table(LONDON, D(2024, 1, 1), D(2024, 1, 2), [c for c in columns if c != "observances"])
     assert asked == [0, 2, 1 | 8, 4, 15]
+
+
+@pytest.mark.parametrize("observances, error, words", [
+    ([(2024, [])], TypeError, "argument 'observances': item 0 must be a (year, festival_defs, ekadashi_defs)"),
+    ((2024, [], []), TypeError, "observances"),
+    ([(2024, [{"id": "x"}], [])], KeyError, "name"),
+    ([(2024, [], [{"month": 13, "shukla_name": "a", "krishna_name": "b"}])], almarind.PanicException, "month 13"),
+])
+def test_native_observance_queries_are_checked(observances, error, words):
+    with pytest.raises(error, match=re.escape(words)):
+        almarind._core.day_columns(28.6, 77.2, 0.0, D(2024, 1, 1).toordinal(), 2, [(2460310.5, 19800)], 1,
+                                   observances)
 
 
 def test_a_date_whose_midnight_the_clocks_skip_matches_day():

@@ -10,6 +10,7 @@
 #include "calendar/lunar_month.hpp"
 #include "calendar/names.hpp"
 #include "civil/civil_date.hpp"
+#include "civil/julian.hpp"
 #include "civil/observer.hpp"
 #include "civil/units.hpp"
 #include "observance/tithi.hpp"
@@ -100,11 +101,16 @@ std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>
         months.insert(months.end(), part.begin(), part.end());
     }
 
+    // A fortnight's Smartha day is the local date of a sunrise within its month, so a month that
+    // ends more than a day (any civil offset) before the year or begins a day after it cannot give one.
+    const double year_opens = julday(year, 1, 1, 0.0) - 1.0;
+    const double year_closes = julday(year, 12, 31, 0.0) + 2.0;
     std::vector<EkadashiOccurrence> kept;
     for (const EkadashiDef& def : defs) {
         const std::string_view month_name = LUNAR_MONTH_NAMES[def.month - 1];
         for (const LunarMonth& month : months) {
             if (month.number != def.month || month.is_adhik) continue;
+            if (month.end_jd < year_opens || month.start_jd > year_closes) continue;
             for (const bool shukla : {true, false}) {
                 auto e = resolve_ekadashi(def.month, month_name, shukla, shukla ? def.shukla_name : def.krishna_name,
                                           month.start_jd, month.end_jd, observer);

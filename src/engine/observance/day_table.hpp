@@ -1,0 +1,42 @@
+// A table task's whole engine work: the day columns of one place and the observances of the
+// years they touch, in one call, so that the sunrises, positions and lunar months that both
+// need are computed once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "calendar/columns.hpp"
+#include "civil/civil_date.hpp"
+#include "civil/civil_time.hpp"
+#include "civil/place.hpp"
+#include "observance/ekadashi.hpp"
+#include "observance/festival.hpp"
+
+namespace almarind {
+
+// The observances asked of one year: as compute_festivals (full-moon month names) and
+// compute_ekadashis give them.
+struct ObservanceQuery {
+    std::int32_t year = 0;
+    std::vector<FestivalDef> festivals;
+    std::vector<EkadashiDef> ekadashis;
+};
+
+struct ObservanceAnswer {
+    std::vector<FestivalOccurrence> festivals;
+    std::vector<EkadashiOccurrence> ekadashis;
+};
+
+struct DayTable {
+    DayColumns columns;
+    std::vector<ObservanceAnswer> observances;  // one per query, in order
+};
+
+// compute_day_columns of the dates, then each query's festivals and ekadashis at the place under
+// `time`, all in one call: every value equals that of the separate calls (under the same civil
+// time). Throws as those do. Starts the session.
+DayTable compute_day_table(const CivilDate& first, std::uint32_t count, const Place& place, const CivilTime& time,
+                           unsigned groups, const std::vector<ObservanceQuery>& queries);
+
+}  // namespace almarind
