@@ -296,29 +296,30 @@ class _Year:
         festival_defs, ekadashi_defs, ingress = _definitions(self.year, list(self.base.values()))
         festivals, ekadashis = _engine(self.year, self.place, festival_defs, ekadashi_defs)
         events: list[Event] = []
-        for entry, raw, date, vaishnava in self.occurrences(festivals, ekadashis):
+        for entry, date, vaishnava, festival, ekadashi in self.occurrences(festivals, ekadashis):
             if vaishnava is None:
-                events += self._festival(entry, raw, ingress)
-            elif "smartha_year" in raw:
-                events += self._ekadashi(entry, raw["lunar_month_name"], date, vaishnava, raw["reasoning"])
+                assert festival is not None
+                events += self._festival(entry, festival, ingress)
+            elif ekadashi is not None:
+                events += self._ekadashi(entry, ekadashi["lunar_month_name"], date, vaishnava, ekadashi["reasoning"])
             else:  # an adhika-month ekadashi, placed as a tithi at sunrise
-                shifted = vaishnava != date
+                assert festival is not None
                 tithi = _number(entry.tithi, "tithi", entry)
-                reasoning = raw["reasoning"] + (
+                reasoning = festival["reasoning"] + (
                     f" Dashami (Tithi {tithi - 1}) persists at Arunodaya (96 min before sunrise), so "
-                    f"Vaishnava Ekadashi shifts to {vaishnava.isoformat()}." if shifted else
+                    f"Vaishnava Ekadashi shifts to {vaishnava.isoformat()}." if vaishnava != date else
                     " Dashami ended before Arunodaya \N{EM DASH} Smartha and Vaishnava dates are the same.")
-                events += self._ekadashi(entry, raw["lunar_month_name"] or None, date, vaishnava, reasoning,
-                                         adhika=raw["is_adhik_month"])
+                events += self._ekadashi(entry, festival["lunar_month_name"] or None, date, vaishnava, reasoning,
+                                         adhika=festival["is_adhik_month"])
         if self.traditions is not None:
             events = [e for e in events if e.tradition == "both" or e.tradition in self.traditions]
         events.sort(key=lambda e: (e.date, self.order[e.id], e.tradition))
         return events
 
     def occurrences(self, festivals: list[Festival], ekadashis: list[Ekadashi]
-                    ) -> Iterator[tuple[Observance, Festival | Ekadashi, _dt.date, _dt.date | None]]:
-        """Each of the engine's results once, with its entry, its date and, for an ekadashi, its
-        Vaishnava date (None for every other observance)."""
+                    ) -> Iterator[tuple[Observance, _dt.date, _dt.date | None, Festival | None, Ekadashi | None]]:
+        """Each of the engine's results once: its entry, its date, for an ekadashi its Vaishnava
+        date (None for every other observance), and the result (festival or ekadashi)."""
         for r in _unique(festivals, lambda r: (r["festival_id"], _ymd(r))):
             entry = self.entries[r["festival_id"].split(":", 1)[0]]
             date = _ymd(r)
@@ -326,10 +327,10 @@ class _Year:
             if self.base[entry.id].rule == "ekadashi":  # the engine's Arunodaya test, here
                 shifted = self.sky.dashami_at_arunodaya(r["sunrise_jd"], _number(entry.tithi, "tithi", entry))
                 vaishnava = date + _ONE_DAY if shifted else date
-            yield entry, r, date, vaishnava
+            yield entry, date, vaishnava, r, None
         for x in _unique(ekadashis, lambda x: (x["name"], _ymd(x, "smartha_"))):
             if x["name"] in self.entries:  # a fortnight without an entry is named ""
-                yield self.entries[x["name"]], x, _ymd(x, "smartha_"), _ymd(x, "vaishnava_")
+                yield self.entries[x["name"]], _ymd(x, "smartha_"), _ymd(x, "vaishnava_"), None, x
 
     def _common(self, entry: Observance, date: _dt.date, reasoning: str, **fields: Any) -> Event:
         approximated = entry.approximated
@@ -399,7 +400,7 @@ def observance_days(year: int, place: Place, festivals: list[Festival], ekadashi
     the caller with the catalogue's definitions under the place's civil time)."""
     work = _Year(year, place, list(catalogue), None)
     days: list[tuple[_dt.date, int, str, str]] = []
-    for entry, _, date, vaishnava in work.occurrences(festivals, ekadashis):
+    for entry, date, vaishnava, _, _ in work.occurrences(festivals, ekadashis):
         if vaishnava is None:
             days.append((date, work.order[entry.id], entry.tradition, entry.id))
         else:
