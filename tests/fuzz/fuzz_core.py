@@ -187,7 +187,22 @@ def calls(r):
         ("shraddha", lambda: [r.year(), r.month(), r.day(), r.year(), *r.zoned_place()]),
         ("shraddha_timeline", lambda: [r.year(), r.month(), r.day(), *r.zoned_place(), r.count(), r.count(), r.count()]),
         ("sun_data", lambda: [r.year(), r.month(), r.day(), *r.zoned_place()]),
+        # Whole days and table columns (after the others, as above).
+        ("days", lambda: [*batch_range(r)[:6], *r.zoned_place()]),
+        ("day_columns", lambda: [*r.place()[:3], r.integer(739000, 400), r.count(), r.zone_table(),
+                                 r.integer(15, 16), observance_queries(r)]),
     ]
+
+
+def observance_queries(r):
+    """None, or a few (year, festival_defs, ekadashi_defs) queries, any part of them hostile."""
+    mode = r.byte() % 8
+    if mode == 0:
+        return None
+    if mode == 1:
+        return r.pick(WRONG_KINDS)
+    queries = [(r.year(), r.defs(r.festival_def), r.defs(r.ekadashi_def)) for _ in range(r.byte() % 3)]
+    return [q if r.byte() % 8 else q[:2] for q in queries]
 
 
 def batch_range(r):
@@ -219,7 +234,7 @@ def draw_call(data):
 
 def test_one_input(data):
     name, args = draw_call(data)
-    if name == "py_compute_batch_range" and long_batch(args):
+    if name in ("py_compute_batch_range", "days") and long_batch(args):
         return
     try:
         getattr(core, name)(*args)
