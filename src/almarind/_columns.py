@@ -43,7 +43,7 @@ from __future__ import annotations
 
 import datetime as _dt
 import functools
-from typing import TYPE_CHECKING, Any, Callable, Iterable
+from typing import TYPE_CHECKING, Any, Callable, Iterable, Mapping, cast
 
 from almarind import _core
 from almarind.catalogue import Catalogue, load_catalogue
@@ -58,10 +58,10 @@ LIMB_KINDS = ("tithi", "nakshatra", "yoga", "karana")
 
 # The fixed name tables: entry number - 1 of each; month number 0 (no ingress names the month) is
 # "Unknown", code 12.
-NAMES: dict[str, tuple[str, ...]] = _core.name_tables()
+NAMES = cast("Mapping[str, tuple[str, ...]]", _core.name_tables())
 
 
-def pa():
+def pa() -> Any:
     """pyarrow, imported on first use (an optional dependency: the ``table`` extra)."""
     try:
         import pyarrow
@@ -123,7 +123,7 @@ COLUMN_NEEDS: dict[str, int] = {
 COLUMNS = tuple(COLUMN_NEEDS)
 
 
-def schema(columns: Iterable[str] = COLUMNS):
+def schema(columns: Iterable[str] = COLUMNS) -> Any:
     """The Arrow schema of those columns, in the order given."""
     p = pa()
     ts = p.timestamp("us", tz="UTC")
@@ -140,14 +140,14 @@ def schema(columns: Iterable[str] = COLUMNS):
     return p.schema([(c, types[c]) for c in columns])
 
 
-def _repeated(p, value: str | None, n: int):
+def _repeated(p: Any, value: str | None, n: int) -> Any:
     """A dictionary column of one value (or null) repeated n times."""
     if value is None:
         return p.DictionaryArray.from_arrays(p.nulls(n, p.int32()), p.array([], p.string()))
     return p.DictionaryArray.from_arrays(p.repeat(p.scalar(0, p.int32()), n), p.array([value], p.string()))
 
 
-def _coded(p, codes, table: tuple[str, ...]):
+def _coded(p: Any, codes: Any, table: tuple[str, ...]) -> Any:
     """A dictionary column of int8 codes over one of the fixed name tables."""
     return p.DictionaryArray.from_arrays(codes, p.array(table, p.string()))
 
@@ -178,10 +178,12 @@ def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date,
                             table, needs & (_SUN | _LIMBS | _ENDS | _MONTH),
                             [(year, fdefs, edefs) for year, _, fdefs, edefs in queries] if queries else None)
 
-    def wrap(kind, key: str, valid: str | None = None):
-        bitmap = raw[valid] if valid is not None else None
+    buffers = cast("Mapping[str, Any]", raw)
+
+    def wrap(kind: Any, key: str, valid: str | None = None) -> Any:
+        bitmap = buffers[valid] if valid is not None else None
         return p.Array.from_buffers(kind, n, [None if bitmap is None else p.py_buffer(bitmap),
-                                              p.py_buffer(raw[key])])
+                                              p.py_buffer(buffers[key])])
 
     def put(name: str, values: Callable[[], Any]) -> None:
         if name in columns:
@@ -200,12 +202,12 @@ def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date,
         put(kind, lambda: wrap(p.int8(), kind))
         put(f"{kind}_name", lambda: _coded(p, pc.subtract(wrap(p.int8(), kind), 1), NAMES[kind]))
         put(f"{kind}_end", lambda: wrap(types.field(f"{kind}_end").type, f"{kind}_end_us", f"{kind}_end_valid"))
-    put("paksha", lambda: _coded(p, pc.cast(pc.greater(wrap(p.int8(), "tithi"), 15), p.int8()), NAMES["paksha"]))
+    put("paksha", lambda: _coded(p, pc.cast(pc.greater(wrap(p.int8(), "tithi"), p.scalar(15, p.int8())), p.int8()), NAMES["paksha"]))
     if needs & _MONTH:
         number = wrap(p.int8(), "lunar_month", "lunar_month_valid")
         put("lunar_month", lambda: number)
         put("lunar_month_name", lambda: _coded(
-            p, pc.if_else(pc.equal(number, 0), p.scalar(12, p.int8()), pc.subtract(number, p.scalar(1, p.int8()))),
+            p, pc.if_else(pc.equal(number, p.scalar(0, p.int8())), p.scalar(12, p.int8()), pc.subtract(number, p.scalar(1, p.int8()))),
             NAMES["lunar_month"]))
         put("adhika", lambda: wrap(p.int8(), "adhika", "lunar_month_valid").cast(p.bool_()))
     if needs & _OBS:

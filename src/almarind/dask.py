@@ -19,7 +19,7 @@ it runs, from its place and dates alone (a few hundred bytes sent per partition)
 from __future__ import annotations
 
 import datetime as _dt
-from typing import Iterable
+from typing import Any, Iterable
 
 from almarind import _columns
 from almarind.place import Place
@@ -28,7 +28,7 @@ from almarind.table import task_batch, tasks
 __all__ = ["table"]
 
 
-def _dd():
+def _dd() -> Any:
     try:
         import dask.dataframe as dd
     except ModuleNotFoundError:
@@ -36,11 +36,11 @@ def _dd():
     return dd
 
 
-def _partition(task: tuple[Place, _dt.date, _dt.date], columns: tuple[str, ...]):
+def _partition(task: tuple[Place, _dt.date, _dt.date], columns: tuple[str, ...]) -> Any:
     return _columns.pa().Table.from_batches([task_batch(task, columns)]).to_pandas()
 
 
-def table(places, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None):
+def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None) -> Any:
     """A ``dask.dataframe.DataFrame`` of the almanac, one partition per place and year.
 
     Arguments and columns as ``almarind.table`` (checked here, before anything runs); the

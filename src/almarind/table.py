@@ -121,9 +121,9 @@ def _check_threads(threads: object) -> int:
     return threads
 
 
-def task_batch(task: tuple[Place, _dt.date, _dt.date], columns: tuple[str, ...]):
-    place, first, last = task
+def task_batch(task: tuple[Place, _dt.date, _dt.date], columns: tuple[str, ...]) -> Any:
     """The record batch of one task (a place and its dates)."""
+    place, first, last = task
     arrays = _columns.day_columns(place, first, last, columns)
     return pa().RecordBatch.from_arrays(list(arrays.values()), schema=_columns.schema(columns))
 
@@ -137,7 +137,7 @@ def batches(work: Sequence[tuple[Place, _dt.date, _dt.date]], columns: tuple[str
         raise TypeError(f"progress: expected a callable (done, total) or None, got {type(progress).__name__}")
     total = len(work)
     pool = ThreadPoolExecutor(threads, thread_name_prefix="almarind-table")
-    pending: collections.deque[Future] = collections.deque()
+    pending: collections.deque[Future[Any]] = collections.deque()
     todo = iter(work)
     try:
         for task in todo:
@@ -160,8 +160,8 @@ def batches(work: Sequence[tuple[Place, _dt.date, _dt.date]], columns: tuple[str
         pool.shutdown(wait=True, cancel_futures=True)
 
 
-def table(places, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None,
-          threads: int | None = None, progress: Progress | None = None):
+def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None,
+          threads: int | None = None, progress: Progress | None = None) -> Any:
     """The almanac of every place from ``start`` to ``end`` (local dates, inclusive) as a
     ``pyarrow.Table``, one row per place and date; see this module's documentation for the columns.
 
@@ -177,8 +177,8 @@ def table(places, start: _dt.date, end: _dt.date, columns: Iterable[str] | None 
     return p.Table.from_batches(list(batches(work, chosen, threads, progress)), _columns.schema(chosen))
 
 
-def write_parquet(*args, columns: Iterable[str] | None = None, threads: int | None = None,
-                  progress: Progress | None = None, **kwargs) -> None:
+def write_parquet(*args: Any, columns: Iterable[str] | None = None, threads: int | None = None,
+                  progress: Progress | None = None, **kwargs: Any) -> None:
     """Write a table as Parquet files under a directory, partitioned by year (Hive style:
     ``path/year=2024/...parquet``; reading the directory back gives a ``year`` column).
 
@@ -215,7 +215,7 @@ def write_parquet(*args, columns: Iterable[str] | None = None, threads: int | No
     write_batches(source, schema, os.fspath(path))
 
 
-def with_year(p, batch):
+def with_year(p: Any, batch: Any) -> Any:
     """The batch with a ``year`` column (int16) from its dates, for partitioning."""
     import pyarrow.compute as pc
 
@@ -224,7 +224,7 @@ def with_year(p, batch):
         p.field("year", p.int16())))
 
 
-def write_batches(source: Iterable[Any], schema, path: str) -> None:
+def write_batches(source: Iterable[Any], schema: Any, path: str) -> None:
     """Write record batches of ``schema`` (with a ``date`` column) under ``path`` by year."""
     import pyarrow.dataset as ds
 
