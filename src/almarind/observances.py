@@ -28,7 +28,7 @@ from almarind.results import Limb, _clock
 from almarind.zones import jd_to_datetime, midnight_offset, transitions_for_dates
 
 if TYPE_CHECKING:
-    from almarind._core import Ekadashi, Festival, FiveLimbs
+    from almarind._core import Ekadashi, Festival, FiveLimbs, LunarMonth
 
 _R = TypeVar("_R")
 
@@ -291,6 +291,7 @@ class _Year:
         self.order = {e.id: n for n, e in enumerate(entries)}
         self.base = {e.id: e.nearest_base() for e in entries}
         self.sky = _Sky(place)
+        self._months: list[LunarMonth] | None = None
 
     def events(self) -> list[Event]:
         festival_defs, ekadashi_defs, ingress = _definitions(self.year, list(self.base.values()))
@@ -319,8 +320,26 @@ class _Year:
     def occurrences(self, festivals: list[Festival], ekadashis: list[Ekadashi]
                     ) -> Iterator[tuple[Observance, _dt.date, _dt.date | None, Festival | None, Ekadashi | None]]:
         """Each of the engine's results once: its entry, its date, for an ekadashi its Vaishnava
-        date (None for every other observance), and the result (festival or ekadashi)."""
-        for r in _unique(festivals, lambda r: (r["festival_id"], _ymd(r))):
+        date (None for every other observance), and the result (festival or ekadashi).
+
+        Where a month's tithi holds at none of its sunrises (a polar day or night) the engine
+        places it at the sunrise holding that tithi nearest the month's ingress, which can be the
+        date of the same observance in the neighbouring month: where one entry falls twice on a
+        date and only one of them lies in the month it names, that one is kept, so that no date
+        lists one observance twice under two month names."""
+        festivals = _unique(festivals, lambda r: (r["festival_id"], _ymd(r)))
+        named: dict[tuple[str, _dt.date], list[Festival]] = {}
+        for r in festivals:
+            named.setdefault((r["festival_id"].split(":", 1)[0], _ymd(r)), []).append(r)
+        for same_day in named.values():
+            if len(same_day) > 1:
+                inside = [r for r in same_day if self._in_named_month(r)]
+                if len(inside) == 1:  # the others were placed from a neighbouring month
+                    same_day[:] = inside
+        kept = {id(r) for same_day in named.values() for r in same_day}
+        for r in festivals:
+            if id(r) not in kept:
+                continue
             entry = self.entries[r["festival_id"].split(":", 1)[0]]
             date = _ymd(r)
             vaishnava = None
@@ -331,6 +350,18 @@ class _Year:
         for x in _unique(ekadashis, lambda x: (x["name"], _ymd(x, "smartha_"))):
             if x["name"] in self.entries:  # a fortnight without an entry is named ""
                 yield self.entries[x["name"]], _ymd(x, "smartha_"), _ymd(x, "vaishnava_"), None, x
+
+    def _in_named_month(self, r: Festival) -> bool:
+        """Whether the day of a festival result lies in the new-moon month it names: its sunrise,
+        or for a day kept before the one at whose sunrise the tithi holds, the next sunrise."""
+        if self._months is None:
+            self._months = [m for y in (self.year - 1, self.year, self.year + 1)
+                            for m in _core.py_compute_lunar_months(y)]
+        entry = self.base[r["festival_id"].split(":", 1)[0]]
+        slack = 0.0 if r["tithi_at_sunrise"] == entry.tithi else 1.0
+        return any(m["name"] == r["lunar_month_name"] and m["is_adhik"] == r["is_adhik_month"]
+                   and m["start_jd"] <= r["sunrise_jd"] + slack and r["sunrise_jd"] <= m["end_jd"]
+                   for m in self._months)
 
     def _common(self, entry: Observance, date: _dt.date, reasoning: str, **fields: Any) -> Event:
         approximated = entry.approximated

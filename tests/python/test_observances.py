@@ -261,3 +261,17 @@ def test_the_arunodaya_test_of_the_adhika_ekadashis_is_the_engines():
             assert sky.dashami_at_arunodaya(r["smartha_sunrise_jd"], 11 if r["paksha"] == "Shukla" else 26) == shifted
             shifts.add(shifted)
     assert shifts == {True, False}
+
+
+def test_a_polar_place_lists_each_observance_once_a_day():
+    # In Tromso the Sun does not rise from late November and does not set from late May: the
+    # Amavasya of Vaishakha (6 June 2024) and of Kartik (1 December) holds at no sunrise. The
+    # engine's nearest sunrise with that tithi is the previous month's Amavasya, which keeps
+    # its own name alone.
+    tromso = Place(69.6492, 18.9553, 0.0, "Europe/Oslo", "Tromso")
+    events = observances(2024, tromso)
+    days = [(e.id, e.date, e.tradition) for e in events]
+    assert len(days) == len(set(days))
+    amavasya = {e.date: e.name for e in events if e.id == "amavasya"}
+    assert amavasya[dt.date(2024, 5, 8)] == "Amavasya (Chaitra)"
+    assert amavasya[dt.date(2024, 11, 1)] == "Amavasya (Ashwin)"
