@@ -108,13 +108,28 @@ def on_dask():
     from distributed import Client, LocalCluster
 
     cores = min(os.cpu_count() or 1, 8)
-    work, first, last = places(cores), D(YEAR, 1, 1), D(YEAR + 1, 12, 31)
+    # Sixteen place-years per core: enough work that a cluster's fixed cost of a job (the graph
+    # sent, the partitions gathered) is not the thing measured.
+    work, first, last = places(4 * cores), D(YEAR, 1, 1), D(YEAR + 3, 12, 31)
     thread = best(lambda: almarind.table(work, first, last, threads=cores), runs=2)
+    # The same pandas frame from the thread path, as the Dask path's compute() gives one.
+    frame = best(lambda: almarind.table(work, first, last, threads=cores).to_pandas(), runs=2)
     with LocalCluster(n_workers=cores, threads_per_worker=1, processes=True, dashboard_address=None) as c, Client(c):
-        almarind.dask.table(work[:1], first, first).compute()  # workers warm
-        dask = best(lambda: almarind.dask.table(work, first, last).compute(), runs=2)
-    print(f"{2 * cores} place-years on {cores} cores: threads {thread:.3f} s, Dask LocalCluster "
-          f"({cores} processes) {dask:.3f} s, {dask / thread:.2f} x the thread path")
+        almarind.dask.table(work, first, first).compute()  # every worker warm
+        # Each run its own places (a hundredth of a degree apart), so that no run finds the
+        # partitions of the one before still held by the cluster.
+        runs = iter(range(1, 100))
+
+        def fresh():
+            shift = next(runs) * 0.01
+            moved = [Place(p.latitude + shift, p.longitude, p.altitude, p.timezone, p.name) for p in work]
+            return almarind.dask.table(moved, first, last).compute()
+
+        dask = best(fresh, runs=3)
+    print(f"{16 * cores} place-years on {cores} cores: threads {thread:.3f} s (to pandas {frame:.3f} s), "
+          f"Dask LocalCluster ({cores} processes, to pandas) {dask:.3f} s: {dask / thread:.2f} x the thread "
+          f"path's table (target 1.5 x: {'met' if dask <= 1.5 * thread else 'missed'}), "
+          f"{dask / frame:.2f} x its pandas frame")
 
 
 def main():

@@ -1,7 +1,8 @@
 """The almanac table on a Dask cluster: ``almarind.dask.table(places, start, end, columns=None)``.
 
 A lazy ``dask.dataframe.DataFrame`` with one partition per place and year (the tasks of
-``almarind.table``), the same columns and values as ``almarind.table(...).to_pandas()``. Any Dask
+``almarind.table``), the same columns and values as ``almarind.table(...).to_pandas()`` (the
+observance lists Arrow-backed). Any Dask
 scheduler runs it: the threads of this process by default, or a cluster once a
 ``distributed.Client`` is made::
 
@@ -36,8 +37,18 @@ def _dd() -> Any:
     return dd
 
 
+def _pandas(table: Any) -> Any:
+    """The pandas frame of an Arrow table, as ``to_pandas()`` gives it, but for the observance
+    lists: an Arrow-backed column (``pd.ArrowDtype(pa.list_(pa.string()))``, each value a list of
+    ids), which crosses between processes as Arrow buffers instead of one pickled array per row."""
+    import pandas as pd
+
+    p = _columns.pa()
+    return table.to_pandas(types_mapper=lambda t: pd.ArrowDtype(t) if p.types.is_list(t) else None)
+
+
 def _partition(task: tuple[Place, _dt.date, _dt.date], columns: tuple[str, ...]) -> Any:
-    return _columns.pa().Table.from_batches([task_batch(task, columns)]).to_pandas()
+    return _pandas(_columns.pa().Table.from_batches([task_batch(task, columns)]))
 
 
 def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None) -> Any:
@@ -45,11 +56,12 @@ def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str]
 
     Arguments and columns as ``almarind.table`` (checked here, before anything runs); the
     partitions hold what ``almarind.table(...).to_pandas()`` holds for the same rows, with a
-    fresh index (0.. per partition).
+    fresh index (0.. per partition), except that ``observances`` is an Arrow-backed list column
+    (each value a list of ids; see ``_pandas``).
     """
     dd = _dd()
     work, chosen = tasks(places, start, end, columns)
-    meta = _columns.schema(chosen).empty_table().to_pandas()
+    meta = _pandas(_columns.schema(chosen).empty_table())
     import dask
 
     # Dates (datetime.date objects) and the observance lists stay as they are, not texts.

@@ -198,9 +198,10 @@ def test_to_pandas_keeps_types():
 
 
 def _plain(df):
+    pd = pytest.importorskip("pandas")
     df = df.reset_index(drop=True)
     if "observances" in df:
-        df["observances"] = df["observances"].map(list)
+        df["observances"] = pd.Series([list(v) for v in df["observances"]], dtype=object, index=df.index)
     return df
 
 
@@ -219,8 +220,10 @@ def test_dask_on_two_worker_processes_equals_the_thread_table(cluster):
     places, first, last = [LONDON, NEW_DELHI], D(2023, 12, 30), D(2024, 1, 2)
     df = almarind.dask.table(places, first, last)
     assert df.npartitions == 4
-    pandas.testing.assert_frame_equal(_plain(df.compute()),
-                                      _plain(almarind.table(places, first, last).to_pandas()))
+    got = df.compute()
+    assert str(got["observances"].dtype) == "list<item: string>[pyarrow]"
+    assert any(got["observances"].tolist())
+    pandas.testing.assert_frame_equal(_plain(got), _plain(almarind.table(places, first, last).to_pandas()))
     with pytest.raises(ValueError, match="unknown column"):
         almarind.dask.table(places, first, last, ["moon"])
 
