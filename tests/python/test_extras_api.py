@@ -232,7 +232,8 @@ def test_the_terminal_day_page_and_its_json(capsys):
     assert "Vikram 2081, Shaka 1946; samvatsara Krodhi" in lines["Samvat"]
     assert f"Tamil Thai {e.tamil.day}; Malayalam Makaram" in out
     assert f"{e.muhurtas.brahma_muhurta.start:%H:%M} - " in lines["Brahma"]
-    shown = {line.split()[0] for line in out.split("More muhurtas")[1].splitlines() if line.strip()}
+    shown = {line.split()[0] for line in out.split("More muhurtas")[1].split("\n\n")[0].splitlines()
+             if line.strip()}
     assert shown == {"Brahma", "Durmuhurtam", "Varjyam", "Amrita", "Pradosha"} - (
         set() if e.muhurtas.amrit_kalam else {"Amrita"})
     data = json.loads(run(capsys, "day", "2025-01-21", "--format", "json"))
