@@ -229,6 +229,7 @@ def test_the_day_in_every_format_shows_its_extras(capsys, date, place, tamil, ec
         x.moon.rasi, x.sun.rasi, x.sun.ritu, x.samvat.samvatsara)
     assert (int(row["malayalam_year"]), int(row["bengali_year"]), row["ayanamsa"]) == (
         x.malayalam.year, x.bengali.year, "lahiri")
+    assert (row["odia_month"], int(row["odia_day"]), row["odia_year"]) == (x.odia.month, x.odia.day, "")
     assert row["durmuhurtam_start"].split(" | ") == [p.start.isoformat() for p in x.muhurtas.durmuhurtam]
     assert row["hora_lords"].split(" | ") == [h.lord for h in x.horas] and len(x.horas) == 24
     assert row["eclipse"] == (eclipse[0] if eclipse else "")
@@ -240,7 +241,7 @@ def test_the_day_in_every_format_shows_its_extras(capsys, date, place, tamil, ec
         [eclipse] if eclipse else [])
 
     text = out_of(capsys, *args)
-    assert f"Tamil {x.tamil.month} {x.tamil.day};" in text
+    assert f"Tamil {x.tamil.month} {x.tamil.day};" in text and f"; Odia {x.odia.month} {x.odia.day}\n" in text
     assert ("Eclipse" in text) == bool(eclipse) and ("not visible here" in text) == (
         bool(eclipse) and not eclipse[1])
     assert "  Hora   day, from sunrise" in text and f"{x.horas[12].lord}" in text
