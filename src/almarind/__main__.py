@@ -202,6 +202,9 @@ def _parser(prog: str) -> argparse.ArgumentParser:
         c.add_argument("--region", action="append", metavar="REGION",
                        help="only observances kept in REGION (repeatable; default: all)")
         c.add_argument("--tithis", action="store_true", help="ics: add each tithi as a timed event")
+        if name == "year":
+            c.add_argument("--eclipses", action="store_true",
+                           help="ics: add the year's eclipses seen at the place as timed events")
     c = command("shraddha", "the shraddha (death anniversary) of a death date")
     c.add_argument("death", type=_date, metavar="DEATH-DATE", help="the civil date of death, YYYY-MM-DD")
     group = c.add_mutually_exclusive_group()
@@ -417,7 +420,10 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
         tithis: Sequence[Limb] = ()
         if args.tithis:
             tithis = _tithi_spans(_days(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place))
-        return ics.calendar(events, place, tithis, f"almarind {args.command} {year}")
+        eclipses: list[Eclipse] = []
+        if getattr(args, "eclipses", False):
+            eclipses = _eclipses(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place)
+        return ics.calendar(events, place, tithis, f"almarind {args.command} {year}", eclipses)
     title = f"{_TITLES[args.command]} of {year} at {place}"
     return text.event_list(events, title)
 

@@ -295,6 +295,21 @@ def test_the_month_shows_its_extras_when_asked(catalogue, capsys):
     assert raman[0]["moonrise"] == rows[0]["moonrise"]
 
 
+@pytest.mark.parametrize("place, seen", [
+    # As tests/data/eclipses.csv has them: the total lunar eclipse of September at New Delhi; far
+    # west the one of March (on the evening before, by the clock there), neither solar one.
+    ("New Delhi", ["2025-09-07"]),
+    ("San Francisco", ["2025-03-13"]),
+])
+def test_a_years_calendar_adds_the_eclipses_seen_when_asked(catalogue, capsys, place, seen):
+    args = ("year", "2025", "--place", place, "--format", "ics")
+    items = icalendar.Calendar.from_ical(out_of(capsys, *args, "--eclipses").encode()).walk("VEVENT")
+    shown = [i for i in items if "eclipse" in str(i.get("categories").cats)]
+    assert [f"{i.decoded('dtstart'):%Y-%m-%d}" for i in shown] == seen
+    assert len(items) - len(shown) == len(sample_events(almarind.NEW_DELHI))  # the observances stay
+    assert "eclipse" not in out_of(capsys, *args)
+
+
 class _Terminal(io.StringIO):
     def isatty(self):
         return True
