@@ -13,12 +13,15 @@ import math
 import os
 import re
 import sys
-from typing import Any, Callable, Iterable, Mapping, NoReturn, Sequence
+from typing import TYPE_CHECKING, Any, Callable, Iterable, Mapping, NoReturn, Sequence
 
 import almarind
 from almarind import __version__, _core
 from almarind.place import NEW_DELHI, Place, load_zone
 from almarind.results import Limb
+
+if TYPE_CHECKING:
+    from almarind.extras import Eclipse
 
 COMMANDS = ("day", "month", "year", "festivals", "ekadashis", "shraddha", "table")
 FORMATS = ("text", "json", "csv", "ics", "html")
@@ -37,7 +40,7 @@ _TITLES = {"year": "Observances", "festivals": "Festivals", "ekadashis": "Ekadas
 # Options that take a value, so that the subcommand is found among the other words.
 _VALUED = {"--place", "--lat", "--lng", "--alt", "--tz", "--utc-offset", "--format", "-f", "-o",
            "--output", "--year", "--tradition", "--region", "--places", "--from", "--to",
-           "--threads", "--scheduler", "--columns"}
+           "--threads", "--scheduler", "--columns", "--ayanamsa"}
 
 _DESCRIPTION = (
     "The Hindu almanac (panchanga) in a terminal. Without a subcommand: today's almanac at New "
@@ -157,6 +160,14 @@ def _common(p: argparse.ArgumentParser, formats: Sequence[str]) -> None:
     out.add_argument("-o", "--output", metavar="FILE", help="write to FILE instead of stdout")
 
 
+def _ayanamsa_option(p: argparse.ArgumentParser, note: str) -> None:
+    from almarind.extras import AYANAMSAS
+
+    p.add_argument("--ayanamsa", choices=AYANAMSAS, metavar="NAME",
+                   help=f"the sidereal zero point of the extras{note}: {', '.join(AYANAMSAS)} "
+                        "(default: lahiri); the five limbs stay Lahiri")
+
+
 def _parser(prog: str) -> argparse.ArgumentParser:
     p = _Parser(prog=prog, description=_DESCRIPTION)
     p.add_argument("--version", action="version", version=f"almarind {__version__}")
@@ -166,13 +177,20 @@ def _parser(prog: str) -> argparse.ArgumentParser:
         c = sub.add_parser(name, help=help_, description=help_ + ". " + _DESCRIPTION)
         return c
 
-    c = command("day", "the almanac of one day (the default)")
+    c = command("day", "the almanac of one day (the default), with its extras: Moon, Sun's sign, "
+                       "years, solar dates, muhurtas, horas and eclipses")
     c.add_argument("date", nargs="?", type=_date, help="YYYY-MM-DD (default: today at the place)")
     _common(c, _COMMAND_FORMATS["day"])
+    _ayanamsa_option(c, "")
     c = command("month", "every day of a month; --format html gives a printable page")
     c.add_argument("month", nargs="?", type=_month, help="YYYY-MM (default: this month)")
     _common(c, _COMMAND_FORMATS["month"])
     c.add_argument("--tithis", action="store_true", help="ics: add each tithi as a timed event")
+    c.add_argument("--extras", action="store_true",
+                   help="add each day's extras: moonrise, moonset, the Moon's rasi and the Tamil "
+                        "date in text and html; every extra in json and csv; the month's eclipses "
+                        "(in ics those seen at the place, as timed events)")
+    _ayanamsa_option(c, " (implies --extras)")
     for name, help_ in (("year", "the observances of a year"),
                         ("festivals", "the festivals and jayantis of a year"),
                         ("ekadashis", "the ekadashis of a year with their parana")):
@@ -184,6 +202,9 @@ def _parser(prog: str) -> argparse.ArgumentParser:
         c.add_argument("--region", action="append", metavar="REGION",
                        help="only observances kept in REGION (repeatable; default: all)")
         c.add_argument("--tithis", action="store_true", help="ics: add each tithi as a timed event")
+        if name == "year":
+            c.add_argument("--eclipses", action="store_true",
+                           help="ics: add the year's eclipses seen at the place as timed events")
     c = command("shraddha", "the shraddha (death anniversary) of a death date")
     c.add_argument("death", type=_date, metavar="DEATH-DATE", help="the civil date of death, YYYY-MM-DD")
     group = c.add_mutually_exclusive_group()
@@ -262,20 +283,37 @@ def _place(args: argparse.Namespace) -> Place:
     return Place(lat, lng, alt, zone or base.timezone, name)  # type: ignore[union-attr]
 
 
-def _days(start: _dt.date, end: _dt.date, place: Place, extras: bool = False) -> list[almarind.Day]:
+def _days(start: _dt.date, end: _dt.date, place: Place, extras: bool = False,
+          ayanamsa: str = "lahiri") -> list[almarind.Day]:
     """The days from ``start`` to ``end`` inclusive, with the published day tables (and the day
-    extras when asked), and a progress bar on a terminal when it takes more than a second."""
+    extras by ``ayanamsa`` when asked), and a progress bar on a terminal when it takes more than
+    a second."""
     from almarind.output.common import published_tables
     from almarind.output.progress import progress
 
     native = getattr(almarind, "days", None)
     count = (end - start).days + 1
     if native is not None:
-        raw = list(native(start, end, place, extras=True) if extras else native(start, end, place))
+        raw = list(native(start, end, place, extras=True, ayanamsa=ayanamsa) if extras
+                   else native(start, end, place))
     else:
         dates = (start + _dt.timedelta(days=i) for i in range(count))
-        raw = [almarind.day(d, place, extras=extras) for d in progress(dates, count, "days")]
+        raw = [almarind.day(d, place, extras=extras, ayanamsa=ayanamsa)
+               for d in progress(dates, count, "days")]
     return [published_tables(d) for d in raw]
+
+
+def _eclipses(start: _dt.date, end: _dt.date, place: Place) -> list[Eclipse]:
+    """The eclipses that the local dates ``start`` .. ``end`` show (see ``eclipses_on``): those
+    of the UT years around them, kept where their span at the place touches one of the dates."""
+    from almarind._dates import FIRST_DATE, LAST_DATE
+    from almarind.extras import eclipses
+    from almarind.output.common import eclipse_span
+
+    first = max((start - _dt.timedelta(days=2)).year, FIRST_DATE.year + 1)
+    last = min((end + _dt.timedelta(days=2)).year, LAST_DATE.year)
+    found = [e for year in range(first, last + 1) for e in eclipses(year, place)]
+    return [e for e in found if eclipse_span(e)[0].date() <= end and start <= eclipse_span(e)[1].date()]
 
 
 def _observances(year: int, place: Place, traditions: Sequence[str] | None = None,
@@ -304,18 +342,22 @@ def _run_day(args: argparse.Namespace, place: Place) -> str | bytes:
     from almarind.output import tables, text
 
     date = args.date or _today(place)
+    ayanamsa = args.ayanamsa or "lahiri"
     try:
-        day = _days(date, date, place, extras=True)[0]
+        day = _days(date, date, place, extras=True, ayanamsa=ayanamsa)[0]
+        eclipses = _eclipses(date, date, place)
     except ValueError as e:
         raise UsageError(str(e)) from None
     if args.format == "json":
-        return tables.to_json(day.to_dict())
+        return tables.to_json({**day.to_dict(), "ayanamsa": ayanamsa,
+                               "eclipses": [e.to_dict() for e in eclipses]})
     if args.format == "csv":
-        return tables.to_csv([tables.day_row(day)])
+        return tables.to_csv([tables.day_row(day, eclipses, ayanamsa)])
     if args.format == "ics":
         from almarind.output import ics
-        return ics.calendar([], place, _tithi_spans([day]), f"almarind {date.isoformat()}")
-    return text.day_page(day)
+        return ics.calendar([], place, _tithi_spans([day]), f"almarind {date.isoformat()}",
+                            eclipses)
+    return text.day_page(day, eclipses, ayanamsa)
 
 
 def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
@@ -328,27 +370,36 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
         year, month = args.month
     first = _dt.date(year, month, 1)
     last = (first + _dt.timedelta(days=32)).replace(day=1) - _dt.timedelta(days=1)
+    extras = args.extras or args.ayanamsa is not None
+    ayanamsa = args.ayanamsa or "lahiri"
+    eclipses: list[Eclipse] = []
     try:
-        days = _days(first, last, place)
+        days = _days(first, last, place, extras, ayanamsa)
+        if extras:
+            eclipses = _eclipses(first, last, place)
     except ValueError as e:
         raise UsageError(str(e)) from None
     events = []
     if getattr(almarind, "observances", None) is not None:
         events = [e for e in _observances(year, place) if first <= e.date <= last]
     if args.format == "json":
-        return tables.to_json({"year": year, "month": month, "place": place.to_dict(),
-                               "days": [d.to_dict() for d in days],
-                               "observances": [e.to_dict() for e in events]})
+        result: dict[str, Any] = {"year": year, "month": month, "place": place.to_dict(),
+                                  "days": [d.to_dict() for d in days],
+                                  "observances": [e.to_dict() for e in events]}
+        if extras:
+            result |= {"ayanamsa": ayanamsa, "eclipses": [e.to_dict() for e in eclipses]}
+        return tables.to_json(result)
     if args.format == "csv":
-        return tables.to_csv([tables.day_row(d) for d in days])
+        from almarind.output.common import eclipses_on
+        return tables.to_csv([tables.day_row(d, eclipses_on(eclipses, d.date), ayanamsa) for d in days])
     if args.format == "ics":
         from almarind.output import ics
         return ics.calendar(events, place, _tithi_spans(days) if args.tithis else (),
-                            f"almarind {year}-{month:02d}")
+                            f"almarind {year}-{month:02d}", eclipses)
     if args.format == "html":
         from almarind.output import html
-        return html.month_page(days, events)
-    return text.month_table(days, events)
+        return html.month_page(days, events, eclipses)
+    return text.month_table(days, events, eclipses)
 
 
 def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
@@ -369,7 +420,10 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
         tithis: Sequence[Limb] = ()
         if args.tithis:
             tithis = _tithi_spans(_days(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place))
-        return ics.calendar(events, place, tithis, f"almarind {args.command} {year}")
+        eclipses: list[Eclipse] = []
+        if getattr(args, "eclipses", False):
+            eclipses = _eclipses(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place)
+        return ics.calendar(events, place, tithis, f"almarind {args.command} {year}", eclipses)
     title = f"{_TITLES[args.command]} of {year} at {place}"
     return text.event_list(events, title)
 

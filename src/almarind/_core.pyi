@@ -314,7 +314,7 @@ class SolarDate(TypedDict):
     month: str
     month_number: int
     day: int
-    year: Optional[int]  # None for the Tamil calendar
+    year: Optional[int]  # None for the Tamil and Odia calendars
     rasi: int
     sankranti_jd: float
 
@@ -357,6 +357,7 @@ class DayExtras(TypedDict):
     tamil: SolarDate
     malayalam: SolarDate
     bengali: SolarDate
+    odia: SolarDate
     periods: DayPeriods
 
 @type_check_only

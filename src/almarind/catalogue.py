@@ -23,8 +23,8 @@ The rule and its fields:
   ``purnimanta_month`` (required); or, with ``adhika_maasa = "adhika_only"`` and no month, of
   whichever month is adhika (Padmini, Parama).
 - ``"sankranti"``: ``sankranti_index`` (0 = Makara .. 11 = Dhanu).
-- ``"solar_month_start"``: ``sankranti_index`` and ``solar_calendar`` ("tamil", "malayalam" or
-  "bengali"): the first day of the regional month that the ingress opens, by that calendar's
+- ``"solar_month_start"``: ``sankranti_index`` and ``solar_calendar`` ("tamil", "malayalam",
+  "bengali" or "odia"): the first day of the regional month that the ingress opens, by that calendar's
   cut-off (Thai 1, Chithirai 1, Medam 1, Boishakh 1), which may be the day after the ingress's.
 - ``"nakshatra_at_sunrise"``: ``nakshatra`` (a name or 1..27) and ``sankranti_index``; optional
   ``in_solar_month``.
@@ -89,7 +89,7 @@ EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_mon
 # extension -> (the fields that rule changes, what the base rule does instead). The one mapping;
 # empty while the engine knows every extension.
 NEAREST_BASE: dict[str, tuple[dict[str, Any], str]] = {}
-SOLAR_CALENDARS = ("tamil", "malayalam", "bengali")
+SOLAR_CALENDARS = ("tamil", "malayalam", "bengali", "odia")
 
 # Accepted label -> the label written to the engine (None: the engine's default, left out).
 _PRIORITIES = {

@@ -19,7 +19,8 @@ JSON-ready, a readable ``str()``), built from the native module's day extras:
   (Prabhava = 1 for the year begun in 1987), on Chaitra Shukla Pratipada.
 - Solar dates: a Tamil month begins on the sankranti's day when the sankranti comes before sunset,
   else on the next day; Malayalam by three fifths of the daytime (Kollam era from Chingam);
-  Bengali on the day after the sankranti's civil day (Bangabda from Boishakh).
+  Bengali on the day after the sankranti's civil day (Bangabda from Boishakh); Odia on the
+  sankranti's own civil day, midnight to midnight (Baisakha first, no era year).
 """
 
 from __future__ import annotations
@@ -39,7 +40,7 @@ __all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora
            "Eclipse", "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "extras_for_dates", "day_extras", "solar_date",
            "eclipses", "AYANAMSAS"]
 
-CALENDARS = ("tamil", "malayalam", "bengali")
+CALENDARS = ("tamil", "malayalam", "bengali", "odia")
 AYANAMSAS = ("lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley")
 PERIOD_KINDS = ("brahma_muhurta", "durmuhurtam", "varjyam", "amrit_kalam", "pradosha", "sutak")
 _PERIOD_NAMES = {"brahma_muhurta": "Brahma Muhurta", "durmuhurtam": "Durmuhurtam",
@@ -154,10 +155,10 @@ class Samvat(_Result):
 @dataclass(frozen=True, slots=True)
 class SolarDate(_Result):
     """A date of a regional solar calendar: its month (``month_number`` 1 = the regional year's
-    first), day, and era year (Kollam for Malayalam, Bangabda for Bengali; None for Tamil), with
-    the sankranti that began the month."""
+    first), day, and era year (Kollam for Malayalam, Bangabda for Bengali; None for Tamil and
+    Odia), with the sankranti that began the month."""
 
-    calendar: Literal["tamil", "malayalam", "bengali"]
+    calendar: Literal["tamil", "malayalam", "bengali", "odia"]
     date: _dt.date
     month: str
     month_number: int
@@ -275,12 +276,13 @@ class Extras(_Result):
     tamil: SolarDate
     malayalam: SolarDate
     bengali: SolarDate
+    odia: SolarDate
     muhurtas: Muhurtas
     horas: tuple[Hora, ...]
 
     def __str__(self) -> str:
         return "\n".join([f"  {self.moon}", f"  {self.sun}", f"  {self.samvat}",
-                          f"  {self.tamil}; {self.malayalam}; {self.bengali}",
+                          f"  {self.tamil}; {self.malayalam}; {self.bengali}; {self.odia}",
                           f"  {self.muhurtas}"])
 
 
@@ -298,9 +300,9 @@ def extras_from_raw(date: _dt.date, place: Place, raw: Mapping[str, Any]) -> Ext
         moon = Moon(moon.moonrise, None, moon.rasi, moon.rasi_number, moon.rasi_until,
                     moon.moonrise_jd, None, moon.rasi_until_jd)
     periods = raw["periods"]
-    tamil, malayalam, bengali = (SolarDate.from_raw(date, raw[c], tz) for c in CALENDARS)
+    tamil, malayalam, bengali, odia = (SolarDate.from_raw(date, raw[c], tz) for c in CALENDARS)
     return Extras(moon, SunSign.from_raw(raw["sun"], tz), Samvat.from_raw(raw["samvat"], tz),
-                  tamil, malayalam, bengali,
+                  tamil, malayalam, bengali, odia,
                   Muhurtas.from_raw(periods, tz), Hora.all_from_raw(periods["hora"], tz))
 
 
@@ -362,7 +364,7 @@ def _require_place(place: object) -> Place:
 
 def solar_date(date: _dt.date, place: Place, calendar: str = "tamil", *,
                ayanamsa: str = "lahiri") -> SolarDate:
-    """The regional solar date (``calendar``: "tamil", "malayalam" or "bengali") of the civil
+    """The regional solar date (``calendar``: "tamil", "malayalam", "bengali" or "odia") of the civil
     ``date`` at ``place``, sidereal by ``ayanamsa``. Month beginnings by the calendar's rule: see
     the module's notes."""
     date = require_almanac_date(date, "date")

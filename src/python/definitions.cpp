@@ -33,8 +33,8 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
             def.solar_calendar = solar_calendar_from_label(*label);
             if (!def.solar_calendar) {
                 throw InvalidValue("festival '" + def.id +
-                                   "': solar_calendar must be 'tamil', 'malayalam' or "
-                                   "'bengali', not '" +
+                                   "': solar_calendar must be 'tamil', 'malayalam', "
+                                   "'bengali' or 'odia', not '" +
                                    *label + "'");
             }
         }

@@ -292,7 +292,9 @@ Ref samvat_body(const Args& a) { return date_place_extra<compute_samvat, samvat_
 Ref solar_date_body(const Args& a) {
     const std::string label = a.str(0);
     const std::optional<SolarCalendar> known = solar_calendar_from_label(label);
-    if (!known) throw InvalidValue("calendar must be 'tamil', 'malayalam' or 'bengali', not '" + label + "'");
+    if (!known) {
+        throw InvalidValue("calendar must be 'tamil', 'malayalam', 'bengali' or 'odia', not '" + label + "'");
+    }
     const SolarCalendar calendar = *known;
     DatePlace p{};
     p.year = a.i32(1);
@@ -308,7 +310,7 @@ Ref solar_date_body(const Args& a) {
         return compute_solar_date(CivilDate{p.year, p.month, p.day},
                                   Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, calendar);
     });
-    return solar_date_dict(label, d, calendar != SolarCalendar::Tamil);
+    return solar_date_dict(label, d, calendar == SolarCalendar::Malayalam || calendar == SolarCalendar::Bengali);
 }
 
 Ref day_periods_body(const Args& a) { return date_place_extra<compute_day_periods, day_periods_dict>(a); }
@@ -342,6 +344,7 @@ Ref day_extras_body(const Args& a) {
                            .set("tamil", solar_date_dict("tamil", e.tamil, false))
                            .set("malayalam", solar_date_dict("malayalam", e.malayalam, true))
                            .set("bengali", solar_date_dict("bengali", e.bengali, true))
+                           .set("odia", solar_date_dict("odia", e.odia, false))
                            .set("periods", day_periods_dict(e.periods))
                            .release();
                    });

@@ -54,9 +54,11 @@ def core_module():
 CHENNAI = (13.0827, 80.2707, 6.0, 19800)
 KOCHI = (9.9312, 76.2673, 0.0, 19800)
 KOLKATA = (22.5726, 88.3639, 9.0, 19800)
+BHUBANESWAR = (20.2961, 85.8245, 45.0, 19800)
 SAN_FRANCISCO = (37.7749, -122.4194, 0.0, -28800)
 PLACES = {"new_delhi": NEW_DELHI, "sydney": SYDNEY, "san_francisco": SAN_FRANCISCO,
-          "chennai": CHENNAI, "kochi": KOCHI, "kolkata": KOLKATA, "reykjavik": REYKJAVIK}
+          "chennai": CHENNAI, "kochi": KOCHI, "kolkata": KOLKATA, "reykjavik": REYKJAVIK,
+          "bhubaneswar": BHUBANESWAR}
 
 
 def read_table(name):

@@ -15,6 +15,8 @@ from almarind.__main__ import main
 from almarind.output.progress import progress, working
 from test_ics import sample_events
 
+icalendar = pytest.importorskip("icalendar")
+
 
 def run(*args):
     return subprocess.run([sys.executable, "-m", "almarind", *args], capture_output=True, text=True,
@@ -98,6 +100,10 @@ def test_given_coordinates_and_zone_win_over_the_named_place():
     (["shraddha", "2020-05-10", "--year", "2027", "--timeline"], "not allowed"),
     (["day", "9000-01-01"], "lies outside the dates"),
     (["day", "2027-01-01", "-o", "/nonexistent/dir/x.txt"], "cannot write"),
+    (["day", "--ayanamsa", "Lahiri"], "argument --ayanamsa: invalid choice: 'Lahiri' (choose from "
+                                      "'lahiri', 'raman', 'krishnamurti', 'true_chitra', 'pushya', "
+                                      "'fagan_bradley')"),
+    (["month", "2027-01", "--ayanamsa", "sayana"], "argument --ayanamsa: invalid choice: 'sayana'"),
 ])
 def test_errors_are_one_line_and_exit_status_2(args, says):
     done = run(*args)
@@ -190,6 +196,118 @@ def test_the_month_lists_its_observances(catalogue, capsys, tmp_path):
     assert main(["month", "2027-01", "--place", "Chennai", "--format", "ics"]) == 0
     ics = capsys.readouterr().out
     assert ics.count("BEGIN:VEVENT") == 2 and "VTIMEZONE" not in ics
+
+
+def out_of(capsys, *args):
+    assert main(list(args)) == 0
+    return capsys.readouterr().out
+
+
+# The umbral phase of the total lunar eclipse of 2025-09-07 (the same instants wherever the Moon is
+# up; published for India in local time: see tests/data/eclipse-local.csv).
+UMBRA = (dt.datetime(2025, 9, 7, 16, 27, tzinfo=dt.timezone.utc),
+         dt.datetime(2025, 9, 7, 19, 56, tzinfo=dt.timezone.utc))
+
+
+@pytest.mark.parametrize("date, place, tamil, eclipse", [
+    ("2027-01-15", "Chennai", ("Thai", 1), None),                      # Pongal, a published Thai 1
+    ("2025-09-07", "Chennai", ("Avani", 22), ("total lunar", True)),   # seen in India that night
+    ("2025-09-08", "Sydney", None, ("total lunar", True)),             # seen before dawn there
+    ("2025-09-07", "San Francisco", None, ("total lunar", False)),     # the Moon is down far west
+])
+def test_the_day_in_every_format_shows_its_extras(capsys, date, place, tamil, eclipse):
+    where = almarind.Place.find(place)
+    day = almarind.day(dt.date.fromisoformat(date), where, extras=True)
+    x = day.extras
+    args = ("day", date, "--place", place)
+
+    (row,) = csv.DictReader(io.StringIO(out_of(capsys, *args, "--format", "csv")))
+    assert (row["tamil_month"], int(row["tamil_day"])) == (x.tamil.month, x.tamil.day)
+    assert tamil is None or (x.tamil.month, x.tamil.day) == tamil
+    assert row["moonrise"] == (x.moon.moonrise.isoformat() if x.moon.moonrise else "")
+    assert (row["moon_rasi"], row["sun_rasi"], row["ritu"], row["samvatsara"]) == (
+        x.moon.rasi, x.sun.rasi, x.sun.ritu, x.samvat.samvatsara)
+    assert (int(row["malayalam_year"]), int(row["bengali_year"]), row["ayanamsa"]) == (
+        x.malayalam.year, x.bengali.year, "lahiri")
+    assert (row["odia_month"], int(row["odia_day"]), row["odia_year"]) == (x.odia.month, x.odia.day, "")
+    assert row["durmuhurtam_start"].split(" | ") == [p.start.isoformat() for p in x.muhurtas.durmuhurtam]
+    assert row["hora_lords"].split(" | ") == [h.lord for h in x.horas] and len(x.horas) == 24
+    assert row["eclipse"] == (eclipse[0] if eclipse else "")
+    assert row["eclipse_visible"] == ("" if eclipse is None else "yes" if eclipse[1] else "no")
+
+    data = strict_json(out_of(capsys, *args, "--format", "json"))
+    assert data["extras"] == json.loads(json.dumps(x.to_dict())) and data["ayanamsa"] == "lahiri"
+    assert [(f"{e['type']} {e['kind']}", e["visible"]) for e in data["eclipses"]] == (
+        [eclipse] if eclipse else [])
+
+    text = out_of(capsys, *args)
+    assert f"Tamil {x.tamil.month} {x.tamil.day};" in text and f"; Odia {x.odia.month} {x.odia.day}\n" in text
+    assert ("Eclipse" in text) == bool(eclipse) and ("not visible here" in text) == (
+        bool(eclipse) and not eclipse[1])
+    assert "  Hora   day, from sunrise" in text and f"{x.horas[12].lord}" in text
+
+    items = [c for c in icalendar.Calendar.from_ical(out_of(capsys, *args, "--format", "ics").encode())
+             .walk("VEVENT") if "eclipse" in str(c.get("categories").cats)]
+    if not (eclipse and eclipse[1]):
+        assert items == []  # nothing to see at the place: no event
+        return
+    (item,) = items
+    assert str(item["summary"]) == "Total lunar eclipse"
+    start, end = item.decoded("dtstart"), item.decoded("dtend")
+    # The whole umbral phase is seen at both places, on each one's clock.
+    assert abs(start - UMBRA[0]) < dt.timedelta(minutes=2) and abs(end - UMBRA[1]) < dt.timedelta(minutes=2)
+    assert start.tzinfo.key == where.timezone
+    assert "Sutak from 2025-09-0" in str(item["description"])
+
+
+def test_the_month_shows_its_extras_when_asked(catalogue, capsys):
+    args = ("month", "2025-09", "--place", "Chennai")
+    plain = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--format", "csv"))))
+    assert "moonrise" not in plain[0] and "eclipses" not in strict_json(out_of(capsys, *args, "-f", "json"))
+    assert "moonrise" not in out_of(capsys, *args)
+
+    rows = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--extras", "--format", "csv"))))
+    assert [r["date"] for r in rows] == [f"2025-09-{d:02d}" for d in range(1, 31)]
+    assert [{k: r[k] for k in plain[0]} for r in rows] == plain  # the same columns first
+    days = almarind.days(dt.date(2025, 9, 1), dt.date(2025, 9, 30), almarind.Place.find("Chennai"),
+                         extras=True)
+    assert [(r["tamil_month"], int(r["tamil_day"])) for r in rows] == [
+        (d.extras.tamil.month, d.extras.tamil.day) for d in days]
+    # The lunar eclipse runs past midnight: both dates show it; the solar one falls on the 22nd here.
+    assert [r["date"] for r in rows if r["eclipse"]] == ["2025-09-07", "2025-09-08", "2025-09-22"]
+
+    data = strict_json(out_of(capsys, *args, "--extras", "--format", "json"))
+    assert [(e["kind"], e["type"]) for e in data["eclipses"]] == [("lunar", "total"), ("solar", "partial")]
+    assert all(d["extras"]["moon"]["rasi"] for d in data["days"])
+    ics = icalendar.Calendar.from_ical(out_of(capsys, *args, "--extras", "-f", "ics").encode())
+    assert [str(c["summary"]) for c in ics.walk("VEVENT")] == ["Total lunar eclipse"]  # the solar one is not seen
+    text = out_of(capsys, *args, "--extras")
+    assert text.splitlines()[2].split()[:7] == ["date", "rise", "set", "moonrise", "moonset", "moon", "tamil"]
+    assert "Avani 22" in text and "total lunar eclipse" in text and "partial solar eclipse (not visible)" in text
+    page = out_of(capsys, *args, "--extras", "-f", "html")
+    assert "&#9790; 18:07 &middot; Avani 22" in page and "Total lunar eclipse 21:57&ndash;08 Sep 01:26" in page
+
+    # Another ayanamsa moves the sidereal extras (and implies them); the limbs stay.
+    raman = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--ayanamsa", "raman", "-f", "csv"))))
+    assert {r["ayanamsa"] for r in raman} == {"raman"}
+    assert [r["tithi"] for r in raman] == [r["tithi"] for r in rows]
+    assert raman[0]["sun_rasi_until"] != rows[0]["sun_rasi_until"]
+    assert raman[0]["moonrise"] == rows[0]["moonrise"]
+
+
+@pytest.mark.parametrize("place, seen", [
+    # As tests/data/eclipses.csv has them: the total lunar eclipse of September at New Delhi; far
+    # west the one of March (on the evening before, by the clock there), neither solar one.
+    ("New Delhi", ["2025-09-07"]),
+    ("San Francisco", ["2025-03-13"]),
+])
+def test_a_years_calendar_adds_the_eclipses_seen_when_asked(catalogue, capsys, place, seen):
+    args = ("year", "2025", "--place", place, "--format", "ics")
+    items = icalendar.Calendar.from_ical(out_of(capsys, *args, "--eclipses").encode()).walk("VEVENT")
+    shown = [i for i in items if "eclipse" in str(i.get("categories").cats)]
+    assert [f"{i.decoded('dtstart'):%Y-%m-%d}" for i in shown] == seen
+    assert len(items) - len(shown) == len(sample_events(almarind.NEW_DELHI))  # the observances stay
+    assert "eclipse" not in out_of(capsys, *args)
 
 
 class _Terminal(io.StringIO):

@@ -20,9 +20,10 @@ SAN_FRANCISCO = Place(37.7749, -122.4194, 0.0, "America/Los_Angeles", "San Franc
 SYDNEY = Place(-33.8688, 151.2093, 0.0, "Australia/Sydney", "Sydney")
 KOCHI = Place(9.9312, 76.2673, 0.0, "Asia/Kolkata", "Kochi")
 KOLKATA = Place(22.5726, 88.3639, 9.0, "Asia/Kolkata", "Kolkata")
+BHUBANESWAR = Place(20.2961, 85.8245, 45.0, "Asia/Kolkata", "Bhubaneswar")
 LONGYEARBYEN = Place(78.2232, 15.6267, 0.0, "Arctic/Longyearbyen", "Longyearbyen")
 PLACES = {"new_delhi": NEW_DELHI, "san_francisco": SAN_FRANCISCO, "sydney": SYDNEY,
-          "chennai": CHENNAI, "kochi": KOCHI, "kolkata": KOLKATA}
+          "chennai": CHENNAI, "kochi": KOCHI, "kolkata": KOLKATA, "bhubaneswar": BHUBANESWAR}
 
 
 def extras(date, place):
@@ -203,7 +204,7 @@ def test_not_asked_is_none_and_a_polar_day_is_strict_json():
 @pytest.mark.parametrize("call, error, message", [
     (lambda: almarind.day(dt.date(2025, 1, 1), NEW_DELHI, extras="yes"), TypeError, "^extras: "),
     (lambda: almarind.solar_date(dt.date(2025, 1, 1), CHENNAI, "Tamil"), ValueError,
-     r"^calendar: expected one of tamil, malayalam, bengali, got 'Tamil'$"),
+     r"^calendar: expected one of tamil, malayalam, bengali, odia, got 'Tamil'$"),
     (lambda: almarind.solar_date(dt.date(2025, 1, 1), CHENNAI, None), TypeError, "^calendar: "),
     (lambda: almarind.solar_date(dt.datetime(2025, 1, 1), CHENNAI), TypeError, "^date: "),
     (lambda: almarind.solar_date(dt.date(2025, 1, 1), (13.1, 80.3)), TypeError, "^place: "),
@@ -232,7 +233,8 @@ def test_the_terminal_day_page_and_its_json(capsys):
     assert "Vikram 2081, Shaka 1946; samvatsara Krodhi" in lines["Samvat"]
     assert f"Tamil Thai {e.tamil.day}; Malayalam Makaram" in out
     assert f"{e.muhurtas.brahma_muhurta.start:%H:%M} - " in lines["Brahma"]
-    shown = {line.split()[0] for line in out.split("More muhurtas")[1].splitlines() if line.strip()}
+    shown = {line.split()[0] for line in out.split("More muhurtas")[1].split("\n\n")[0].splitlines()
+             if line.strip()}
     assert shown == {"Brahma", "Durmuhurtam", "Varjyam", "Amrita", "Pradosha"} - (
         set() if e.muhurtas.amrit_kalam else {"Amrita"})
     data = json.loads(run(capsys, "day", "2025-01-21", "--format", "json"))

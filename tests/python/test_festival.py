@@ -320,7 +320,7 @@ def test_missing_required_key_is_a_key_error(missing):
     ("avoid_bhadra", "yes", TypeError, "'str' object cannot be converted to 'PyBool'"),
     ("in_solar_month", 1, TypeError, "'int' object cannot be converted to 'PyBool'"),
     ("solar_calendar", "tamizh", ValueError,
-     "festival 'g': solar_calendar must be 'tamil', 'malayalam' or 'bengali', not 'tamizh'"),
+     "festival 'g': solar_calendar must be 'tamil', 'malayalam', 'bengali' or 'odia', not 'tamizh'"),
 ])
 def test_badly_typed_values(key, value, error, message):
     with pytest.raises(error) as info:

@@ -17,10 +17,11 @@ from test_ics import sample_events
 CHENNAI = almarind.CHENNAI
 
 
-def month(year, month_, place):
+def month(year, month_, place, extras=False):
     first = dt.date(year, month_, 1)
     count = ((first + dt.timedelta(days=32)).replace(day=1) - first).days
-    return [published_tables(almarind.day(first + dt.timedelta(i), place)) for i in range(count)]
+    return [published_tables(almarind.day(first + dt.timedelta(i), place, extras=extras))
+            for i in range(count)]
 
 
 @pytest.fixture(scope="module")
@@ -71,13 +72,16 @@ def _tool(name):
     return path
 
 
-@pytest.mark.parametrize("year_month, place", [("2027-01", "Chennai"), ("2026-08", "Houston, US")])
-def test_chromium_prints_the_month_on_one_a4_landscape_page(tmp_path, year_month, place):
+@pytest.mark.parametrize("year_month, place, more", [
+    ("2027-01", "Chennai", ()), ("2026-08", "Houston, US", ()),
+    ("2025-09", "Chennai", ("--extras",)),  # a line more in each cell, and an eclipse on two
+])
+def test_chromium_prints_the_month_on_one_a4_landscape_page(tmp_path, year_month, place, more):
     browser = _tool("chromium")
     pdfinfo, pdftotext = _tool("pdfinfo"), _tool("pdftotext")
     page = tmp_path / "month.html"
     done = subprocess.run([sys.executable, "-m", "almarind", "month", year_month, "--place", place,
-                           "--format", "html", "-o", str(page)], capture_output=True, text=True,
+                           "--format", "html", "-o", str(page), *more], capture_output=True, text=True,
                           timeout=120)
     assert done.returncode == 0, done.stderr
     pdf = tmp_path / "month.pdf"
@@ -96,8 +100,14 @@ def test_chromium_prints_the_month_on_one_a4_landscape_page(tmp_path, year_month
     words = subprocess.run([pdftotext, str(pdf), "-"], capture_output=True, text=True,
                            check=True).stdout
     year, month_ = map(int, year_month.split("-"))
-    days = month(year, month_, almarind.Place.find(place))
+    days = month(year, month_, almarind.Place.find(place), extras=bool(more))
     flat = " ".join(words.split())
     for day in days:  # every cell's first and last lines reached the paper
         assert f"{day.sun.sunrise:%H:%M} – {day.sun.sunset:%H:%M}" in flat, day.date
         assert f"Yama {day.yama_gandam.start:%H:%M}–{day.yama_gandam.end:%H:%M}" in flat, day.date
+        if more:
+            x = day.extras
+            rise = f"{x.moon.moonrise:%H:%M}" if x.moon.moonrise else "-"
+            assert f"{rise} · {x.tamil.month} {x.tamil.day}" in flat, day.date
+    if more:
+        assert "Total lunar eclipse 21:57–08 Sep 01:26" in flat

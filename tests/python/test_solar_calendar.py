@@ -1,13 +1,16 @@
-"""The Sun's rasi, ayana and ritu; the Tamil, Malayalam and Bengali solar dates; samvat years."""
+"""The Sun's rasi, ayana and ritu; the Tamil, Malayalam, Bengali and Odia solar dates; samvat years."""
 
 import datetime as dt
 
 import pytest
 
 import almarind._core as core
-from conftest import CHENNAI, NEW_DELHI, PLACES, SAN_FRANCISCO, SECOND, SYDNEY, local, read_table
+from conftest import (BHUBANESWAR, CHENNAI, NEW_DELHI, PLACES, SAN_FRANCISCO, SECOND, SYDNEY, local,
+                      read_table)
 
-CALENDARS = ["tamil", "malayalam", "bengali"]
+CALENDARS = ["tamil", "malayalam", "bengali", "odia"]
+# How many civil days after the sankranti's own a month may begin, by calendar.
+FIRST_DAY_AFTER = {"tamil": (0, 1), "malayalam": (0, 1), "bengali": (1,), "odia": (0,)}
 
 
 def solar(calendar, date, place):
@@ -42,6 +45,29 @@ def test_tamil_month_begins_by_the_sunset_cut_off(date, minutes, first_day):
     assert abs(solar("tamil", first, CHENNAI)["sankranti_jd"] - s["jd"]) < SECOND
 
 
+@pytest.mark.parametrize("date, minutes, odia, others", [
+    # Kumbha sankranti 2037 about 8 minutes before Bhubaneswar's midnight: Phalguna begins that
+    # day; the Tamil month (after sunset) and the Bengali one begin the next.
+    ("2037-02-12", -7.7, "Phalguna", {"tamil": 1, "bengali": 1}),
+    # Karka sankranti 2030 about 7 minutes after midnight: Shrabana begins that day, as does the
+    # Tamil month (before sunset); the Bengali month the next day.
+    ("2030-07-17", 7.5, "Shrabana", {"tamil": 0, "bengali": 1}),
+])
+def test_odia_month_begins_on_the_sankrantis_civil_day_by_the_midnight_cut_off(date, minutes, odia, others):
+    d = dt.date.fromisoformat(date)
+    midnight = dt.datetime.combine(d + dt.timedelta(days=1 if minutes < 0 else 0), dt.time())
+    (s,) = [s for s in core.py_compute_sankrantis(d.year)
+            if local(s["jd"], BHUBANESWAR[3])[:3] == (d.year, d.month, d.day)]
+    moment = dt.datetime(*local(s["jd"], BHUBANESWAR[3])[:6])
+    assert (moment - midnight).total_seconds() / 60 == pytest.approx(minutes, abs=0.2)
+    got = solar("odia", d, BHUBANESWAR)
+    assert (got["month"], got["day"], got["year"]) == (odia, 1, None)
+    assert abs(got["sankranti_jd"] - s["jd"]) < SECOND
+    assert solar("odia", d - dt.timedelta(days=1), BHUBANESWAR)["day"] >= 29
+    for calendar, later in others.items():
+        assert solar(calendar, d + dt.timedelta(days=later), BHUBANESWAR)["day"] == 1, calendar
+
+
 @pytest.mark.parametrize("place", [CHENNAI, SYDNEY, SAN_FRANCISCO], ids=["chennai", "sydney", "san_francisco"])
 @pytest.mark.parametrize("calendar", CALENDARS)
 def test_a_year_of_solar_dates_runs_day_by_day(calendar, place):
@@ -56,7 +82,7 @@ def test_a_year_of_solar_dates_runs_day_by_day(calendar, place):
             lengths.append(prev["day"])
             # The first day is the sankranti's civil day or the one after (two after: never).
             sankranti_day = dt.date(*local(got["sankranti_jd"], place[3])[:3])
-            assert (date - sankranti_day).days in ((1,) if calendar == "bengali" else (0, 1))
+            assert (date - sankranti_day).days in FIRST_DAY_AFTER[calendar]
         else:
             assert (got["month"], got["day"], got["year"]) == (prev["month"], prev["day"] + 1, prev["year"])
         prev, date = got, date + dt.timedelta(days=1)
@@ -75,7 +101,7 @@ def test_keys_and_a_misspelt_calendar():
     assert list(got) == ["calendar", "month", "month_number", "day", "year", "rasi", "sankranti_jd"]
     with pytest.raises(ValueError) as e:
         core.solar_date("Tamil", 2027, 1, 15, *CHENNAI)
-    assert str(e.value) == "calendar must be 'tamil', 'malayalam' or 'bengali', not 'Tamil'"
+    assert str(e.value) == "calendar must be 'tamil', 'malayalam', 'bengali' or 'odia', not 'Tamil'"
     with pytest.raises(ValueError, match="^day must be"):
         core.solar_date("tamil", 2027, 2, 30, *CHENNAI)
 
@@ -125,3 +151,17 @@ def test_the_new_year_is_the_amanta_chaitra_of_the_lunar_months():
                       if m["name"] == "Chaitra" and not m["is_adhik"]]
         got = core.samvat(year, 6, 1, *NEW_DELHI)["new_year_jd"]
         assert got == pytest.approx(chaitra["start_jd"], abs=SECOND)
+
+
+def test_the_new_years_of_one_mesha_sankranti_by_each_calendars_rule():
+    # Mesha sankranti 2025 at about 03:30 on 14 April in India, before sunrise: the Odia, Tamil and
+    # Malayalam years begin that day, the Bengali one the next; the festival rule places them so.
+    defs = [dict(id=c, name=c, rule="solar_month_start", sankranti_index=3, solar_calendar=c)
+            for c in CALENDARS]
+    got = {r["festival_id"]: r for r in core.py_compute_festivals(defs, 2025, *BHUBANESWAR)}
+    dates = {c: f"{r['year']}-{r['month']:02d}-{r['day']:02d}" for c, r in got.items()}
+    assert dates == {"tamil": "2025-04-14", "malayalam": "2025-04-14", "bengali": "2025-04-15",
+                     "odia": "2025-04-14"}
+    assert "Odia rule: the month begins on the ingress's own civil day: Baisakha 1 is" in got["odia"]["reasoning"]
+    for c, date in dates.items():
+        assert solar(c, dt.date.fromisoformat(date), BHUBANESWAR)["day"] == 1

@@ -5,10 +5,14 @@ from __future__ import annotations
 import dataclasses
 import datetime as _dt
 import hashlib
+from typing import TYPE_CHECKING, Iterable, Sequence
 
 from almarind import _core
 from almarind.place import Place
 from almarind.results import Choghadiya, Day, Limb, Window
+
+if TYPE_CHECKING:
+    from almarind.extras import Eclipse
 
 MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September",
           "October", "November", "December")
@@ -48,3 +52,38 @@ def place_key(place: Place) -> str:
     """A short stable key of a place: its coordinates, altitude and zone."""
     text = f"{place.latitude:.4f},{place.longitude:.4f},{place.altitude:g},{place.timezone}"
     return hashlib.sha1(text.encode()).hexdigest()[:10]
+
+
+def eclipse_span(eclipse: Eclipse) -> tuple[_dt.datetime, _dt.datetime]:
+    """What an almanac shows of an eclipse at the place, in its zone: from the sutak (or the
+    visible begin) to the visible end; the greatest phase alone where it is not seen there."""
+    if not eclipse.visible or eclipse.visible_begin is None or eclipse.visible_end is None:
+        moment = eclipse.max.astimezone(eclipse.place.zone)
+        return moment, moment
+    start = eclipse.sutak.start if eclipse.sutak is not None else eclipse.visible_begin
+    return start, eclipse.visible_end
+
+
+def eclipses_on(eclipses: Iterable[Eclipse], date: _dt.date) -> list[Eclipse]:
+    """The eclipses whose span at their place (``eclipse_span``) touches the local ``date``."""
+    return [e for e in eclipses
+            if eclipse_span(e)[0].date() <= date <= eclipse_span(e)[1].date()]
+
+
+def eclipse_text(eclipse: Eclipse, day: _dt.date | None = None) -> str:
+    """'total lunar eclipse, visible 21:57 - 08 Sep 01:26, greatest 23:41, sutak from 12:57' or
+    '... greatest 21 Sep 01:12; not visible here'."""
+    head = f"{eclipse.type} {eclipse.kind} eclipse"
+    if not eclipse.visible:
+        return f"{head}, greatest {clock(eclipse.max.astimezone(eclipse.place.zone), day)}; not visible here"
+    text = f"{head}, visible {clock(eclipse.visible_begin, day)} - {clock(eclipse.visible_end, day)}"
+    if eclipse.local_max is not None and eclipse.max_visible:
+        text += f", greatest {clock(eclipse.local_max, day)}"
+    if eclipse.sutak is not None:
+        text += f", sutak from {clock(eclipse.sutak.start, day)}"
+    return text
+
+
+def joined(values: Sequence[str]) -> str:
+    """Several values of one flat column, joined with ' | '."""
+    return " | ".join(values)

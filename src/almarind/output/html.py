@@ -9,7 +9,8 @@ from html import escape
 from typing import Iterable, Sequence
 
 from almarind.events import Event
-from almarind.output.common import MONTHS, clock, spans
+from almarind.extras import Eclipse
+from almarind.output.common import MONTHS, clock, eclipses_on, spans
 from almarind.results import Day
 
 _WEEKDAYS = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
@@ -49,10 +50,14 @@ p.legend { font-size: 10px; margin: 4px 0 0 0; color: #333; }
 """
 
 
-def _cell(day: Day, events: Sequence[Event]) -> str:
+def _cell(day: Day, events: Sequence[Event], eclipses: Sequence[Eclipse]) -> str:
     d = day.date
     parts = [f'<div class="num">{d.day}</div>',
              f'<div class="sun">&#9728; {clock(day.sun.sunrise, d)} &ndash; {clock(day.sun.sunset, d)}</div>']
+    if day.extras is not None:
+        x = day.extras
+        parts.append(f'<div class="moon">&#9790; {clock(x.moon.moonrise, d)} &middot; '
+                     f'{escape(x.tamil.month)} {x.tamil.day}</div>')
     for kind, limbs in spans(day).items():
         text = ", ".join(f"{escape(limb.name)} &rarr;{clock(limb.end, d)}" for limb in limbs)
         parts.append(f'<div class="limb">{_SHORT[kind]} {text}</div>')
@@ -61,11 +66,16 @@ def _cell(day: Day, events: Sequence[Event]) -> str:
             parts.append(f'<div class="win">{label} {clock(w.start, d)}&ndash;{clock(w.end, d)}</div>')
     for e in events:
         parts.append(f'<div class="obs">{escape(e.name)}</div>')
+    for ec in eclipses_on(eclipses, d):
+        seen = f" {clock(ec.visible_begin, d)}&ndash;{clock(ec.visible_end, d)}" if ec.visible else " (not seen)"
+        parts.append(f'<div class="obs">{escape(ec.type.capitalize())} {ec.kind} eclipse{seen}</div>')
     return f'<div class="cell" data-date="{d.isoformat()}">{"".join(parts)}</div>'
 
 
-def month_page(days: Sequence[Day], events: Iterable[Event]) -> str:
-    """The page of the month that ``days`` (every date of one month, in order) cover."""
+def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[Eclipse] = ()) -> str:
+    """The page of the month that ``days`` (every date of one month, in order) cover; where the
+    days have their extras, each cell adds the moonrise and the Tamil solar date, and the
+    ``eclipses`` among the observances."""
     first = days[0]
     year, month = first.date.year, first.date.month
     by_date: dict[_dt.date, list[Event]] = {}
@@ -77,9 +87,11 @@ def month_page(days: Sequence[Day], events: Iterable[Event]) -> str:
     place = first.place
     title = f"{MONTHS[month - 1]} {year}"
     cells = ['<div class="cell empty"></div>'] * lead
-    cells += [_cell(day, by_date.get(day.date, [])) for day in days]
+    cells += [_cell(day, by_date.get(day.date, []), eclipses) for day in days]
     cells += ['<div class="cell empty"></div>'] * (weeks * 7 - len(cells))
     heads = "".join(f'<div class="head">{w}</div>' for w in _WEEKDAYS)
+    moon = (" &#9790;: moonrise (- where the Moon does not rise that date) and the Tamil solar date."
+            if first.extras is not None else "")
     return f"""<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -95,7 +107,7 @@ Sun's disc without refraction.</p>
 <div class="grid">{heads}{"".join(cells)}</div>
 <p class="legend">T tithi, N nakshatra, Y yoga, K karana, each with the time it ends (&rarr;; a date
 before it where that is another day). Rahu: Rahu Kalam, Yama: Yama Gandam. In red: the observances
-of the day.</p>
+of the day.{moon}</p>
 </div></body>
 </html>
 """

@@ -1,5 +1,7 @@
 """RFC 5545 calendars (``icalendar``, the ``export`` extra): observances as all-day events on their
-local date, the parana of an ekadashi in its description, tithis as timed events in the place's zone.
+local date, the parana of an ekadashi in its description, tithis as timed events in the place's zone,
+and the eclipses seen at the place as timed events over their visible part, the contacts and the
+sutak in the description.
 
 The same input gives the same bytes: UIDs come from the observance id (or the tithi's number and
 start), the place and the date, so that a calendar application updates on re-import instead of
@@ -14,6 +16,7 @@ from types import ModuleType
 from typing import TYPE_CHECKING, Iterable, Sequence
 
 from almarind.events import Event
+from almarind.extras import Eclipse
 from almarind.output.common import clock, place_key
 from almarind.place import Place
 from almarind.results import Limb
@@ -51,9 +54,24 @@ def _description(event: Event) -> str:
     return "\n".join(line for line in lines if line)
 
 
+def _eclipse_description(e: Eclipse) -> str:
+    def when(moment: _dt.datetime | None) -> str:
+        return "below the horizon" if moment is None else moment.isoformat(" ", "minutes")
+
+    lines = [f"{e.type.capitalize()} {e.kind} eclipse; greatest {e.max:%Y-%m-%d %H:%M} UTC"
+             + ("" if e.max_visible else " (not seen here)"),
+             f"Contacts here: begin {when(e.local_begin)}, greatest {when(e.local_max)}, "
+             f"end {when(e.local_end)} ({e.place.timezone})"]
+    if e.sutak is not None:
+        lines.append(f"Sutak from {e.sutak.start.isoformat(' ', 'minutes')} to "
+                     f"{e.sutak.end.isoformat(' ', 'minutes')}")
+    return "\n".join(lines)
+
+
 def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
-             name: str = "almarind") -> bytes:
-    """The observances (and, if given, the tithi spans) at ``place`` as an iCalendar file."""
+             name: str = "almarind", eclipses: Sequence[Eclipse] = ()) -> bytes:
+    """The observances (and, if given, the tithi spans and the eclipses; those not visible at
+    ``place`` are left out) at ``place`` as an iCalendar file."""
     ical = _icalendar()
     from almarind import __version__
 
@@ -93,8 +111,23 @@ def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
         item.add("categories", ["tithi"])
         item.add("transp", "TRANSPARENT")
         cal.add_component(item)
-    if kept:
-        starts = [t.start.date() for t in kept]
+    seen = sorted(((e, e.visible_begin, e.visible_end) for e in eclipses
+                   if e.visible and e.visible_begin is not None and e.visible_end is not None),
+                  key=lambda s: s[0].max_jd)
+    for ec, begin, end in seen:
+        greatest = ec.max.astimezone(_UTC)
+        item = ical.Event()
+        item.add("uid", f"eclipse-{ec.kind}-{greatest:%Y%m%dT%H%M}-{key}@almarind")
+        item.add("dtstamp", greatest.replace(second=0, microsecond=0))
+        item.add("summary", f"{ec.type.capitalize()} {ec.kind} eclipse")
+        item.add("dtstart", _second(begin))
+        item.add("dtend", _second(end))
+        item.add("description", _eclipse_description(ec))
+        item.add("categories", ["eclipse"])
+        item.add("transp", "TRANSPARENT")
+        cal.add_component(item)
+    if kept or seen:
+        starts = [t.start.date() for t in kept] + [begin.date() for _, begin, _ in seen]
         cal.add_missing_timezones(min(starts) - _dt.timedelta(days=1),
                                   max(starts) + _dt.timedelta(days=2))
     data: bytes = cal.to_ical()

@@ -9,7 +9,8 @@ import json
 from typing import Any, Iterable, Mapping, Sequence
 
 from almarind.events import Event
-from almarind.output.common import spans
+from almarind.extras import CALENDARS, Eclipse, Extras, Period
+from almarind.output.common import joined, spans
 from almarind.results import WINDOW_KINDS, Day
 
 
@@ -22,8 +23,9 @@ def _iso(moment: _dt.date | None) -> str:
     return "" if moment is None else moment.isoformat()
 
 
-def day_row(day: Day) -> dict[str, Any]:
-    """One day in flat columns; a limb's several spans are joined with ' | '."""
+def day_row(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri") -> dict[str, Any]:
+    """One day in flat columns; a limb's several spans are joined with ' | '. A day with its
+    extras has their columns too (see ``extras_columns``), with the day's ``eclipses``."""
     row: dict[str, Any] = {
         "date": day.date.isoformat(), "weekday": day.weekday_name, "vara": day.vara,
         "place": day.place.name or "", "latitude": day.place.latitude,
@@ -37,6 +39,45 @@ def day_row(day: Day) -> dict[str, Any]:
         w = day.window(kind)
         row[f"{kind}_start"] = _iso(w.start if w else None)
         row[f"{kind}_end"] = _iso(w.end if w else None)
+    if day.extras is not None:
+        row.update(extras_columns(day.extras, eclipses, ayanamsa))
+    return row
+
+
+def _periods(name: str, periods: Sequence[Period | None]) -> dict[str, str]:
+    return {f"{name}_start": joined([_iso(p.start if p else None) for p in periods]),
+            f"{name}_end": joined([_iso(p.end if p else None) for p in periods])}
+
+
+def extras_columns(e: Extras, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri") -> dict[str, Any]:
+    """A day's extras in flat columns: Moon, Sun, years, each solar calendar's date, the
+    muhurtas (several spans joined with ' | '), the 24 horas' lords and starts, the eclipses."""
+    moon, sun, samvat, m = e.moon, e.sun, e.samvat, e.muhurtas
+    row: dict[str, Any] = {
+        "ayanamsa": ayanamsa, "moonrise": _iso(moon.moonrise), "moonset": _iso(moon.moonset),
+        "moon_rasi": moon.rasi, "moon_rasi_until": _iso(moon.rasi_until),
+        "sun_rasi": sun.rasi, "sun_rasi_until": _iso(sun.rasi_until), "ayana": sun.ayana,
+        "ritu": sun.ritu, "vikram_samvat": samvat.vikram, "shaka_samvat": samvat.shaka,
+        "samvatsara": samvat.samvatsara,
+    }
+    for calendar in CALENDARS:
+        date = getattr(e, calendar)
+        row[f"{calendar}_month"] = date.month
+        row[f"{calendar}_day"] = date.day
+        row[f"{calendar}_year"] = "" if date.year is None else date.year
+    row.update(_periods("brahma_muhurta", [m.brahma_muhurta]))
+    row.update(_periods("durmuhurtam", m.durmuhurtam))
+    row.update(_periods("varjyam", m.varjyam))
+    row.update(_periods("amrit_kalam", m.amrit_kalam))
+    row.update(_periods("pradosha", [m.pradosha]))
+    row["hora_lords"] = joined([h.lord for h in e.horas])
+    row["hora_starts"] = joined([h.start.isoformat() for h in e.horas])
+    row["eclipse"] = joined([f"{x.type} {x.kind}" for x in eclipses])
+    row["eclipse_visible"] = joined(["yes" if x.visible else "no" for x in eclipses])
+    row["eclipse_start"] = joined([_iso(x.visible_begin) for x in eclipses])
+    row["eclipse_max"] = joined([(x.local_max or x.max.astimezone(x.place.zone)).isoformat() for x in eclipses])
+    row["eclipse_end"] = joined([_iso(x.visible_end) for x in eclipses])
+    row.update(_periods("sutak", [x.sutak for x in eclipses]))
     return row
 
 

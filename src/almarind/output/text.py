@@ -7,8 +7,8 @@ from typing import Any, Iterable, Mapping, Sequence
 
 from almarind.catalogue import TITHI_LABELS
 from almarind.events import Event
-from almarind.output.common import MONTHS, clock
-from almarind.extras import Extras, SolarDate
+from almarind.output.common import MONTHS, clock, eclipse_text, eclipses_on
+from almarind.extras import CALENDARS, Eclipse, Extras, Hora, SolarDate
 from almarind.place import Place
 from almarind.results import Choghadiya, Day, Limb
 
@@ -47,8 +47,10 @@ def _length(span: _dt.timedelta) -> str:
     return f"{minutes // 60} h {minutes % 60:02d} min"
 
 
-def day_page(day: Day) -> str:
-    """The day's almanac: sun, the limbs (every span of the day), the windows, the choghadiya."""
+def day_page(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri") -> str:
+    """The day's almanac: sun, the limbs (every span of the day), the windows, the choghadiya;
+    with its extras (reckoned with ``ayanamsa``), the Moon, Sun, years, solar dates, the day's
+    ``eclipses``, the further muhurtas and the horas."""
     d, sun, place = day.date, day.sun, day.place
     name = f"{place.name}: " if place.name else ""
     out = [f"Almanac for {day.weekday_name}, {d.day} {MONTHS[d.month - 1]} {d.year}",
@@ -81,7 +83,10 @@ def day_page(day: Day) -> str:
     out.extend(body)
     out.append("")
     if day.extras is not None:
-        out.extend(_extras_lines(day.extras, d))
+        out.extend(_extras_lines(day.extras, d, ayanamsa))
+        out.extend(f"  {'Eclipse':<12} {eclipse_text(e, d)}" for e in eclipses)
+        if eclipses:
+            out.append("")
 
     if not day.windows:
         out.append("  Day windows and choghadiya need a sunrise and a sunset; this date has none.")
@@ -107,10 +112,22 @@ def day_page(day: Day) -> str:
         out.extend(["", "  More muhurtas"] + _table(
             [(p.name, _span(p.start, p.end, d), "auspicious" if p.auspicious else "avoid",
               p.nakshatra or "") for p in muhurtas]))
+        out.extend(_hora_lines(day.extras.horas, d))
     return "\n".join(out) + "\n"
 
 
-def _extras_lines(e: Extras, d: _dt.date) -> list[str]:
+def _hora_lines(horas: Sequence[Hora], d: _dt.date) -> list[str]:
+    """The day's and the night's twelve horas side by side."""
+    by_period = {p: [h for h in horas if h.period == p] for p in ("day", "night")}
+    if len(by_period["day"]) != 12 or len(by_period["night"]) != 12:
+        return []
+    rows = [("Hora", "day, from sunrise", "", "night, from sunset", "")]
+    for i, (a, b) in enumerate(zip(by_period["day"], by_period["night"])):
+        rows.append((str(i + 1), _span(a.start, a.end, d), a.lord, _span(b.start, b.end, d), b.lord))
+    return [""] + _table(rows)
+
+
+def _extras_lines(e: Extras, d: _dt.date, ayanamsa: str = "lahiri") -> list[str]:
     """Moon, Sun, years and solar dates of a day's extras."""
     moon, sun, samvat = e.moon, e.sun, e.samvat
     rise = clock(moon.moonrise, d) if moon.moonrise else "none on this date"
@@ -126,7 +143,10 @@ def _extras_lines(e: Extras, d: _dt.date) -> list[str]:
         ("Samvat", f"Vikram {samvat.vikram}, Shaka {samvat.shaka}; samvatsara {samvat.samvatsara} "
                    f"({samvat.samvatsara_number} of 60)"),
         ("Solar dates", "; ".join(f"{s.calendar.capitalize()} {s.month} {s.day}{year(s)}"
-                                 for s in (e.tamil, e.malayalam, e.bengali)))]
+                                 for s in (getattr(e, c) for c in CALENDARS)))]
+    if ayanamsa != "lahiri":
+        rows.append(("Ayanamsa", f"{ayanamsa} for the lines above and the muhurtas; the limbs "
+                                 "stay Lahiri"))
     return [f"  {label:<12} {value}" for label, value in rows] + [""]
 
 
@@ -134,17 +154,30 @@ def _ends(limbs: Iterable[Limb], day: _dt.date) -> str:
     return ", ".join(f"{limb.name} {clock(limb.end, day)}" for limb in limbs)
 
 
-def month_table(days: Sequence[Day], events: Iterable[Event]) -> str:
-    """One line per day: sunrise, sunset, the tithis and nakshatras with their ends, observances."""
+def month_table(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[Eclipse] = ()) -> str:
+    """One line per day: sunrise, sunset, the tithis and nakshatras with their ends, observances;
+    for days with their extras, moonrise, moonset, the Moon's rasi and the Tamil date too, and
+    the ``eclipses`` among the observances."""
     by_date: dict[_dt.date, list[str]] = {}
     for e in events:
         by_date.setdefault(e.date, []).append(e.name)
     first = days[0]
     out = [f"{MONTHS[first.date.month - 1]} {first.date.year}: {first.place}", ""]
-    rows = [("date", "rise", "set", "tithi until", "nakshatra until", "observances")]
+    more = first.extras is not None
+    head: tuple[str, ...] = ("date", "rise", "set")
+    if more:
+        head += ("moonrise", "moonset", "moon", "tamil")
+    rows = [head + ("tithi until", "nakshatra until", "observances")]
     for day in days:
-        rows.append((f"{day.date:%a %d}", clock(day.sun.sunrise), clock(day.sun.sunset),
-                     _ends(day.tithis, day.date), _ends(day.nakshatras, day.date), "; ".join(by_date.get(day.date, []))))
+        cells: tuple[str, ...] = (f"{day.date:%a %d}", clock(day.sun.sunrise), clock(day.sun.sunset))
+        notes = by_date.get(day.date, [])
+        if day.extras is not None:
+            x = day.extras
+            cells += (clock(x.moon.moonrise), clock(x.moon.moonset), x.moon.rasi,
+                      f"{x.tamil.month} {x.tamil.day}")
+            notes = notes + [f"{e.type} {e.kind} eclipse" + ("" if e.visible else " (not visible)")
+                             for e in eclipses_on(eclipses, day.date)]
+        rows.append(cells + (_ends(day.tithis, day.date), _ends(day.nakshatras, day.date), "; ".join(notes)))
     out.extend(_table(rows, indent=""))
     return "\n".join(out) + "\n"
 

@@ -27,6 +27,7 @@ std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDat
         e.tamil = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Tamil);
         e.malayalam = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Malayalam);
         e.bengali = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Bengali);
+        e.odia = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Odia);
         e.periods = compute_day_periods(CivilDate{y, m, dd}, observer);
         out.push_back(std::move(e));
     }

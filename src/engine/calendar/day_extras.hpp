@@ -21,6 +21,7 @@ struct DayExtras {
     SunSign sun;
     SamvatYear samvat;
     SolarDate tamil, malayalam, bengali;
+    SolarDate odia;
     DayPeriods periods;
 };
 

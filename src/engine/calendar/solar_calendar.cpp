@@ -37,6 +37,9 @@ constexpr std::array<std::string_view, 12> kMalayalamMonths = {"Medam",   "Edava
 constexpr std::array<std::string_view, 12> kBengaliMonths = {"Boishakh", "Jyoishtho", "Asharh", "Shrabon",
                                                              "Bhadro",   "Ashwin",    "Kartik", "Ogrohayon",
                                                              "Poush",    "Magh",      "Falgun", "Choitro"};
+constexpr std::array<std::string_view, 12> kOdiaMonths = {"Baisakha", "Jyeshtha", "Ashadha",  "Shrabana",
+                                                          "Bhadraba", "Ashwina",  "Kartika",  "Margashira",
+                                                          "Pausha",   "Magha",    "Phalguna", "Chaitra"};
 
 double sidereal_sun(double jd) { return angle_at(Angle::SiderealSun, jd); }
 
@@ -52,11 +55,17 @@ std::uint32_t rasi_index(double lon) { return static_cast<std::uint32_t>(std::fl
 //   Bengali: a sankranti between sunrise and midnight begins the month on the next day, one after
 //     midnight (before the next sunrise) on the day after that; counted on the civil day that
 //     holds it, that is always the civil day after the sankranti's.
+//   Odia (the Orissa rule): the month begins on the civil day of the sankranti itself, the local
+//     day from midnight to midnight, whenever in that day the ingress falls: the cut-off is the
+//     local midnight that ends it. (Read so, a Mesha sankranti at 03:30 on 14 April 2025 makes
+//     that day Baisakha 1, as the Government of Odisha kept Maha Vishuba Sankranti; a day counted
+//     from sunrise would have made it the 13th.)
 // Where the Sun does not rise or set on the day (polar day or night) the cut-off is 18:00
 // (Tamil) or 13:00 (Malayalam) local time.
 double month_start_midnight(SolarCalendar c, double sankranti_jd, const Observer& observer) {
     const CivilDate d = observer.time.local_date(sankranti_jd);
     const double m = observer.time.local_midnight(d);
+    if (c == SolarCalendar::Odia) return m;
     double cutoff = m + 1.0;  // Bengali: the next civil day in every case
     if (c == SolarCalendar::Tamil) {
         const double set = sunset_after(m + 0.5, observer.place);
@@ -82,6 +91,7 @@ std::optional<SolarCalendar> solar_calendar_from_label(std::string_view label) {
     if (label == "tamil") return SolarCalendar::Tamil;
     if (label == "malayalam") return SolarCalendar::Malayalam;
     if (label == "bengali") return SolarCalendar::Bengali;
+    if (label == "odia") return SolarCalendar::Odia;
     return std::nullopt;
 }
 
@@ -90,6 +100,7 @@ std::string_view solar_month_name(SolarCalendar calendar, std::uint32_t rasi) {
         case SolarCalendar::Tamil: return kTamilMonths[rasi % 12];
         case SolarCalendar::Malayalam: return kMalayalamMonths[rasi % 12];
         case SolarCalendar::Bengali: return kBengaliMonths[rasi % 12];
+        case SolarCalendar::Odia: return kOdiaMonths[rasi % 12];
     }
     return {};
 }
@@ -160,6 +171,13 @@ SolarDate compute_solar_date(const CivilDate& date, const Observer& observer, So
             r.month = kBengaliMonths[rasi];
             r.month_number = rasi + 1;
             r.year = era_year(begun.year, -593, rasi <= 8);  // Boishakh..Poush begin in Apr..Dec
+            break;
+        case SolarCalendar::Odia:
+            // Baisakha (the Mesha month, opened by Pana or Maha Vishuva Sankranti) is the first.
+            // No era year: the eras of Odia almanacs (Amli, Vilayati) turn on other days (the
+            // lunar Bhadrapada Shukla Dvadashi, the Kanya sankranti), not with the solar year.
+            r.month = kOdiaMonths[rasi];
+            r.month_number = rasi + 1;
             break;
     }
     return r;

@@ -1,5 +1,5 @@
 // The Sun's sign, ayana and ritu of a date, and the regional solar calendars (Tamil, Malayalam,
-// Bengali) whose months begin at the sankrantis (sidereal, Lahiri), each by its own rule for the
+// Bengali, Odia) whose months begin at the sankrantis (sidereal, Lahiri), each by its own rule for the
 // civil day on which a month begins.
 #pragma once
 
@@ -23,9 +23,9 @@ struct SunSign {
 // The Sun of one local date at a place. Validates its inputs. Starts the session.
 SunSign compute_sun_sign(const CivilDate& date, const Observer& observer);
 
-enum class SolarCalendar { Tamil, Malayalam, Bengali };
+enum class SolarCalendar { Tamil, Malayalam, Bengali, Odia };
 
-// "tamil", "malayalam" or "bengali" (exactly); none for any other text.
+// "tamil", "malayalam", "bengali" or "odia" (exactly); none for any other text.
 std::optional<SolarCalendar> solar_calendar_from_label(std::string_view label);
 
 // The regional month's name for the Sun's rasi (0 = Mesha).
@@ -40,7 +40,7 @@ struct SolarDate {
     std::string_view month;          // the regional month name
     std::uint32_t month_number = 0;  // 1 = the first month of the regional year
     std::uint32_t day = 0;           // 1..32
-    std::int64_t year = 0;           // Kollam era (Malayalam), Bangabda (Bengali); 0 for Tamil
+    std::int64_t year = 0;           // Kollam era (Malayalam), Bangabda (Bengali); 0 for Tamil, Odia
     std::uint32_t rasi = 0;          // the Sun's rasi that names the month, 1..12 from Mesha
     double sankranti_jd = 0.0;       // UT: the ingress that began the month
 };

@@ -38,7 +38,8 @@ std::vector<double> instants(const CivilDate& d, const Site& p) {
     const SunSign s = compute_sun_sign(CivilDate{d.year, d.month, d.day}, p.observer());
     out.insert(out.end(), {s.rasi_end_jd, static_cast<double>(s.rasi)});
     out.push_back(compute_samvat(CivilDate{d.year, d.month, d.day}, p.observer()).new_year_jd);
-    for (SolarCalendar c : {SolarCalendar::Tamil, SolarCalendar::Malayalam, SolarCalendar::Bengali}) {
+    for (SolarCalendar c :
+         {SolarCalendar::Tamil, SolarCalendar::Malayalam, SolarCalendar::Bengali, SolarCalendar::Odia}) {
         const SolarDate sd = compute_solar_date(CivilDate{d.year, d.month, d.day}, p.observer(), c);
         out.insert(out.end(), {sd.sankranti_jd, static_cast<double>(sd.day)});
     }
