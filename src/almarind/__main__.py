@@ -285,22 +285,11 @@ def _place(args: argparse.Namespace) -> Place:
 
 def _days(start: _dt.date, end: _dt.date, place: Place, extras: bool = False,
           ayanamsa: str = "lahiri") -> list[almarind.Day]:
-    """The days from ``start`` to ``end`` inclusive, with the published day tables (and the day
-    extras by ``ayanamsa`` when asked), and a progress bar on a terminal when it takes more than
-    a second."""
-    from almarind.output.common import published_tables
-    from almarind.output.progress import progress
-
-    native = getattr(almarind, "days", None)
-    count = (end - start).days + 1
-    if native is not None:
-        raw = list(native(start, end, place, extras=True, ayanamsa=ayanamsa) if extras
-                   else native(start, end, place))
-    else:
-        dates = (start + _dt.timedelta(days=i) for i in range(count))
-        raw = [almarind.day(d, place, extras=extras, ayanamsa=ayanamsa)
-               for d in progress(dates, count, "days")]
-    return [published_tables(d) for d in raw]
+    """The days from ``start`` to ``end`` inclusive, with their published day tables (and the
+    day extras by ``ayanamsa`` when asked): one native call for the range."""
+    if extras:
+        return almarind.days(start, end, place, extras=True, ayanamsa=ayanamsa)
+    return almarind.days(start, end, place)
 
 
 def _eclipses(start: _dt.date, end: _dt.date, place: Place) -> list[Eclipse]:

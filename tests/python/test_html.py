@@ -11,7 +11,6 @@ import pytest
 
 import almarind
 from almarind.output import html
-from almarind.output.common import published_tables
 from test_ics import sample_events
 
 CHENNAI = almarind.CHENNAI
@@ -20,7 +19,7 @@ CHENNAI = almarind.CHENNAI
 def month(year, month_, place, extras=False):
     first = dt.date(year, month_, 1)
     count = ((first + dt.timedelta(days=32)).replace(day=1) - first).days
-    return [published_tables(almarind.day(first + dt.timedelta(i), place, extras=extras))
+    return [almarind.day(first + dt.timedelta(i), place, extras=extras)
             for i in range(count)]
 
 

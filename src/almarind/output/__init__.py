@@ -3,7 +3,3 @@
 Every writer reads the typed results (``Day``, ``Event``) and nothing else; ``text`` returns
 ``str``, ``ics.calendar`` returns ``bytes``.
 """
-
-from almarind.output.common import published_tables
-
-__all__ = ["published_tables"]

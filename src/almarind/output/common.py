@@ -2,34 +2,18 @@
 
 from __future__ import annotations
 
-import dataclasses
 import datetime as _dt
 import hashlib
 from typing import TYPE_CHECKING, Iterable, Sequence
 
-from almarind import _core
 from almarind.place import Place
-from almarind.results import Choghadiya, Day, Limb, Window
+from almarind.results import Day, Limb
 
 if TYPE_CHECKING:
     from almarind.extras import Eclipse
 
 MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September",
           "October", "November", "December")
-
-
-def published_tables(day: Day) -> Day:
-    """The day with its windows and choghadiya from the published day tables (``day_windows``,
-    ``choghadiya``: the night choghadiya walk the day's order), where it has a sunrise and sunset."""
-    sun = day.sun
-    if sun.sunrise_jd is None or sun.sunset_jd is None or sun.day_length is None:
-        return day
-    hours = (sun.sunset_jd - sun.sunrise_jd) * 24.0
-    zone = day.place.zone
-    windows = Window.all_from_raw(_core.day_windows(day.weekday, sun.sunrise_jd, hours), zone)
-    periods = Choghadiya.all_from_raw(
-        _core.choghadiya(day.weekday, sun.sunrise_jd, sun.sunset_jd, hours), zone)
-    return dataclasses.replace(day, windows=windows, choghadiya=periods)
 
 
 def spans(day: Day) -> dict[str, tuple[Limb, ...]]:
