@@ -44,6 +44,18 @@ inline std::vector<FestivalDef> catalogue() {
         d.sankranti_index = n % 12;
         defs.push_back(d);
     }
+    // Shravana in the solar month Simha opens (Onam), its first and its last occurrence there.
+    for (const bool last : {false, true}) {
+        FestivalDef d;
+        d.id = std::string("shravana-in-simha-") + (last ? "last" : "first");
+        d.name = d.id;
+        d.rule = "nakshatra_at_sunrise";
+        d.nakshatra = 22;
+        d.sankranti_index = 7;
+        d.in_solar_month = true;
+        d.last_in_solar_month = last;
+        defs.push_back(d);
+    }
     using K = Kaala;
     using P = Priority;
     using A = AdhikaMaasa;

@@ -27,7 +27,7 @@ The rule and its fields:
   "bengali" or "odia"): the first day of the regional month that the ingress opens, by that calendar's
   cut-off (Thai 1, Chithirai 1, Medam 1, Boishakh 1), which may be the day after the ingress's.
 - ``"nakshatra_at_sunrise"``: ``nakshatra`` (a name or 1..27) and ``sankranti_index``; optional
-  ``in_solar_month``.
+  ``in_solar_month`` and, with it, ``last_in_solar_month``.
 
 ``purnimanta_month`` names the month in the full-moon reckoning and is checked: the same month for
 the bright half, the next month for the dark half.
@@ -38,8 +38,9 @@ observance/festival.cpp): priority "kaala_vyapti" (the day whose kaala the tithi
 greater share when it touches both, the pairing of tithis when it fills both), rule or month_rule
 "tithi_at_moonrise" (the day whose moonrise the tithi holds, the earlier when both),
 ``avoid_bhadra = true`` with a vyapti priority (only the tithi outside Bhadra, the Vishti karana,
-counts) and ``in_solar_month = true`` (the nakshatra day inside the solar month that the anchor
-ingress opens, not the one nearest the ingress). The engine knows every one of them:
+counts), ``in_solar_month = true`` (the nakshatra day inside the solar month that the anchor
+ingress opens, not the one nearest the ingress) and ``last_in_solar_month = true`` (of two
+occurrences of the nakshatra in that month, the later). The engine knows every one of them:
 :data:`NEAREST_BASE`, the nearest base rule for an extension it lacks, is empty.
 
 Every error is a ValueError naming the file, the observance and the field.
@@ -84,7 +85,7 @@ REGIONS = frozenset({
     "jharkhand", "karnataka", "kashmir", "kerala", "madhya_pradesh", "maharashtra", "nepal", "odisha",
     "punjab", "rajasthan", "sindhi", "tamil_nadu", "telangana", "uttar_pradesh",
 })
-EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_month")
+EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_month", "last_in_solar_month")
 # An extension the engine does not know yet places its entries by the nearest base rule:
 # extension -> (the fields that rule changes, what the base rule does instead). The one mapping;
 # empty while the engine knows every extension.
@@ -124,7 +125,7 @@ _RULE_FIELDS = {
     "ekadashi": (("tithi",), ("lunar_month", "purnimanta_month", "adhika_maasa")),
     "sankranti": (("sankranti_index",), ()),
     "solar_month_start": (("sankranti_index", "solar_calendar"), ()),
-    "nakshatra_at_sunrise": (("nakshatra", "sankranti_index"), ("in_solar_month",)),
+    "nakshatra_at_sunrise": (("nakshatra", "sankranti_index"), ("in_solar_month", "last_in_solar_month")),
 }
 _ALL_FIELDS = set(_COMMON).union(*(set(r) | set(o) for r, o in _RULE_FIELDS.values()))
 _ID = re.compile(r"[a-z][a-z0-9_]*\Z")
@@ -160,6 +161,7 @@ class Observance:
     sankranti_index: int | None = None
     nakshatra: int | None = None
     in_solar_month: bool = False
+    last_in_solar_month: bool = False
     solar_calendar: str | None = None
 
     @property
@@ -170,6 +172,7 @@ class Observance:
             "tithi_at_moonrise": "tithi_at_moonrise" in (self.rule, self.month_rule),
             "avoid_bhadra": self.avoid_bhadra,
             "in_solar_month": self.in_solar_month,
+            "last_in_solar_month": self.last_in_solar_month,
         }
         return tuple(label for label in EXTENSIONS if used[label])
 
@@ -212,6 +215,8 @@ class Observance:
                      sankranti_index=self.sankranti_index)
             if self.in_solar_month:
                 d["in_solar_month"] = True
+            if self.last_in_solar_month:
+                d["last_in_solar_month"] = True
             return [d]
         if self.rule in ("tithi_at_sunrise", "tithi_at_moonrise"):
             return [self._tithi_definition(self.id, self.lunar_month, self.adhika_maasa)]
@@ -493,6 +498,10 @@ class _Entry:
             fields["solar_calendar"] = self.choice("solar_calendar", SOLAR_CALENDARS)
         if "in_solar_month" in item:
             fields["in_solar_month"] = self.flag("in_solar_month")
+        if "last_in_solar_month" in item:
+            fields["last_in_solar_month"] = self.flag("last_in_solar_month")
+            if fields["last_in_solar_month"] and not fields.get("in_solar_month"):
+                self.fail("last_in_solar_month", "applies only with in_solar_month = true")
         if rule == "ekadashi":
             self._ekadashi(fields)
         if "purnimanta_month" in item:

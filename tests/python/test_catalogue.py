@@ -12,7 +12,8 @@ import almarind._core as core
 from almarind.catalogue import EXTENSIONS, LUNAR_MONTHS, NEAREST_BASE, load_catalogue
 from conftest import CHENNAI, KOCHI, NEW_DELHI, read_table, ymd
 
-PLACES = {"New Delhi": NEW_DELHI, "Kolkata": (22.5726, 88.3639, 0.0, 19800), "Chennai": CHENNAI}
+PLACES = {"New Delhi": NEW_DELHI, "Kolkata": (22.5726, 88.3639, 0.0, 19800), "Chennai": CHENNAI,
+          "Thiruvananthapuram": (8.5241, 76.9366, 10.0, 19800)}
 
 
 @pytest.fixture(scope="module")
@@ -67,7 +68,8 @@ def test_entries_beyond_the_base_vocabulary_name_what_they_need(catalogue):
     assert needs["karwa_chauth"] == ("tithi_at_moonrise",)
     assert needs["sankashti_chaturthi"] == ("tithi_at_moonrise",)
     assert needs["holika_dahan"] == ("kaala_vyapti", "avoid_bhadra")
-    assert needs["onam"] == ("in_solar_month",)
+    assert needs["onam"] == ("in_solar_month", "last_in_solar_month")
+    assert needs["thaipusam"] == ("in_solar_month",)
     assert {label for labels in needs.values() for label in labels} == set(EXTENSIONS)
     # The engine knows every extension: the entries give definitions in its vocabulary.
     assert NEAREST_BASE == {} and all(not catalogue[i].approximated for i in needs)
@@ -184,6 +186,8 @@ def changed(base=GOOD, drop=(), **changes):
      "unknown value 'tamizh'"),
     (changed(NAKSHATRA, rule="solar_month_start", drop=["nakshatra"]), "solar_calendar", "required by rule"),
     (changed(NAKSHATRA, solar_calendar="tamil"), "solar_calendar", "does not apply"),
+    (changed(NAKSHATRA, last_in_solar_month=True), "last_in_solar_month", "only with in_solar_month"),
+    (changed(last_in_solar_month=True), "last_in_solar_month", "does not apply"),
     (changed(regions=["tamilnadu"]), "regions", "unknown region"),
     (changed(regions=[]), "regions", "non-empty"),
     (changed(drop=["devanagari"]), "devanagari", "missing"),
@@ -247,7 +251,7 @@ def test_a_user_catalogue_adds_to_or_replaces_the_shipped_one(catalogue, tmp_pat
 def base_rules(entry):
     """The entry with each extension replaced by the nearest base rule: how the engine placed it
     before it knew the extensions (a solar month's first day: the civil day of its ingress)."""
-    changes = dict(avoid_bhadra=False, in_solar_month=False, month_rule=None)
+    changes = dict(avoid_bhadra=False, in_solar_month=False, last_in_solar_month=False, month_rule=None)
     if entry.priority == "kaala_vyapti":
         changes["priority"] = "vyapti"
     if entry.rule == "tithi_at_moonrise":

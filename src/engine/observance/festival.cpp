@@ -95,19 +95,28 @@ std::optional<std::uint32_t> nakshatra_at(double jd) {
 
 // The nakshatra's day in the solar month that the ingress opens: the first sunrise after the
 // ingress and before the next one at which the nakshatra prevails; failing that (a kshaya
-// nakshatra), the first at which the one before it prevails.
-std::optional<double> in_solar_month_sunrise(const SankrantiEvent& a, std::uint32_t n, double next_ingress,
+// nakshatra), the first at which the one before it prevails. A solar month of 29 to 32 days can
+// hold the nakshatra twice (it returns every 27.3 days): with `last`, the later occurrence's day
+// (its first sunrise in the nakshatra), as Kerala's almanacs place Onam, the Thiruvonam of
+// Chingam (the Government of Kerala's holidays: 15 September 2024, not 20 August).
+std::optional<double> in_solar_month_sunrise(const SankrantiEvent& a, std::uint32_t n, double next_ingress, bool last,
                                              const Observer& observer) {
     const std::uint32_t before = n == 1 ? 27 : n - 1;
     std::optional<double> fallback;
+    std::optional<double> found;
+    bool in_run = false;  // the previous sunrise held the nakshatra
     for (double g = observer.time.local_midnight(observer.time.local_date(a.jd)); g < next_ingress; g += 1.0) {
         const double s = date_sunrise(g, observer.place);
         if (s == 0.0 || s <= a.jd || s >= next_ingress) continue;
         const std::optional<std::uint32_t> k = nakshatra_at(s);
-        if (k == n) return s;
+        if (k == n) {
+            if (!last) return s;
+            if (!in_run) found = s;
+        }
+        in_run = k == n;
         if (k == before && !fallback) fallback = s;
     }
-    return fallback;
+    return found ? found : fallback;
 }
 
 std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def,
@@ -124,7 +133,7 @@ std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def,
         next_ingress =
             find_crossing_forward(Angle::SiderealSun, a.jd + 1.0, std::fmod(a.target_longitude + 30.0, 360.0), 35.0);
         if (!next_ingress) return std::nullopt;
-        best = in_solar_month_sunrise(a, n, *next_ingress, observer);
+        best = in_solar_month_sunrise(a, n, *next_ingress, def.last_in_solar_month, observer);
     } else {
         best = nearest_sunrise_to(a, observer, [n](double s) { return nakshatra_at(s) == n; });
     }
@@ -146,6 +155,7 @@ std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def,
         o.reasoning += " In the solar month of " + std::string(a.rashi) + ", from " + std::string(a.name) + " on " +
                        format_date(anchor) + " to the next ingress on " +
                        format_date(observer.time.local_datetime(*next_ingress)) + ".";
+        if (def.last_in_solar_month) o.reasoning += " The month's last occurrence of the nakshatra is kept.";
     } else {
         o.reasoning +=
             " Anchored to " + std::string(a.name) + " (" + std::string(a.rashi) + ") on " + format_date(anchor) + ".";

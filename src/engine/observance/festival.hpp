@@ -32,6 +32,9 @@ struct FestivalDef {
     // Rule "nakshatra_at_sunrise": the nakshatra's day inside the solar month that the ingress
     // opens, not the one nearest the ingress.
     bool in_solar_month = false;
+    // With in_solar_month: the month's last occurrence of the nakshatra where it comes twice, not
+    // its first.
+    bool last_in_solar_month = false;
     // Rule "solar_month_start": the regional calendar whose month the ingress opens.
     std::optional<SolarCalendar> solar_calendar;
 };

@@ -18,9 +18,8 @@ using test::same;
 
 // Houston in 2025: CST, CDT from 9 March 08:00 UT, CST again from 2 November 07:00 UT.
 CivilTime houston_2025() {
-    return CivilTime::zone({{julday(2024, 11, 22, 0.0), -21600},
-                            {julday(2025, 3, 9, 8.0), -18000},
-                            {julday(2025, 11, 2, 7.0), -21600}});
+    return CivilTime::zone(
+        {{julday(2024, 11, 22, 0.0), -21600}, {julday(2025, 3, 9, 8.0), -18000}, {julday(2025, 11, 2, 7.0), -21600}});
 }
 
 TEST(DayTable, EqualsTheSeparateCalls) {
