@@ -25,7 +25,7 @@ from typing import TYPE_CHECKING, Any, Callable, Literal
 
 from almarind import _core
 from almarind._dates import WEEKDAY_NAMES, require_almanac_date
-from almarind.extras import _require_ayanamsa, extras_for_dates
+from almarind.extras import _require_ayanamsa, extras_for_dates, extras_from_raw, extras_of_days
 from almarind.place import Place
 from almarind.results import (
     _CHOGHADIYA_QUALITY,
@@ -147,7 +147,7 @@ class _Builder:
         # The first span is the limb at sunrise itself (with its pada); the others follow it.
         return (first, *(self.span(kind, s) for s in raw[1:]))
 
-    def day(self, date: _dt.date, raw: DaySpans) -> Day:
+    def day(self, date: _dt.date, raw: DaySpans, extras: Mapping[str, Any] | None = None) -> Day:
         at_sunrise = {kind: self.limb(kind, raw[kind]) for kind in LIMB_KINDS}
         spans = {kind: Pending(partial(self.spans, kind, at_sunrise[kind], raw["spans"][kind]))
                  for kind in LIMB_KINDS}
@@ -157,7 +157,8 @@ class _Builder:
                    at_sunrise["yoga"], at_sunrise["karana"],
                    spans["tithi"], spans["nakshatra"], spans["yoga"], spans["karana"],  # type: ignore[arg-type]
                    Pending(partial(self.windows, raw["windows"])),  # type: ignore[arg-type]
-                   Pending(partial(self.choghadiya, raw["choghadiya"])))  # type: ignore[arg-type]
+                   Pending(partial(self.choghadiya, raw["choghadiya"])),  # type: ignore[arg-type]
+                   None if extras is None else Pending(partial(extras_from_raw, date, self.place, extras)))  # type: ignore[arg-type]
 
 
 def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
@@ -170,8 +171,10 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     the choghadiya as printed almanacs give them, all as aware datetimes in the place's zone. The
     weekday comes from the date. One native call computes the whole range.
 
-    ``extras=True`` adds ``Day.extras`` (see ``almarind.extras``) to every day, computed over the
-    range as well. ``ayanamsa`` (one of ``almarind.extras.AYANAMSAS``, Lahiri by default) is the
+    ``extras=True`` adds ``Day.extras`` (see ``almarind.extras``) to every day, computed in the
+    same native call as the days (sharing their sunrises, positions and crossings), each date's
+    with the offset of its own local midnight as ``day_extras`` takes it, and typed when first
+    read; ``extras=False`` costs nothing. ``ayanamsa`` (one of ``almarind.extras.AYANAMSAS``, Lahiri by default) is the
     sidereal zero point of the extras; the five limbs stay Lahiri in this version. ``start`` and
     ``end`` are ``datetime.date`` (a ``datetime`` is refused); an ``end`` before ``start`` is a
     ValueError.
@@ -185,10 +188,16 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     ayanamsa = _require_ayanamsa(ayanamsa)
     table = transitions_for_dates(start, end, place.zone, _MARGIN_DAYS)
     until = end.toordinal() + 1 + _MARGIN_DAYS + _ORDINAL_JD  # the table's end
+    # The extras under Lahiri come with the days from one native call, sharing its sunrises,
+    # positions and crossings.
+    shared = extras and ayanamsa == "lahiri"
     raws = _core.days(start.year, start.month, start.day, end.year, end.month, end.day,
-                      place.latitude, place.longitude, place.altitude, table)
+                      place.latitude, place.longitude, place.altitude, table, shared)
     build = _Builder(place, table, until)
     one = _dt.timedelta(days=1)
+    if shared:
+        return [build.day(start + i * one, raw, e)
+                for i, (raw, e) in enumerate(zip(raws, extras_of_days(start, place, raws, table, ayanamsa)))]
     result = [build.day(start + i * one, raw) for i, raw in enumerate(raws)]
     if extras:
         result = [dataclasses.replace(d, extras=e) for d, e in zip(result, extras_for_dates(start, end, place, ayanamsa))]

@@ -17,20 +17,35 @@ std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDat
     const double first = julday(start.year, start.month, start.day, 12.0);
     const double last = julday(end.year, end.month, end.day, 12.0);
     for (double noon = first; noon <= last + 0.25; noon += 1.0) {
-        const CivilDate d = revjul_date(noon);
-        const auto [y, m, dd] = d;
-        DayExtras e;
-        e.date = d;
-        e.moon = compute_moon_day(CivilDate{y, m, dd}, observer);
-        e.sun = compute_sun_sign(CivilDate{y, m, dd}, observer);
-        e.samvat = compute_samvat(CivilDate{y, m, dd}, observer);
-        e.tamil = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Tamil);
-        e.malayalam = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Malayalam);
-        e.bengali = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Bengali);
-        e.periods = compute_day_periods(CivilDate{y, m, dd}, observer);
-        out.push_back(std::move(e));
+        out.push_back(day_extras_of(revjul_date(noon), observer));
     }
     return out;
+}
+
+DayExtras day_extras_of(const CivilDate& d, const Observer& observer) {
+    const auto [y, m, dd] = d;
+    DayExtras e;
+    e.date = d;
+    e.moon = compute_moon_day(CivilDate{y, m, dd}, observer);
+    e.sun = compute_sun_sign(CivilDate{y, m, dd}, observer);
+    e.samvat = compute_samvat(CivilDate{y, m, dd}, observer);
+    e.tamil = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Tamil);
+    e.malayalam = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Malayalam);
+    e.bengali = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Bengali);
+    e.periods = compute_day_periods(CivilDate{y, m, dd}, observer);
+    return e;
+}
+
+DaysWithExtras compute_days_with_extras(const CivilDate& start, const CivilDate& end, const Observer& observer) {
+    CallScope scope;
+    DaysWithExtras r;
+    r.days = compute_days(start, end, observer);
+    r.extras.reserve(r.days.size());
+    for (const DaySpans& day : r.days) {
+        const Observer fixed{observer.place, CivilTime::fixed(observer.time.midnight_offset(day.date))};
+        r.extras.push_back(day_extras_of(day.date, fixed));
+    }
+    return r;
 }
 
 }  // namespace almarind
