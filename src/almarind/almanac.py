@@ -16,7 +16,6 @@ zone looked up once per distinct offset (see ``_clock_of``).
 from __future__ import annotations
 
 import bisect
-import dataclasses
 import datetime as _dt
 import math
 from collections.abc import Mapping, Sequence
@@ -25,7 +24,7 @@ from typing import TYPE_CHECKING, Any, Callable, Literal
 
 from almarind import _core
 from almarind._dates import WEEKDAY_NAMES, require_almanac_date
-from almarind.extras import _require_ayanamsa, extras_for_dates, extras_from_raw, extras_of_days
+from almarind.extras import _require_ayanamsa, extras_from_raw, extras_of_days
 from almarind.place import Place
 from almarind.results import (
     _CHOGHADIYA_QUALITY,
@@ -174,8 +173,11 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     ``extras=True`` adds ``Day.extras`` (see ``almarind.extras``) to every day, computed in the
     same native call as the days (sharing their sunrises, positions and crossings), each date's
     with the offset of its own local midnight as ``day_extras`` takes it, and typed when first
-    read; ``extras=False`` costs nothing. ``ayanamsa`` (one of ``almarind.extras.AYANAMSAS``, Lahiri by default) is the
-    sidereal zero point of the extras; the five limbs stay Lahiri in this version. ``start`` and
+    read; ``extras=False`` costs nothing. ``ayanamsa`` (one of ``almarind.extras.AYANAMSAS``,
+    Lahiri by default) is the sidereal zero point of everything the call computes: the nakshatra
+    and the yoga (their spans too), and in the extras the rasis, the solar months and the lunar
+    months behind the years; tithi and karana do not depend on it. It holds for this call on the
+    calling thread alone (the 25 functions of ``almarind._core`` stay Lahiri). ``start`` and
     ``end`` are ``datetime.date`` (a ``datetime`` is refused); an ``end`` before ``start`` is a
     ValueError.
     """
@@ -188,20 +190,14 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     ayanamsa = _require_ayanamsa(ayanamsa)
     table = transitions_for_dates(start, end, place.zone, _MARGIN_DAYS)
     until = end.toordinal() + 1 + _MARGIN_DAYS + _ORDINAL_JD  # the table's end
-    # The extras under Lahiri come with the days from one native call, sharing its sunrises,
-    # positions and crossings.
-    shared = extras and ayanamsa == "lahiri"
     raws = _core.days(start.year, start.month, start.day, end.year, end.month, end.day,
-                      place.latitude, place.longitude, place.altitude, table, shared)
+                      place.latitude, place.longitude, place.altitude, table, extras, ayanamsa)
     build = _Builder(place, table, until)
     one = _dt.timedelta(days=1)
-    if shared:
-        return [build.day(start + i * one, raw, e)
-                for i, (raw, e) in enumerate(zip(raws, extras_of_days(start, place, raws, table, ayanamsa)))]
-    result = [build.day(start + i * one, raw) for i, raw in enumerate(raws)]
-    if extras:
-        result = [dataclasses.replace(d, extras=e) for d, e in zip(result, extras_for_dates(start, end, place, ayanamsa))]
-    return result
+    if not extras:
+        return [build.day(start + i * one, raw) for i, raw in enumerate(raws)]
+    return [build.day(start + i * one, raw, e)
+            for i, (raw, e) in enumerate(zip(raws, extras_of_days(start, place, raws, table, ayanamsa)))]
 
 
 def day(date: _dt.date, place: Place, *, extras: bool = False, ayanamsa: str = "lahiri") -> Day:
@@ -210,8 +206,9 @@ def day(date: _dt.date, place: Place, *, extras: bool = False, ayanamsa: str = "
     return days(date, date, place, extras=extras, ayanamsa=ayanamsa)[0]
 
 
-def month(year: int, month: int, place: Place, *, extras: bool = False) -> list[Day]:
-    """The almanac of every civil date of a Gregorian month at ``place`` (one native call)."""
+def month(year: int, month: int, place: Place, *, extras: bool = False, ayanamsa: str = "lahiri") -> list[Day]:
+    """The almanac of every civil date of a Gregorian month at ``place`` (one native call; see
+    ``days`` for ``extras`` and ``ayanamsa``)."""
     if isinstance(year, bool) or not isinstance(year, int):
         raise TypeError(f"year: expected an int, got {type(year).__name__}")
     if isinstance(month, bool) or not isinstance(month, int):
@@ -222,7 +219,7 @@ def month(year: int, month: int, place: Place, *, extras: bool = False) -> list[
         raise ValueError(f"year: expected 1..3000, got {year}")
     first = _dt.date(year, month, 1)
     last = _dt.date(year + month // 12, month % 12 + 1, 1) - _dt.timedelta(days=1)
-    return days(max(first, _dt.date(1, 1, 3)), last, place, extras=extras)
+    return days(max(first, _dt.date(1, 1, 3)), last, place, extras=extras, ayanamsa=ayanamsa)
 
 
 def _require_year(year: object) -> int:
