@@ -102,34 +102,36 @@ def run_all():
     return extras, own
 
 
-def test_threads_with_different_modes_at_once_get_their_own_values():
-    extras, own = run_all()
-    assert len(set(extras.values())) == len(AYANAMSAS)
-    start = threading.Barrier(len(AYANAMSAS) + 1)
+def at_once(work):
+    """The result of each of ``work``'s calls (name: function), all run at once on threads of
+    their own; the first error any of them raised is raised here."""
+    start = threading.Barrier(len(work))
     seen, errors = {}, []
 
-    def with_mode(a):
+    def run(name):
         try:
             start.wait()
-            seen[a] = [repr([core.day_extras(2024, 12, 28, 2025, 1, 3, *p, a) for p in (NEW_DELHI, SYDNEY)])
-                       for _ in range(3)]
-        except Exception as e:  # pragma: no cover - reported below
+            seen[name] = work[name]()
+        except Exception as e:  # pragma: no cover - raised below
             errors.append(e)
 
-    def the_almanacs_own():
-        try:
-            start.wait()
-            seen["own"] = [run_all()[1] for _ in range(3)]
-        except Exception as e:  # pragma: no cover - reported below
-            errors.append(e)
-
-    threads = [threading.Thread(target=with_mode, args=(a,)) for a in AYANAMSAS]
-    threads.append(threading.Thread(target=the_almanacs_own))
+    threads = [threading.Thread(target=run, args=(name,)) for name in work]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
-    assert not errors
+    if errors:
+        raise errors[0]
+    return seen
+
+
+def test_threads_with_different_modes_at_once_get_their_own_values():
+    extras, own = run_all()
+    assert len(set(extras.values())) == len(AYANAMSAS)
+    work = {a: lambda a=a: [repr([core.day_extras(2024, 12, 28, 2025, 1, 3, *p, a) for p in (NEW_DELHI, SYDNEY)])
+                            for _ in range(3)] for a in AYANAMSAS}
+    work["own"] = lambda: [run_all()[1] for _ in range(3)]
+    seen = at_once(work)
     for a in AYANAMSAS:
         assert seen[a] == [extras[a]] * 3, a
     assert seen["own"] == [own] * 3
@@ -200,22 +202,8 @@ def test_the_limbs_follow_the_chosen_ayanamsa(ayanamsa, place):
 def test_threads_with_different_modes_get_their_own_days():
     expected = {a: almarind.days(*RANGE, DELHI, extras=True, ayanamsa=a) for a in AYANAMSAS}
     assert len({repr([(d.nakshatras, d.extras.sun) for d in v]) for v in expected.values()}) == len(AYANAMSAS)
-    start = threading.Barrier(len(AYANAMSAS))
-    seen, errors = {}, []
-
-    def with_mode(a):
-        try:
-            start.wait()
-            seen[a] = [almarind.days(*RANGE, DELHI, extras=True, ayanamsa=a) for _ in range(2)]
-        except Exception as e:  # pragma: no cover - reported below
-            errors.append(e)
-
-    threads = [threading.Thread(target=with_mode, args=(a,)) for a in AYANAMSAS]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    assert not errors
+    seen = at_once({a: lambda a=a: [almarind.days(*RANGE, DELHI, extras=True, ayanamsa=a) for _ in range(2)]
+                    for a in AYANAMSAS})
     for a in AYANAMSAS:
         assert seen[a] == [expected[a]] * 2, a
 
