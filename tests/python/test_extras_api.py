@@ -205,6 +205,22 @@ def test_the_days_extras_are_each_dates_own_through_the_clock_changes(place, sta
                                         place.longitude, place.altitude, midnight_offset(d, place.zone)))
 
 
+@pytest.mark.parametrize("place", [NEW_DELHI, SYDNEY], ids=["new_delhi", "sydney"])
+def test_varjyam_and_amrit_kalam_are_counted_in_the_days_own_nakshatra_spans(place):
+    # Each window begins a whole number of ghatikas (sixtieths of the span) into one of the
+    # nakshatra spans that the day lists from sunrise to the next sunrise, and lasts four.
+    for d in almarind.days(dt.date(2025, 5, 1), dt.date(2025, 5, 20), place, extras=True):
+        spans = {s.number: s for s in d.nakshatras}
+        m = d.extras.muhurtas
+        assert m.varjyam or m.amrit_kalam
+        for w in (*m.varjyam, *m.amrit_kalam):
+            span = spans[next(n for n, s in spans.items() if s.name == w.nakshatra)]
+            ghati = (span.end_jd - span.start_jd) / 60.0
+            offset = (w.start_jd - span.start_jd) / ghati
+            assert abs(offset - round(offset)) < 1e-6 and 10 <= round(offset) <= 56, (d.date, w)
+            assert (w.end_jd - w.start_jd) / ghati == pytest.approx(4.0, abs=1e-6)
+
+
 def test_not_asked_is_none_and_a_polar_day_is_strict_json():
     assert almarind.day(dt.date(2025, 6, 21), NEW_DELHI).extras is None
     assert almarind.day(dt.date(2025, 6, 21), NEW_DELHI).to_dict()["extras"] is None

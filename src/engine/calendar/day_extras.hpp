@@ -30,10 +30,6 @@ struct DayExtras {
 // and the place (InvalidValue naming the argument: start_*, end_* for the dates). Starts the session.
 std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDate& end, const Observer& observer);
 
-// The extras of one local date: the single-day functions' records. Inputs are not validated; the
-// session must be started.
-DayExtras day_extras_of(const CivilDate& date, const Observer& observer);
-
 // compute_days and the extras of each of its days, in one call: the extras share the days'
 // sunrises, positions and crossings. Each date's extras are those of compute_day_extras under the
 // fixed UTC offset of the date's local midnight (CivilTime::midnight_offset), as the single-day
