@@ -338,7 +338,7 @@ def _clocks_back_dates(table: Sequence[tuple[float, int]]) -> set[_dt.date]:
     return out
 
 
-def extras_of_days(start: _dt.date, place: Place, raws: Sequence[Mapping[str, Any]],
+def _extras_of_days(start: _dt.date, place: Place, raws: Sequence[Mapping[str, Any]],
                    table: Sequence[tuple[float, int]], ayanamsa: str) -> list[Mapping[str, Any]]:
     """The extras records of the native ``days(..., extras=True)`` under the zone's ``table``, a
     moonrise or moonset on the days the clocks go back looked for as ``extras_for_dates`` does."""
