@@ -238,6 +238,29 @@ int main() {
                              3)
                              .seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "days (one call)", whole, whole / batch_s);
+    // Whole days with every extra in one call, and the part of it that the Moon's risings and
+    // settings take on their own (730 of the library's rise searches, five topocentric positions
+    // of the Moon each): the sunrises and positions of the days are shared, those are not.
+    const double with_extras =
+        measure(
+            [] {
+                compute_days_with_extras({2025, 1, 1}, {2025, 12, 31},
+                                         Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+            },
+            3)
+            .seconds;
+    std::printf("  %-22s %9.4f s  = %5.2fx the days\n", "days with extras", with_extras, with_extras / whole);
+    const double moon = measure(
+                            [&dates] {
+                                const Observer o{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)};
+                                CallScope scope;
+                                compute_days({2025, 1, 1}, {2025, 12, 31}, o);
+                                for (const CivilDate& d : dates) compute_moon_day(d, o);
+                            },
+                            3)
+                            .seconds -
+                        whole;
+    std::printf("  %-22s %9.4f s  = %5.2fx the days\n", "  of which the Moon", moon, moon / whole);
     const double ecl = measure([] { compute_eclipses(2025, Place{kLat, kLng, kAlt}); }, 3).seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "eclipses of the year", ecl, ecl / batch_s);
     return 0;

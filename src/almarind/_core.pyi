@@ -6,6 +6,8 @@ The result dictionaries are TypedDicts that exist for type checkers only: import
 
 from typing import Any, Final, Optional, TypedDict, type_check_only
 
+from typing_extensions import NotRequired
+
 __all__ = [
     "py_init",
     "py_close",
@@ -390,6 +392,7 @@ class DaySpans(TypedDict):
     spans: LimbSpans  # every span from the limb moment (sunrise) to the next date's
     windows: Optional[MuhuratWindows]  # the published tables; None without a sunrise or sunset
     choghadiya: list[TimeWindow]  # the published tables; empty without a sunrise or sunset
+    extras: NotRequired[DayExtras]  # with extras=True: the date's day_extras record
 
 @type_check_only
 class EclipseAtPlace(TypedDict):
@@ -611,6 +614,8 @@ def days(
     lng: float,
     alt: float,
     transitions: list[tuple[float, int]],
+    extras: bool = False,
+    ayanamsa: str = "lahiri",
 ) -> list[DaySpans]: ...
 @type_check_only
 class DayColumns(TypedDict, total=False):

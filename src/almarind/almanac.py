@@ -16,7 +16,6 @@ zone looked up once per distinct offset (see ``_clock_of``).
 from __future__ import annotations
 
 import bisect
-import dataclasses
 import datetime as _dt
 import math
 from collections.abc import Mapping, Sequence
@@ -25,7 +24,7 @@ from typing import TYPE_CHECKING, Any, Callable, Literal
 
 from almarind import _core
 from almarind._dates import WEEKDAY_NAMES, require_almanac_date
-from almarind.extras import _require_ayanamsa, extras_for_dates
+from almarind.extras import _extras_of_days, _require_ayanamsa, extras_from_raw
 from almarind.place import Place
 from almarind.results import (
     _CHOGHADIYA_QUALITY,
@@ -147,7 +146,7 @@ class _Builder:
         # The first span is the limb at sunrise itself (with its pada); the others follow it.
         return (first, *(self.span(kind, s) for s in raw[1:]))
 
-    def day(self, date: _dt.date, raw: DaySpans) -> Day:
+    def day(self, date: _dt.date, raw: DaySpans, extras: Mapping[str, Any] | None = None) -> Day:
         at_sunrise = {kind: self.limb(kind, raw[kind]) for kind in LIMB_KINDS}
         spans = {kind: Pending(partial(self.spans, kind, at_sunrise[kind], raw["spans"][kind]))
                  for kind in LIMB_KINDS}
@@ -157,7 +156,8 @@ class _Builder:
                    at_sunrise["yoga"], at_sunrise["karana"],
                    spans["tithi"], spans["nakshatra"], spans["yoga"], spans["karana"],  # type: ignore[arg-type]
                    Pending(partial(self.windows, raw["windows"])),  # type: ignore[arg-type]
-                   Pending(partial(self.choghadiya, raw["choghadiya"])))  # type: ignore[arg-type]
+                   Pending(partial(self.choghadiya, raw["choghadiya"])),  # type: ignore[arg-type]
+                   None if extras is None else Pending(partial(extras_from_raw, date, self.place, extras)))  # type: ignore[arg-type]
 
 
 def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
@@ -170,9 +170,14 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     the choghadiya as printed almanacs give them, all as aware datetimes in the place's zone. The
     weekday comes from the date. One native call computes the whole range.
 
-    ``extras=True`` adds ``Day.extras`` (see ``almarind.extras``) to every day, computed over the
-    range as well. ``ayanamsa`` (one of ``almarind.extras.AYANAMSAS``, Lahiri by default) is the
-    sidereal zero point of the extras; the five limbs stay Lahiri in this version. ``start`` and
+    ``extras=True`` adds ``Day.extras`` (see ``almarind.extras``) to every day, computed in the
+    same native call as the days (sharing their sunrises, positions and crossings), each date's
+    with the offset of its own local midnight as ``day_extras`` takes it, and typed when first
+    read; ``extras=False`` costs nothing. ``ayanamsa`` (one of ``almarind.extras.AYANAMSAS``,
+    Lahiri by default) is the sidereal zero point of everything the call computes: the nakshatra
+    and the yoga (their spans too), and in the extras the rasis, the solar months and the lunar
+    months behind the years; tithi and karana do not depend on it. It holds for this call on the
+    calling thread alone (the 25 functions of ``almarind._core`` stay Lahiri). ``start`` and
     ``end`` are ``datetime.date`` (a ``datetime`` is refused); an ``end`` before ``start`` is a
     ValueError.
     """
@@ -186,13 +191,13 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     table = transitions_for_dates(start, end, place.zone, _MARGIN_DAYS)
     until = end.toordinal() + 1 + _MARGIN_DAYS + _ORDINAL_JD  # the table's end
     raws = _core.days(start.year, start.month, start.day, end.year, end.month, end.day,
-                      place.latitude, place.longitude, place.altitude, table)
+                      place.latitude, place.longitude, place.altitude, table, extras, ayanamsa)
     build = _Builder(place, table, until)
     one = _dt.timedelta(days=1)
-    result = [build.day(start + i * one, raw) for i, raw in enumerate(raws)]
-    if extras:
-        result = [dataclasses.replace(d, extras=e) for d, e in zip(result, extras_for_dates(start, end, place, ayanamsa))]
-    return result
+    if not extras:
+        return [build.day(start + i * one, raw) for i, raw in enumerate(raws)]
+    return [build.day(start + i * one, raw, e)
+            for i, (raw, e) in enumerate(zip(raws, _extras_of_days(start, place, raws, table, ayanamsa)))]
 
 
 def day(date: _dt.date, place: Place, *, extras: bool = False, ayanamsa: str = "lahiri") -> Day:
@@ -201,8 +206,9 @@ def day(date: _dt.date, place: Place, *, extras: bool = False, ayanamsa: str = "
     return days(date, date, place, extras=extras, ayanamsa=ayanamsa)[0]
 
 
-def month(year: int, month: int, place: Place, *, extras: bool = False) -> list[Day]:
-    """The almanac of every civil date of a Gregorian month at ``place`` (one native call)."""
+def month(year: int, month: int, place: Place, *, extras: bool = False, ayanamsa: str = "lahiri") -> list[Day]:
+    """The almanac of every civil date of a Gregorian month at ``place`` (one native call; see
+    ``days`` for ``extras`` and ``ayanamsa``)."""
     if isinstance(year, bool) or not isinstance(year, int):
         raise TypeError(f"year: expected an int, got {type(year).__name__}")
     if isinstance(month, bool) or not isinstance(month, int):
@@ -213,7 +219,7 @@ def month(year: int, month: int, place: Place, *, extras: bool = False) -> list[
         raise ValueError(f"year: expected 1..3000, got {year}")
     first = _dt.date(year, month, 1)
     last = _dt.date(year + month // 12, month % 12 + 1, 1) - _dt.timedelta(days=1)
-    return days(max(first, _dt.date(1, 1, 3)), last, place, extras=extras)
+    return days(max(first, _dt.date(1, 1, 3)), last, place, extras=extras, ayanamsa=ayanamsa)
 
 
 def _require_year(year: object) -> int:

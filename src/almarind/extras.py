@@ -34,7 +34,7 @@ from almarind import _core
 from almarind._dates import FIRST_DATE, LAST_DATE, require_almanac_date
 from almarind.place import Place
 from almarind.results import _clock, _instant, _Result
-from almarind.zones import midnight_offset
+from almarind.zones import _ORDINAL_JD, midnight_offset
 
 __all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora", "Extras",
            "Eclipse", "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "extras_for_dates", "day_extras", "solar_date",
@@ -320,6 +320,41 @@ def _require_ayanamsa(ayanamsa: object) -> str:
     return ayanamsa
 
 
+def _with_later_moon(date: _dt.date, place: Place, raw: Mapping[str, Any], later: int,
+                     ayanamsa: str) -> Mapping[str, Any]:
+    """``raw`` of a date on which the clocks go back, a moonrise or moonset it lacks looked for with
+    the later offset ``later`` (its last hour lies beyond 24 hours from midnight)."""
+    moon: Mapping[str, Any] = _core.moon_day(date.year, date.month, date.day, *_place_args(place), later, ayanamsa)
+    return dict(raw, moon={key: raw["moon"][key] if raw["moon"][key] is not None else moon[key]
+                           for key in raw["moon"]})
+
+
+def _clocks_back_dates(table: Sequence[tuple[float, int]]) -> set[_dt.date]:
+    """The dates of a zone's table of (UT JD, offset) on which the clocks may go back: the local
+    date of each change to a smaller offset, read with the offset before it, and the date before."""
+    out = set()
+    for (_, before), (jd, off) in zip(table, table[1:]):
+        if off < before:
+            day = _dt.date.fromordinal(int(jd + before / 86_400.0 - _ORDINAL_JD))
+            out |= {day - _dt.timedelta(days=1), day}
+    return out
+
+
+def _extras_of_days(start: _dt.date, place: Place, raws: Sequence[Mapping[str, Any]],
+                   table: Sequence[tuple[float, int]], ayanamsa: str) -> list[Mapping[str, Any]]:
+    """The extras records of the native ``days(..., extras=True)`` under the zone's ``table``, a
+    moonrise or moonset on the days the clocks go back looked for as ``extras_for_dates`` does."""
+    out = [raw["extras"] for raw in raws]
+    for date in _clocks_back_dates(table):
+        i = (date - start).days
+        if 0 <= i < len(out):
+            offset = midnight_offset(date, place.zone)
+            later = midnight_offset(date + _dt.timedelta(days=1), place.zone)
+            if later < offset:
+                out[i] = _with_later_moon(date, place, out[i], later, ayanamsa)
+    return out
+
+
 def extras_for_dates(start: _dt.date, end: _dt.date, place: Place, ayanamsa: str = "lahiri") -> list[Extras]:
     """The extras of every civil date from ``start`` to ``end`` at a place, each reckoned, like
     ``day()``, with the UTC offset in force at the date's local midnight: one native call per run
@@ -343,10 +378,7 @@ def extras_for_dates(start: _dt.date, end: _dt.date, place: Place, ayanamsa: str
     for date, offset, raw in zip(dates, offsets, raws):
         later = midnight_offset(date + _dt.timedelta(days=1), place.zone)
         if later < offset:
-            moon: Mapping[str, Any] = _core.moon_day(date.year, date.month, date.day, *_place_args(place),
-                                                     later, ayanamsa)
-            raw = dict(raw, moon={key: raw["moon"][key] if raw["moon"][key] is not None else moon[key]
-                                  for key in raw["moon"]})
+            raw = _with_later_moon(date, place, raw, later, ayanamsa)
         out.append(extras_from_raw(date, place, raw))
     return out
 

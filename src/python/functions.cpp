@@ -315,6 +315,26 @@ Ref solar_date_body(const Args& a) {
 
 Ref day_periods_body(const Args& a) { return date_place_extra<compute_day_periods, day_periods_dict>(a); }
 
+namespace {
+
+Ref day_extras_dict(const DayExtras& e) {
+    return Dict()
+        .set("year", e.date.year)
+        .set("month", e.date.month)
+        .set("day", e.date.day)
+        .set("moon", moon_dict(e.moon))
+        .set("sun", sun_sign_dict(e.sun))
+        .set("samvat", samvat_dict(e.samvat))
+        .set("tamil", solar_date_dict("tamil", e.tamil, false))
+        .set("malayalam", solar_date_dict("malayalam", e.malayalam, true))
+        .set("bengali", solar_date_dict("bengali", e.bengali, true))
+        .set("odia", solar_date_dict("odia", e.odia, false))
+        .set("periods", day_periods_dict(e.periods))
+        .release();
+}
+
+}  // namespace
+
 Ref day_extras_body(const Args& a) {
     CivilDate start{}, end{};
     start.year = a.i32(0);
@@ -333,21 +353,7 @@ Ref day_extras_body(const Args& a) {
                        return compute_day_extras(start, end,
                                                  Observer{almarind::Place{lat, lng, alt}, CivilTime::fixed(offset)});
                    }),
-                   [](const DayExtras& e) {
-                       return Dict()
-                           .set("year", e.date.year)
-                           .set("month", e.date.month)
-                           .set("day", e.date.day)
-                           .set("moon", moon_dict(e.moon))
-                           .set("sun", sun_sign_dict(e.sun))
-                           .set("samvat", samvat_dict(e.samvat))
-                           .set("tamil", solar_date_dict("tamil", e.tamil, false))
-                           .set("malayalam", solar_date_dict("malayalam", e.malayalam, true))
-                           .set("bengali", solar_date_dict("bengali", e.bengali, true))
-                           .set("odia", solar_date_dict("odia", e.odia, false))
-                           .set("periods", day_periods_dict(e.periods))
-                           .release();
-                   });
+                   day_extras_dict);
 }
 
 Ref eclipses_body(const Args& a) {
@@ -596,7 +602,27 @@ Ref days_body(const Args& a) {
     const CivilDate start{a.i32(0), a.u32(1), a.u32(2)};
     const CivilDate end{a.i32(3), a.u32(4), a.u32(5)};
     const Observer observer{almarind::Place{a.f64(6), a.f64(7), a.f64(8)}, zone_time_arg(a, 9)};
-    return list_of(unlocked([&] { return compute_days(start, end, observer); }), day_spans_dict);
+    const bool extras = a.given(10) && a.boolean(10);
+    const Ayanamsa mode = ayanamsa_arg(a, 11);
+    if (!extras) {
+        return list_of(unlocked([&] {
+                           AyanamsaScope sidereal(mode);
+                           return compute_days(start, end, observer);
+                       }),
+                       day_spans_dict);
+    }
+    const DaysWithExtras r = unlocked([&] {
+        AyanamsaScope sidereal(mode);
+        return compute_days_with_extras(start, end, observer);
+    });
+    Ref out = list_of(r.days, day_spans_dict);
+    for (std::size_t i = 0; i < r.extras.size(); ++i) {
+        Ref e = day_extras_dict(r.extras[i]);
+        if (PyDict_SetItemString(PyList_GET_ITEM(out.get(), static_cast<Py_ssize_t>(i)), "extras", e.get()) < 0) {
+            raise_current();
+        }
+    }
+    return out;
 }
 
 }  // namespace almarind::py

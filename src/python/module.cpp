@@ -84,8 +84,9 @@ constexpr Param p_day_extras[] = {{"start_year"},
                                   {"alt"},
                                   {"utc_offset_seconds"},
                                   {"ayanamsa", "\"lahiri\""}};
-constexpr Param p_days[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
-                            {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"transitions"}};
+constexpr Param p_days[] = {
+    {"start_year"}, {"start_month"}, {"start_day"}, {"end_year"},    {"end_month"},       {"end_day"},
+    {"lat"},        {"lng"},         {"alt"},       {"transitions"}, {"extras", "False"}, {"ayanamsa", "\"lahiri\""}};
 constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
 constexpr Param p_zone_festivals[] = {{"festival_defs"},          {"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"},
                                       {"calendar_system", "None"}};
@@ -198,7 +199,9 @@ constexpr Function g_functions[] = {
     fn("sun_data", p_zone_date, "py_compute_sun_data under a zone table (see festivals).", sun_data_body),
     fn("days", p_days,
        "Each day of a date range under a zone's (utc_jd, offset_seconds) table: its sunrises, the limbs\n"
-       "at sunrise, every span of each limb up to the next sunrise, the published windows and choghadiya.",
+       "at sunrise, every span of each limb up to the next sunrise, the published windows and choghadiya.\n"
+       "With `extras`, each day also holds under \"extras\" its day_extras record, computed at the fixed\n"
+       "offset of the date's local midnight. Everything sidereal follows `ayanamsa` (see day_extras).",
        days_body),
     fn("day_columns", p_day_columns,
        "The column buffers of `count` dates from the ordinal `first_ordinal` at a place under the civil time\n"

@@ -104,6 +104,10 @@ def stub_keys(typed_dict):
     return [f.target.id for f in STUB.typed_dicts[typed_dict]]
 
 
+def _not_required(annotation):
+    return isinstance(annotation, ast.Subscript) and getattr(annotation.value, "id", "") == "NotRequired"
+
+
 def conforms(value, annotation, where="result"):
     """Fails, naming the path, where ``value`` is not what the stub's ``annotation`` (a TypedDict's
     name or an annotation node) says: the keys in order and every value's exact type."""
@@ -114,9 +118,13 @@ def conforms(value, annotation, where="result"):
     elif isinstance(annotation, ast.Name) and annotation.id in _PLAIN:
         assert type(value) is _PLAIN[annotation.id], f"{where}: {type(value).__name__}, not {annotation.id}"
     elif isinstance(annotation, ast.Name):
-        assert type(value) is dict and list(value) == stub_keys(annotation.id), f"{where}: not a {annotation.id}"
-        for f in STUB.typed_dicts[annotation.id]:
-            conforms(value[f.target.id], f.annotation, f"{where}[{f.target.id!r}]")
+        # A NotRequired key may be left out; the others come in the stub's order.
+        fields = [f for f in STUB.typed_dicts[annotation.id]
+                  if f.target.id in value or not _not_required(f.annotation)]
+        assert type(value) is dict and list(value) == [f.target.id for f in fields], f"{where}: not a {annotation.id}"
+        for f in fields:
+            inner = f.annotation.slice if _not_required(f.annotation) else f.annotation
+            conforms(value[f.target.id], inner, f"{where}[{f.target.id!r}]")
     else:
         kind, inner = annotation.value.id, annotation.slice
         if kind == "Optional":

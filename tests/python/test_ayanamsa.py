@@ -30,11 +30,11 @@ def signed(x):
     return (x + 180.0) % 360.0 - 180.0
 
 
-def offsets_from_lahiri(ayanamsa):
+def offsets_from_lahiri(ayanamsa, date=J2000_DATE):
     """The mode's ayanamsa minus Lahiri's, read at the Sun's and the Moon's next sign changes
-    after sunrise on 2000-01-01 in New Delhi."""
-    sun = core.sun_sign(*J2000_DATE, *NEW_DELHI, ayanamsa)["rasi"]
-    moon = core.moon_day(*J2000_DATE, *NEW_DELHI, ayanamsa)["rasi"]
+    after sunrise on the date (2000-01-01 by default) in New Delhi."""
+    sun = core.sun_sign(*date, *NEW_DELHI, ayanamsa)["rasi"]
+    moon = core.moon_day(*date, *NEW_DELHI, ayanamsa)["rasi"]
     out = []
     for body, rasi in ((core.PLANET_SUN, sun), (core.PLANET_MOON, moon)):
         jd, boundary = rasi["end_jd"], 30.0 * rasi["number"]
@@ -102,34 +102,36 @@ def run_all():
     return extras, own
 
 
-def test_threads_with_different_modes_at_once_get_their_own_values():
-    extras, own = run_all()
-    assert len(set(extras.values())) == len(AYANAMSAS)
-    start = threading.Barrier(len(AYANAMSAS) + 1)
+def at_once(work):
+    """The result of each of ``work``'s calls (name: function), all run at once on threads of
+    their own; the first error any of them raised is raised here."""
+    start = threading.Barrier(len(work))
     seen, errors = {}, []
 
-    def with_mode(a):
+    def run(name):
         try:
             start.wait()
-            seen[a] = [repr([core.day_extras(2024, 12, 28, 2025, 1, 3, *p, a) for p in (NEW_DELHI, SYDNEY)])
-                       for _ in range(3)]
-        except Exception as e:  # pragma: no cover - reported below
+            seen[name] = work[name]()
+        except Exception as e:  # pragma: no cover - raised below
             errors.append(e)
 
-    def the_almanacs_own():
-        try:
-            start.wait()
-            seen["own"] = [run_all()[1] for _ in range(3)]
-        except Exception as e:  # pragma: no cover - reported below
-            errors.append(e)
-
-    threads = [threading.Thread(target=with_mode, args=(a,)) for a in AYANAMSAS]
-    threads.append(threading.Thread(target=the_almanacs_own))
+    threads = [threading.Thread(target=run, args=(name,)) for name in work]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
-    assert not errors
+    if errors:
+        raise errors[0]
+    return seen
+
+
+def test_threads_with_different_modes_at_once_get_their_own_values():
+    extras, own = run_all()
+    assert len(set(extras.values())) == len(AYANAMSAS)
+    work = {a: lambda a=a: [repr([core.day_extras(2024, 12, 28, 2025, 1, 3, *p, a) for p in (NEW_DELHI, SYDNEY)])
+                            for _ in range(3)] for a in AYANAMSAS}
+    work["own"] = lambda: [run_all()[1] for _ in range(3)]
+    seen = at_once(work)
     for a in AYANAMSAS:
         assert seen[a] == [extras[a]] * 3, a
     assert seen["own"] == [own] * 3
@@ -147,15 +149,63 @@ def test_a_call_under_one_mode_leaves_nothing_for_the_next_call():
         assert core.day_extras(2025, 1, day, 2025, 1, day, *NEW_DELHI) == [lahiri[i]]
 
 
-def test_day_passes_the_choice_to_the_extras_and_keeps_the_limbs_lahiri():
+def test_day_passes_the_choice_to_the_extras():
     date = dt.date(2025, 4, 14)
     lahiri = almarind.day(date, DELHI, extras=True)
     raman = almarind.day(date, DELHI, extras=True, ayanamsa="raman")
     assert (lahiri.extras.tamil.day, raman.extras.tamil.day) == (1, 3)
     assert raman.extras.sun.rasi_until_jd == core.sun_sign(2025, 4, 14, *NEW_DELHI, "raman")["rasi"]["end_jd"]
-    assert (raman.tithi, raman.nakshatra, raman.yoga) == (lahiri.tithi, lahiri.nakshatra, lahiri.yoga)
-    assert almarind.day(date, DELHI, ayanamsa="raman") == almarind.day(date, DELHI)
     assert almarind.solar_date(date, DELHI, ayanamsa="raman") == raman.extras.tamil
+    assert almarind.day(date, DELHI, ayanamsa="lahiri") == almarind.day(date, DELHI)
+
+
+RANGE = (dt.date(2025, 3, 25), dt.date(2025, 4, 20))  # the Mesha sankranti and a new year within
+SYDNEY_PLACE = Place(-33.8688, 151.2093, 0.0, "Australia/Sydney", "Sydney")
+
+
+def residual(kind, jd, boundary, offset):
+    """How far the sidereal angle of a nakshatra or yoga boundary at ``jd`` lies from ``boundary``
+    (a multiple of 360/27) under a mode ``offset`` degrees from Lahiri: 0 at a crossing."""
+    moon = core.py_tropical_longitude(jd, core.PLANET_MOON)
+    ayanamsa = core.py_ayanamsa(jd) + offset
+    if kind == "nakshatra":
+        return signed(moon - ayanamsa - boundary)
+    return signed(core.py_tropical_longitude(jd, core.PLANET_SUN) + moon - 2.0 * ayanamsa - boundary)
+
+
+@pytest.mark.parametrize("ayanamsa", OTHERS)
+@pytest.mark.parametrize("place", [DELHI, SYDNEY_PLACE], ids=["new_delhi", "sydney"])
+def test_the_limbs_follow_the_chosen_ayanamsa(ayanamsa, place):
+    # Each nakshatra (yoga) span begins and ends where the sidereal Moon (the sum of the sidereal
+    # Sun and Moon) under the mode crosses its boundaries. Tithi and karana, from the tropical
+    # elongation, are Lahiri's to the bit, and so are the sunrises and the day tables. The offset
+    # is read amid the range: the true modes' (star-based) drift from Lahiri's by a few thousandths
+    # of a degree over weeks, well within the tolerance, while the smallest offset (True Chitra
+    # paksha, 0.016 degree) lies well outside it.
+    offset = offsets_from_lahiri(ayanamsa, (2025, 4, 7))[1]
+    lahiri, chosen = (almarind.days(*RANGE, place, ayanamsa=a) for a in ("lahiri", ayanamsa))
+    width = 360.0 / 27
+    for a, b in zip(lahiri, chosen):
+        assert (b.sun, b.tithis, b.karanas, b.windows, b.choghadiya) == (
+            a.sun, a.tithis, a.karanas, a.windows, a.choghadiya)
+        for kind, spans in (("nakshatra", b.nakshatras), ("yoga", b.yogas)):
+            assert spans[0] == getattr(b, kind) and spans[0].start_jd <= b.sun.sunrise_jd < spans[0].end_jd
+            for limb in spans:
+                for jd, boundary in ((limb.start_jd, limb.number - 1), (limb.end_jd, limb.number)):
+                    tolerance = 3e-3 if kind == "nakshatra" else 6e-3  # the yoga counts the ayanamsa twice
+                    assert residual(kind, jd, boundary * width, offset) == pytest.approx(0.0, abs=tolerance), (kind, jd)
+    # Every boundary moves (by a minute for True Chitra paksha, by hours for Raman).
+    assert all(b.nakshatra.end_jd != a.nakshatra.end_jd and b.yoga.end_jd != a.yoga.end_jd
+               for a, b in zip(lahiri, chosen))
+
+
+def test_threads_with_different_modes_get_their_own_days():
+    expected = {a: almarind.days(*RANGE, DELHI, extras=True, ayanamsa=a) for a in AYANAMSAS}
+    assert len({repr([(d.nakshatras, d.extras.sun) for d in v]) for v in expected.values()}) == len(AYANAMSAS)
+    seen = at_once({a: lambda a=a: [almarind.days(*RANGE, DELHI, extras=True, ayanamsa=a) for _ in range(2)]
+                    for a in AYANAMSAS})
+    for a in AYANAMSAS:
+        assert seen[a] == [expected[a]] * 2, a
 
 
 @pytest.mark.parametrize("call", [

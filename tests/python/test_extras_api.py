@@ -12,8 +12,8 @@ import almarind
 import almarind._core as core
 from almarind import CHENNAI, NEW_DELHI, NEW_YORK, Place
 from almarind.__main__ import main
-from almarind.extras import Extras, extras_from_raw
-from almarind.zones import jd_to_datetime, midnight_offset
+from almarind.extras import Extras, extras_for_dates, extras_from_raw
+from almarind.zones import jd_to_datetime, midnight_offset, transitions_for_dates
 from conftest import read_table
 
 SAN_FRANCISCO = Place(37.7749, -122.4194, 0.0, "America/Los_Angeles", "San Francisco")
@@ -22,6 +22,7 @@ KOCHI = Place(9.9312, 76.2673, 0.0, "Asia/Kolkata", "Kochi")
 KOLKATA = Place(22.5726, 88.3639, 9.0, "Asia/Kolkata", "Kolkata")
 BHUBANESWAR = Place(20.2961, 85.8245, 45.0, "Asia/Kolkata", "Bhubaneswar")
 LONGYEARBYEN = Place(78.2232, 15.6267, 0.0, "Arctic/Longyearbyen", "Longyearbyen")
+SANTIAGO = Place(-33.4489, -70.6693, 570.0, "America/Santiago", "Santiago")  # its clocks skip midnight
 PLACES = {"new_delhi": NEW_DELHI, "san_francisco": SAN_FRANCISCO, "sydney": SYDNEY,
           "chennai": CHENNAI, "kochi": KOCHI, "kolkata": KOLKATA, "bhubaneswar": BHUBANESWAR}
 
@@ -177,6 +178,48 @@ def test_a_range_of_engine_records_gives_the_same_typed_days():
     for i, r in enumerate(raw):
         d = start + dt.timedelta(days=i)
         assert extras_from_raw(d, place, r) == extras(d, place)
+
+
+RANGES_OVER_CHANGES = [
+    (NEW_YORK, "2026-03-05", "2026-03-11"), (NEW_YORK, "2026-10-29", "2026-11-04"),
+    (SANTIAGO, "2025-04-03", "2025-04-08"), (SANTIAGO, "2025-09-04", "2025-09-09"),
+    (LONGYEARBYEN, "2025-10-24", "2025-10-28"), (NEW_DELHI, "2025-01-01", "2025-02-15"),
+]
+
+
+@pytest.mark.parametrize("place, start, end", RANGES_OVER_CHANGES,
+                         ids=lambda v: v.name if isinstance(v, Place) else v)
+def test_the_days_extras_are_each_dates_own_through_the_clock_changes(place, start, end):
+    # days() computes the extras with the days in one native call; each date's equal the ones
+    # reckoned with the offset of its own midnight, as day_extras gives them.
+    start, end = dt.date.fromisoformat(start), dt.date.fromisoformat(end)
+    assert [d.extras for d in almarind.days(start, end, place, extras=True)] == extras_for_dates(start, end, place)
+    table = transitions_for_dates(start, end, place.zone)
+    args = (start.year, start.month, start.day, end.year, end.month, end.day,
+            place.latitude, place.longitude, place.altitude, table)
+    both = core.days(*args, extras=True)
+    # (repr: a polar day's NaN day length is not equal to itself)
+    assert repr([{k: v for k, v in d.items() if k != "extras"} for d in both]) == repr(core.days(*args))
+    for d in (start, end):
+        raw = both[(d - start).days]["extras"]
+        assert repr([raw]) == repr(core.day_extras(d.year, d.month, d.day, d.year, d.month, d.day, place.latitude,
+                                        place.longitude, place.altitude, midnight_offset(d, place.zone)))
+
+
+@pytest.mark.parametrize("place", [NEW_DELHI, SYDNEY], ids=["new_delhi", "sydney"])
+def test_varjyam_and_amrit_kalam_are_counted_in_the_days_own_nakshatra_spans(place):
+    # Each window begins a whole number of ghatikas (sixtieths of the span) into one of the
+    # nakshatra spans that the day lists from sunrise to the next sunrise, and lasts four.
+    for d in almarind.days(dt.date(2025, 5, 1), dt.date(2025, 5, 20), place, extras=True):
+        spans = {s.number: s for s in d.nakshatras}
+        m = d.extras.muhurtas
+        assert m.varjyam or m.amrit_kalam
+        for w in (*m.varjyam, *m.amrit_kalam):
+            span = spans[next(n for n, s in spans.items() if s.name == w.nakshatra)]
+            ghati = (span.end_jd - span.start_jd) / 60.0
+            offset = (w.start_jd - span.start_jd) / ghati
+            assert abs(offset - round(offset)) < 1e-6 and 10 <= round(offset) <= 56, (d.date, w)
+            assert (w.end_jd - w.start_jd) / ghati == pytest.approx(4.0, abs=1e-6)
 
 
 def test_not_asked_is_none_and_a_polar_day_is_strict_json():

@@ -125,6 +125,10 @@ def test_results_have_the_stubs_keys_and_types(name):
     conforms(getattr(core, name)(*SAMPLES[name]), STUB.functions[name].returns, name)
 
 
+def test_days_with_extras_have_the_stubs_keys_and_types():
+    conforms(core.days(*SAMPLES["days"], extras=True), STUB.functions["days"].returns, "days")
+
+
 def test_samples_reach_the_optional_parts_of_the_results():
     festivals = core.py_compute_festivals(FESTIVALS, 2024, *D)
     assert any(f["alternate"] is not None for f in festivals)

@@ -9,6 +9,28 @@
 
 namespace almarind {
 
+namespace {
+
+// The single-day functions' records of a date; the day periods from the date's DaySpans of the
+// call where there is one.
+DayExtras day_extras_of(const CivilDate& d, const Observer& observer, const DaySpans* day = nullptr) {
+    const auto [y, m, dd] = d;
+    DayExtras e;
+    e.date = d;
+    e.moon = compute_moon_day(CivilDate{y, m, dd}, observer);
+    e.sun = compute_sun_sign(CivilDate{y, m, dd}, observer);
+    e.samvat = compute_samvat(CivilDate{y, m, dd}, observer);
+    e.tamil = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Tamil);
+    e.malayalam = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Malayalam);
+    e.bengali = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Bengali);
+    e.odia = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Odia);
+    e.periods = day ? day_periods_in_day(CivilDate{y, m, dd}, observer, *day)
+                    : compute_day_periods(CivilDate{y, m, dd}, observer);
+    return e;
+}
+
+}  // namespace
+
 std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDate& end, const Observer& observer) {
     check_date_range_place(start, end, observer);
     ensure_initialised();
@@ -17,21 +39,21 @@ std::vector<DayExtras> compute_day_extras(const CivilDate& start, const CivilDat
     const double first = julday(start.year, start.month, start.day, 12.0);
     const double last = julday(end.year, end.month, end.day, 12.0);
     for (double noon = first; noon <= last + 0.25; noon += 1.0) {
-        const CivilDate d = revjul_date(noon);
-        const auto [y, m, dd] = d;
-        DayExtras e;
-        e.date = d;
-        e.moon = compute_moon_day(CivilDate{y, m, dd}, observer);
-        e.sun = compute_sun_sign(CivilDate{y, m, dd}, observer);
-        e.samvat = compute_samvat(CivilDate{y, m, dd}, observer);
-        e.tamil = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Tamil);
-        e.malayalam = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Malayalam);
-        e.bengali = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Bengali);
-        e.odia = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Odia);
-        e.periods = compute_day_periods(CivilDate{y, m, dd}, observer);
-        out.push_back(std::move(e));
+        out.push_back(day_extras_of(revjul_date(noon), observer));
     }
     return out;
+}
+
+DaysWithExtras compute_days_with_extras(const CivilDate& start, const CivilDate& end, const Observer& observer) {
+    CallScope scope;
+    DaysWithExtras r;
+    r.days = compute_days(start, end, observer);
+    r.extras.reserve(r.days.size());
+    for (const DaySpans& day : r.days) {
+        const Observer fixed{observer.place, CivilTime::fixed(observer.time.midnight_offset(day.date))};
+        r.extras.push_back(day_extras_of(day.date, fixed, &day));
+    }
+    return r;
 }
 
 }  // namespace almarind

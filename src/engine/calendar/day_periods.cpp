@@ -8,6 +8,7 @@
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
+#include "calendar/day_spans.hpp"
 #include "civil/observer.hpp"
 #include "civil/validate.hpp"
 #include "civil/weekday.hpp"
@@ -58,29 +59,34 @@ std::pair<double, double> nakshatra_span(double jd, std::uint32_t k) {
     return {*start, *end};
 }
 
+// The varjyam and amrit kalam of a nakshatra's span that overlap [from, to).
+void add_windows(double start, double end, std::uint32_t k, double from, double to, DayPeriods& r) {
+    const double ghati = (end - start) / 60.0;
+    const auto add = [&](std::vector<NakshatraWindow>& out, double g) {
+        const double s = start + g * ghati;
+        const double e = s + kWindowGhatis * ghati;
+        if (e > from && s < to) out.push_back({s, e, k + 1});
+    };
+    add(r.varjyam, kVarjyaGhati[k]);
+    add(r.amrit_kalam, kAmritaGhati[k]);
+}
+
+// Without two sunrises to bound the day: the spans in progress from `from` to `to`, each searched
+// around an instant within it.
 void nakshatra_windows(double from, double to, DayPeriods& r) {
     double jd = from;
     std::uint32_t k =
         static_cast<std::uint32_t>(std::floor(angle_at(Angle::SiderealMoon, from) / kNakshatraDegrees)) % 27;
     for (int guard = 0; guard < 4 && jd < to; ++guard) {
         const auto [start, end] = nakshatra_span(jd, k);
-        const double ghati = (end - start) / 60.0;
-        const auto add = [&](std::vector<NakshatraWindow>& out, double g) {
-            const double s = start + g * ghati;
-            const double e = s + kWindowGhatis * ghati;
-            if (e > from && s < to) out.push_back({s, e, k + 1});
-        };
-        add(r.varjyam, kVarjyaGhati[k]);
-        add(r.amrit_kalam, kAmritaGhati[k]);
+        add_windows(start, end, k, from, to, r);
         // The next nakshatra, evaluated just after this one's end.
         jd = end + 1.0 / 86400.0;
         k = (k + 1) % 27;
     }
 }
 
-}  // namespace
-
-DayPeriods compute_day_periods(const CivilDate& date, const Observer& observer) {
+DayPeriods periods(const CivilDate& date, const Observer& observer, const DaySpans* day) {
     check_date_place(date, observer);
     ensure_initialised();
     CallScope scope;
@@ -138,10 +144,32 @@ DayPeriods compute_day_periods(const CivilDate& date, const Observer& observer) 
             r.horas.push_back({s, e, kHoraOrder[(first + i) % 7], i + 1, is_day});
         }
     }
-    const double from = r.sunrise_jd != 0.0 ? r.sunrise_jd : m;
-    const double to = night_ok ? r.next_sunrise_jd : from + 1.0;
-    nakshatra_windows(from, to, r);
+    if (night_ok) {
+        // From sunrise to the next: the day's nakshatra spans as whole days list them (the call's
+        // own where it computed them for these sunrises).
+        const bool known = day != nullptr && day->limbs.sun.sunrise_jd == r.sunrise_jd &&
+                           day->next_sunrise_jd == r.next_sunrise_jd && !day->nakshatras.empty();
+        std::vector<LimbSpan> own;
+        const std::vector<LimbSpan>& spans =
+            known ? day->nakshatras : (own = nakshatra_spans(r.sunrise_jd, r.next_sunrise_jd));
+        for (const LimbSpan& s : spans) {
+            add_windows(s.start_jd, s.end_jd, s.number - 1, r.sunrise_jd, r.next_sunrise_jd, r);
+        }
+    } else {
+        const double from = r.sunrise_jd != 0.0 ? r.sunrise_jd : m;
+        nakshatra_windows(from, from + 1.0, r);
+    }
     return r;
+}
+
+}  // namespace
+
+DayPeriods compute_day_periods(const CivilDate& date, const Observer& observer) {
+    return periods(date, observer, nullptr);
+}
+
+DayPeriods day_periods_in_day(const CivilDate& date, const Observer& observer, const DaySpans& day) {
+    return periods(date, observer, &day);
 }
 
 }  // namespace almarind

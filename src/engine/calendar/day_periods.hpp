@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/day_spans.hpp"
 #include "calendar/time_window.hpp"
 #include "civil/civil_date.hpp"
 #include "civil/observer.hpp"
@@ -50,7 +51,11 @@ struct DayPeriods {
     std::vector<NakshatraWindow> amrit_kalam;
 };
 
-// The periods of one local date at a place. Validates its inputs. Starts the session.
+// The periods of one local date at a place. Validates its inputs. Starts the session. From
+// sunrise to the next sunrise, varjyam and amrit kalam are counted in the nakshatra spans that
+// compute_days lists for the date; day_periods_in_day takes them from the date's DaySpans of the
+// call (where its sunrises are the date's own), with the same result.
 DayPeriods compute_day_periods(const CivilDate& date, const Observer& observer);
+DayPeriods day_periods_in_day(const CivilDate& date, const Observer& observer, const DaySpans& day);
 
 }  // namespace almarind

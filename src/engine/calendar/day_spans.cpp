@@ -83,13 +83,18 @@ std::vector<LimbSpan> spans_between(const Circle& c, const Part& at, const Part&
 }
 
 Part tithi_part(const FiveLimbs& f) { return {f.tithi.number - 1, f.tithi.start_jd, f.tithi.end_jd}; }
-Part nakshatra_part(const FiveLimbs& f) { return {f.nakshatra.number - 1, f.nakshatra.start_jd, f.nakshatra.end_jd}; }
+Part part_of_nakshatra(const NakshatraLimb& n) { return {n.number - 1, n.start_jd, n.end_jd}; }
+Part nakshatra_part(const FiveLimbs& f) { return part_of_nakshatra(f.nakshatra); }
 Part yoga_part(const FiveLimbs& f) { return {f.yoga.number - 1, f.yoga.start_jd, f.yoga.end_jd}; }
 Part karana_part(const FiveLimbs& f) {
     return {half_tithi(f.tithi.number, f.karana.number), f.karana.start_jd, f.karana.end_jd};
 }
 
 }  // namespace
+
+std::vector<LimbSpan> nakshatra_spans(double from_jd, double to_jd) {
+    return spans_between(kNakshatra, part_of_nakshatra(nakshatra_at(from_jd)), part_of_nakshatra(nakshatra_at(to_jd)));
+}
 
 std::vector<DaySpans> compute_days(const CivilDate& start, const CivilDate& end, const Observer& observer) {
     check_date_range_place(start, end, observer);

@@ -39,6 +39,11 @@ struct DaySpans {
     std::vector<TimeWindow> choghadiya;
 };
 
+// The nakshatra spans of a day whose limbs are evaluated at from_jd and whose next day's are at
+// to_jd, as compute_days lists them: the nakshatra at from_jd, those between, the one at to_jd.
+// The session must be started.
+std::vector<LimbSpan> nakshatra_spans(double from_jd, double to_jd);
+
 // From the start date to the end date inclusive, in date order; empty when the end comes before
 // the start. Validates both dates (InvalidValue naming start_* or end_*), the place and the civil
 // time. Starts the session.

@@ -66,6 +66,24 @@ std::uint32_t karana_number(std::uint32_t h) {
     return kNagava;
 }
 
+NakshatraLimb nakshatra_at(double jd) {
+    // 13 degrees 20 minutes of the sidereal Moon, in four padas.
+    NakshatraLimb r;
+    const double m = angle_at(Angle::SiderealMoon, jd);
+    const std::uint32_t k = part_of(m, kNakshatraDegrees, 27, "nakshatra");
+    r.number = k + 1;
+    r.name = NAKSHATRA_NAMES[k];
+    r.lord = NAKSHATRA_LORDS[k];
+    // Rounding can put m a hair below the nakshatra's opening: that is still its first pada.
+    const double q = std::trunc((m - k * kNakshatraDegrees) / kPadaDegrees);
+    const std::uint32_t pada = q > 0.0 ? static_cast<std::uint32_t>(q) + 1 : 1;
+    r.pada = pada < 4 ? pada : 4;
+    const Bounds b = bounds(Angle::SiderealMoon, jd, k * kNakshatraDegrees, closing_target(k, kNakshatraDegrees));
+    r.start_jd = b.start_jd;
+    r.end_jd = b.end_jd;
+    return r;
+}
+
 FiveLimbs compute(std::uint32_t weekday, double jd) {
     ensure_initialised();
     FiveLimbs r;
@@ -91,21 +109,7 @@ FiveLimbs compute(std::uint32_t weekday, double jd) {
         r.tithi.end_jd = b.end_jd;
     }
 
-    // Nakshatra: 13 degrees 20 minutes of the sidereal Moon, in four padas.
-    {
-        const double m = angle_at(Angle::SiderealMoon, jd);
-        const std::uint32_t k = part_of(m, kNakshatraDegrees, 27, "nakshatra");
-        r.nakshatra.number = k + 1;
-        r.nakshatra.name = NAKSHATRA_NAMES[k];
-        r.nakshatra.lord = NAKSHATRA_LORDS[k];
-        // Rounding can put m a hair below the nakshatra's opening: that is still its first pada.
-        const double q = std::trunc((m - k * kNakshatraDegrees) / kPadaDegrees);
-        const std::uint32_t pada = q > 0.0 ? static_cast<std::uint32_t>(q) + 1 : 1;
-        r.nakshatra.pada = pada < 4 ? pada : 4;
-        const Bounds b = bounds(Angle::SiderealMoon, jd, k * kNakshatraDegrees, closing_target(k, kNakshatraDegrees));
-        r.nakshatra.start_jd = b.start_jd;
-        r.nakshatra.end_jd = b.end_jd;
-    }
+    r.nakshatra = nakshatra_at(jd);
 
     // Yoga: the sum of the sidereal Sun and Moon, in parts of a nakshatra's width.
     {

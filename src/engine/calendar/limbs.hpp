@@ -69,6 +69,9 @@ std::uint32_t karana_number(std::uint32_t h);
 // Starts the session. Never fails.
 FiveLimbs compute(std::uint32_t weekday, double jd);
 
+// The nakshatra of compute(weekday, jd), alone.
+NakshatraLimb nakshatra_at(double jd);
+
 // The moment at which the limbs of a civil day are evaluated: its sunrise, or 06:00 local civil
 // time (local midnight + 0.25 day) where the Sun does not rise (polar day or night).
 double limb_moment(const SunData& sun, double local_midnight);

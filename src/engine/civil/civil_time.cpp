@@ -19,6 +19,40 @@ double midnight_at_offset(const CivilDate& d, std::int32_t offset_seconds) {
     return q / 24.0 + jd0;
 }
 
+// A date's first instant under a table and the offset that reads it as 00:00 of the date.
+struct Midnight {
+    double jd;
+    std::int32_t offset_seconds;
+};
+
+Midnight table_midnight(const CivilTime& time, const CivilDate& date) {
+    const std::vector<CivilTime::Transition>& transitions = time.transitions();
+    // A candidate for each offset in force within two days of the date: the first whose offset is
+    // the one in force at it.
+    const double jd0 = julday(date.year, date.month, date.day, 0.0);
+    Midnight best{0.0, 0};
+    bool found = false;
+    for (const CivilTime::Transition& t : transitions) {
+        const double m = midnight_at_offset(date, t.offset_seconds);
+        if (std::fabs(m - jd0) > 2.0 || time.offset_at(m) != t.offset_seconds) continue;
+        if (!found || m < best.jd) best = {m, t.offset_seconds};
+        found = true;
+    }
+    if (found) return best;
+    // Midnight skipped: the change at which the local clock enters the date, read with the offset
+    // before it.
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+        const CivilTime::Transition& t = transitions[i];
+        if (std::fabs(t.from_jd_ut - jd0) > 2.0) continue;
+        const CivilDate d = time.local_date(t.from_jd_ut);
+        if (d.year == date.year && d.month == date.month && d.day == date.day) {
+            return {t.from_jd_ut, transitions[i == 0 ? 0 : i - 1].offset_seconds};
+        }
+    }
+    const std::int32_t offset = time.offset_at(jd0);
+    return {midnight_at_offset(date, offset), offset};
+}
+
 }  // namespace
 
 CivilTime CivilTime::fixed(std::int32_t offset_seconds) { return CivilTime(offset_seconds); }
@@ -50,25 +84,12 @@ std::int32_t CivilTime::offset_at(double jd_ut) const {
 
 double CivilTime::local_midnight(const CivilDate& date) const {
     if (transitions_.empty()) return midnight_at_offset(date, fixed_offset_);
-    // A candidate for each offset in force within two days of the date: the first whose offset is
-    // the one in force at it.
-    const double jd0 = julday(date.year, date.month, date.day, 0.0);
-    double best = 0.0;
-    bool found = false;
-    for (const Transition& t : transitions_) {
-        const double m = midnight_at_offset(date, t.offset_seconds);
-        if (std::fabs(m - jd0) > 2.0 || offset_at(m) != t.offset_seconds) continue;
-        if (!found || m < best) best = m;
-        found = true;
-    }
-    if (found) return best;
-    // Midnight skipped: the change at which the local clock enters the date.
-    for (const Transition& t : transitions_) {
-        if (std::fabs(t.from_jd_ut - jd0) > 2.0) continue;
-        const CivilDate d = local_date(t.from_jd_ut);
-        if (d.year == date.year && d.month == date.month && d.day == date.day) return t.from_jd_ut;
-    }
-    return midnight_at_offset(date, offset_at(jd0));
+    return table_midnight(*this, date).jd;
+}
+
+std::int32_t CivilTime::midnight_offset(const CivilDate& date) const {
+    if (transitions_.empty()) return fixed_offset_;
+    return table_midnight(*this, date).offset_seconds;
 }
 
 CivilDateTime CivilTime::local_datetime(double jd_ut) const {

@@ -41,6 +41,11 @@ public:
     // date (the change itself).
     double local_midnight(const CivilDate& date) const;
 
+    // The fixed offset whose midnight formula gives the date's first instant: the offset in force
+    // at local 00:00 (the earlier one where 00:00 comes twice), the offset before the change where
+    // a change skips midnight. A fixed offset's own.
+    std::int32_t midnight_offset(const CivilDate& date) const;
+
     // The local date-time of a UT instant: jd_to_datetime(jd + offset / 86400), the offset the one
     // in force at the instant.
     CivilDateTime local_datetime(double jd_ut) const;

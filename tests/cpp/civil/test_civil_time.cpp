@@ -72,6 +72,19 @@ TEST_F(Zone, MidnightsAroundTheChanges) {
     EXPECT_EQ(zone.local_midnight({2025, 10, 26}), julday(2025, 10, 26, 0.0) - 2.0 / 24.0);
 }
 
+// The fixed offset whose midnight formula gives each date's first instant.
+TEST_F(Zone, MidnightOffsetsAroundTheChanges) {
+    for (const CivilDate d : {CivilDate{2025, 1, 10}, CivilDate{2025, 3, 29}, CivilDate{2025, 3, 30},
+                              CivilDate{2025, 6, 1}, CivilDate{2025, 10, 26}, CivilDate{2025, 10, 27}}) {
+        const CivilTime fixed = CivilTime::fixed(zone.midnight_offset(d));
+        EXPECT_EQ(fixed.local_midnight(d), zone.local_midnight(d)) << d.month << "-" << d.day;
+    }
+    EXPECT_EQ(zone.midnight_offset({2025, 3, 30}), 3600);   // skipped: the offset before the change
+    EXPECT_EQ(zone.midnight_offset({2025, 10, 26}), 7200);  // read twice: the first reading's
+    EXPECT_EQ(zone.midnight_offset({2025, 10, 27}), 3600);
+    EXPECT_EQ(CivilTime::fixed(-18000).midnight_offset({2025, 10, 27}), -18000);
+}
+
 TEST_F(Zone, LocalClockOfAnInstant) {
     // Half a minute either side of the change (the clock read to the minute).
     const CivilDateTime before = zone.local_datetime(spring - 30.0 / 86400.0);
