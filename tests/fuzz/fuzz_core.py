@@ -25,6 +25,8 @@ SPECIAL_FLOATS = [math.nan, -math.nan, math.inf, -math.inf, 0.0, -0.0, 1e102, -1
 SPECIAL_INTS = [0, 1, -1, 12, 13, 31, 32, 2**31 - 1, -2**31, 2**31, 2**32 - 1, 2**32, 2**63 - 1, 2**64,
                 -2**63, 10**30, 1049, 900, 5000, -5000, 3003, -3000]
 WRONG_KINDS = [None, "6", "", "x" * 3, b"1", [1], {"a": 1}, (1,), 1.5j, True, object()]
+AYANAMSAS = ["lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley", "Lahiri", ""]
+SOLAR_CALENDARS = ["tamil", "malayalam", "bengali", "odia", "Tamil", "", 3, None]
 RULES = ["sankranti", "tithi_at_sunrise", "nakshatra_at_sunrise", "Sankranti", "", "lunar_day"]
 LABELS = {
     "priority": ["paraviddha", "puurvaviddha", "Paraviddha", "", "x"],
@@ -145,6 +147,9 @@ class Reader:
     def zoned_place(self):
         return [*self.place()[:3], self.zone_table()]
 
+    def ayanamsa(self):
+        return self.pick(AYANAMSAS) if self.byte() % 4 else self.text()
+
     def defs(self, one):
         n = self.byte() % 4
         items = [one() for _ in range(n)]
@@ -191,6 +196,17 @@ def calls(r):
         ("days", lambda: [*batch_range(r)[:6], *r.zoned_place()]),
         ("day_columns", lambda: [*r.place()[:3], r.integer(739000, 400), r.count(), r.zone_table(),
                                  r.integer(15, 16), observance_queries(r)]),
+        # The published day tables and the day extras (after the others, as above).
+        ("day_windows", lambda: [r.integer(3, 4), jd(), r.f64(12.0)]),
+        ("choghadiya", lambda: [r.integer(3, 4), jd(), jd(), r.f64(12.0)]),
+        ("moon_day", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
+        ("sun_sign", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
+        ("samvat", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
+        ("solar_date", lambda: [r.pick(SOLAR_CALENDARS), r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
+        ("day_periods", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
+        ("eclipses", lambda: [r.year(), *r.place()[:3]]),
+        ("day_extras", lambda: [*batch_range(r), r.ayanamsa()]),
+        ("days", lambda: [*batch_range(r)[:6], *r.zoned_place(), r.pick([True, False, 0, None, "x"]), r.ayanamsa()]),
     ]
 
 
@@ -234,7 +250,7 @@ def draw_call(data):
 
 def test_one_input(data):
     name, args = draw_call(data)
-    if name in ("py_compute_batch_range", "days") and long_batch(args):
+    if name in ("py_compute_batch_range", "days", "day_extras") and long_batch(args):
         return
     try:
         getattr(core, name)(*args)
