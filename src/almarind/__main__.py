@@ -164,8 +164,8 @@ def _ayanamsa_option(p: argparse.ArgumentParser, note: str) -> None:
     from almarind.extras import AYANAMSAS
 
     p.add_argument("--ayanamsa", choices=AYANAMSAS, metavar="NAME",
-                   help=f"the sidereal zero point of the extras{note}: {', '.join(AYANAMSAS)} "
-                        "(default: lahiri); the five limbs stay Lahiri")
+                   help=f"the sidereal zero point of the nakshatra, the yoga and the extras{note}: "
+                        f"{', '.join(AYANAMSAS)} (default: lahiri); tithi and karana do not depend on it")
 
 
 def _parser(prog: str) -> argparse.ArgumentParser:

@@ -145,8 +145,8 @@ def _extras_lines(e: Extras, d: _dt.date, ayanamsa: str = "lahiri") -> list[str]
         ("Solar dates", "; ".join(f"{s.calendar.capitalize()} {s.month} {s.day}{year(s)}"
                                  for s in (getattr(e, c) for c in CALENDARS)))]
     if ayanamsa != "lahiri":
-        rows.append(("Ayanamsa", f"{ayanamsa} for the lines above and the muhurtas; the limbs "
-                                 "stay Lahiri"))
+        rows.append(("Ayanamsa", f"{ayanamsa} for the nakshatra, the yoga, the lines above and the "
+                                 "muhurtas; tithi and karana do not depend on it"))
     return [f"  {label:<12} {value}" for label, value in rows] + [""]
 
 
