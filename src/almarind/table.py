@@ -232,4 +232,5 @@ def write_batches(source: Iterable[Any], schema: Any, path: str) -> None:
     full = schema.append(p.field("year", p.int16()))
     ds.write_dataset((with_year(p, b) for b in source), path, schema=full, format="parquet",
                      partitioning=ds.partitioning(p.schema([("year", p.int16())]), flavor="hive"),
-                     existing_data_behavior="delete_matching", max_rows_per_group=1 << 20)
+                     existing_data_behavior="delete_matching", min_rows_per_group=1 << 15,
+                     max_rows_per_group=1 << 20)
