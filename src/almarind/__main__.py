@@ -508,7 +508,7 @@ def _table_places(path: str) -> list[Place]:
 def _run_table(args: argparse.Namespace, _place: Place) -> str:
     from almarind._columns import schema
     from almarind.output.progress import progress
-    from almarind.table import batches, check_columns, tasks, write_batches
+    from almarind.table import batches, by_year, check_columns, tasks, write_batches
 
     places = _table_places(args.places)
     try:
@@ -519,7 +519,7 @@ def _run_table(args: argparse.Namespace, _place: Place) -> str:
         raise UsageError(str(e)) from None
     columns = check_columns(columns + ("date",))  # the partitions' year comes from the date
     if args.scheduler is None:
-        write_batches(progress(batches(work, columns, args.threads), len(work), "place-years"),
+        write_batches(progress(batches(by_year(work), columns, args.threads), len(work), "place-years"),
                       schema(columns), args.table_path)
     else:
         import pyarrow as pa

@@ -50,7 +50,7 @@ from almarind._dates import require_almanac_date
 from almarind.place import Place
 
 __all__ = ["table", "write_parquet", "COLUMNS", "tasks", "task_batch", "batches", "check_columns",
-           "write_batches"]
+           "by_year", "write_batches"]
 
 Progress = Callable[[int, int], Any]
 
@@ -184,8 +184,9 @@ def write_parquet(*args: Any, columns: Iterable[str] | None = None, threads: int
 
     ``write_parquet(table, path)`` writes a table of ``table()`` (it needs its ``date`` column);
     ``write_parquet(places, start, end, path, columns=None, threads=None, progress=None)``
-    computes and writes task by task, memory bounded by the tasks in flight. Partitions already
-    in ``path`` for the years written are replaced; other files are left alone.
+    computes and writes task by task, year by year, memory bounded by the tasks in flight and
+    one row group. Within a year the rows are the table's: places in order, dates ascending.
+    Partitions already in ``path`` for the years written are replaced; other files are left alone.
     """
     p = pa()
     if kwargs:
@@ -200,14 +201,18 @@ def write_parquet(*args: Any, columns: Iterable[str] | None = None, threads: int
             raise TypeError("write_parquet(table, path): columns, threads and progress apply "
                             "only when computing (places, start, end, path)")
         schema = data.schema
-        source: Iterable[Any] = data.to_batches()
+        # Year by year, each year's rows in the table's order.
+        import pyarrow.compute as pc
+
+        order = pc.sort_indices(pc.year(data.column("date")))
+        source: Iterable[Any] = data.take(order).to_batches(max_chunksize=_ROW_GROUP)
     elif len(args) == 4:
         places, start, end, path = args
         work, chosen = tasks(places, start, end, columns)
         if "date" not in chosen:
             chosen = check_columns(chosen + ("date",))
         schema = _columns.schema(chosen)
-        source = batches(work, chosen, threads, progress)
+        source = batches(by_year(work), chosen, threads, progress)
     else:
         raise TypeError("write_parquet: give (table, path) or (places, start, end, path)")
     if not isinstance(path, (str, os.PathLike)):
@@ -215,22 +220,68 @@ def write_parquet(*args: Any, columns: Iterable[str] | None = None, threads: int
     write_batches(source, schema, os.fspath(path))
 
 
-def with_year(p: Any, batch: Any) -> Any:
-    """The batch with a ``year`` column (int16) from its dates, for partitioning."""
-    import pyarrow.compute as pc
+# Rows gathered into one Parquet row group (about 8 MB of the widest table).
+_ROW_GROUP = 1 << 16
 
-    years = pc.cast(pc.year(batch.column("date")), p.int16())
-    return p.RecordBatch.from_arrays(batch.columns + [years], schema=batch.schema.append(
-        p.field("year", p.int16())))
+
+def by_year(work: Sequence[tuple[Place, _dt.date, _dt.date]]) -> list[tuple[Place, _dt.date, _dt.date]]:
+    """The tasks year by year (places in their order within a year), so that a writer by year
+    finishes one year's partition before it starts the next."""
+    return sorted(work, key=lambda task: task[1].year)
 
 
 def write_batches(source: Iterable[Any], schema: Any, path: str) -> None:
-    """Write record batches of ``schema`` (with a ``date`` column) under ``path`` by year."""
-    import pyarrow.dataset as ds
+    """Write record batches of ``schema`` (with a ``date`` column) under ``path`` by year: each
+    year a Hive partition ``year=YYYY`` (its files replaced where it exists), the rows of a batch
+    that hold one year in row groups of up to ``_ROW_GROUP`` rows. Memory holds one row group being
+    gathered: give the batches year by year (``by_year``); a year that comes back after another
+    gets a further file in its partition."""
+    import pyarrow.compute as pc
+    import pyarrow.parquet as pq
 
     p = pa()
-    full = schema.append(p.field("year", p.int16()))
-    ds.write_dataset((with_year(p, b) for b in source), path, schema=full, format="parquet",
-                     partitioning=ds.partitioning(p.schema([("year", p.int16())]), flavor="hive"),
-                     existing_data_behavior="delete_matching", min_rows_per_group=1 << 15,
-                     max_rows_per_group=1 << 20)
+    root = os.fspath(path)
+    files: dict[int, int] = {}  # year -> files written in its partition
+    writer: Any = None
+    year: int | None = None
+    gathered: list[Any] = []
+    rows = 0
+
+    def flush() -> None:
+        nonlocal rows
+        if gathered:
+            writer.write_table(p.Table.from_batches(gathered, schema), row_group_size=rows)
+            gathered.clear()
+            rows = 0
+
+    def start(y: int) -> Any:
+        folder = os.path.join(root, f"year={y}")
+        if y not in files:
+            if os.path.isdir(folder):
+                for name in os.listdir(folder):
+                    entry = os.path.join(folder, name)
+                    if os.path.isfile(entry):
+                        os.remove(entry)
+            os.makedirs(folder, exist_ok=True)
+            files[y] = 0
+        files[y] += 1
+        return pq.ParquetWriter(os.path.join(folder, f"part-{files[y] - 1}.parquet"), schema)
+
+    try:
+        for batch in source:
+            years = pc.year(batch.column("date"))
+            for y in sorted(set(years.to_pylist())):
+                part = batch if pc.all(pc.equal(years, y)).as_py() else batch.filter(pc.equal(years, y))
+                if y != year:
+                    flush()
+                    if writer is not None:
+                        writer.close()
+                    writer, year = start(y), y
+                gathered.append(part)
+                rows += part.num_rows
+                if rows >= _ROW_GROUP:
+                    flush()
+        flush()
+    finally:
+        if writer is not None:
+            writer.close()

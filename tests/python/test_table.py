@@ -179,6 +179,10 @@ def test_parquet_by_year_round_trips(tmp_path):
         assert sorted(p.name for p in (tmp_path / name).iterdir()) == ["year=2023", "year=2024"]
         back = pq.read_table(tmp_path / name)
         assert back.column("year").to_pylist() == [2023, 2023, 2023, 2023, 2024, 2024, 2024, 2024]
+        # Year by year, the places in their order within a year; each year one row group.
+        assert back.column("place").cast(pa.string()).to_pylist()[:4] == ["London", "London", "New Delhi", "New Delhi"]
+        files = sorted((tmp_path / name).glob("year=*/*.parquet"))
+        assert [pq.ParquetFile(f).metadata.num_row_groups for f in files] == [1, 1]
         key = pa.table({"place": back.column("place").cast(pa.string()), "date": back.column("date")})
         back = back.drop_columns("year").take(pc.sort_indices(key, [("place", "ascending"), ("date", "ascending")]))
         assert back.schema == t.schema and back.to_pylist() == t.to_pylist(), name
