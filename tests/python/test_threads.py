@@ -147,6 +147,9 @@ def test_a_later_thread_gets_lahiri(first):
 # A SIGINT handler that does not raise (even one that calls the module) leaves a call whole.
 SCRIPT = textwrap.dedent("""
     import json, os, signal, sys, threading, time
+    # Ctrl-C's handler, whatever the parent left: a job started in the background by a shell
+    # without job control inherits SIGINT ignored, and Python then installs no handler.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     import almarind._core as core
     P = (28.6139, 77.209, 216.0, 19800)
     LONG = {
