@@ -151,6 +151,15 @@ def test_threads_stream_tasks_in_order_with_progress():
     assert many.column("place").to_pylist() == ["London"] * 4 + ["New Delhi"] * 4 + ["Tromso"] * 4
 
 
+def test_observances_on_many_threads_equal_one_thread():
+    # Tasks share the zone tables and catalogue definitions; each resolves its own year natively.
+    places, first, last = [LONDON, NEW_DELHI, SYDNEY, HOUSTON], D(2024, 12, 1), D(2025, 1, 31)
+    cols = ["place", "date", "observances"]
+    many = almarind.table(places * 2, first, last, cols, threads=8)
+    assert many.equals(almarind.table(places * 2, first, last, cols, threads=1))
+    assert sum(map(len, many.column("observances").to_pylist())) > 100
+
+
 @pytest.mark.parametrize("args, kwargs, error, words", [
     (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"columns": ["tithi", "moon"]}, ValueError,
      "unknown column(s) 'moon'; valid: place, latitude"),
