@@ -2,8 +2,9 @@
 
 Printed for each place, measured in the same run (best of RUNS): a year of
 ``days(start, end, place)`` as it is, with ``extras=False`` (must cost nothing: ratio 1.00) and
-with ``extras=True`` (target: at most double, x2.00), the extras built on every day. Not a test:
-nothing here fails on a timing.
+with ``extras=True`` (target: at most double, x2.00): computed for every day in the native call,
+typed when first read; and the same with every day's extras read ("read"). Not a test: nothing
+here fails on a timing.
 """
 
 import datetime as dt
@@ -26,9 +27,10 @@ def main():
         plain = best(lambda: almarind.days(start, end, place))
         off = best(lambda: almarind.days(start, end, place, extras=False))
         on = best(lambda: almarind.days(start, end, place, extras=True))
+        read = best(lambda: [d.extras for d in almarind.days(start, end, place, extras=True)])
         print(f"  {place.name:10s} days() {plain:6.3f} s   extras=False {off:6.3f} s (x{off / plain:4.2f})   "
               f"extras=True {on:6.3f} s (x{on / plain:4.2f}, target x{TARGET:4.2f}: "
-              f"{'met' if on <= TARGET * plain else 'missed'})")
+              f"{'met' if on <= TARGET * plain else 'missed'})   read {read:6.3f} s (x{read / plain:4.2f})")
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ from typing import TYPE_CHECKING, Any, Callable, Literal, Mapping, Sequence
 
 from almarind._dates import WEEKDAY_NAMES, almanac_weekday, require_date
 from almarind.place import Place
-from almarind.zones import ZoneLike, jd_to_datetime, zone_of
+from almarind.zones import ZoneLike, datetime_of_jd, jd_to_datetime, zone_of
 
 if TYPE_CHECKING:
     from almarind.extras import Extras
@@ -72,10 +72,11 @@ def _require_kind(kind: str, kinds: tuple[str, ...]) -> None:
 
 
 def _instant(jd: float, tz: Any) -> _dt.datetime | None:
-    """An engine JD as an aware datetime; the engine marks a missing event with 0.0 (or NaN)."""
+    """An engine JD as an aware datetime in the zone; the engine marks a missing event with 0.0
+    (or NaN). A JD beyond the years 1..9999 is a ValueError, as in ``jd_to_datetime``."""
     if jd == 0.0 or not math.isfinite(jd):
         return None
-    return jd_to_datetime(jd, tz)
+    return datetime_of_jd(jd, tz if isinstance(tz, _dt.tzinfo) else zone_of(tz))
 
 
 def _clock(moment: _dt.datetime | None, day: _dt.date | None = None) -> str:

@@ -183,12 +183,16 @@ def jd_to_datetime(jd: float, zone: ZoneLike = _UTC) -> _dt.datetime:
     Rounded to the microsecond as ``py_jd_to_datetime`` rounds (once, on the UT time of day);
     a time that rounds up to 24:00 is the next date's midnight.
     """
-    value = _checked_jd(jd, "jd")
-    tz = zone_of(zone)
+    return datetime_of_jd(_checked_jd(jd, "jd"), zone_of(zone))
+
+
+def datetime_of_jd(jd: float, tz: tzinfo) -> _dt.datetime:
+    """``jd_to_datetime`` of a JD already known to be finite and within the years 1..9999 (UT),
+    in a tzinfo: the conversion alone, for the engine's instants."""
     try:
-        return _utc_of_jd(value).astimezone(tz)
+        return _utc_of_jd(jd).astimezone(tz)
     except OverflowError:
-        raise ValueError(f"jd: {value!r} lies outside the years 1..9999 in that zone") from None
+        raise ValueError(f"jd: {jd!r} lies outside the years 1..9999 in that zone") from None
 
 
 def datetime_to_jd(moment: _dt.datetime) -> float:
