@@ -241,6 +241,7 @@ def write_batches(source: Iterable[Any], schema: Any, path: str) -> None:
 
     p = pa()
     root = os.fspath(path)
+    os.makedirs(root, exist_ok=True)
     files: dict[int, int] = {}  # year -> files written in its partition
     writer: Any = None
     year: int | None = None
