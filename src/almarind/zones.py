@@ -140,7 +140,8 @@ def transitions_for_dates(first: _dt.date, last: _dt.date, zone: ZoneLike,
                           margin_days: int = 3) -> list[tuple[float, int]]:
     """The civil-time table covering the civil dates ``first`` to ``last`` and ``margin_days`` around.
 
-    The margin holds the limbs that began before the first sunrise or end after the last one.
+    The margin holds the limbs that began before the first sunrise or end after the last one;
+    it stops a day inside the years 1..9999.
     """
     first = require_date(first, "first")
     last = require_date(last, "last")
@@ -148,8 +149,11 @@ def transitions_for_dates(first: _dt.date, last: _dt.date, zone: ZoneLike,
         raise ValueError(f"last: {last.isoformat()} lies before first {first.isoformat()}")
     if isinstance(margin_days, bool) or not isinstance(margin_days, int) or margin_days < 0:
         raise ValueError(f"margin_days: expected a whole number of days >= 0, got {margin_days!r}")
-    start = (first.toordinal() - margin_days) + _ORDINAL_JD
-    end = (last.toordinal() + 1 + margin_days) + _ORDINAL_JD
+    # The margin stops a day inside the years datetime represents (so that every local clock
+    # reading of the table, in any offset, is a datetime): the first pair's offset holds before
+    # it, as before any table.
+    start = max((first.toordinal() - margin_days) + _ORDINAL_JD, _MIN_JD + 1.0)
+    end = min((last.toordinal() + 1 + margin_days) + _ORDINAL_JD, _MAX_JD - 1.0)
     return transitions(start, end, zone)
 
 

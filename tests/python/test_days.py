@@ -11,6 +11,7 @@ from almarind import _core as core
 from almarind import zones
 from almarind.extras import day_extras
 from almarind.place import Place
+from almarind._dates import FIRST_DATE, LAST_DATE
 
 HOUSTON, LONDON, NEW_DELHI = almarind.HOUSTON, almarind.LONDON, almarind.NEW_DELHI
 KIRITIMATI = Place(1.8721, -157.4278, 0.0, "Pacific/Kiritimati", "Kiritimati")
@@ -211,3 +212,15 @@ def test_inputs_are_checked_by_name(call, error, text):
     with pytest.raises(error) as raised:
         call()
     assert text in str(raised.value)
+
+
+@pytest.mark.parametrize("date", [FIRST_DATE, LAST_DATE])
+@pytest.mark.parametrize("place", [
+    Place(29.76, -95.37, 13.0, "America/Chicago", "Houston"),   # local mean time -5:50:36 in year 1
+    Place(1.87, -157.4, 0.0, "Pacific/Kiritimati", "Kiritimati"),  # +14:00 in 3000
+], ids=["houston", "kiritimati"])
+def test_the_first_and_last_dates_compute_in_any_zone(date, place):
+    # The zone table's margin must stop where local clock readings are still datetimes.
+    d = almarind.day(date, place, extras=True)
+    assert d.date == date and d.sun.sunrise is not None and d.sun.sunrise.date() == date
+    assert d.extras is not None and d.extras.tamil.day >= 1
