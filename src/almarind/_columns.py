@@ -13,9 +13,9 @@ as ``py_compute_almarind`` at that offset; and in the same call it resolves the 
 observances of the task's year (and of the year before, for a task that starts on its first
 days). Python wraps each buffer with ``pa.Array.from_buffers`` (no copy, no work per row); the
 names are dictionary columns (int8 codes, ``number - 1``) over the fixed tables of
-``_core.name_tables()`` (``NAMES``), the same in every task. The observance list (``list<string>``) maps the engine's festivals and ekadashis to
-catalogue ids as ``observances()`` does (``observances.observance_days``): a few hundred records
-per task, no work per row.
+``_core.name_tables()`` (``NAMES``), the same in every task. The observance list
+(``list<string>``) maps the engine's festivals and ekadashis to catalogue ids as ``observances()``
+does (``observances.observance_days``): a few hundred records per task, no work per row.
 
 Native entry point
 ------------------
