@@ -76,7 +76,7 @@ def _instant(jd: float, tz: Any) -> _dt.datetime | None:
     (or NaN). A JD beyond the years 1..9999 is a ValueError, as in ``jd_to_datetime``."""
     if jd == 0.0 or not math.isfinite(jd):
         return None
-    return datetime_of_jd(jd, tz if isinstance(tz, _dt.tzinfo) else zone_of(tz))
+    return datetime_of_jd(jd, zone_of(tz))
 
 
 def _clock(moment: _dt.datetime | None, day: _dt.date | None = None) -> str:

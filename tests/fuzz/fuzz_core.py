@@ -192,8 +192,8 @@ def calls(r):
         ("shraddha", lambda: [r.year(), r.month(), r.day(), r.year(), *r.zoned_place()]),
         ("shraddha_timeline", lambda: [r.year(), r.month(), r.day(), *r.zoned_place(), r.count(), r.count(), r.count()]),
         ("sun_data", lambda: [r.year(), r.month(), r.day(), *r.zoned_place()]),
-        # Whole days and table columns (after the others, as above).
-        ("days", lambda: [*batch_range(r)[:6], *r.zoned_place()]),
+        # Whole days (with their extras and ayanamsa) and table columns (after the others, as above).
+        ("days", lambda: [*batch_range(r)[:6], *r.zoned_place(), r.pick([True, False, 0, None, "x"]), r.ayanamsa()]),
         ("day_columns", lambda: [*r.place()[:3], r.integer(739000, 400), r.count(), r.zone_table(),
                                  r.integer(15, 16), observance_queries(r)]),
         # The published day tables and the day extras (after the others, as above).
@@ -206,7 +206,6 @@ def calls(r):
         ("day_periods", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
         ("eclipses", lambda: [r.year(), *r.place()[:3]]),
         ("day_extras", lambda: [*batch_range(r), r.ayanamsa()]),
-        ("days", lambda: [*batch_range(r)[:6], *r.zoned_place(), r.pick([True, False, 0, None, "x"]), r.ayanamsa()]),
     ]
 
 
