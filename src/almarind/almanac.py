@@ -24,7 +24,7 @@ from typing import TYPE_CHECKING, Any, Callable, Literal
 
 from almarind import _core
 from almarind._dates import WEEKDAY_NAMES, require_almanac_date
-from almarind.extras import _extras_of_days, _require_ayanamsa, extras_from_raw
+from almarind.extras import _require_ayanamsa, extras_from_raw
 from almarind.place import Place
 from almarind.results import (
     _CHOGHADIYA_QUALITY,
@@ -196,8 +196,7 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     one = _dt.timedelta(days=1)
     if not extras:
         return [build.day(start + i * one, raw) for i, raw in enumerate(raws)]
-    return [build.day(start + i * one, raw, e)
-            for i, (raw, e) in enumerate(zip(raws, _extras_of_days(start, place, raws, table, ayanamsa)))]
+    return [build.day(start + i * one, raw, raw["extras"]) for i, raw in enumerate(raws)]
 
 
 def day(date: _dt.date, place: Place, *, extras: bool = False, ayanamsa: str = "lahiri") -> Day:

@@ -5,8 +5,9 @@ Typed like the other results (frozen dataclasses, aware datetimes in the place's
 JSON-ready, a readable ``str()``), built from the native module's day extras:
 
 - Moonrise and moonset: the centre of the Moon's disc on the geometric horizon without refraction,
-  the convention of the almanac's sunrise, with the Moon's latitude and parallax; None on a date
-  without a rising (setting) before the next local midnight, about one date a lunation.
+  the convention of the almanac's sunrise, with the Moon's latitude and parallax (the roots of the
+  Swiss Ephemeris's topocentric altitude); None on a date without a rising (setting) before the
+  next date's local midnight, about one date a lunation.
 - Rasis are sidereal at the date's sunrise (06:00 local where the Sun does not rise), Lahiri
   unless ``ayanamsa`` names another of ``AYANAMSAS`` for the call: "raman", "krishnamurti",
   "true_chitra" (True Chitra paksha), "pushya" (True Pushya paksha) or "fagan_bradley", the Swiss
@@ -34,7 +35,7 @@ from almarind import _core
 from almarind._dates import FIRST_DATE, LAST_DATE, require_almanac_date
 from almarind.place import Place
 from almarind.results import _clock, _instant, _Result
-from almarind.zones import _ORDINAL_JD, midnight_offset
+from almarind.zones import midnight_offset
 
 __all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora", "Extras",
            "Eclipse", "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "extras_for_dates", "day_extras", "solar_date",
@@ -287,10 +288,10 @@ class Extras(_Result):
 
 
 def extras_from_raw(date: _dt.date, place: Place, raw: Mapping[str, Any]) -> Extras:
-    """The typed extras of one day of ``day_extras`` (or the single-day functions' records under
-    the same keys), with times in the place's zone. A moonrise or moonset that the engine found
-    within 24 hours of a midnight but that falls on the next date by the zone's clock (on the day
-    the clocks go forward) is left to that date."""
+    """The typed extras of one day of ``days(..., extras=True)`` or ``day_extras`` (or the
+    single-day functions' records under the same keys), with times in the place's zone. A
+    moonrise or moonset that a fixed-offset call found within 24 hours of a midnight but that falls
+    on the next date by the zone's clock (on the day the clocks go forward) is left to that date."""
     tz = place.zone
     moon = Moon.from_raw(raw["moon"], tz)
     if moon.moonrise is not None and moon.moonrise.date() != date:
@@ -327,32 +328,6 @@ def _with_later_moon(date: _dt.date, place: Place, raw: Mapping[str, Any], later
     moon: Mapping[str, Any] = _core.moon_day(date.year, date.month, date.day, *_place_args(place), later, ayanamsa)
     return dict(raw, moon={key: raw["moon"][key] if raw["moon"][key] is not None else moon[key]
                            for key in raw["moon"]})
-
-
-def _clocks_back_dates(table: Sequence[tuple[float, int]]) -> set[_dt.date]:
-    """The dates of a zone's table of (UT JD, offset) on which the clocks may go back: the local
-    date of each change to a smaller offset, read with the offset before it, and the date before."""
-    out = set()
-    for (_, before), (jd, off) in zip(table, table[1:]):
-        if off < before:
-            day = _dt.date.fromordinal(int(jd + before / 86_400.0 - _ORDINAL_JD))
-            out |= {day - _dt.timedelta(days=1), day}
-    return out
-
-
-def _extras_of_days(start: _dt.date, place: Place, raws: Sequence[Mapping[str, Any]],
-                   table: Sequence[tuple[float, int]], ayanamsa: str) -> list[Mapping[str, Any]]:
-    """The extras records of the native ``days(..., extras=True)`` under the zone's ``table``, a
-    moonrise or moonset on the days the clocks go back looked for as ``extras_for_dates`` does."""
-    out = [raw["extras"] for raw in raws]
-    for date in _clocks_back_dates(table):
-        i = (date - start).days
-        if 0 <= i < len(out):
-            offset = midnight_offset(date, place.zone)
-            later = midnight_offset(date + _dt.timedelta(days=1), place.zone)
-            if later < offset:
-                out[i] = _with_later_moon(date, place, out[i], later, ayanamsa)
-    return out
 
 
 def extras_for_dates(start: _dt.date, end: _dt.date, place: Place, ayanamsa: str = "lahiri") -> list[Extras]:

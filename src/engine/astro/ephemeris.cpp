@@ -245,6 +245,34 @@ BodyPosition calc_body(double jd_ut, std::int32_t body) {
                                   [&] { return calc_body_uncached(jd_ut, body); });
 }
 
+EquatorialPlace moon_equatorial(double jd_ut) {
+    double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    char serr[256];
+    std::memset(serr, 0, sizeof serr);
+    cancellation_point();
+    ++t_evaluations;
+    if (swe_calc_ut(jd_ut, SE_MOON, SEFLG_MOSEPH | SEFLG_EQUATORIAL, out, serr) < 0) library_failed_at(jd_ut);
+    return {out[0], out[1], out[2]};
+}
+
+double moon_topocentric_altitude(double jd_ut, const Place& place) {
+    double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    char serr[256];
+    std::memset(serr, 0, sizeof serr);
+    cancellation_point();  // before the observer is set: the check may run code that sets another
+    ++t_evaluations;
+    swe_set_topo(place.longitude, place.latitude, place.altitude);
+    if (swe_calc_ut(jd_ut, SE_MOON, SEFLG_MOSEPH | SEFLG_EQUATORIAL | SEFLG_TOPOCTR, out, serr) < 0) {
+        library_failed_at(jd_ut);
+    }
+    double geopos[3] = {place.longitude, place.latitude, place.altitude};
+    double horizontal[3] = {0.0, 0.0, 0.0};
+    swe_azalt(jd_ut, SE_EQU2HOR, geopos, 0.0, 0.0, out, horizontal);
+    return horizontal[1];
+}
+
+double sidereal_time(double jd_ut) { return swe_sidtime(jd_ut) * 15.0; }
+
 double ayanamsa(double jd_ut) {
     return memoised<AyanamsaMemo>(bits_key(jd_ut, 0.0, 0.0, 0.0, static_cast<std::int64_t>(t_ayanamsa)),
                                   [&] { return swe_get_ayanamsa_ut(jd_ut); });

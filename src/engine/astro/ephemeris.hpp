@@ -13,6 +13,7 @@
 
 #include "civil/civil_date.hpp"
 #include "civil/julian.hpp"
+#include "civil/place.hpp"
 #include "support/errors.hpp"
 #include "support/memo.hpp"
 
@@ -148,6 +149,23 @@ struct BodyPosition {
     double speed = 0.0;
 };
 BodyPosition calc_body(double jd_ut, std::int32_t body);
+
+// The Moon's apparent place on the true equator of date at jd_ut, geocentric: right ascension and
+// declination in degrees, distance in AU (swe_calc_ut, SEFLG_MOSEPH | SEFLG_EQUATORIAL).
+struct EquatorialPlace {
+    double right_ascension = 0.0;
+    double declination = 0.0;
+    double distance = 0.0;
+};
+EquatorialPlace moon_equatorial(double jd_ut);
+
+// The true altitude (no refraction) of the Moon's centre seen from `place` at jd_ut, degrees: the
+// library's topocentric place (SEFLG_TOPOCTR, the observer on its ellipsoid) turned to the
+// horizon by swe_azalt.
+double moon_topocentric_altitude(double jd_ut, const Place& place);
+
+// The library's apparent sidereal time at Greenwich (swe_sidtime), degrees in [0, 360).
+double sidereal_time(double jd_ut);
 
 // The library's ayanamsa of the thread's mode (Lahiri outside an AyanamsaScope) at jd_ut, degrees,
 // not normalised.

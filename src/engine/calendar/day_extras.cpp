@@ -12,12 +12,14 @@ namespace almarind {
 namespace {
 
 // The single-day functions' records of a date; the day periods from the date's DaySpans of the
-// call where there is one.
-DayExtras day_extras_of(const CivilDate& d, const Observer& observer, const DaySpans* day = nullptr) {
+// call where there is one. The Moon's events run to the next date's midnight by `zone_observer`'s
+// clock where `observer` keeps the date's offset fixed.
+DayExtras day_extras_of(const CivilDate& d, const Observer& observer, const DaySpans* day = nullptr,
+                        const Observer* zone_observer = nullptr) {
     const auto [y, m, dd] = d;
     DayExtras e;
     e.date = d;
-    e.moon = compute_moon_day(CivilDate{y, m, dd}, observer);
+    e.moon = compute_moon_day(CivilDate{y, m, dd}, zone_observer ? *zone_observer : observer);
     e.sun = compute_sun_sign(CivilDate{y, m, dd}, observer);
     e.samvat = compute_samvat(CivilDate{y, m, dd}, observer);
     e.tamil = compute_solar_date(CivilDate{y, m, dd}, observer, SolarCalendar::Tamil);
@@ -51,7 +53,7 @@ DaysWithExtras compute_days_with_extras(const CivilDate& start, const CivilDate&
     r.extras.reserve(r.days.size());
     for (const DaySpans& day : r.days) {
         const Observer fixed{observer.place, CivilTime::fixed(observer.time.midnight_offset(day.date))};
-        r.extras.push_back(day_extras_of(day.date, fixed, &day));
+        r.extras.push_back(day_extras_of(day.date, fixed, &day, &observer));
     }
     return r;
 }

@@ -1,15 +1,14 @@
 #include "calendar/moon.hpp"
 
 #include <cmath>
-#include <cstring>
-
-#include <swephexp.h>
 
 #include "astro/ephemeris.hpp"
+#include "astro/moon_horizon.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
 #include "calendar/limbs.hpp"
 #include "civil/civil_date.hpp"
+#include "civil/julian.hpp"
 #include "civil/observer.hpp"
 #include "civil/validate.hpp"
 #include "support/errors.hpp"
@@ -19,35 +18,26 @@ namespace almarind {
 
 namespace {
 
-double moon_event_after(double jd_start, const Place& place, std::int32_t rsmi) {
-    double geopos[3] = {place.longitude, place.latitude, place.altitude};
-    double tret[10] = {0.0};
-    char serr[256];
-    std::memset(serr, 0, sizeof serr);
-    const std::int32_t flag = SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;
-    if (swe_rise_trans(jd_start, SE_MOON, nullptr, SEFLG_MOSEPH, rsmi | flag, geopos, 0.0, 0.0, tret, serr) != 0) {
-        return 0.0;  // circumpolar (-2) or a failure (-1): no event
-    }
-    return tret[0];
+// The Moon's events in the local date: from its midnight to the next date's (23 or 25 hours on
+// the days the clocks change).
+MoonHorizonEvents date_events(const CivilDate& date, const Observer& observer) {
+    const double m = observer.time.local_midnight(date);
+    const CivilDate next = revjul_date(julday(date.year, date.month, date.day, 12.0) + 1.0);
+    return moon_horizon_events(m, observer.time.local_midnight(next), observer.place);
 }
-
-double within_date(double jd, double local_midnight) { return jd > 0.0 && jd < local_midnight + 1.0 ? jd : 0.0; }
 
 }  // namespace
 
-double date_moonrise(const CivilDate& date, const Observer& observer) {
-    const double m = observer.time.local_midnight(date);
-    return within_date(moon_event_after(m, observer.place, SE_CALC_RISE), m);
-}
+double date_moonrise(const CivilDate& date, const Observer& observer) { return date_events(date, observer).rise_jd; }
 
 MoonDay compute_moon_day(const CivilDate& date, const Observer& observer) {
     check_date_place(date, observer);
     ensure_initialised();
     CallScope scope;
-    const double m = observer.time.local_midnight(date);
+    const MoonHorizonEvents events = date_events(date, observer);
     MoonDay r;
-    r.moonrise_jd = date_moonrise(date, observer);
-    r.moonset_jd = within_date(moon_event_after(m, observer.place, SE_CALC_SET), m);
+    r.moonrise_jd = events.rise_jd;
+    r.moonset_jd = events.set_jd;
     r.moment_jd = date_limb_moment(date, observer);
     const double lon = angle_at(Angle::SiderealMoon, r.moment_jd);
     const auto k = static_cast<std::uint32_t>(std::floor(lon / 30.0)) % 12;

@@ -1,9 +1,9 @@
 // Moonrise, moonset and the Moon's rasi of a local date.
 //
 // Rising and setting follow the convention of the almanac's sunrise: the centre of the disc on the
-// geometric horizon without refraction (SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION), Moshier
-// ephemeris. Unlike the Sun's Hindu rising, the Moon keeps its ecliptic latitude and its parallax
-// (up to five degrees and one degree: dropping them would move the event by tens of minutes).
+// geometric horizon without refraction, Moshier ephemeris (found by astro/moon_horizon on the
+// library's topocentric positions). Unlike the Sun's Hindu rising, the Moon keeps its ecliptic latitude and its
+// parallax (up to five degrees and one degree: dropping them would move the event by tens of minutes).
 #pragma once
 
 #include <cstdint>
@@ -21,12 +21,13 @@ struct MoonDay {
 };
 
 // The moonrise of the local date (UT), by the rule above: 0.0 when the Moon does not rise before
-// the next local midnight. Inputs are not validated; the session must be started.
+// the next date's local midnight. Inputs are not validated; the session must be started.
 double date_moonrise(const CivilDate& date, const Observer& observer);
 
 // The Moon of one local date at a place (lat, lng degrees; alt metres; offset seconds east).
-// A moonrise (moonset) is the first one after local midnight when it comes before the next local
-// midnight. Validates its inputs (InvalidValue naming the argument). Starts the session.
+// A moonrise (moonset) is the first one after local midnight when it comes before the next date's
+// local midnight (23 or 25 hours later on the days the clocks change). Validates its inputs
+// (InvalidValue naming the argument). Starts the session.
 MoonDay compute_moon_day(const CivilDate& date, const Observer& observer);
 
 }  // namespace almarind

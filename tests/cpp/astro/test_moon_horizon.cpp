@@ -1,0 +1,79 @@
+// Moonrise and moonset lie on the roots of the library's topocentric altitude of the Moon, and
+// agree with the library's own rise search (swe_rise_trans, centre of the disc, no refraction)
+// within that search's tolerance, at low, middle and polar latitudes, for a whole year.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include <swephexp.h>
+
+#include "astro/ephemeris.hpp"
+#include "astro/moon_horizon.hpp"
+#include "civil/julian.hpp"
+#include "helpers.hpp"
+
+namespace almarind {
+namespace {
+
+using test::Site;
+
+constexpr Site kPlaces[] = {
+    {"New Delhi", 28.6139, 77.2090, 216.0, 19800}, {"Singapore", 1.3521, 103.8198, 15.0, 28800},
+    {"Sydney", -33.8688, 151.2093, 0.0, 36000},    {"San Francisco", 37.7749, -122.4194, 0.0, -28800},
+    {"Reykjavik", 64.1466, -21.9426, 0.0, 0},      {"Tromso", 69.6492, 18.9553, 0.0, 3600}};
+
+// The library's rise search from `start`: its first event, 0.0 where none comes before `end`.
+double library_event(double start, double end, const Place& p, bool rising) {
+    double geopos[3] = {p.longitude, p.latitude, p.altitude};
+    double tret[10] = {0.0};
+    char serr[256];
+    std::memset(serr, 0, sizeof serr);
+    const std::int32_t rsmi = (rising ? SE_CALC_RISE : SE_CALC_SET) | SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION;
+    if (swe_rise_trans(start, SE_MOON, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr) != 0) return 0.0;
+    return tret[0] < end ? tret[0] : 0.0;
+}
+
+TEST(MoonHorizon, AgreesWithTheLibrarysRiseSearchForAYear) {
+    ensure_initialised();
+    for (const Site& s : kPlaces) {
+        const Place p{s.lat, s.lng, s.alt};
+        double worst = 0.0;
+        int events = 0;
+        for (int d = 0; d < 365; ++d) {
+            const double start = julday(2025, 1, 1, 0.0) + d - s.offset / 86400.0;
+            const MoonHorizonEvents got = moon_horizon_events(start, start + 1.0, p);
+            for (const auto& [ours, rising] : {std::pair{got.rise_jd, true}, std::pair{got.set_jd, false}}) {
+                const double want = library_event(start, start + 1.0, p, rising);
+                ASSERT_EQ(ours == 0.0, want == 0.0) << s.name << " day " << d << (rising ? " rise" : " set");
+                if (want == 0.0) continue;
+                ++events;
+                worst = std::max(worst, std::fabs(ours - want) * 86400.0);
+                // On the root of the library's altitude: a thousandth of an arc second is under
+                // a millisecond of the Moon's motion across the horizon at these latitudes.
+                EXPECT_LT(std::fabs(moon_topocentric_altitude(ours, p)) * 3600.0, 1e-3) << s.name << " day " << d;
+            }
+        }
+        // The library's search stops within about 0.05 s of its root.
+        EXPECT_LT(worst, 0.1) << s.name;
+        EXPECT_GT(events, 300) << s.name;  // 705 at low latitudes; fewer in the polar summer and winter
+    }
+}
+
+TEST(MoonHorizon, TheWindowDecidesWhichEventsCount) {
+    ensure_initialised();
+    const Place p{28.6139, 77.2090, 216.0};
+    const double start = julday(2025, 3, 1, 0.0) - 19800 / 86400.0;
+    const MoonHorizonEvents day = moon_horizon_events(start, start + 1.0, p);
+    ASSERT_GT(day.rise_jd, 0.0);
+    // A window ending just before the rise has none; one starting just after finds the next.
+    EXPECT_EQ(moon_horizon_events(start, day.rise_jd, p).rise_jd, 0.0);
+    const double next = moon_horizon_events(day.rise_jd + 1e-6, day.rise_jd + 1.5, p).rise_jd;
+    EXPECT_GT(next - day.rise_jd, 1.0);  // the Moon rises about 50 minutes later each day
+    EXPECT_LT(next - day.rise_jd, 1.1);
+    // A wider window finds the same event.
+    EXPECT_NEAR(moon_horizon_events(start - 0.1, start + 1.2, p).rise_jd, day.rise_jd, 1e-9);
+}
+
+}  // namespace
+}  // namespace almarind
