@@ -239,8 +239,8 @@ int main() {
                              .seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "days (one call)", whole, whole / batch_s);
     // Whole days with every extra in one call, and the part of it that the Moon's risings and
-    // settings take on their own (730 of the library's rise searches, five topocentric positions
-    // of the Moon each): the sunrises and positions of the days are shared, those are not.
+    // settings take on their own (two geocentric places of the Moon a day for the model, one
+    // topocentric one an event): the sunrises and positions of the days are shared, those are not.
     const double with_extras =
         measure(
             [] {
