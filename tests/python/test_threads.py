@@ -72,7 +72,11 @@ def calls():
         ("shraddha", (2030, 11, 4, 2040, *place, zone)),
         ("shraddha_timeline", (2039, 10, 1, *place, zone, 3, 2, 2)),
         ("sun_data", (2040, 3, 11, *place, zone)),
+        ("days", (2040, 3, 1, 2040, 3, 20, *place, zone, True)),
     ]
+    # Moonrise and moonset set the library's observer before each topocentric position.
+    for place, year in ((NEW_DELHI, 2025), (REYKJAVIK, 2003), (SYDNEY, 2040)):
+        out.append(("moon_day", (year, 1, 20, *place)))
     return out
 
 
@@ -84,7 +88,7 @@ def run(call):
 def test_the_calls_cover_every_function():
     names = {name for name, _ in calls()} | {"py_init", "py_close"}
     zoned = {"festivals", "ekadashis", "vrats", "shraddha", "shraddha_timeline", "sun_data"}
-    assert names == {n for n in core.__all__ if n.startswith("py_")} | zoned
+    assert names == {n for n in core.__all__ if n.startswith("py_")} | zoned | {"days", "moon_day"}
 
 
 def test_eight_threads_match_the_main_thread_including_after_a_close():
