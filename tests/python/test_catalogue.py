@@ -13,7 +13,7 @@ from almarind.catalogue import EXTENSIONS, LUNAR_MONTHS, NEAREST_BASE, load_cata
 from conftest import CHENNAI, KOCHI, NEW_DELHI, read_table, ymd
 
 PLACES = {"New Delhi": NEW_DELHI, "Kolkata": (22.5726, 88.3639, 0.0, 19800), "Chennai": CHENNAI,
-          "Thiruvananthapuram": (8.5241, 76.9366, 10.0, 19800)}
+          "Thiruvananthapuram": (8.5241, 76.9366, 10.0, 19800), "Bhubaneswar": (20.2961, 85.8245, 45.0, 19800)}
 
 
 @pytest.fixture(scope="module")

@@ -16,7 +16,8 @@ from test_catalogue import published_cases  # the table's rows, marked where a r
 KOLKATA = Place(22.5726, 88.3639, 0.0, "Asia/Kolkata", "Kolkata")
 CHICAGO = Place(41.8781, -87.6298, 181.0, "America/Chicago", "Chicago")
 PLACES = {"New Delhi": NEW_DELHI, "Kolkata": KOLKATA, "Chennai": CHENNAI,
-          "Thiruvananthapuram": Place(8.5241, 76.9366, 10.0, "Asia/Kolkata", "Thiruvananthapuram")}
+          "Thiruvananthapuram": Place(8.5241, 76.9366, 10.0, "Asia/Kolkata", "Thiruvananthapuram"),
+          "Bhubaneswar": Place(20.2961, 85.8245, 45.0, "Asia/Kolkata", "Bhubaneswar")}
 
 
 @lru_cache(maxsize=None)
