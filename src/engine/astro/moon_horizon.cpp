@@ -22,7 +22,8 @@ constexpr double kMargin = 1.0 / 1440.0;   // days: events this close outside th
 constexpr double kModelPad = 0.01;         // days of nodes beyond the sampled span, for the slope
 constexpr double kRootTolerance = 1.0e-9;  // days (0.1 ms)
 constexpr double kSlopeStep = 1.0e-4;      // days, for the model's slope at a root
-constexpr double kMaxStep = 1.0e-3;        // days: a longer Newton step (a graze) keeps the model's root
+constexpr double kMaxStep = 1.0e-3;        // days: a longer Newton step (a graze) keeps the last point
+constexpr int kNewtonSteps = 4;
 constexpr double kRad = std::numbers::pi / 180.0;
 // The library's Earth (its EARTH_RADIUS in metres and EARTH_OBLATENESS) and its AU in metres.
 constexpr double kEarthRadius = 6378136.6;
@@ -153,11 +154,20 @@ double model_extremum(const AltitudeModel& h, double a, double b, bool above) {
     return f1 < f2 ? x1 : x2;
 }
 
-// One Newton step from the model's root on the library's altitude, with the model's slope.
+// Newton steps from the model's root on the library's altitude, with the model's slope: one
+// where the step's remaining error, about |h'' / (2 h')| step^2, is within the tolerance (nearly
+// always); more where the Moon grazes the horizon and its altitude turns.
 double refined(const AltitudeModel& h, double t, const Place& place) {
-    const double slope = (h(t + kSlopeStep) - h(t - kSlopeStep)) / (2.0 * kSlopeStep);
-    const double step = moon_topocentric_altitude(t, place) / slope;
-    return std::fabs(step) <= kMaxStep ? t - step : t;
+    for (int i = 0; i < kNewtonSteps; ++i) {
+        const double before = h(t - kSlopeStep), at = h(t), after = h(t + kSlopeStep);
+        const double slope = (after - before) / (2.0 * kSlopeStep);
+        const double curvature = (after - 2.0 * at + before) / (kSlopeStep * kSlopeStep);
+        const double step = moon_topocentric_altitude(t, place) / slope;
+        if (!(std::fabs(step) <= kMaxStep)) return t;
+        t -= step;
+        if (std::fabs(curvature / (2.0 * slope)) * step * step <= kRootTolerance) return t;
+    }
+    return t;
 }
 
 }  // namespace

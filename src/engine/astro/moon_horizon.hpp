@@ -13,7 +13,8 @@
 // 2. the model sampled every half hour: a change of sign brackets an event; where two samples lie
 //    close enough to the horizon for the altitude's curvature (at most (2 pi)^2 rad/day^2) to let
 //    it touch the horizon between them, the extremum between them is looked for too;
-// 3. the model's root, then one Newton step on the library's own altitude.
+// 3. the model's root, then a Newton step on the library's own altitude (more where the Moon
+//    grazes the horizon).
 // The result lies within a millisecond of the root of the library's altitude, and as close to
 // swe_rise_trans (SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION) as that search's own tolerance of a
 // few hundredths of a second (tests/cpp/astro/test_moon_horizon.cpp).

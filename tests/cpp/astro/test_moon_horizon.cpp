@@ -54,10 +54,29 @@ TEST(MoonHorizon, AgreesWithTheLibrarysRiseSearchForAYear) {
                 EXPECT_LT(std::fabs(moon_topocentric_altitude(ours, p)) * 3600.0, 1e-3) << s.name << " day " << d;
             }
         }
-        // The library's search stops within about 0.05 s of its root.
+        // The library's search stops within about 0.05 s of its root (0.01 s beyond 60 degrees).
         EXPECT_LT(worst, 0.1) << s.name;
         EXPECT_GT(events, 300) << s.name;  // 705 at low latitudes; fewer in the polar summer and winter
     }
+}
+
+TEST(MoonHorizon, AShortUpperPassageAtSixtyDegreesHasItsOwnRiseAndSet) {
+    // 60 N 15 E, the day from 23:00 UT on 2024-08-15: the Moon is up for about two and a half
+    // hours, from about 20:10 to 22:47 UT. (The library's fast search, which it uses up to 60
+    // degrees, answers the set with the rise's instant here.)
+    ensure_initialised();
+    const Place p{60.0, 15.0, 0.0};
+    const double start = julday(2024, 8, 15, 23.0);
+    const MoonHorizonEvents e = moon_horizon_events(start, start + 1.0, p);
+    EXPECT_NEAR((e.rise_jd - start) * 24.0, 20.17, 0.05);
+    EXPECT_NEAR((e.set_jd - start) * 24.0, 22.78, 0.05);
+    for (double t : {e.rise_jd, e.set_jd}) {
+        EXPECT_LT(std::fabs(moon_topocentric_altitude(t, p)) * 3600.0, 1e-3);
+        // Up between the two, down an hour before and after.
+        EXPECT_GT(moon_topocentric_altitude((e.rise_jd + e.set_jd) / 2.0, p), 0.0);
+    }
+    EXPECT_LT(moon_topocentric_altitude(e.rise_jd - 1.0 / 24.0, p), 0.0);
+    EXPECT_LT(moon_topocentric_altitude(e.set_jd + 1.0 / 24.0, p), 0.0);
 }
 
 TEST(MoonHorizon, TheWindowDecidesWhichEventsCount) {
