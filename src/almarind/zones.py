@@ -38,10 +38,10 @@ _MAX_JD = 5_373_484.499                    # 9999-12-31 23:58 UT
 
 def zone_of(zone: ZoneLike) -> tzinfo:
     """The tzinfo of a Place, of an IANA zone name, or the tzinfo itself."""
-    if isinstance(zone, Place):
-        return zone.zone
     if isinstance(zone, tzinfo):
         return zone
+    if isinstance(zone, Place):
+        return zone.zone
     if isinstance(zone, str):
         return load_zone(zone, "zone")
     raise TypeError(f"zone: expected a Place, an IANA zone name or a tzinfo, got {type(zone).__name__}")
@@ -59,7 +59,7 @@ def _utc_of_jd(jd: float) -> _dt.datetime:
     whole = math.floor(micros)
     if micros - whole >= 0.5:
         whole += 1
-    return _EPOCH + timedelta(days=day - _EPOCH_DAY, microseconds=whole)
+    return _EPOCH + timedelta(0, 0, (day - _EPOCH_DAY) * _US_PER_DAY + whole)
 
 
 def _jd_of_change(seconds: int) -> float:
