@@ -196,13 +196,21 @@ JdRange find_ephemeris_range() {
     return {covered_edge(kJ2000, -kFar), covered_edge(kJ2000, kFar)};
 }
 
-BodyPosition calc_body_uncached(double jd_ut, std::int32_t body) {
-    double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+// One swe_calc_ut into `out`: the cancellation point first, then the count, the library's
+// observer set to `topo` where given (after the check, whose code may set another), and a failed
+// call to library_failed_at.
+void library_calc(double jd_ut, std::int32_t body, std::int32_t flags, double (&out)[6], const Place* topo = nullptr) {
     char serr[256];
     std::memset(serr, 0, sizeof serr);
     cancellation_point();
     ++t_evaluations;
-    if (swe_calc_ut(jd_ut, body, kCalcFlags, out, serr) < 0) library_failed_at(jd_ut);
+    if (topo) swe_set_topo(topo->longitude, topo->latitude, topo->altitude);
+    if (swe_calc_ut(jd_ut, body, flags, out, serr) < 0) library_failed_at(jd_ut);
+}
+
+BodyPosition calc_body_uncached(double jd_ut, std::int32_t body) {
+    double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    library_calc(jd_ut, body, kCalcFlags, out);
     return {out[0], out[3]};
 }
 
@@ -247,24 +255,13 @@ BodyPosition calc_body(double jd_ut, std::int32_t body) {
 
 EquatorialPlace moon_equatorial(double jd_ut) {
     double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    char serr[256];
-    std::memset(serr, 0, sizeof serr);
-    cancellation_point();
-    ++t_evaluations;
-    if (swe_calc_ut(jd_ut, SE_MOON, SEFLG_MOSEPH | SEFLG_EQUATORIAL, out, serr) < 0) library_failed_at(jd_ut);
+    library_calc(jd_ut, SE_MOON, SEFLG_MOSEPH | SEFLG_EQUATORIAL, out);
     return {out[0], out[1], out[2]};
 }
 
 double moon_topocentric_altitude(double jd_ut, const Place& place) {
     double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    char serr[256];
-    std::memset(serr, 0, sizeof serr);
-    cancellation_point();  // before the observer is set: the check may run code that sets another
-    ++t_evaluations;
-    swe_set_topo(place.longitude, place.latitude, place.altitude);
-    if (swe_calc_ut(jd_ut, SE_MOON, SEFLG_MOSEPH | SEFLG_EQUATORIAL | SEFLG_TOPOCTR, out, serr) < 0) {
-        library_failed_at(jd_ut);
-    }
+    library_calc(jd_ut, SE_MOON, SEFLG_MOSEPH | SEFLG_EQUATORIAL | SEFLG_TOPOCTR, out, &place);
     double geopos[3] = {place.longitude, place.latitude, place.altitude};
     double horizontal[3] = {0.0, 0.0, 0.0};
     swe_azalt(jd_ut, SE_EQU2HOR, geopos, 0.0, 0.0, out, horizontal);
