@@ -27,7 +27,6 @@ JSON-ready, a readable ``str()``), built from the native module's day extras:
 from __future__ import annotations
 
 import datetime as _dt
-import math
 import numbers
 from dataclasses import dataclass
 from typing import Any, Literal, Mapping, Sequence
@@ -36,7 +35,7 @@ from almarind import _core
 from almarind._dates import FIRST_DATE, LAST_DATE, require_almanac_date
 from almarind.place import Place
 from almarind.results import _clock, _instant, _Result
-from almarind.zones import datetime_of_jd, midnight_offset, zone_of
+from almarind.zones import midnight_offset, zone_of
 
 __all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora", "Extras",
            "Eclipse", "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "extras_for_dates", "day_extras", "solar_date",
@@ -58,9 +57,10 @@ PeriodKind = Literal["brahma_muhurta", "durmuhurtam", "varjyam", "amrit_kalam", 
 
 def _certain(jd: float, tz: Any, field: str) -> _dt.datetime:
     """An instant the engine always gives (never the 0.0 or NaN of a missing event)."""
-    if jd == 0.0 or not math.isfinite(jd):
+    moment = _instant(jd, tz)
+    if moment is None:
         raise ValueError(f"{field}: the engine gave no instant ({jd!r})")
-    return datetime_of_jd(jd, zone_of(tz))
+    return moment
 
 
 def _moment(jd: float | None, tz: Any) -> _dt.datetime | None:
