@@ -22,8 +22,7 @@ namespace {
 // the days the clocks change).
 MoonHorizonEvents date_events(const CivilDate& date, const Observer& observer) {
     const double m = observer.time.local_midnight(date);
-    const CivilDate next = revjul_date(julday(date.year, date.month, date.day, 12.0) + 1.0);
-    return moon_horizon_events(m, observer.time.local_midnight(next), observer.place);
+    return moon_horizon_events(m, observer.time.local_midnight(date_after(date, 1)), observer.place);
 }
 
 }  // namespace

@@ -69,6 +69,10 @@ CivilDate revjul_date(double jd) {
     return {y, static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(d)};
 }
 
+CivilDate date_after(const CivilDate& date, std::int32_t days) {
+    return revjul_date(julday(date.year, date.month, date.day, 12.0) + days);
+}
+
 CivilDate date_of(const CivilDateTime& t) { return {t.year, t.month, t.day}; }
 
 std::string shortest_text(double v) {

@@ -25,6 +25,10 @@ CivilDateTime jd_to_datetime(double jd);
 // The calendar date (year, month, day) that swe_revjul gives for jd, ignoring the time of day.
 CivilDate revjul_date(double jd);
 
+// The civil date `days` calendar days after `date` (before it when negative), counted from its
+// noon, clear of any rounding at midnight.
+CivilDate date_after(const CivilDate& date, std::int32_t days);
+
 // The date of a date-time.
 CivilDate date_of(const CivilDateTime& t);
 

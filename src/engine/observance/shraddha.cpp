@@ -14,6 +14,7 @@
 #include "calendar/lunar_month.hpp"
 #include "calendar/names.hpp"
 #include "civil/civil_date.hpp"
+#include "civil/julian.hpp"
 #include "civil/observer.hpp"
 #include "civil/weekday.hpp"
 #include "observance/festival.hpp"
@@ -57,12 +58,6 @@ std::optional<LunarMonth> month_containing(double jd, std::int32_t year) {
         }
     }
     return std::nullopt;
-}
-
-// The civil date `days` calendar days after the given one (counted from its noon, clear of any
-// rounding at midnight).
-CivilDate date_after(std::int32_t year, std::uint32_t month, std::uint32_t day, int days) {
-    return revjul_date(julday(year, month, day, 12.0) + days);
 }
 
 // The moment the day's limbs are read: its sunrise, or 06:00 local where the Sun does not rise.
@@ -154,7 +149,7 @@ double rite_sunrise(double from, bool from_midnight, int first, int last, std::u
     }
     const CivilDate c0 = observer.time.local_date(from + first);
     const auto sunrise_of_day = [&](int n) {
-        const CivilDate c = date_after(c0.year, c0.month, c0.day, n);
+        const CivilDate c = date_after(c0, n);
         return local_day(c, observer).sunrise_jd;
     };
     for (int n = 0; n <= last - first + 1; ++n) {
@@ -270,7 +265,7 @@ ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observe
 
     // The third, tenth and thirteenth days, the day of death counted as the first.
     const auto day_count = [&](int days) {
-        const CivilDate c = date_after(death.year, death.month, death.day, days);
+        const CivilDate c = date_after(death, days);
         return format_date(c.year, c.month, c.day);
     };
     t.teesra = day_count(2);
