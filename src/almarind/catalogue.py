@@ -34,7 +34,7 @@ the bright half, the next month for the dark half.
 
 The rule extensions beyond the three priorities and ten kaalas (:data:`EXTENSIONS`, listed per
 entry in :attr:`Observance.extensions`; the engine's rules, with their sources, are in its
-observance/festival.cpp): priority "kaala_vyapti" (the day whose kaala the tithi pervades, the
+observance/festival_choice.cpp): priority "kaala_vyapti" (the day whose kaala the tithi pervades, the
 greater share when it touches both, the pairing of tithis when it fills both), rule or month_rule
 "tithi_at_moonrise" (the day whose moonrise the tithi holds, the earlier when both),
 ``avoid_bhadra = true`` with a vyapti priority (only the tithi outside Bhadra, the Vishti karana,

@@ -36,7 +36,7 @@ struct Kaala {
 };
 
 // Which of two candidate days a festival prefers. KaalaVyapti: the day whose kaala the tithi
-// prevails in, measured, with the customary tie rule (observance/festival.cpp).
+// prevails in, measured, with the customary tie rule (observance/festival_choice.cpp).
 struct Priority {
     enum Member : std::uint8_t { Paraviddha, Puurvaviddha, Vyapti, KaalaVyapti };
     constexpr Priority(Member m = Paraviddha) : member(m) {}

@@ -1,0 +1,268 @@
+// The choice between two days for a tithi festival: the candidate day (the tithi prevails at its
+// sunrise, udaya tithi) and the day before it (the tithi begins during it), by the definition's
+// priority: paraviddha (the udaya tithi), puurvaviddha (the day the tithi begins), vyapti (the day
+// whose kaala the tithi touches) and kaala vyapti (the day whose kaala it pervades more, measured),
+// with Bhadra avoided where the rite forbids it. Sources: Nirnayasindhu, pariccheda 1 (the choice
+// between two days, yugma pairs), as the Dharmasindhu repeats it; the kaalas of the day as
+// observance/kaala divides it.
+#include "observance/festival_rules.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "astro/ephemeris.hpp"
+#include "astro/search.hpp"
+#include "astro/sun.hpp"
+#include "calendar/local_day.hpp"
+#include "calendar/lunar_month.hpp"
+#include "calendar/moon.hpp"
+#include "calendar/names.hpp"
+#include "calendar/sankranti.hpp"
+#include "civil/civil_date.hpp"
+#include "civil/observer.hpp"
+#include "observance/tithi.hpp"
+#include "support/errors.hpp"
+
+namespace almarind::festival_rules {
+
+namespace {
+
+// The first sunset after local noon of the date.
+double sunset_of(const CivilDate& d, const Observer& observer) {
+    return sunset_after(observer.time.local_midnight(d) + 0.5, observer.place);
+}
+
+// The day before the candidate and the sunsets of both: the frame of every two-day decision.
+struct TwoDays {
+    LocalSunrise l;  // the previous date's sunrise, L; its date Dp
+    CivilDate dp;
+    double nx;  // the sunrise of the date after Dc
+    double w;   // the sunsets of Dp and Dc
+    double x;
+};
+
+TwoDays two_days(double m, const CivilDate& dc, const Observer& observer) {
+    TwoDays d;
+    d.l = previous_day_sunrise(m, observer);
+    d.dp = date_of(d.l.local);
+    d.nx = next_day_sunrise(m, observer).jd;
+    d.w = sunset_of(d.dp, observer);
+    d.x = sunset_of(dc, observer);
+    return d;
+}
+
+}  // namespace
+
+void decide_by_cover(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
+                     Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer);
+
+void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
+                Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer) {
+    const double m = c.sunrise;
+    const CivilDate dc = date_of(c.local);
+    const std::string lead = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + ")";
+
+    switch (priority) {
+        case Priority::Paraviddha:
+            set_day(o, m, dc, t);
+            o.reasoning = c.base;
+            o.priority_applied = "paraviddha";
+            o.kaala_applied = "";
+            return;
+
+        case Priority::Puurvaviddha: {
+            const LocalSunrise l = previous_day_sunrise(m, observer);
+            const CivilDate dp = date_of(l.local);
+            const std::uint32_t tp = tithi_at_jd(l.jd);
+            set_day(o, l.jd, dp, tp);
+            o.reasoning = lead + " begins during " + format_date(dp) + " (tithi at its sunrise: " + tithi_label(tp) +
+                          "). Puurvaviddha rule: observe on the day the tithi begins, not the day it prevails "
+                          "at sunrise. Paraviddha alternate would be " +
+                          format_date(dc) + ".";
+            o.priority_applied = "puurvaviddha";
+            o.kaala_applied = "";
+            o.alternate = alternate_of(c.base, "paraviddha", m, dc);
+            return;
+        }
+
+        case Priority::KaalaVyapti:
+            decide_by_cover(o, c, t, month_name, priority, kaala, avoid_bhadra, observer);
+            return;
+
+        case Priority::Vyapti: {
+            if (avoid_bhadra) {
+                decide_by_cover(o, c, t, month_name, priority, kaala, avoid_bhadra, observer);
+                return;
+            }
+            const TwoDays days = two_days(m, dc, observer);
+            const LocalSunrise& l = days.l;
+            const CivilDate& dp = days.dp;
+            // The previous day's night ends at the candidate sunrise.
+            const KaalaWindow pw = kaala_window(kaala, l.jd, days.w, m);
+            const KaalaWindow cw = kaala_window(kaala, m, days.x, days.nx);
+            const bool prev = tithi_present_in_window(t, pw.start, pw.end);
+            const bool cand = tithi_present_in_window(t, cw.start, cw.end);
+            const std::string k(kaala_label(kaala));
+            o.priority_applied = "vyapti";
+            o.kaala_applied = kaala_label(kaala);
+            if (prev && !cand) {
+                set_day(o, l.jd, dp, tithi_at_jd(l.jd));
+                o.reasoning = lead + " is present during the " + k + " kaala on " + format_date(dp) +
+                              " but NOT during that kaala on " + format_date(dc) +
+                              ". Vyapti rule: observe on the earlier day. Paraviddha alternate (udayatithi rule): " +
+                              format_date(dc) + ".";
+                o.alternate = alternate_of(c.base, "paraviddha", m, dc);
+            } else {
+                set_day(o, m, dc, t);
+                o.reasoning = lead + " is present during the " + k + " kaala on " + format_date(dc) +
+                              ". Vyapti rule: later day (paraviddha) observed per paraviddha fallback.";
+                if (prev) {
+                    o.alternate = alternate_of("Earlier day also has " + k +
+                                                   " vyapti; some traditions prefer the earlier day "
+                                                   "(puurvaviddha) when both qualify.",
+                                               "puurvaviddha", l.jd, dp);
+                }
+            }
+            return;
+        }
+    }
+    throw Panic("festival '" + o.festival_id + "': priority number " + std::to_string(static_cast<int>(priority)) +
+                " is outside 0..3");
+}
+
+// ---- measured kaala rules: kaala_vyapti, avoiding Bhadra ---------------------------------------
+//
+// The rules of the Nirnayasindhu (pariccheda 1, on the choice between two days) as the
+// Dharmasindhu repeats them:
+// - A tithi is kept on the day whose kaala it pervades (vyapti). When it touches the kaala of one
+//   day only, that day. When it touches both unequally (vaishamya), the day it pervades more, as a
+//   share of each day's kaala. When it fills the kaala of both days (samya), the pairing of tithis
+//   decides (yugma: "yugmagni kritabhutani shanmunyor vasurandhrayoh, rudrena dvadashi yukta
+//   chaturdashyatha purnima, pratipadyapyamavasya"): Dvitiya, Chaturthi, Shashthi, Ashtami,
+//   Ekadashi, Shukla Chaturdashi and Amavasya are kept joined with the tithi after them, on the
+//   later day; every other tithi joined with the one before it, on the earlier day (Krishna
+//   Chaturdashi with Trayodashi, as Shivaratri is kept). When it touches neither, the day at whose
+//   sunrise it prevails. (Plain vyapti keeps its own rule: the later day whenever both touch.)
+// - Bhadra: "bhadrayam dve na kartavye shravani phalguni tatha" (neither Shravani, the rakhi, nor
+//   Phalguni, the Holika fire, in Bhadra). With avoid_bhadra only the part of the tithi outside
+//   Vishti counts. When it lies in the kaala of neither day, the same choice is made on the half of
+//   the day that holds the kaala: the night (sunset to the next sunrise) for pradosha and nishita,
+//   the daytime for the other kaalas; the rite is then done after Bhadra ends, that night or that
+//   day. When Bhadra covers it there as well, the kaala rule without Bhadra gives the day (the rite
+//   falls in Bhadra's tail, its puchha; the mukha and puchha are not computed further).
+
+enum class Pick { Earlier, Later, Neither };
+
+// Within a second of the whole kaala counts as filling it.
+constexpr double kFullTolerance = 1.0 / 86400.0;
+
+bool tie_takes_later(std::uint32_t t) {
+    if (t == 14 || t == 30) return true;  // Shukla Chaturdashi with Purnima, Amavasya with Pratipada
+    const std::uint32_t n = t > 15 ? t - 15 : t;
+    return n == 2 || n == 4 || n == 6 || n == 8 || n == 11;
+}
+
+struct Cover {
+    double earlier;  // days of the earlier day's window the tithi covers
+    double later;
+    double earlier_len;  // the windows' lengths
+    double later_len;
+};
+
+Pick pick_by_cover(const Cover& c, Priority priority, std::uint32_t t) {
+    if (c.earlier <= 0.0 && c.later <= 0.0) return Pick::Neither;
+    if (c.later <= 0.0) return Pick::Earlier;
+    if (c.earlier <= 0.0) return Pick::Later;
+    if (priority != Priority::KaalaVyapti) return Pick::Later;  // plain vyapti: the later day
+    const bool full_e = c.earlier >= c.earlier_len - kFullTolerance;
+    const bool full_l = c.later >= c.later_len - kFullTolerance;
+    if (full_e && full_l) return tie_takes_later(t) ? Pick::Later : Pick::Earlier;
+    const double share_e = c.earlier / c.earlier_len;
+    const double share_l = c.later / c.later_len;
+    if (share_e == share_l) return tie_takes_later(t) ? Pick::Later : Pick::Earlier;
+    return share_e > share_l ? Pick::Earlier : Pick::Later;
+}
+
+std::string minutes_text(double days) {
+    return std::to_string(static_cast<long long>(std::llround(days * 1440.0))) + " min";
+}
+
+// The measured decision between the candidate day and the day before it (see above).
+void decide_by_cover(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
+                     Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer) {
+    const double m = c.sunrise;
+    const CivilDate dc = date_of(c.local);
+    const TwoDays days = two_days(m, dc, observer);
+    const LocalSunrise& l = days.l;
+    const CivilDate& dp = days.dp;
+    const double nx = days.nx;
+    const double w = days.w;
+    const double x = days.x;
+    const KaalaWindow pw = kaala_window(kaala, l.jd, w, m);
+    const KaalaWindow cw = kaala_window(kaala, m, x, nx);
+    const std::string k(kaala_label(kaala));
+    const bool at_night = kaala == Kaala::Pradosha || kaala == Kaala::Nishita;
+    const KaalaWindow ph = at_night ? KaalaWindow{w, m} : KaalaWindow{l.jd, w};
+    const KaalaWindow ch = at_night ? KaalaWindow{x, nx} : KaalaWindow{m, x};
+
+    const auto measure = [&](ElongationArc arc, KaalaWindow a, KaalaWindow b) {
+        return Cover{arc_cover(arc, a.start, a.end), arc_cover(arc, b.start, b.end), a.end - a.start, b.end - b.start};
+    };
+    const std::string lead = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + ")";
+    const auto held = [&](const Cover& cv, const std::string& what) {
+        return " holds " + minutes_text(cv.earlier) + " of the " + what + " of " + format_date(dp) + " and " +
+               minutes_text(cv.later) + " of that of " + format_date(dc);
+    };
+
+    const ElongationArc whole = tithi_arc(t, false);
+    Cover cover = measure(tithi_arc(t, avoid_bhadra), pw, cw);
+    Pick pick = pick_by_cover(cover, priority, t);
+    std::string why = lead + (avoid_bhadra ? " outside Bhadra (Vishti)" : "") + held(cover, k + " kaala");
+    if (pick == Pick::Neither && avoid_bhadra) {
+        cover = measure(tithi_arc(t, true), ph, ch);
+        pick = pick_by_cover(cover, priority, t);
+        why += "; outside Bhadra it" + held(cover, at_night ? std::string("night") : std::string("daytime")) +
+               " (the rite after Bhadra ends)";
+        if (pick == Pick::Neither) {
+            cover = measure(whole, pw, cw);
+            pick = pick_by_cover(cover, priority, t);
+            why += "; Bhadra covers it on both days: with Bhadra it" + held(cover, k + " kaala");
+        }
+    }
+    const char* rule = priority == Priority::KaalaVyapti ? "Kaala vyapti: " : "Vyapti: ";
+    const bool both = cover.earlier > 0.0 && cover.later > 0.0;
+    std::string how;
+    if (pick == Pick::Neither) {
+        how = "in neither day's kaala, the day at whose sunrise it prevails";
+    } else if (!both) {
+        how = "the only day it touches";
+    } else if (priority != Priority::KaalaVyapti) {
+        how = "both days, the later one";
+    } else if (cover.earlier >= cover.earlier_len - kFullTolerance && cover.later >= cover.later_len - kFullTolerance) {
+        how = std::string("it fills both, and is kept joined with the tithi ") +
+              (pick == Pick::Later ? "after it (the later day)" : "before it (the earlier day)");
+    } else {
+        how = "the day it pervades more";
+    }
+    o.priority_applied = priority == Priority::KaalaVyapti ? "kaala_vyapti" : "vyapti";
+    o.kaala_applied = kaala_label(kaala);
+    if (pick == Pick::Earlier) {
+        set_day(o, l.jd, dp, tithi_at_jd(l.jd));
+        o.reasoning = why + ". " + rule + how + ": " + format_date(dp) +
+                      ". Paraviddha alternate (udayatithi rule): " + format_date(dc) + ".";
+        o.alternate = alternate_of(c.base, "paraviddha", m, dc);
+        return;
+    }
+    set_day(o, m, dc, t);
+    o.reasoning = why + ". " + rule + how + ": " + format_date(dc) + ".";
+    if (both) {
+        o.alternate = alternate_of("Earlier day also has " + k +
+                                       " vyapti; some traditions prefer the earlier day "
+                                       "(puurvaviddha) when both qualify.",
+                                   "puurvaviddha", l.jd, dp);
+    }
+}
+
+}  // namespace almarind::festival_rules

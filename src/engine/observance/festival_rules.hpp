@@ -1,0 +1,98 @@
+// The parts of festival resolution shared by its rule files (internal to observance/): the
+// candidate day of a tithi rule, the fields a rule sets on an occurrence, and the scan of the
+// sunrises around an ingress.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "astro/sun.hpp"
+#include "calendar/sankranti.hpp"
+#include "civil/civil_date.hpp"
+#include "civil/julian.hpp"
+#include "civil/observer.hpp"
+#include "observance/festival.hpp"
+#include "observance/kaala.hpp"
+
+namespace almarind::festival_rules {
+
+// How far around a sankranti the sunrises are scanned when the month boundaries do not place a day.
+inline constexpr double kAnchorLead = 20.0;
+inline constexpr int kAnchorDays = 40;
+
+// The sunrise nearest to the ingress, among the forty sunrises from twenty days before it, at
+// which `matches` holds; ties keep the earlier day.
+template <class Match>
+std::optional<double> nearest_sunrise_to(const SankrantiEvent& anchor, const Observer& observer, const Match& matches) {
+    const CivilDateTime d = observer.time.local_datetime(anchor.jd - kAnchorLead);
+    const double g0 = observer.time.local_midnight(date_of(d));
+    std::optional<double> best;
+    double best_distance = 0.0;
+    for (int k = 0; k < kAnchorDays; ++k) {
+        const double s = date_sunrise(g0 + static_cast<double>(k), observer.place);
+        if (s == 0.0 || !matches(s)) continue;  // a date without a sunrise is no candidate
+        const double distance = std::fabs(s - anchor.jd);
+        if (!best || distance < best_distance) {
+            best = s;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+struct Candidate {
+    double sunrise;       // M
+    CivilDateTime local;  // its local date-time; the date is Dc
+    std::string base;     // the base reasoning
+};
+
+inline void set_day(FestivalOccurrence& o, double sunrise, const CivilDate& d, std::uint32_t tithi) {
+    o.sunrise_jd = sunrise;
+    o.year = d.year;
+    o.month = d.month;
+    o.day = d.day;
+    o.tithi_at_sunrise = tithi;
+}
+
+inline FestivalAlternate alternate_of(std::string reasoning, std::string_view priority, double sunrise,
+                                      const CivilDate& d) {
+    FestivalAlternate a;
+    a.reasoning = std::move(reasoning);
+    a.priority = priority;
+    a.sunrise_jd = sunrise;
+    a.year = d.year;
+    a.month = d.month;
+    a.day = d.day;
+    return a;
+}
+
+// festival_anchors.cpp: the rules whose day an ingress fixes.
+std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def,
+                                                    const std::vector<SankrantiEvent>& sankrantis,
+                                                    const Observer& observer);
+std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def,
+                                                    const std::vector<SankrantiEvent>& sankrantis,
+                                                    const Observer& observer);
+std::optional<FestivalOccurrence> resolve_solar_month_start(const FestivalDef& def,
+                                                            const std::vector<SankrantiEvent>& sankrantis,
+                                                            const Observer& observer);
+
+// festival_choice.cpp: settles between the candidate day (the tithi prevails at its sunrise) and
+// the day before it by the definition's priority and kaala.
+void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
+                Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer);
+
+// festival_moonrise.cpp: settles between the candidate day and the day before it by the tithi at moonrise.
+void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
+                        const Observer& observer);
+
+// festival_tithi.cpp: the rules "tithi_at_sunrise" and "tithi_at_moonrise".
+std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis,
+                                                const Observer& observer, bool at_moonrise);
+
+}  // namespace almarind::festival_rules

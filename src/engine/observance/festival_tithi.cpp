@@ -1,0 +1,116 @@
+// The tithi rules "tithi_at_sunrise" and "tithi_at_moonrise": the named month (nija or adhika,
+// as the definition asks, by the new-moon month that holds its anchoring ingress; the amanta
+// reckoning of the Surya Siddhanta school as the Dharmasindhu counts months), the first sunrise
+// in it holding the tithi (udaya tithi, or the day a kshaya tithi begins), then the two-day choice
+// (festival_choice) or the moonrise rule (festival_moonrise).
+#include "observance/festival_rules.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "astro/ephemeris.hpp"
+#include "astro/search.hpp"
+#include "astro/sun.hpp"
+#include "calendar/local_day.hpp"
+#include "calendar/lunar_month.hpp"
+#include "calendar/moon.hpp"
+#include "calendar/names.hpp"
+#include "calendar/sankranti.hpp"
+#include "civil/civil_date.hpp"
+#include "civil/observer.hpp"
+#include "observance/tithi.hpp"
+#include "support/errors.hpp"
+
+namespace almarind::festival_rules {
+
+// ---- rule "tithi_at_sunrise" ------------------------------------------------------------------
+
+std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis,
+                                                const Observer& observer, bool at_moonrise) {
+    const std::uint32_t m = def.lunar_month;
+    const std::uint32_t t = def.tithi;
+    if (!def.lunar_month_given.empty()) {
+        throw Panic("festival '" + def.id + "': lunar_month " + def.lunar_month_given +
+                    " is not a whole number in 1..12");
+    }
+    if (m < 1 || m > 12) {
+        throw Panic("festival '" + def.id + "': lunar_month " + std::to_string(m) + " is outside 1..12");
+    }
+    // Tithi 31 would be placed on a sunrise of tithi 30 and has no name; 0 and 32+ are never matched.
+    if (t == 31) throw Panic("festival '" + def.id + "': tithi 31 is outside 1..30");
+
+    const SankrantiEvent* anchor = ingress_with_index(sankrantis, ingress_of_lunar_month(m));
+    if (!anchor) return std::nullopt;
+    const SankrantiEvent& a = *anchor;
+    const std::string_view month_name = LUNAR_MONTH_NAMES[m - 1];
+    const CivilDateTime ta = observer.time.local_datetime(a.jd);
+
+    // Month spans are always new-moon months of the anchor's year.
+    const std::vector<LunarMonth> months = compute_lunar_months(ta.year, false);
+    // The nija month is the one that holds the anchoring ingress. A year's list can hold two
+    // months of one name (a Margashirsha in progress on 1 January and the one of December): the
+    // first of them would belong to the previous year's ingress. Without an anchor inside any of
+    // them, the first of the name serves.
+    const LunarMonth* nija = nullptr;
+    const LunarMonth* first_nija = nullptr;
+    const LunarMonth* adhika = nullptr;
+    for (const LunarMonth& month : months) {
+        if (month.number != m) continue;
+        if (month.is_adhik) {
+            if (!adhika) adhika = &month;
+        } else {
+            if (!first_nija) first_nija = &month;
+            if (!nija && month.start_jd < a.jd && a.jd <= month.end_jd) nija = &month;
+        }
+    }
+    if (!nija) nija = first_nija;
+    const LunarMonth* chosen = nullptr;
+    switch (def.adhika_maasa) {
+        case AdhikaMaasa::NijaOnly:
+        case AdhikaMaasa::Both: chosen = nija; break;
+        case AdhikaMaasa::AdhikaOnly: chosen = adhika; break;
+        case AdhikaMaasa::AdhikaIfExists: chosen = adhika ? adhika : nija; break;
+    }
+    if (!chosen) return std::nullopt;
+
+    Candidate c;
+    bool is_adhik = false;
+    bool month_used = false;
+    if (auto found = find_tithi_at_sunrise_in_range(t, chosen->start_jd, chosen->end_jd, observer)) {
+        c.sunrise = found->jd;
+        c.local = found->local;
+        month_used = true;
+        is_adhik = chosen->is_adhik;
+    } else {
+        // Near the anchor, the tithi itself at sunrise; no preceding-tithi fallback here.
+        const auto best = nearest_sunrise_to(a, observer, [t](double s) { return tithi_at_jd(s) == t; });
+        if (!best) return std::nullopt;
+        c.sunrise = *best;
+        c.local = observer.time.local_datetime(*best);
+    }
+
+    c.base = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) +
+             ") prevails at sunrise (" + format_time(c.local) + ") on " + format_date(c.local);
+    if (month_used) {
+        c.base += ". Lunar month " + std::string(month_name) + " (Nija) boundaries used.";
+    } else {
+        c.base += ". Lunar month " + std::string(month_name) + " determined by " + std::string(a.name) + " (" +
+                  std::string(a.rashi) + ") on " + format_date(ta) + " (fallback).";
+    }
+
+    FestivalOccurrence o;
+    o.festival_id = def.id;
+    o.festival_name = def.name;
+    o.lunar_month_name = month_name;
+    o.is_adhik_month = is_adhik;
+    if (at_moonrise) {
+        decide_at_moonrise(o, c, t, month_name, observer);
+    } else {
+        decide_day(o, c, t, month_name, def.priority, def.kaala, def.avoid_bhadra, observer);
+    }
+    return o;
+}
+
+}  // namespace almarind::festival_rules
