@@ -86,12 +86,15 @@ def test_a_timeline_past_the_ephemeris_is_refused_up_front(counts, name):
         core.py_compute_shraddha_timeline(2024, 9, 20, *DELHI, *counts)
 
 
-def test_a_missing_ingress_is_never_replaced_by_its_neighbour():
-    # In 1049 the searches from fixed dates miss the Makar ingress: the list has eleven events.
-    assert [e["index"] for e in core.py_compute_sankrantis(1049)] == list(range(1, 12))
+def test_each_ingress_anchors_its_own_festival_far_from_the_present_era():
+    # In 1049 the Makara ingress falls on 31 December 1048, before the table's search dates of the
+    # present era: the year's list still holds it, and each festival is placed by its own ingress.
+    events = core.py_compute_sankrantis(1049)
+    assert [e["index"] for e in events] == list(range(12))
+    assert (events[0]["year"], events[0]["month"]) == (1048, 12)
     defs = [dict(id="makar", name="Makar Sankranti", rule="sankranti", sankranti_index=0),
-            dict(id="kumbha", name="Kumbha Sankranti", rule="sankranti", sankranti_index=1),
-            dict(id="n", name="N", rule="nakshatra_at_sunrise", sankranti_index=0, nakshatra=5)]
+            dict(id="kumbha", name="Kumbha Sankranti", rule="sankranti", sankranti_index=1)]
     results = core.py_compute_festivals(defs, 1049, *DELHI)
-    assert [r["festival_id"] for r in results] == ["kumbha"]
-    assert results[0]["reasoning"].startswith("Sun enters Kumbha")
+    reasons = {r["festival_id"]: r["reasoning"] for r in results}
+    assert reasons["kumbha"].startswith("Sun enters Kumbha")
+    assert reasons["makar"].startswith("Sun enters Makara")

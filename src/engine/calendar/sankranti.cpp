@@ -1,6 +1,7 @@
 #include "calendar/sankranti.hpp"
 
 #include <array>
+#include <cmath>
 
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
@@ -11,9 +12,13 @@ namespace almarind {
 
 namespace {
 
-// Where each ingress is looked for: the first crossing after 00:00 UT of a fixed date of the
-// year. The dates lie a few days before the ingresses of the present era, so index order is
-// also time order.
+// Where each ingress is looked for: the first crossing after 00:00 UT of a date a dozen days
+// before the ingress falls. The table holds those dates for the present era; the ingresses move
+// through the Gregorian calendar by one day in about 71 years (the sidereal year is 20 minutes
+// longer than the tropical year that calendar keeps), so before kTableFromYear each date moves
+// earlier by the drift since then. The year's twelve are thus the ingresses from the Makara
+// ingress nearest to 1 January, index order is time order, and the lists of consecutive years
+// join without a gap or an ingress twice.
 struct SankrantiRow {
     double target_longitude;
     std::uint32_t month;
@@ -36,13 +41,25 @@ constexpr std::array<SankrantiRow, 12> kSankrantiRows = {{
 }};
 
 constexpr double kSankrantiSpanDays = 45.0;
+// The table's dates hold from this year to beyond the last year computed: from 1082 to 3000 every
+// ingress falls within the span after its date (a day after it in the 1080s, a month in 3000).
+constexpr std::int32_t kTableFromYear = 1082;
+constexpr double kDriftYearsPerDay = 71.0;
+
+// Whole days the search dates move earlier in `year`: the drift since 2000 (when the ingresses
+// fall about 14 days after the table's dates), so that they fall about 14 days after the moved dates.
+double days_earlier(std::int32_t year) {
+    if (year >= kTableFromYear) return 0.0;
+    return std::round((2000.0 - static_cast<double>(year)) / kDriftYearsPerDay);
+}
 
 std::vector<SankrantiEvent> search_sankrantis(std::int32_t year) {
     std::vector<SankrantiEvent> events;
     events.reserve(kSankrantiRows.size());
+    const double earlier = days_earlier(year);
     for (std::uint32_t index = 0; index < kSankrantiRows.size(); ++index) {
         const SankrantiRow& row = kSankrantiRows[index];
-        const double start = julday(year, row.month, row.day, 0.0);
+        const double start = julday(year, row.month, row.day, 0.0) - earlier;
         const auto jd = find_crossing_forward(Angle::SiderealSun, start, row.target_longitude, kSankrantiSpanDays);
         if (!jd) continue;  // an ingress the search cannot bracket is left out
         SankrantiEvent e;
