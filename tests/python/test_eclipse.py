@@ -86,3 +86,24 @@ def test_invalid_arguments_raise_value_error_naming_them(args, message):
     with pytest.raises(ValueError) as e:
         core.eclipses(*args)
     assert str(e.value) == message
+
+
+# Lunar eclipses that the Moon sets in, rises in, or both (UT, to the minute; the moonsets of
+# London and Auckland as the almanacs of those cities print them, 06:20 and 06:34 NZST).
+@pytest.mark.parametrize("lat, lng, day, visible_begin, visible_end", [
+    (51.5074, -0.1278, "2025-03-14", "05:09", "06:20"),  # London: the Moon sets eclipsed
+    (-36.8485, 174.7633, "2025-09-07", "16:27", "18:34"),  # Auckland: the Moon sets eclipsed
+    (69.65, 18.96, "1957-05-13", "21:00", "00:12"),  # Tromso: it rises and sets eclipsed
+], ids=["london", "auckland", "tromso"])
+def test_the_part_seen_runs_from_moonrise_or_begin_to_moonset_or_end(lat, lng, day, visible_begin, visible_end):
+    (e,) = [e for e in core.eclipses(int(day[:4]), lat, lng, 0.0)
+            if e["kind"] == "lunar" and ut(e["max_jd"]).date().isoformat() == day]
+    p = e["at_place"]
+    assert e["visible"] and p is not None
+    start = dt.datetime.fromisoformat(day)
+    for got, want in ((p["visible_begin_jd"], visible_begin), (p["visible_end_jd"], visible_end)):
+        hour, minute = map(int, want.split(":"))
+        expected = start + dt.timedelta(days=hour < 12 and visible_begin > want, hours=hour, minutes=minute)
+        assert abs((ut(got) - expected).total_seconds()) <= 60
+    assert e["begin_jd"] <= p["visible_begin_jd"] < p["visible_end_jd"] <= e["end_jd"]
+    assert e["sutak"] == {"start_jd": p["visible_begin_jd"] - 0.375, "end_jd": p["visible_end_jd"]}

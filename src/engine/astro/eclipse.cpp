@@ -10,6 +10,7 @@
 
 #include "astro/ephemeris.hpp"
 #include "civil/civil_date.hpp"
+#include "civil/julian.hpp"
 #include "civil/observer.hpp"
 #include "civil/validate.hpp"
 #include "support/errors.hpp"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr double kSolarSutakDays = 12.0 / 24.0;
 constexpr double kLunarSutakDays = 9.0 / 24.0;
+// Days after its start within which a search finds the next eclipse of a kind: they come every
+// five to seven lunations.
+constexpr double kEclipseReachDays = 220.0;
 
 std::string_view solar_type(std::int32_t f) {
     if (f & SE_ECL_TOTAL) return "total";
@@ -66,8 +70,12 @@ void lunar_at_place(Eclipse& e, double* geopos) {
     p.max_jd = tret[0];
     p.begin_jd = penumbral ? tret[6] : tret[2];
     p.end_jd = penumbral ? tret[7] : tret[3];
-    p.visible_begin_jd = clip_begin(p.begin_jd, tret[8]);
-    p.visible_end_jd = clip_end(p.end_jd, tret[9]);
+    // The library gives 0 for a contact while the Moon is below the horizon. A lunar eclipse's
+    // contacts are the same instants wherever the Moon is up, so the part seen runs from the global
+    // begin or the moonrise to the global end or the moonset: the Moon that sets eclipsed is seen
+    // until it sets, as the one that rises eclipsed is seen from its rising.
+    p.visible_begin_jd = clip_begin(e.begin_jd, tret[8]);
+    p.visible_end_jd = clip_end(e.end_jd, tret[9]);
     p.max_visible = (f & SE_ECL_MAX_VISIBLE) != 0;
     // Visible only in the penumbral phase, outside the umbral contacts: not seen as an eclipse.
     if (p.visible_begin_jd >= p.visible_end_jd) return;
@@ -94,7 +102,15 @@ std::vector<Eclipse> compute_eclipses(std::int32_t year, const Place& place) {
             std::memset(serr, 0, sizeof serr);
             const std::int32_t f = kind == 0 ? swe_sol_eclipse_when_glob(t, SEFLG_MOSEPH, 0, tret, 0, serr)
                                              : swe_lun_eclipse_when(t, SEFLG_MOSEPH, 0, tret, 0, serr);
-            if (f <= 0) throw Panic(std::string("the eclipse search failed: ") + serr);
+            if (f <= 0) {
+                // The library finds no eclipse beyond its ephemeris: the year lies too near its end.
+                const JdRange& r = ephemeris_range();
+                if (t < r.lo || t + kEclipseReachDays > r.hi) {
+                    throw InvalidValue("the eclipse search from Julian Day " + shortest_text(t) + " reaches outside " +
+                                       range_text());
+                }
+                throw Panic(std::string("the eclipse search failed: ") + serr);
+            }
             if (tret[0] >= to) break;
             t = tret[0] + 20.0;  // eclipses of one kind are at least a lunation apart
             if (tret[0] < from) continue;
