@@ -1,5 +1,7 @@
 """Occurrences at the ends of a year, kshaya tithis in timelines, and years far from the present era."""
 
+import datetime as dt
+
 import pytest
 
 import almarind._core as core
@@ -43,10 +45,16 @@ def test_a_death_at_the_turn_of_the_year_has_its_anniversaries():
     assert (r["year"], r["month"], r["day"]) == (2025, 12, 21)
     t = core.py_compute_shraddha_timeline(2024, 12, 31, *DELHI, 0, 10, 0)
     annual = [o["date"] for o in t["annual_shraddhas"]]
-    # One per year that holds a Pausha Shukla Pratipada at a sunrise; in a year after an adhika month
-    # the Pausha begins only in the next January, so such a year has none.
-    assert annual == ["2025-12-21", "2027-01-08", "2028-12-16", "2030-01-04", "2032-01-13", "2033-01-02"]
+    # One in each lunar year after the death, whatever civil year it falls in: after an adhika month
+    # the Pausha begins only in the next January, and a civil year then holds two (2027) or none (2026).
+    assert annual == ["2025-12-21", "2027-01-08", "2027-12-28", "2028-12-16", "2030-01-04", "2030-12-25",
+                      "2032-01-13", "2033-01-02", "2033-12-22", "2035-01-10"]
+    gaps = [(dt.date.fromisoformat(b) - dt.date.fromisoformat(a)).days for a, b in zip(["2024-12-31", *annual], annual)]
+    assert all(354 <= g <= 385 for g in gaps), gaps
     assert all(o["tithi_number"] == 1 for o in t["annual_shraddhas"])
+    # The rite of a target year stays one date: the year's own.
+    assert core.py_compute_shraddha(2024, 12, 31, 2026, *DELHI) is None
+    assert core.py_compute_shraddha(2024, 12, 31, 2027, *DELHI)["day"] == 8
 
 
 @pytest.mark.parametrize("death", [(2024, 9, 20), (2016, 7, 27), (1969, 9, 17), (1955, 2, 17)])

@@ -42,6 +42,9 @@ constexpr int kNextMonthlyTo = 32;
 constexpr int kPitruWalkDays = 61;
 constexpr std::uint32_t kBhadrapada = 6;
 constexpr std::uint32_t kFirstDarkTithi = 16;
+// Days after an anniversary (or the death) before which the next cannot fall: a lunar year of
+// twelve months is 354 days, and the tithi may move a day.
+constexpr double kLunarYearFloorDays = 340.0;
 
 // The month that holds the instant (start_jd <= jd < end_jd), looked up in the lunar months of
 // `year` (kept by the call's memo) and, near the year's ends, of the neighbouring year; nothing
@@ -121,6 +124,25 @@ const FestivalOccurrence& anniversary_of_year(const std::vector<FestivalOccurren
         if (f.anchored_in_year) return f;
     }
     return found.front();
+}
+
+// The sunrise of the first anniversary more than kLunarYearFloorDays after `after_jd` (the day of
+// the death or of the last anniversary): the occurrences the resolver finds in the civil years that
+// instant and the next fall in, the earliest after it. Nothing where none is found (a month whose
+// tithi holds at no sunrise, or a year beyond the representable ones).
+std::optional<double> next_anniversary(const std::vector<FestivalDef>& def, double after_jd, const Observer& observer) {
+    const double from = after_jd + kLunarYearFloorDays;
+    const std::int32_t first_year = observer.time.local_date(from).year;
+    std::optional<double> best;
+    for (std::uint64_t k = 0; k < 2 && !best; ++k) {
+        std::int32_t y = 0;
+        if (!year_at(first_year, k, y)) break;
+        for (const FestivalOccurrence& f : compute_festivals(def, y, observer, false)) {
+            const double s = local_day(CivilDate{f.year, f.month, f.day}, observer).sunrise_jd;
+            if (s > from && (!best || s < *best)) best = s;
+        }
+    }
+    return best;
 }
 
 // The rite falls where the death tithi holds at a sunrise; no sunrise (polar) holds nothing.
@@ -285,17 +307,17 @@ ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observe
         }
     }
 
-    // Annual rites, from the year after the death, placed by the festival resolver.
+    // Annual rites: the i-th is the anniversary in the i-th lunar year after the death, whatever
+    // civil year it falls in (the nija month of the death comes once a lunar year, 354 to 385 days
+    // after the last), placed by the festival resolver.
     if (is_month_number(lunar_month)) {
         const std::vector<FestivalDef> def = anniversary_definition(lunar_month, tithi);
+        double last = d;
         for (std::uint64_t i = 1; i <= annual_years; ++i) {
-            std::int32_t y = 0;
-            if (!year_at(death.year, i, y)) break;
-            const std::vector<FestivalOccurrence> found = compute_festivals(def, y, observer, false);
-            if (found.empty()) continue;
-            const FestivalOccurrence& f = anniversary_of_year(found);
-            const double s = local_day(CivilDate{f.year, f.month, f.day}, observer).sunrise_jd;
-            t.annual_shraddhas.push_back(occurrence(tithi, s, observer.time));
+            const std::optional<double> s = next_anniversary(def, last, observer);
+            if (!s) break;
+            t.annual_shraddhas.push_back(occurrence(tithi, *s, observer.time));
+            last = *s;
         }
     }
 
