@@ -17,6 +17,7 @@ from typing import TYPE_CHECKING, Any, Callable, Iterable, Mapping, NoReturn, Se
 
 import almarind
 from almarind import __version__, _core
+from almarind.names import LANGS, localise
 from almarind.place import NEW_DELHI, Place, load_zone
 from almarind.results import Limb
 
@@ -40,7 +41,7 @@ _TITLES = {"year": "Observances", "festivals": "Festivals", "ekadashis": "Ekadas
 # Options that take a value, so that the subcommand is found among the other words.
 _VALUED = {"--place", "--lat", "--lng", "--alt", "--tz", "--utc-offset", "--format", "-f", "-o",
            "--output", "--year", "--tradition", "--region", "--places", "--from", "--to",
-           "--threads", "--scheduler", "--columns", "--ayanamsa"}
+           "--threads", "--scheduler", "--columns", "--ayanamsa", "--lang"}
 
 _DESCRIPTION = (
     "The Hindu almanac (panchanga) in a terminal. Without a subcommand: today's almanac at New "
@@ -158,6 +159,10 @@ def _common(p: argparse.ArgumentParser, formats: Sequence[str]) -> None:
     out.add_argument("--format", "-f", choices=formats, default=formats[0],
                      help=f"output format (default: {formats[0]})")
     out.add_argument("-o", "--output", metavar="FILE", help="write to FILE instead of stdout")
+    out.add_argument("--lang", choices=LANGS, default="en", metavar="LANG",
+                     help="write the names (limbs, months, years, windows, choghadiya, "
+                          "observances) in this language's script: " + ", ".join(LANGS) +
+                          " (default: en, romanised)")
 
 
 def _ayanamsa_option(p: argparse.ArgumentParser, note: str) -> None:
@@ -333,8 +338,8 @@ def _run_day(args: argparse.Namespace, place: Place) -> str | bytes:
     date = args.date or _today(place)
     ayanamsa = args.ayanamsa or "lahiri"
     try:
-        day = _days(date, date, place, extras=True, ayanamsa=ayanamsa)[0]
-        eclipses = _eclipses(date, date, place)
+        day = localise(_days(date, date, place, extras=True, ayanamsa=ayanamsa)[0], args.lang)
+        eclipses = localise(_eclipses(date, date, place), args.lang)
     except ValueError as e:
         raise UsageError(str(e)) from None
     if args.format == "json":
@@ -363,14 +368,14 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
     ayanamsa = args.ayanamsa or "lahiri"
     eclipses: list[Eclipse] = []
     try:
-        days = _days(first, last, place, extras, ayanamsa)
+        days = localise(_days(first, last, place, extras, ayanamsa), args.lang)
         if extras:
-            eclipses = _eclipses(first, last, place)
+            eclipses = localise(_eclipses(first, last, place), args.lang)
     except ValueError as e:
         raise UsageError(str(e)) from None
     events = []
     if getattr(almarind, "observances", None) is not None:
-        events = [e for e in _observances(year, place) if first <= e.date <= last]
+        events = localise([e for e in _observances(year, place) if first <= e.date <= last], args.lang)
     if args.format == "json":
         result: dict[str, Any] = {"year": year, "month": month, "place": place.to_dict(),
                                   "days": [d.to_dict() for d in days],
@@ -400,6 +405,7 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
     kinds = _KINDS[args.command]
     if kinds is not None:
         events = [e for e in events if e.kind in kinds]
+    events = localise(events, args.lang)
     if args.format == "json":
         return tables.to_json([e.to_dict() for e in events])
     if args.format == "csv":
@@ -408,10 +414,11 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
         from almarind.output import ics
         tithis: Sequence[Limb] = ()
         if args.tithis:
-            tithis = _tithi_spans(_days(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place))
+            tithis = localise(_tithi_spans(_days(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place)),
+                              args.lang)
         eclipses: list[Eclipse] = []
         if getattr(args, "eclipses", False):
-            eclipses = _eclipses(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place)
+            eclipses = localise(_eclipses(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place), args.lang)
         return ics.calendar(events, place, tithis, f"almarind {args.command} {year}", eclipses)
     title = f"{_TITLES[args.command]} of {year} at {place}"
     return text.event_list(events, title)
@@ -475,7 +482,8 @@ def _table_command(c: argparse.ArgumentParser) -> None:
     how.add_argument("--threads", type=int, metavar="N", help="threads (default: all cores)")
     how.add_argument("--scheduler", metavar="ADDRESS",
                      help="run on the Dask cluster of this scheduler (tcp://host:8786)")
-    c.set_defaults(place=None, lat=None, lng=None, alt=None, tz=None, utc_offset=None, output=None)
+    c.set_defaults(place=None, lat=None, lng=None, alt=None, tz=None, utc_offset=None, output=None,
+                   lang="en")
 
 
 def _table_places(path: str) -> list[Place]:

@@ -1,7 +1,8 @@
 """Typed almanac results: frozen dataclasses with aware datetimes in the place's zone.
 
 Each has ``to_dict()`` (JSON-ready: ISO 8601 texts, None where a value is missing, never NaN) and a
-readable ``str()``; ``from_raw`` constructors build them from the dictionaries of the native module.
+readable ``str()``, both in the script of any of ``almarind.names.LANGS`` (``to_dict(lang="ta")``,
+``format(day, "ta")``); ``from_raw`` constructors build them from the dictionaries of the native module.
 """
 
 from __future__ import annotations
@@ -61,9 +62,23 @@ def _jsonable(value: Any) -> Any:
 class _Result:
     __slots__ = ()
 
-    def to_dict(self) -> dict[str, Any]:
-        """JSON-ready values: ISO 8601 texts for instants, dates and durations; None, never NaN."""
+    def to_dict(self, lang: str = "en") -> dict[str, Any]:
+        """JSON-ready values: ISO 8601 texts for instants, dates and durations; None, never NaN.
+        ``lang`` writes the names in another script (see ``almarind.names.LANGS``)."""
+        if lang != "en":
+            from almarind.names import localise
+
+            return localise(self, lang).to_dict()
         return {f.name: _jsonable(getattr(self, f.name)) for f in dataclasses.fields(self)}  # type: ignore[arg-type]
+
+    def __format__(self, spec: str) -> str:
+        """``format(result, "ta")`` (``f"{day:ta}"``): ``str()`` with the names in that
+        language's script; an empty spec is ``str()``."""
+        if not spec:
+            return str(self)
+        from almarind.names import localise
+
+        return str(localise(self, spec))
 
 
 def _require_kind(kind: str, kinds: tuple[str, ...]) -> None:

@@ -140,7 +140,7 @@ def test_wheel_metadata_licence_dependencies_and_platform_tag(dist):
                                         "                       Version 3, 19 November 2007"]
     assert licence == (ROOT / "LICENSE").read_text()
     core = [r for r in meta.get_all("Requires-Dist") if "extra ==" not in r]
-    assert core == ["tzdata"]
+    assert core == ["tzdata", "aksharamukha>=2.3"]
     assert {"table", "pandas", "dask", "export", "places"} <= set(meta.get_all("Provides-Extra"))
     assert any(re.fullmatch(r"almarind\.libs/libswe-[0-9a-f]+\.so[.0-9]*", n) for n in names), names
 

@@ -1,0 +1,194 @@
+"""The names almarind prints, in the reader's script.
+
+``LANGS`` are the languages a result can be written in: ``"en"`` (the romanised English forms,
+the default), ``"hi"`` (Devanagari), ``"ta"`` (Tamil), ``"te"`` (Telugu), ``"kn"`` (Kannada),
+``"ml"`` (Malayalam), ``"bn"`` (Bengali), ``"gu"`` (Gujarati) and ``"or"`` (Odia). Every typed
+result takes one: ``day.to_dict(lang="ta")``, ``format(day, "ta")`` (``f"{day:ta}"``; ``str(day)``
+is English), and ``python -m almarind --lang ta`` for the terminal and every export.
+
+The names of the limbs, months, rasis, samvatsaras, seasons, day windows, choghadiya, muhurtas
+and planets come from one romanised table (``data/names.toml``, IAST, with the Tamil and
+Malayalam words in ISO 15919), written in each script with the Aksharamukha library; an
+observance's name from its Devanagari name in the catalogue. The few names whose form in their
+own region's script differs from the transliteration (the months of the Tamil, Malayalam,
+Bengali and Odia solar calendars, a few regional observances) are given in that script, each
+group with its published source. Only names change: labels, numbers, dates and keys stay as they
+are, so a result in any script has the same fields and the same meaning.
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import functools
+import threading
+import tomllib
+from importlib import resources
+from typing import Any, Mapping, TypeVar
+
+__all__ = ["LANGS", "SCRIPTS", "require_lang", "name", "observance_name", "localise"]
+
+# Language code -> the script its names are written in (Aksharamukha's name of the script).
+SCRIPTS: Mapping[str, str] = {
+    "en": "Latin", "hi": "Devanagari", "ta": "Tamil", "te": "Telugu", "kn": "Kannada",
+    "ml": "Malayalam", "bn": "Bengali", "gu": "Gujarati", "or": "Oriya",
+}
+LANGS: tuple[str, ...] = tuple(SCRIPTS)
+
+# Sanskrit in Tamil script without Aksharamukha's superscript digits and apostrophes for the
+# letters Tamil lacks: the plain form Tamil almanacs print.
+_POST = {"Tamil": ["TamilRemoveApostrophe", "TamilRemoveNumbers"]}
+# Words printed as they are in every script (an engine's marker, not a name).
+_AS_IS = frozenset({"Unknown", ""})
+
+T = TypeVar("T")
+
+
+def require_lang(lang: object, field: str = "lang") -> str:
+    """``lang`` when it is one of ``LANGS``; ValueError (TypeError) naming the field otherwise."""
+    if not isinstance(lang, str):
+        raise TypeError(f"{field}: expected a language code such as 'ta', got {type(lang).__name__}")
+    if lang not in SCRIPTS:
+        raise ValueError(f"{field}: unknown language {lang!r}; expected one of {', '.join(LANGS)}")
+    return lang
+
+
+@functools.lru_cache(maxsize=1)
+def _source() -> dict[str, Any]:
+    text = (resources.files("almarind") / "data" / "names.toml").read_text(encoding="utf-8")
+    return tomllib.loads(text)
+
+
+_LOCK = threading.Lock()  # the transliteration library's tables are built on first use
+
+
+def _transliterate(scheme: str, script: str, texts: list[str]) -> list[str]:
+    from aksharamukha import transliterate
+
+    with _LOCK:
+        out = str(transliterate.process(scheme, script, "\n".join(texts), nativize=True,
+                                        post_options=_POST.get(script, [])))
+    lines = out.split("\n")
+    if len(lines) != len(texts):
+        raise RuntimeError(f"transliteration into {script} gave {len(lines)} names for {len(texts)}")
+    return lines
+
+
+@functools.lru_cache(maxsize=None)
+def _vocabularies(lang: str) -> dict[str, dict[str, str]]:
+    """Every vocabulary's names in ``lang``'s script, English form -> that script's form."""
+    source = _source()
+    regional = source.get("regional", {}).get(lang, {})
+    script = SCRIPTS[lang]
+    tables: dict[str, dict[str, str]] = {}
+    for vocabulary, entries in source.items():
+        if vocabulary == "regional":
+            continue
+        scheme = entries.get("scheme", "IAST")
+        words = {k: v for k, v in entries.items() if k != "scheme"}
+        written = _transliterate(scheme, script, list(words.values()))
+        table = dict(zip(words, written))
+        table.update(regional.get(vocabulary, {}))
+        tables[vocabulary] = table
+    return tables
+
+
+def name(vocabulary: str, text: str, lang: str) -> str:
+    """A printed name of one vocabulary ("tithi", "nakshatra", "yoga", "karana", "vara",
+    "lunar_month", "rasi", "sankranti", "samvatsara", "ritu", "ayana", "window", "choghadiya",
+    "period", "planet", "paksha", "tamil_month", ...) in ``lang``'s script. A tithi may carry
+    its paksha ("Shukla Pratipada"), a lunar month "Adhika". LookupError for a name the
+    vocabulary lacks."""
+    lang = require_lang(lang)
+    if lang == "en" or text in _AS_IS:
+        return text
+    tables = _vocabularies(lang)
+    if vocabulary not in tables:
+        raise LookupError(f"vocabulary: unknown {vocabulary!r}; expected one of {', '.join(tables)}")
+    table = tables[vocabulary]
+    found = table.get(text)
+    if found is not None:
+        return found
+    words = text.split(" ")
+    if vocabulary == "tithi" and len(words) == 2 and words[0] in tables["paksha"]:
+        return f"{tables['paksha'][words[0]]} {name('tithi', words[1], lang)}"
+    if vocabulary == "lunar_month" and len(words) == 2 and words[0] == "Adhika":
+        return f"{table['Adhika']} {name('lunar_month', words[1], lang)}"
+    raise LookupError(f"{vocabulary}: no name {text!r} in almarind's names")
+
+
+@functools.lru_cache(maxsize=4096)
+def observance_name(ident: str, devanagari: str, lang: str) -> str:
+    """An observance's name in ``lang``'s script: its own region's form where it has one (by
+    the catalogue ``ident``), else its ``devanagari`` name written in that script. English is
+    not asked of this: an event's ``name`` is its English name."""
+    lang = require_lang(lang)
+    if lang == "en":
+        raise ValueError("lang: an observance's English name is its catalogue name")
+    regional = _source().get("regional", {}).get(lang, {}).get("observance", {})
+    if ident in regional:
+        return str(regional[ident])
+    if lang == "hi":
+        return devanagari
+    return _transliterate("Devanagari", SCRIPTS[lang], [devanagari])[0]
+
+
+def _name_fields(obj: Any) -> dict[str, str]:
+    """The fields of a result that hold names, each with its vocabulary."""
+    kind = type(obj).__name__
+    if kind == "Limb":
+        return {"name": obj.kind, "paksha": "paksha", "lord": "planet"}
+    if kind == "SolarDate":
+        return {"month": f"{obj.calendar}_month"}
+    return _FIELDS.get(kind, {})
+
+
+_FIELDS: dict[str, dict[str, str]] = {
+    "Day": {"vara": "vara"}, "Window": {"name": "window"}, "Choghadiya": {"name": "choghadiya"},
+    "Sankranti": {"name": "sankranti", "rashi": "rasi"}, "LunarMonth": {"name": "lunar_month"},
+    "Moon": {"rasi": "rasi"}, "SunSign": {"rasi": "rasi", "ayana": "ayana", "ritu": "ritu"},
+    "Samvat": {"samvatsara": "samvatsara"}, "Period": {"name": "period", "nakshatra": "nakshatra"},
+    "Hora": {"lord": "planet"}, "Event": {"lunar_month": "lunar_month"},
+}
+
+
+def _event_name(event: Any, lang: str) -> str:
+    base = observance_name(event.id, event.devanagari, lang)
+    if event.kind == "monthly" and event.lunar_month:  # "Sankashti Chaturthi (Adhika Jyeshtha)"
+        month = name("lunar_month", event.lunar_month, lang)
+        if event.adhika:
+            month = f"{name('lunar_month', 'Adhika', lang)} {month}"
+        return f"{base} ({month})"
+    return base
+
+
+def _localised(value: Any, lang: str) -> Any:
+    from almarind.results import _Result
+
+    if isinstance(value, tuple):
+        return tuple(_localised(v, lang) for v in value)
+    if isinstance(value, list):
+        return [_localised(v, lang) for v in value]
+    if not isinstance(value, _Result):
+        return value
+    named = _name_fields(value)
+    changes: dict[str, Any] = {}
+    for f in dataclasses.fields(value):  # type: ignore[arg-type]
+        old = getattr(value, f.name)
+        if f.name in named and isinstance(old, str):
+            new = name(named[f.name], old, lang)
+        else:
+            new = _localised(old, lang)
+        if new is not old:
+            changes[f.name] = new
+    if type(value).__name__ == "Event":
+        changes["name"] = _event_name(value, lang)
+    return dataclasses.replace(value, **changes) if changes else value  # type: ignore[type-var]
+
+
+def localise(result: T, lang: str) -> T:
+    """A copy of a typed result (a ``Day``, ``Event``, ``Extras``, ... or a list or tuple of
+    them) with every name in ``lang``'s script; the result itself for ``"en"``."""
+    lang = require_lang(lang)
+    if lang == "en":
+        return result
+    return _localised(result, lang)  # type: ignore[no-any-return]

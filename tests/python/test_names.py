@@ -1,0 +1,191 @@
+"""Names in the reader's script: every printed name in every script, the published regional forms,
+and ``lang=`` through the typed results and the terminal."""
+
+import datetime as dt
+import json
+import unicodedata
+
+import pytest
+
+import almarind
+import almarind._core as core
+from almarind.__main__ import main
+from almarind.catalogue import load_catalogue
+from almarind.extras import CALENDARS, day_extras
+from almarind.names import LANGS, localise, name, observance_name
+
+# The Unicode block of each script (the first letter's name begins with it).
+SCRIPT_OF = {"hi": "DEVANAGARI", "ta": "TAMIL", "te": "TELUGU", "kn": "KANNADA", "ml": "MALAYALAM",
+             "bn": "BENGALI", "gu": "GUJARATI", "or": "ORIYA"}
+SCRIPTS = tuple(SCRIPT_OF)
+
+
+def in_script(text, lang):
+    """Whether every letter of ``text`` is of ``lang``'s script (spaces, brackets, digits aside)."""
+    letters = [c for c in text if unicodedata.category(c)[0] in "LM"]
+    return bool(letters) and all(unicodedata.name(c).startswith(SCRIPT_OF[lang]) for c in letters)
+
+
+@pytest.fixture(scope="module")
+def year_at_chennai():
+    return almarind.days(dt.date(2027, 1, 1), dt.date(2027, 12, 31), almarind.CHENNAI, extras=True)
+
+
+def printed_names(days):
+    """Every (vocabulary, name) the engine prints: its name tables and a year of days with their
+    extras, the sixty samvatsaras and the twelve sankrantis."""
+    tables = core.name_tables()
+    found = {(kind, n) for kind in ("tithi", "nakshatra", "yoga", "karana", "paksha") for n in tables[kind]}
+    found |= {("lunar_month", n) for n in tables["lunar_month"] if n != "Unknown"}
+    for d in days:
+        x = d.extras
+        found |= {("vara", d.vara), ("rasi", x.moon.rasi), ("rasi", x.sun.rasi), ("ayana", x.sun.ayana),
+                  ("ritu", x.sun.ritu)}
+        found |= {("window", w.name) for w in d.windows} | {("choghadiya", c.name) for c in d.choghadiya}
+        found |= {("planet", h.lord) for h in x.horas} | {("planet", d.nakshatra.lord)}
+        found |= {(f"{c}_month", getattr(x, c).month) for c in CALENDARS}
+        m = x.muhurtas
+        found |= {("period", p.name) for p in (m.brahma_muhurta, *m.durmuhurtam, *m.varjyam,
+                                                 *m.amrit_kalam, m.pradosha) if p is not None}
+    found |= {("samvatsara", day_extras(dt.date(y, 6, 1), almarind.CHENNAI).samvat.samvatsara)
+              for y in range(1990, 2050)}
+    found |= {("sankranti", s.name) for s in almarind.sankrantis(2027, almarind.CHENNAI)}
+    found.add(("period", "Sutak"))
+    return found
+
+
+def test_every_printed_name_is_written_in_every_script(year_at_chennai):
+    names = printed_names(year_at_chennai)
+    assert len({n for v, n in names if v == "samvatsara"}) == 60
+    assert len({n for v, n in names if v == "planet"}) == 9
+    for lang in SCRIPTS:
+        written = {(v, n): name(v, n, lang) for v, n in names}
+        bad = {k: w for k, w in written.items() if not in_script(w, lang)}
+        assert not bad, (lang, bad)
+        # Within a vocabulary, distinct names stay distinct in every script but Tamil, whose
+        # letters do not tell voiced or aspirated consonants apart.
+        if lang != "ta":
+            for vocabulary in {v for v, _ in names}:
+                forms = [w for (v, _), w in written.items() if v == vocabulary]
+                assert len(forms) == len(set(forms)), (lang, vocabulary)
+
+
+# Published forms: the regional months as in the sources cited in data/names.toml, and Sanskrit
+# names as almanacs in each script print them.
+@pytest.mark.parametrize("vocabulary, english, lang, expected", [
+    ("tamil_month", "Chithirai", "ta", "சித்திரை"),
+    ("tamil_month", "Margazhi", "ta", "மார்கழி"),
+    ("tamil_month", "Thai", "ta", "தை"),
+    ("bengali_month", "Boishakh", "bn", "বৈশাখ"),
+    ("bengali_month", "Ogrohayon", "bn", "অগ্রহায়ণ"),
+    ("malayalam_month", "Chingam", "ml", "ചിങ്ങം"),
+    ("odia_month", "Ashadha", "or", "ଆଷାଢ଼"),
+    ("tamil_month", "Thai", "hi", "तै"),
+    ("tithi", "Krishna Ekadashi", "hi", "कृष्ण एकादशी"),
+    ("nakshatra", "Purva Phalguni", "hi", "पूर्व फल्गुनी"),
+    ("nakshatra", "Jyeshtha", "hi", "ज्येष्ठा"),
+    ("lunar_month", "Jyeshtha", "hi", "ज्येष्ठ"),
+    ("lunar_month", "Adhika Shravana", "hi", "अधिक श्रावण"),
+    ("samvatsara", "Vishvavasu", "te", "విశ్వావసు"),
+    ("samvatsara", "Parabhava", "kn", "ಪರಾಭವ"),
+    ("window", "Rahu Kalam", "ta", "ராஹு காலம்"),
+    ("karana", "Vishti", "gu", "વિષ્ટિ"),
+    ("vara", "Somavara", "bn", "সোমবার"),
+    ("nakshatra", "Bharani", "ml", "ഭരണീ"),
+    ("rasi", "Meena", "or", "ମୀନ"),
+])
+def test_published_forms(vocabulary, english, lang, expected):
+    assert name(vocabulary, english, lang) == expected
+
+
+@pytest.mark.parametrize("ident, devanagari, lang, expected", [
+    ("pongal", "पोंगल", "ta", "தைப்பொங்கல்"),
+    ("puthandu", "पुथाण्डु", "ta", "தமிழ்ப் புத்தாண்டு"),
+    ("pohela_boishakh", "पहेला बैशाख", "bn", "পহেলা বৈশাখ"),
+    ("ugadi", "युगादि", "te", "ఉగాది"),
+    ("holi", "होली", "hi", "होली"),
+    ("ram_navami", "राम नवमी", "gu", "રામ નવમી"),
+    ("kali_puja", "काली पूजा", "bn", "কালী পূজা"),
+])
+def test_observance_names(ident, devanagari, lang, expected):
+    assert observance_name(ident, devanagari, lang) == expected
+
+
+def test_regional_observances_name_catalogue_entries():
+    from almarind.names import _source
+
+    ids = {e.id for e in load_catalogue()}
+    for lang, groups in _source()["regional"].items():
+        assert lang in LANGS
+        assert set(groups.get("observance", {})) <= ids, lang
+
+
+def test_lang_changes_the_names_alone(year_at_chennai):
+    day = year_at_chennai[14]
+    english, tamil = day.to_dict(), day.to_dict(lang="ta")
+    assert day.to_dict(lang="en") == english
+
+    def skeleton(value):  # everything but the texts that hold names
+        if isinstance(value, dict):
+            return {k: skeleton(v) for k, v in value.items()
+                    if k not in ("name", "vara", "paksha", "lord", "rasi", "ayana", "ritu",
+                                 "samvatsara", "month", "nakshatra")}
+        if isinstance(value, list):
+            return [skeleton(v) for v in value]
+        return value
+
+    assert skeleton(tamil) == skeleton(english)
+    assert tamil["tithi"]["name"] == name("tithi", english["tithi"]["name"], "ta")
+    assert tamil["extras"]["tamil"]["month"] == "தை"
+    assert json.dumps(tamil, ensure_ascii=False)
+    assert format(day, "") == str(day) and format(day, "en") == str(day)
+    assert name("vara", day.vara, "ta") in f"{day:ta}" and day.vara not in f"{day:ta}"
+    assert str(localise(day, "ta")) == format(day, "ta")
+
+
+def test_events_in_a_script():
+    events = almarind.observances(2027, almarind.CHENNAI)
+    tamil = localise(events, "ta")
+    assert [e.date for e in tamil] == [e.date for e in events]
+    pongal = next(e for e in tamil if e.id == "pongal")
+    assert pongal.name == "தைப்பொங்கல்" and pongal.devanagari == "पोंगल"
+    monthly = next(e for e in localise(events, "hi") if e.kind == "monthly")
+    assert monthly.name.startswith(monthly.devanagari + " (") and in_script(monthly.name, "hi")
+    assert all(in_script(e.name, "ta") for e in tamil)
+
+
+@pytest.mark.parametrize("lang, error", [("xx", ValueError), ("TA", ValueError), ("", None), (5, TypeError)])
+def test_an_unknown_lang_is_an_error_naming_it(lang, error):
+    day = almarind.day(dt.date(2027, 1, 15), almarind.CHENNAI)
+    if error is None:  # the empty format spec is str()
+        assert format(day, lang) == str(day)
+        return
+    with pytest.raises(error, match="lang") as caught:
+        day.to_dict(lang=lang)
+    assert repr(lang) in str(caught.value) or type(lang).__name__ in str(caught.value)
+    if isinstance(lang, str):
+        with pytest.raises(ValueError, match=repr(lang)):
+            format(day, lang)
+
+
+@pytest.mark.parametrize("args", [
+    ["day", "2027-01-15", "--place", "Chennai"],
+    ["month", "2027-01", "--place", "Chennai", "--extras"],
+    ["festivals", "2027", "--place", "Chennai"],
+    ["ekadashis", "2027", "--place", "Houston, US"],
+])
+@pytest.mark.parametrize("fmt", ["text", "json", "csv", "ics"])
+def test_the_terminal_writes_names_in_the_script(args, fmt, capsysbinary):
+    assert main([*args, "--format", fmt, "--lang", "ta"]) == 0
+    out = capsysbinary.readouterr().out.decode()
+    assert any(unicodedata.name(c, "").startswith("TAMIL") for c in out)
+    assert main([*args, "--format", fmt]) == 0
+    english = capsysbinary.readouterr().out.decode()
+    assert not any(unicodedata.name(c, "").startswith("TAMIL") for c in english)
+
+
+def test_the_terminal_refuses_an_unknown_lang(capsys):
+    with pytest.raises(SystemExit) as done:
+        main(["day", "--lang", "klingon"])
+    assert done.value.code == 2
+    assert "'klingon'" in capsys.readouterr().err
