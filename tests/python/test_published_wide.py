@@ -1,0 +1,66 @@
+"""The almanac against the published facts of tests/data/published-wide.csv: every row that
+something computed can check agrees, or disagrees for the reason its known_miss column states
+(and then still computes what that reason says). A row that starts agreeing fails here until its
+reason is cleared: `python tests/python/published_wide.py --rewrite` rewrites the column."""
+
+import collections
+
+import pytest
+
+import published_wide as pw
+
+NOTES, ROWS = pw.read()
+RESULTS = pw.run(ROWS)
+REWRITE = "python tests/python/published_wide.py --rewrite"
+
+
+def test_the_table_is_well_formed():
+    assert list(ROWS[0]) == ["kind", "name", "date", "city", "lat", "lng", "tz", "tradition", "value",
+                             "source", "check", "known_miss"]
+    words = collections.Counter(r["check"].split()[0] for r in ROWS)
+    assert set(words) <= {"date", "ekadashi", "parana", "tithi", "nakshatra", "moonrise", "sunrise",
+                          "sankranti", "solar_month", "eclipse", "none", "skip"}
+    for row in ROWS:
+        assert row["source"], row
+        assert ("{DOUBTFUL}" in row["value"]) == (row["check"] == "skip doubtful"), row
+        assert not (row["known_miss"] and row["check"].split()[0] in ("none", "skip")), row
+
+
+@pytest.mark.parametrize("result", [r for r in RESULTS if r.status != "cannot"],
+                         ids=lambda r: f"{r.row['check']}-{r.row['date']}-{r.row['city']}")
+def test_published_row(result):
+    row = result.row
+    if not row["known_miss"]:
+        assert result.status == "agree", (
+            f"{row['name']} ({row['source']}): engine {result.computed}, published {row['date']} "
+            f"{row['value']}; if it is a known miss, state its cause ({REWRITE})")
+    else:
+        assert result.status == "disagree", f"now agrees: clear its known_miss ({REWRITE})"
+        assert pw.stated(row)[0] == result.computed, (
+            f"the engine now gives {result.computed}, not what known_miss states ({REWRITE})")
+
+
+def published(check, date, value="", city="New Delhi"):
+    coords = dict(lat="28.6139", lng="77.2090") if city == "New Delhi" else dict(lat="", lng="")
+    return dict(kind="x", name="x", date=date, city=city, tz="Asia/Kolkata", tradition="", value=value,
+                source="s", check=check, known_miss="", **coords)
+
+
+@pytest.mark.parametrize("rows,statuses", [
+    # A {DISPUTED} group is a set of answers: the engine's Smartha Janmashtami 2025 at New Delhi is
+    # 08-15 (Ashtami at nishita); the 08-16 row agrees only beside a disputed 08-15 one.
+    ([published("date krishna_janmashtami smartha", "2025-08-16")], ["disagree"]),
+    ([published("date krishna_janmashtami smartha", "2025-08-16"),
+      published("date krishna_janmashtami smartha", "2025-08-15", "{DISPUTED}")], ["agree", "agree"]),
+    # The 3-minute tolerance: the centre of the Moon's disc rises at 20:18:14 at New Delhi on
+    # 2025-10-10.
+    ([published("moonrise", "2025-10-10", "20:14"), published("moonrise", "2025-10-10", "20:16")],
+     ["disagree", "agree"]),
+    # The K-th time of a value; an Indian page that names no place is New Delhi's.
+    ([published("eclipse local_end #2", "2025-09-07", "21:00-01:27(+1)", "India (unstated)")], ["agree"]),
+    # A catalogue id the catalogue lacks is a miss, not a crash; `none` cannot be checked.
+    ([published("date no_such_day", "2025-01-13"), published("none a temple's programme", "2025-01-13")],
+     ["disagree", "cannot"]),
+])
+def test_judging(rows, statuses):
+    assert [r.status for r in pw.run(rows)] == statuses
