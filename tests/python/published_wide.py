@@ -5,8 +5,9 @@ cannot-check.
 Each row keeps its source's columns (kind .. source) and adds two:
 
 - ``check``: what the row asserts, in the API's terms:
-    ``date ID [smartha|vaishnava]``   the observance ID of the catalogue falls on the row's date
-                                      (for that tradition: an event of it or of "both");
+    ``date ID[|ID2] [smartha|vaishnava]``  the observance ID of the catalogue (or ID2: a list
+                                      that names no tradition) falls on the row's date (for
+                                      that tradition: an event of it or of "both");
     ``ekadashi smartha|vaishnava``    an ekadashi fast of that tradition falls on the row's date;
     ``parana smartha|vaishnava``      that fast's parana window is the printed one (5 minutes);
     ``tithi start|end NAME``          a tithi NAME (either paksha) starts or ends on the row's date
@@ -195,10 +196,9 @@ class Engine:
         for row in rows:
             word, *rest = row["check"].split()
             year, place = int(row["date"][:4]), place_of(row)
-            if word == "date" and rest[0] in self.catalogue:
-                self.wanted[year, place].add(rest[0])
-            if word in ("ekadashi", "parana") or (word == "date" and rest[0] in self.catalogue
-                                                  and self.catalogue[rest[0]].kind == "ekadashi"):
+            ids = [i for i in rest[0].split("|") if i in self.catalogue] if word == "date" else []
+            self.wanted[year, place].update(ids)
+            if word in ("ekadashi", "parana") or any(self.catalogue[i].kind == "ekadashi" for i in ids):
                 ekadashis = {e.id for e in self.catalogue if e.kind == "ekadashi"}
                 for y in (year - 1, year):
                     self.wanted[y, place] |= ekadashis
@@ -258,10 +258,10 @@ def judge(row: dict[str, str], engine: Engine, accepted: list[dict[str, str]]) -
         return Result(row, "agree" if ok else "disagree", moment.strftime("%H:%M"))
 
     if word == "date":
-        oid, tradition = rest[0], (rest[1] if len(rest) > 1 else None)
-        if oid not in engine.catalogue:
-            return Result(row, "disagree", f"no catalogue entry {oid}")
-        found = [e for e in engine.events(date.year, place) if e.id == oid
+        ids, tradition = rest[0].split("|"), (rest[1] if len(rest) > 1 else None)
+        if not any(i in engine.catalogue for i in ids):
+            return Result(row, "disagree", f"no catalogue entry {rest[0]}")
+        found = [e for e in engine.events(date.year, place) if e.id in ids
                  and (tradition is None or e.tradition in (tradition, "both"))]
         if not found:
             return Result(row, "disagree", f"none in {date.year}")

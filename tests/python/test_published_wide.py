@@ -49,9 +49,9 @@ def published(check, date, value="", city="New Delhi"):
 @pytest.mark.parametrize("rows,statuses", [
     # A {DISPUTED} group is a set of answers: the engine's Smartha Janmashtami 2025 at New Delhi is
     # 08-15 (Ashtami at nishita); the 08-16 row agrees only beside a disputed 08-15 one.
-    ([published("date krishna_janmashtami smartha", "2025-08-16")], ["disagree"]),
-    ([published("date krishna_janmashtami smartha", "2025-08-16"),
-      published("date krishna_janmashtami smartha", "2025-08-15", "{DISPUTED}")], ["agree", "agree"]),
+    ([published("date krishna_janmashtami", "2025-08-16")], ["disagree"]),
+    ([published("date krishna_janmashtami", "2025-08-16"),
+      published("date krishna_janmashtami", "2025-08-15", "{DISPUTED}")], ["agree", "agree"]),
     # The 3-minute tolerance: the centre of the Moon's disc rises at 20:18:14 at New Delhi on
     # 2025-10-10.
     ([published("moonrise", "2025-10-10", "20:14"), published("moonrise", "2025-10-10", "20:16")],
