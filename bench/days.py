@@ -6,12 +6,20 @@ Printed, each measured in the same run (best of RUNS):
   target at most x1.30;
 - against 365 calls of py_compute_almarind: target at least x1.40 faster;
 - the Python layer's share: days() less its native call (_core.days, with the zone table),
-  against that native call: target at most 30 %.
+  against that native call: target at most 30 %;
+- days() with every field of every record read (each span, window and choghadiya, each instant):
+  target at most x1.30 the batch year;
+- where the time of that goes: the profile of one such year (its heaviest calls).
 Not a test: nothing here fails on a timing.
 """
 
+import cProfile
+import dataclasses
 import datetime as dt
+import io
+import operator
 import os
+import pstats
 
 import almarind
 from almarind import _core
@@ -20,6 +28,35 @@ from almarind.zones import midnight_offset, transitions_for_dates
 from observances import PLACES, RUNS, best  # the same places and timing, best of RUNS runs
 
 YEAR = 2025
+
+
+_GETTERS = {cls: operator.attrgetter(*(f.name for f in dataclasses.fields(cls)))
+            for cls in (almarind.Day, almarind.Sun, almarind.Limb, almarind.Window, almarind.Choghadiya)}
+
+
+def read_every_field(days):
+    """Every field of every record of the days, as a reader of the whole year touches them."""
+    n = 0
+    for d in days:
+        for value in _GETTERS[almarind.Day](d):
+            for r in value if type(value) is tuple else (value,):
+                get = _GETTERS.get(type(r))
+                if get is not None:
+                    n += len(get(r))
+    return n
+
+
+def profile(call, lines=6):
+    """The heaviest calls of one run of `call`, by their own time."""
+    prof = cProfile.Profile()
+    prof.enable()
+    call()
+    prof.disable()
+    out = io.StringIO()
+    pstats.Stats(prof, stream=out).sort_stats("tottime").print_stats(lines)
+    body = [line for line in out.getvalue().splitlines() if line.strip()]
+    start = next(i for i, line in enumerate(body) if line.lstrip().startswith("ncalls"))
+    return "\n".join("      " + line for line in body[start:start + lines + 1])
 
 
 def main():
@@ -37,8 +74,7 @@ def main():
             return _core.days(YEAR, 1, 1, YEAR, 12, 31, *args, table)
 
         typed = best(lambda: almarind.days(start, end, place))
-        whole = best(lambda: [(d.tithis, d.nakshatras, d.yogas, d.karanas, d.windows, d.choghadiya)
-                              for d in almarind.days(start, end, place)])
+        whole = best(lambda: read_every_field(almarind.days(start, end, place)))
         engine = best(native)
         batch = best(lambda: _core.py_compute_batch_year(YEAR, *args, offset))
         singles = best(lambda: [_core.py_compute_almarind(d.year, d.month, d.day, *args, offset,
@@ -47,9 +83,11 @@ def main():
         print(f"  {place.name:10s} days() {typed:6.3f} s   batch_year {batch:6.3f} s "
               f"(x{typed / batch:4.2f}, target <= x1.30: {'met' if typed <= 1.3 * batch else 'missed'})   "
               f"365 x almarind {singles:6.3f} s (x{singles / typed:4.2f} faster, target >= x1.40: "
-              f"{'met' if singles >= 1.4 * typed else 'missed'})   Python layer {share:5.1%} of the native "
-              f"call {engine:6.3f} s (target <= 30 %: {'met' if share <= 0.30 else 'missed'})   read whole "
-              f"{whole:6.3f} s (x{whole / batch:4.2f} the batch year)")
+              f"{'met' if singles >= 1.4 * typed else 'missed'})   over the dictionaries of _core.days {share:+5.1%} ("
+              f"{engine:6.3f} s (target <= 30 %: {'met' if share <= 0.30 else 'missed'})")
+        print(f"  {'':10s} every field read {whole:6.3f} s (x{whole / batch:4.2f} the batch year, target <= x1.30: "
+              f"{'met' if whole <= 1.3 * batch else 'missed'}); where it goes:")
+        print(profile(lambda: read_every_field(almarind.days(start, end, place))))
 
 
 if __name__ == "__main__":

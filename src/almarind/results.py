@@ -250,12 +250,37 @@ class Choghadiya(_Result):
 
 class Pending:
     """A field's value that a ``Day`` builds on first access (the ranges of ``almarind.days`` hand
-    over their spans, windows and choghadiya so: each built once, when read)."""
+    over their extras so: built once, when read)."""
 
     __slots__ = ("build",)
 
     def __init__(self, build: Callable[[], Any]) -> None:
         self.build = build
+
+
+class _BuiltOnRead:
+    """A slot whose value may be ``Pending``: built on first read and kept (equal values from any
+    thread). The other slots keep Python's own attribute access."""
+
+    __slots__ = ("slot",)
+
+    def __init__(self, slot: Any) -> None:
+        self.slot = slot
+
+    def __get__(self, obj: Any, owner: Any = None) -> Any:
+        if obj is None:
+            return self
+        value = self.slot.__get__(obj, owner)
+        if type(value) is Pending:
+            value = value.build()
+            self.slot.__set__(obj, value)
+        return value
+
+    def __set__(self, obj: Any, value: Any) -> None:
+        self.slot.__set__(obj, value)
+
+    def __delete__(self, obj: Any) -> None:
+        self.slot.__delete__(obj)
 
 
 @dataclass(frozen=True, slots=True)
@@ -268,10 +293,10 @@ class Day(_Result):
     next sunrise, in time order (three tithis on a day with a kshaya tithi: the one at sunrise, the
     kshaya one, the one at the next sunrise); the first is the limb at sunrise, the others carry
     no pada. ``windows`` and ``choghadiya`` (the published day tables from ``almarind.day``) are
-    empty where the date lacks a sunrise or a sunset. A day of ``almarind.days`` builds the span
-    lists, ``windows`` and ``choghadiya`` when first read (see ``Pending``). ``extras`` (an
-    ``almarind.extras.Extras``: Moon, Sun's sign, years, solar dates, muhurtas, horas) is None
-    unless asked for (``day(date, place, extras=True)``).
+    empty where the date lacks a sunrise or a sunset. ``extras`` (an ``almarind.extras.Extras``:
+    Moon, Sun's sign, years, solar dates, muhurtas, horas) is None unless asked for
+    (``day(date, place, extras=True)``); a day of ``almarind.days`` types it when first read (see
+    ``Pending``).
     """
 
     date: _dt.date
@@ -319,13 +344,6 @@ class Day(_Result):
                    Window.all_from_raw(muhurat, tz) if muhurat else (),
                    Choghadiya.all_from_raw(choghadiya, tz) if choghadiya else ())
 
-    def __getattribute__(self, name: str) -> Any:
-        value = object.__getattribute__(self, name)
-        if type(value) is Pending:
-            value = value.build()
-            object.__setattr__(self, name, value)  # built once; equal values from any thread
-        return value
-
     def window(self, kind: str) -> Window | None:
         """The window of that kind ("rahu_kalam", ...), None where the day has no windows."""
         _require_kind(kind, WINDOW_KINDS)
@@ -368,6 +386,9 @@ class Day(_Result):
         if self.extras is not None:
             lines.append(str(self.extras))
         return "\n".join(lines)
+
+
+Day.extras = _BuiltOnRead(Day.__dict__["extras"])  # type: ignore[assignment,misc]
 
 
 @dataclass(frozen=True, slots=True)

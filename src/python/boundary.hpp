@@ -59,6 +59,7 @@ Ref nakshatra_window_dict(const NakshatraWindow& w);
 Ref hora_dict(const Hora& h);
 Ref day_periods_dict(const DayPeriods& d);
 Ref eclipse_dict(const Eclipse& e);
+Ref day_extras_dict(const DayExtras& e);
 
 // ---- definition readers (definitions.cpp) -----------------------------------------------------
 
@@ -178,5 +179,8 @@ Ref shraddha_timeline_body(const Args& a);
 Ref sun_data_body(const Args& a);
 Ref day_columns_body(const Args& a);
 Ref name_tables_body(const Args& a);
+// The package's typed days (typed.cpp): its record classes registered once, then built natively.
+Ref result_types_body(const Args& a);
+Ref typed_days_body(const Args& a);
 
 }  // namespace almarind::py

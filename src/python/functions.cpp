@@ -315,8 +315,6 @@ Ref solar_date_body(const Args& a) {
 
 Ref day_periods_body(const Args& a) { return date_place_extra<compute_day_periods, day_periods_dict>(a); }
 
-namespace {
-
 Ref day_extras_dict(const DayExtras& e) {
     return Dict()
         .set("year", e.date.year)
@@ -332,8 +330,6 @@ Ref day_extras_dict(const DayExtras& e) {
         .set("periods", day_periods_dict(e.periods))
         .release();
 }
-
-}  // namespace
 
 Ref day_extras_body(const Args& a) {
     CivilDate start{}, end{};

@@ -27,6 +27,7 @@ struct Function {
     const char* doc;  // "" for none (__doc__ is None)
     Body body;
     bool takes_no_arguments = false;  // METH_NOARGS: Python's own "takes no arguments" errors
+    bool hidden = false;              // the package's own: an attribute, not in __all__ nor the stub
 };
 
 template <std::size_t N>
@@ -100,6 +101,18 @@ constexpr Param p_zone_timeline[] = {
 constexpr Param p_zone_date[] = {{"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
 constexpr Param p_day_columns[] = {{"lat"},   {"lng"},        {"alt"},    {"first_ordinal"},
                                    {"count"}, {"zone_table"}, {"groups"}, {"observances", "None"}};
+
+template <std::size_t N>
+constexpr Function hidden(const char* name, const Param (&params)[N], const char* doc, Body body) {
+    Function f = fn(name, params, doc, body);
+    f.hidden = true;
+    return f;
+}
+
+constexpr Param p_result_types[] = {{"classes"}, {"weekday_names"}, {"qualities"}, {"fallback"}};
+constexpr Param p_typed_days[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
+                                  {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"transitions"},
+                                  {"extras"},     {"ayanamsa"},    {"tzinfo"},    {"place"},    {"until_jd"}};
 
 // Registration order is this table's order, and so is __all__'s.
 constexpr Function g_functions[] = {
@@ -216,6 +229,14 @@ constexpr Function g_functions[] = {
              "yoga, karana; lunar_month with \"Unknown\" last, for month number 0; paksha).",
              name_tables_body,
              true},
+    hidden("_result_types", p_result_types,
+           "Registers almarind.results' Sun, Limb, Window, Choghadiya and Day (their slots checked), the weekday\n"
+           "names, the choghadiya qualities and the fallback (utc_micros, tzinfo) -> datetime; once per process.",
+           result_types_body),
+    hidden("_typed_days", p_typed_days,
+           "days() as the package's typed Day records, every instant an aware datetime in `tzinfo` (the zone of\n"
+           "`transitions`, which holds up to `until_jd`); with `extras`, (days, raw day_extras records).",
+           typed_days_body),
 };
 constexpr std::size_t kFunctionCount = std::size(g_functions);
 
@@ -317,8 +338,14 @@ Ref create_module() {
     Ref module = Ref::steal(PyModule_Create2(&g_module_def, PYTHON_API_VERSION));
     Ref module_name = Ref::steal(PyModule_GetNameObject(module.get()));
     make_method_defs(std::make_index_sequence<kFunctionCount>{});
-    for (PyMethodDef& def : g_method_defs) {
-        add(module.get(), def.ml_name, Ref::steal(PyCMethod_New(&def, module.get(), module_name.get(), nullptr)));
+    for (std::size_t i = 0; i < kFunctionCount; ++i) {
+        PyMethodDef& def = g_method_defs[i];
+        Ref f = Ref::steal(PyCMethod_New(&def, module.get(), module_name.get(), nullptr));
+        if (g_functions[i].hidden) {
+            if (PyObject_SetAttrString(module.get(), def.ml_name, f.get()) < 0) raise_current();
+        } else {
+            add(module.get(), def.ml_name, std::move(f));
+        }
     }
     for (const Constant& c : g_constants) add(module.get(), c.name, Ref::steal(PyLong_FromLong(c.value)));
     // The exception class is reachable for callers who catch it by name; it is not part of __all__.

@@ -41,7 +41,7 @@ def assert_true_local_clock(day):
         assert moment.tzinfo is day.place.zone
         assert moment.utcoffset() == expected.utcoffset(), (day.date, moment, expected)
         assert abs(moment.replace(tzinfo=None) - expected.replace(tzinfo=None)) < dt.timedelta(milliseconds=1)
-        assert moment == zones.jd_to_datetime(jd, day.place.zone)
+        assert repr(moment) == repr(zones.jd_to_datetime(jd, day.place.zone))  # fold too
 
 
 # The days of both changes and an ordinary summer and winter day.
@@ -83,6 +83,21 @@ def test_a_limb_ending_on_the_change_night_reads_in_the_offset_then_in_force():
                             assert (span.end.hour, span.end.minute) == (expected.hour, expected.minute)
                             found += 1
     assert found >= 5
+
+
+@pytest.mark.parametrize("place", [LONDON, Place(-31.55, 159.08, 0.0, "Australia/Lord_Howe", "Lord Howe")],
+                         ids=lambda p: p.name)
+def test_every_instant_of_a_year_reads_as_jd_to_datetime_gives_it(place):
+    # The days' datetimes come from the call's zone table; jd_to_datetime asks zoneinfo for each.
+    # Equal reprs: the same clock reading, zone and fold (the repeated hour after the clocks go
+    # back, half an hour at Lord Howe, is read with fold=1).
+    folds = 0
+    for day in almarind.days(dt.date(2024, 1, 1), dt.date(2024, 12, 31), place):
+        for moment, jd in instants(day):
+            assert repr(moment) == repr(zones.jd_to_datetime(jd, place.zone)), (day.date, jd)
+            folds += moment.fold
+        assert day.sun.day_length == day.sun.sunset - day.sun.sunrise
+    assert folds >= 1
 
 
 def test_kiritimati_and_honolulu_either_side_of_the_date_line():

@@ -1,0 +1,405 @@
+// The package's typed days built here, with the lock held, straight from the engine's records:
+// the frozen result records (almarind.results) filled slot by slot and every instant an aware
+// datetime created at once, instead of a dictionary per record that Python reads field by field.
+//
+// The records' classes are registered once (_result_types) with their field names, checked
+// against the layout this file fills; a class whose fields changed is refused at import.
+
+#include "boundary.hpp"  // Python.h first
+
+#include <datetime.h>
+#include <structmember.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace almarind::py {
+
+namespace {
+
+// A registered record class: its type and the offset of each field's slot, in field order.
+struct RecordType {
+    PyTypeObject* type = nullptr;
+    std::vector<Py_ssize_t> offsets;
+};
+
+enum Record { kSun, kLimb, kWindow, kChoghadiya, kDay, kRecordCount };
+
+// The fields each record's slots hold, in the order the dataclass declares them.
+const std::vector<std::vector<std::string_view>> kFields = {
+    {"sunrise", "sunset", "day_length", "sunrise_jd", "sunset_jd"},
+    {"kind", "number", "name", "start", "end", "start_jd", "end_jd", "paksha", "lord", "pada"},
+    {"kind", "name", "start", "end", "auspicious", "start_jd", "end_jd"},
+    {"name", "quality", "period", "number", "start", "end", "auspicious", "start_jd", "end_jd"},
+    {"date", "place", "weekday", "weekday_name", "vara", "sun", "tithi", "nakshatra", "yoga", "karana", "tithis",
+     "nakshatras", "yogas", "karanas", "windows", "choghadiya", "extras"},
+};
+
+// Everything registered, owned for the life of the process (the module never unloads).
+struct Registered {
+    std::array<RecordType, kRecordCount> records;
+    PyObject* weekday_names = nullptr;  // tuple of 7 texts, Sunday first
+    PyObject* qualities = nullptr;      // dict: choghadiya name -> quality
+    PyObject* fallback = nullptr;       // (utc_micros, tzinfo) -> aware datetime
+    // Texts used on every day, made once.
+    std::array<PyObject*, 4> limb_kinds{};
+    std::array<PyObject*, 4> window_kinds{};
+    PyObject* day_text = nullptr;
+    PyObject* night_text = nullptr;
+};
+
+Registered* g_types = nullptr;
+
+Registered& types() {
+    if (g_types == nullptr) {
+        PyErr_SetString(PyExc_RuntimeError, "almarind's result types are not registered (import almarind first)");
+        raise_current();
+    }
+    return *g_types;
+}
+
+PyObject* new_text(std::string_view s) {
+    PyObject* t = PyUnicode_InternFromString(std::string(s).c_str());
+    if (t == nullptr) raise_current();
+    return t;
+}
+
+RecordType read_record(PyObject* cls, const std::vector<std::string_view>& fields) {
+    if (!PyType_Check(cls)) {
+        PyErr_Format(PyExc_TypeError, "expected a class, got %s", Py_TYPE(cls)->tp_name);
+        raise_current();
+    }
+    RecordType r;
+    r.type = reinterpret_cast<PyTypeObject*>(cls);
+    for (std::string_view name : fields) {
+        Ref d = Ref::steal(PyObject_GetAttrString(cls, std::string(name).c_str()));
+        // A field built on first read wraps its slot (almarind.results._BuiltOnRead).
+        if (!Py_IS_TYPE(d.get(), &PyMemberDescr_Type) && PyObject_HasAttrString(d.get(), "slot")) {
+            d = Ref::steal(PyObject_GetAttrString(d.get(), "slot"));
+        }
+        if (!Py_IS_TYPE(d.get(), &PyMemberDescr_Type)) {
+            PyErr_Format(PyExc_TypeError, "%s.%s: expected a slot, got %s", r.type->tp_name, std::string(name).c_str(),
+                         Py_TYPE(d.get())->tp_name);
+            raise_current();
+        }
+        const PyMemberDef* m = reinterpret_cast<PyMemberDescrObject*>(d.get())->d_member;
+        if (m->type != T_OBJECT_EX || (m->flags & READONLY) != 0) {
+            PyErr_Format(PyExc_TypeError, "%s.%s: expected a writable object slot", r.type->tp_name,
+                         std::string(name).c_str());
+            raise_current();
+        }
+        r.offsets.push_back(m->offset);
+    }
+    return r;
+}
+
+// A record with every slot filled (each reference stolen); all values must be non-null.
+template <std::size_t N>
+Ref record(Record kind, std::array<Ref, N>&& values) {
+    const RecordType& r = types().records[kind];
+    if (r.offsets.size() != N) {
+        PyErr_SetString(PyExc_RuntimeError, "a result record's field count changed");
+        raise_current();
+    }
+    Ref obj = Ref::steal(r.type->tp_alloc(r.type, 0));
+    for (std::size_t i = 0; i < N; ++i) {
+        *reinterpret_cast<PyObject**>(reinterpret_cast<char*>(obj.get()) + r.offsets[i]) = values[i].release();
+    }
+    return obj;
+}
+
+Ref borrowed(PyObject* o) { return Ref::borrow(o); }
+
+Ref jd_or_none_if_missing(double jd, bool present) { return present ? to_py(jd) : none(); }
+
+// Floor division of signed 64-bit numbers.
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// The proleptic Gregorian date of a count of days since 1970-01-01 (Howard Hinnant's algorithm).
+CivilDate civil_of_days(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = floor_div(z, 146097);
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    return {static_cast<std::int32_t>(yoe + era * 400 + (m <= 2 ? 1 : 0)), static_cast<std::uint32_t>(m),
+            static_cast<std::uint32_t>(d)};
+}
+
+// Engine instants as aware datetimes in the place's zone, one object per distinct instant, as
+// jd_to_datetime gives them. Within the call's zone table an instant's local clock reading is
+// its UT plus the offset in force (fold 0); instants in the repeated hour after the clocks go
+// back (which need fold 1) or outside the table go through the registered fallback (astimezone).
+class Clock {
+public:
+    Clock(PyObject* tz, const std::vector<CivilTime::Transition>& table, double until_jd)
+        : tz_(tz), table_(table), until_(until_jd) {
+        for (std::size_t i = 1; i < table.size(); ++i) {
+            const std::int32_t before = table[i - 1].offset_seconds, after = table[i].offset_seconds;
+            if (after < before) {
+                repeated_.emplace_back(table[i].from_jd_ut,
+                                       table[i].from_jd_ut + static_cast<double>(before - after) / 86400.0);
+            }
+        }
+    }
+
+    Ref at(double jd) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &jd, sizeof bits);
+        auto found = seen_.find(bits);
+        if (found != seen_.end()) return Ref::borrow(found->second.get());
+        Ref moment = make(jd);
+        Ref shared = Ref::borrow(moment.get());
+        seen_.emplace(bits, std::move(moment));
+        return shared;
+    }
+
+private:
+    Ref make(double jd) {
+        std::int64_t whole = 0;
+        if (!unix_micros(jd, whole)) {
+            PyErr_Format(PyExc_ValueError, "jd: %R is not an instant", Ref::steal(PyFloat_FromDouble(jd)).get());
+            raise_current();
+        }
+        const bool inside = !table_.empty() && table_.front().from_jd_ut <= jd && jd <= until_;
+        bool plain = inside;
+        for (const auto& [a, b] : repeated_) {
+            if (a <= jd && jd <= b) plain = false;
+        }
+        if (!plain) {
+            Ref us = Ref::steal(PyLong_FromLongLong(whole));
+            return Ref::steal(PyObject_CallFunctionObjArgs(types().fallback, us.get(), tz_, nullptr));
+        }
+        // The entry in force: the last one starting at or before the instant.
+        std::size_t k = 0, hi = table_.size();
+        while (hi - k > 1) {
+            const std::size_t mid = (k + hi) / 2;
+            if (table_[mid].from_jd_ut <= jd) {
+                k = mid;
+            } else {
+                hi = mid;
+            }
+        }
+        constexpr std::int64_t kDay = 86400000000LL;
+        const std::int64_t local = whole + static_cast<std::int64_t>(table_[k].offset_seconds) * 1000000LL;
+        const std::int64_t days = floor_div(local, kDay);
+        std::int64_t rest = local - days * kDay;
+        const CivilDate date = civil_of_days(days);
+        if (date.year < 1 || date.year > 9999) {
+            PyErr_SetString(PyExc_OverflowError, "date value out of range");
+            raise_current();
+        }
+        const int us = static_cast<int>(rest % 1000000);
+        rest /= 1000000;
+        return Ref::steal(PyDateTimeAPI->DateTime_FromDateAndTimeAndFold(
+            date.year, static_cast<int>(date.month), static_cast<int>(date.day), static_cast<int>(rest / 3600),
+            static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60), us, tz_, 0, PyDateTimeAPI->DateTimeType));
+    }
+
+    PyObject* tz_;
+    const std::vector<CivilTime::Transition>& table_;
+    double until_;
+    std::vector<std::pair<double, double>> repeated_;
+    std::unordered_map<std::uint64_t, Ref> seen_;
+};
+
+// The (utc_jd, offset_seconds) pairs of a zone table that zone_time_arg has accepted, as given
+// (a table of one entry included, which the engine keeps as a fixed offset).
+std::vector<CivilTime::Transition> table_entries(PyObject* list) {
+    std::vector<CivilTime::Transition> out;
+    for (Py_ssize_t k = 0; k < PyList_GET_SIZE(list); ++k) {
+        PyObject* item = PyList_GET_ITEM(list, k);
+        Ref jd = Ref::steal(PySequence_GetItem(item, 0));
+        Ref offset = Ref::steal(PySequence_GetItem(item, 1));
+        out.push_back({as_f64(jd.get()), as_i32(offset.get())});
+    }
+    return out;
+}
+
+bool is_event(double jd) { return jd != 0.0 && std::isfinite(jd); }
+
+Ref sun_record(Clock& clock, const SunData& s) {
+    const bool has_rise = is_event(s.sunrise_jd), has_set = is_event(s.sunset_jd);
+    Ref rise = has_rise ? clock.at(s.sunrise_jd) : none();
+    Ref set = has_set ? clock.at(s.sunset_jd) : none();
+    // The length as Python subtracts two datetimes of one zone: the difference of their clocks.
+    Ref length = has_rise && has_set && std::isfinite(s.day_duration_hours)
+                     ? Ref::steal(PyNumber_Subtract(set.get(), rise.get()))
+                     : none();
+    return record<5>(kSun,
+                     {std::move(rise), std::move(set), std::move(length), jd_or_none_if_missing(s.sunrise_jd, has_rise),
+                      jd_or_none_if_missing(s.sunset_jd, has_set)});
+}
+
+Ref limb_record(Clock& clock, std::size_t kind, std::uint32_t number, std::string_view name, double start_jd,
+                double end_jd, Ref paksha, Ref lord, Ref pada) {
+    Registered& t = types();
+    return record<10>(kLimb,
+                      {borrowed(t.limb_kinds[kind]), to_py(number), to_py(name), clock.at(start_jd), clock.at(end_jd),
+                       to_py(start_jd), to_py(end_jd), std::move(paksha), std::move(lord), std::move(pada)});
+}
+
+// The limb's spans: the limb at sunrise first, then the others of the day, which carry no pada.
+Ref spans_tuple(Clock& clock, std::size_t kind, Ref first, const std::vector<LimbSpan>& spans) {
+    const std::size_t n = spans.empty() ? 1 : spans.size();
+    Ref out = Ref::steal(PyTuple_New(static_cast<Py_ssize_t>(n)));
+    PyTuple_SET_ITEM(out.get(), 0, first.release());
+    for (std::size_t i = 1; i < n; ++i) {
+        const LimbSpan& s = spans[i];
+        Ref paksha = kind == 0 ? to_py(paksha_name(s.number)) : none();
+        Ref lord = kind == 1 ? to_py(NAKSHATRA_LORDS.at(s.number - 1)) : none();
+        PyTuple_SET_ITEM(
+            out.get(), static_cast<Py_ssize_t>(i),
+            limb_record(clock, kind, s.number, s.name, s.start_jd, s.end_jd, std::move(paksha), std::move(lord), none())
+                .release());
+    }
+    return out;
+}
+
+Ref window_record(Clock& clock, std::size_t kind, const TimeWindow& w) {
+    return record<7>(kWindow, {borrowed(types().window_kinds[kind]), to_py(w.name), clock.at(w.start_jd),
+                               clock.at(w.end_jd), to_py(w.is_auspicious), to_py(w.start_jd), to_py(w.end_jd)});
+}
+
+Ref choghadiya_tuple(Clock& clock, const std::vector<TimeWindow>& periods) {
+    Registered& t = types();
+    Ref out = Ref::steal(PyTuple_New(static_cast<Py_ssize_t>(periods.size())));
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        const TimeWindow& p = periods[i];
+        Ref name = to_py(p.name);
+        PyObject* quality = PyDict_GetItemWithError(t.qualities, name.get());
+        if (quality == nullptr) {
+            if (!PyErr_Occurred()) PyErr_SetObject(PyExc_KeyError, name.get());
+            raise_current();
+        }
+        Ref period = borrowed(i < 8 ? t.day_text : t.night_text);
+        Ref c =
+            record<9>(kChoghadiya, {std::move(name), borrowed(quality), std::move(period),
+                                    to_py(static_cast<std::int32_t>(i % 8 + 1)), clock.at(p.start_jd),
+                                    clock.at(p.end_jd), to_py(p.is_auspicious), to_py(p.start_jd), to_py(p.end_jd)});
+        PyTuple_SET_ITEM(out.get(), static_cast<Py_ssize_t>(i), c.release());
+    }
+    return out;
+}
+
+Ref day_record(Clock& clock, PyObject* place, const DaySpans& d) {
+    Registered& t = types();
+    const FiveLimbs& f = d.limbs;
+    Ref tithi = limb_record(clock, 0, f.tithi.number, f.tithi.label, f.tithi.start_jd, f.tithi.end_jd,
+                            to_py(f.tithi.paksha), none(), none());
+    Ref nakshatra = limb_record(clock, 1, f.nakshatra.number, f.nakshatra.name, f.nakshatra.start_jd,
+                                f.nakshatra.end_jd, none(), to_py(f.nakshatra.lord), to_py(f.nakshatra.pada));
+    Ref yoga =
+        limb_record(clock, 2, f.yoga.number, f.yoga.name, f.yoga.start_jd, f.yoga.end_jd, none(), none(), none());
+    Ref karana = limb_record(clock, 3, f.karana.number, f.karana.name, f.karana.start_jd, f.karana.end_jd, none(),
+                             none(), none());
+    Ref tithis = spans_tuple(clock, 0, borrowed(tithi.get()), d.tithis);
+    Ref nakshatras = spans_tuple(clock, 1, borrowed(nakshatra.get()), d.nakshatras);
+    Ref yogas = spans_tuple(clock, 2, borrowed(yoga.get()), d.yogas);
+    Ref karanas = spans_tuple(clock, 3, borrowed(karana.get()), d.karanas);
+    Ref windows = Ref::steal(PyTuple_New(d.windows ? 4 : 0));
+    if (d.windows) {
+        const MuhuratWindows& w = *d.windows;
+        const TimeWindow* each[4] = {&w.rahu_kalam, &w.yama_gandam, &w.gulika_kalam, &w.abhijit_muhurat};
+        for (std::size_t k = 0; k < 4; ++k) {
+            PyTuple_SET_ITEM(windows.get(), static_cast<Py_ssize_t>(k), window_record(clock, k, *each[k]).release());
+        }
+    }
+    if (d.weekday > 6) throw Panic("a day's weekday must be 0..6");
+    Ref date = Ref::steal(PyDate_FromDate(d.date.year, static_cast<int>(d.date.month), static_cast<int>(d.date.day)));
+    return record<17>(kDay, {std::move(date), borrowed(place), to_py(d.weekday),
+                             borrowed(PyTuple_GET_ITEM(t.weekday_names, d.weekday)), to_py(f.vara.name),
+                             sun_record(clock, f.sun), std::move(tithi), std::move(nakshatra), std::move(yoga),
+                             std::move(karana), std::move(tithis), std::move(nakshatras), std::move(yogas),
+                             std::move(karanas), std::move(windows), choghadiya_tuple(clock, d.choghadiya), none()});
+}
+
+}  // namespace
+
+Ref result_types_body(const Args& a) {
+    PyDateTime_IMPORT;
+    if (PyDateTimeAPI == nullptr) raise_current();
+    PyObject* classes = a.raw(0);
+    if (!PyTuple_Check(classes) || PyTuple_GET_SIZE(classes) != kRecordCount) {
+        PyErr_SetString(PyExc_TypeError, "classes: expected (Sun, Limb, Window, Choghadiya, Day)");
+        raise_current();
+    }
+    auto fresh = std::make_unique<Registered>();
+    for (std::size_t k = 0; k < kRecordCount; ++k) {
+        fresh->records[k] = read_record(PyTuple_GET_ITEM(classes, static_cast<Py_ssize_t>(k)), kFields[k]);
+    }
+    PyObject* names = a.raw(1);
+    if (!PyTuple_Check(names) || PyTuple_GET_SIZE(names) != 7) {
+        PyErr_SetString(PyExc_TypeError, "weekday_names: expected a tuple of 7 texts");
+        raise_current();
+    }
+    PyObject* qualities = as_dict(a.raw(2));
+    PyObject* fallback = a.raw(3);
+    if (!PyCallable_Check(fallback)) {
+        PyErr_SetString(PyExc_TypeError, "fallback: expected a callable");
+        raise_current();
+    }
+    const std::string_view limbs[4] = {"tithi", "nakshatra", "yoga", "karana"};
+    const std::string_view windows[4] = {"rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat"};
+    for (std::size_t k = 0; k < 4; ++k) {
+        fresh->limb_kinds[k] = new_text(limbs[k]);
+        fresh->window_kinds[k] = new_text(windows[k]);
+    }
+    fresh->day_text = new_text("day");
+    fresh->night_text = new_text("night");
+    for (auto& r : fresh->records) Py_INCREF(r.type);
+    fresh->weekday_names = Py_NewRef(names);
+    fresh->qualities = Py_NewRef(qualities);
+    fresh->fallback = Py_NewRef(fallback);
+    if (g_types != nullptr) return none();  // registered once per process; a second call changes nothing
+    g_types = fresh.release();
+    return none();
+}
+
+Ref typed_days_body(const Args& a) {
+    const CivilDate start{a.i32(0), a.u32(1), a.u32(2)};
+    const CivilDate end{a.i32(3), a.u32(4), a.u32(5)};
+    const Observer observer{almarind::Place{a.f64(6), a.f64(7), a.f64(8)}, zone_time_arg(a, 9)};
+    const bool extras = a.boolean(10);
+    const Ayanamsa mode = ayanamsa_arg(a, 11);
+    PyObject* tz = a.raw(12);
+    PyObject* place = a.raw(13);
+    const double until = a.f64(14);
+    types();
+    std::vector<DaySpans> days;
+    std::vector<DayExtras> extra;
+    if (extras) {
+        DaysWithExtras r = unlocked([&] {
+            AyanamsaScope sidereal(mode);
+            return compute_days_with_extras(start, end, observer);
+        });
+        days = std::move(r.days);
+        extra = std::move(r.extras);
+    } else {
+        days = unlocked([&] {
+            AyanamsaScope sidereal(mode);
+            return compute_days(start, end, observer);
+        });
+    }
+    const std::vector<CivilTime::Transition> table = table_entries(a.list(9));
+    Clock clock(tz, table, until);
+    Ref out = list_of(days, [&](const DaySpans& d) { return day_record(clock, place, d); });
+    if (!extras) return out;
+    Ref raw = list_of(extra, day_extras_dict);
+    Ref pair = Ref::steal(PyTuple_New(2));
+    PyTuple_SET_ITEM(pair.get(), 0, out.release());
+    PyTuple_SET_ITEM(pair.get(), 1, raw.release());
+    return pair;
+}
+
+}  // namespace almarind::py
