@@ -537,8 +537,8 @@ def _run_table(args: argparse.Namespace, _place: Place) -> str:
 
         with Client(args.scheduler) as client:
             df = almarind.dask.table(places, args.first, args.last, columns)
-            df = df.assign(year=df["date"].map(lambda d: d.year, meta=("year", "int16")))
-            types = schema(columns).append(pa.field("year", pa.int16()))
+            df = df.assign(year=df["date"].dt.year.astype("int16[pyarrow]"))
+            types = almarind.dask.frame_schema(columns).append(pa.field("year", pa.int16()))
             job = client.compute(df.to_parquet(args.table_path, partition_on=["year"],
                                                write_index=False, schema=types, compute=False))
             if sys.stderr.isatty():

@@ -1,32 +1,39 @@
 """The almanac table on a Dask cluster: ``almarind.dask.table(places, start, end, columns=None)``.
 
-A lazy ``dask.dataframe.DataFrame`` with one partition per place and year (the tasks of
-``almarind.table``), the same columns and values as ``almarind.table(...).to_pandas()`` (the
-observance lists Arrow-backed). Any Dask
-scheduler runs it: the threads of this process by default, or a cluster once a
-``distributed.Client`` is made::
+A lazy ``dask.dataframe.DataFrame`` of the rows of ``almarind.table`` in the same order, with a
+declared schema (``frame_schema``): every column Arrow-backed (``pd.ArrowDtype``), dates as dates,
+instants as UTC timestamps, durations, the observances as lists of ids, and the name columns as
+plain strings (Arrow's dictionaries would differ from partition to partition). Partitions hold
+``place_years`` consecutive place-years (100 by default: about 36,500 rows, a few MB), so a
+table of 200 places x 50 years is 100 tasks, not 10,000. Any Dask scheduler runs it: the
+threads of this process by default, or a cluster once a ``distributed.Client`` is made::
 
     from distributed import Client
     import almarind, almarind.dask
 
     client = Client("tcp://scheduler-host:8786")   # an existing cluster (dask scheduler/workers)
     df = almarind.dask.table(places, date(2000, 1, 1), date(2049, 12, 31))
-    df.to_parquet("out/", partition_on=["year"]) # or df.compute(), df.groupby(...) ...
+    df.to_parquet("out/")                          # or df.compute(), df.groupby(...) ...
 
 Every worker needs almarind installed (with the ``dask`` extra); a partition is computed where
-it runs, from its place and dates alone (a few hundred bytes sent per partition).
+it runs, from its places and dates alone (a few hundred bytes sent per partition), on one of the
+worker's threads. A partition lost with its worker is computed again elsewhere, the same rows.
 """
 
 from __future__ import annotations
 
 import datetime as _dt
-from typing import Any, Iterable
+from typing import Any, Iterable, Sequence
 
 from almarind import _columns
 from almarind.place import Place
-from almarind.table import task_batch, tasks
+from almarind.table import batches, check_columns, tasks
 
-__all__ = ["table"]
+__all__ = ["table", "frame_schema", "PLACE_YEARS"]
+
+PLACE_YEARS = 100  # place-years per partition by default
+
+Task = tuple[Place, _dt.date, _dt.date]
 
 
 def _dd() -> Any:
@@ -37,34 +44,40 @@ def _dd() -> Any:
     return dd
 
 
-def _pandas(table: Any) -> Any:
-    """The pandas frame of an Arrow table, as ``to_pandas()`` gives it, but for the observance
-    lists: an Arrow-backed column (``pd.ArrowDtype(pa.list_(pa.string()))``, each value a list of
-    ids), which crosses between processes as Arrow buffers instead of one pickled array per row."""
+def frame_schema(columns: Iterable[str] | None = None) -> Any:
+    """The ``pyarrow.Schema`` of the frame's partitions for these columns (None: all): the
+    table's, the dictionary columns as strings."""
+    p = _columns.pa()
+    return p.schema([p.field(f.name, p.string() if p.types.is_dictionary(f.type) else f.type)
+                     for f in _columns.schema(check_columns(columns))])
+
+
+def _pandas(table: Any, schema: Any) -> Any:
     import pandas as pd
 
-    p = _columns.pa()
-    return table.to_pandas(types_mapper=lambda t: pd.ArrowDtype(t) if p.types.is_list(t) else None)
+    return table.cast(schema).to_pandas(types_mapper=pd.ArrowDtype)
 
 
-def _partition(task: tuple[Place, _dt.date, _dt.date], columns: tuple[str, ...]) -> Any:
-    return _pandas(_columns.pa().Table.from_batches([task_batch(task, columns)]))
+def _partition(work: Sequence[Task], columns: Iterable[str]) -> Any:
+    # ``columns``: the frame's, or the ones a projection keeps (Dask passes them by this name).
+    chosen = check_columns(columns)
+    rows = _columns.pa().Table.from_batches(list(batches(work, chosen, threads=1)), _columns.schema(chosen))
+    return _pandas(rows, frame_schema(chosen))
 
 
-def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None) -> Any:
-    """A ``dask.dataframe.DataFrame`` of the almanac, one partition per place and year.
+def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None, *,
+          place_years: int = PLACE_YEARS) -> Any:
+    """A ``dask.dataframe.DataFrame`` of the almanac: the rows of ``almarind.table`` in its
+    order, partitions of ``place_years`` consecutive place-years each.
 
     Arguments and columns as ``almarind.table`` (checked here, before anything runs); the
-    partitions hold what ``almarind.table(...).to_pandas()`` holds for the same rows, with a
-    fresh index (0.. per partition), except that ``observances`` is an Arrow-backed list column
-    (each value a list of ids; see ``_pandas``).
+    partitions' types are ``frame_schema(columns)`` as ``pd.ArrowDtype`` columns, each partition
+    with a fresh index (0.. in it).
     """
+    if isinstance(place_years, bool) or not isinstance(place_years, int) or place_years < 1:
+        raise ValueError(f"place_years: expected a whole number >= 1, got {place_years!r}")
     dd = _dd()
     work, chosen = tasks(places, start, end, columns)
-    meta = _pandas(_columns.schema(chosen).empty_table())
-    import dask
-
-    # Dates (datetime.date objects) and the observance lists stay as they are, not texts.
-    with dask.config.set({"dataframe.convert-string": False}):
-        return dd.from_map(_partition, work, meta=meta, enforce_metadata=False,
-                           label="almarind-table")
+    parts = [work[i:i + place_years] for i in range(0, len(work), place_years)]
+    meta = _pandas(_columns.schema(chosen).empty_table(), frame_schema(chosen))
+    return dd.from_map(_partition, parts, meta=meta, enforce_metadata=False, label="almarind-table")

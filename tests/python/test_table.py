@@ -226,19 +226,63 @@ def cluster():
         yield c
 
 
+def _frame_rows(df):
+    """A frame's rows as an Arrow table of the frame's declared schema (index dropped)."""
+    return pa.Table.from_pandas(df.reset_index(drop=True), preserve_index=False)
+
+
 def test_dask_on_two_worker_processes_equals_the_thread_table(cluster):
     import almarind.dask
-    import pandas.testing
 
     places, first, last = [LONDON, NEW_DELHI], D(2023, 12, 30), D(2024, 1, 2)
-    df = almarind.dask.table(places, first, last)
+    assert almarind.dask.table(places, first, last).npartitions == 1  # 4 place-years: one partition
+    df = almarind.dask.table(places, first, last, place_years=1)
     assert df.npartitions == 4
     got = df.compute()
-    assert str(got["observances"].dtype) == "list<item: string>[pyarrow]"
+    # The declared types: dates as dates, instants as timestamps, the observances as lists.
+    assert {c: str(got[c].dtype) for c in ("date", "sunrise", "day_length", "tithi_name", "observances")} == {
+        "date": "date32[day][pyarrow]", "sunrise": "timestamp[us, tz=UTC][pyarrow]",
+        "day_length": "duration[us][pyarrow]", "tithi_name": "string[pyarrow]",
+        "observances": "list<item: string>[pyarrow]"}
     assert any(got["observances"].tolist())
-    pandas.testing.assert_frame_equal(_plain(got), _plain(almarind.table(places, first, last).to_pandas()))
+    thread = almarind.table(places, first, last).cast(almarind.dask.frame_schema())
+    assert _frame_rows(got).equals(thread)
+    assert _frame_rows(df[["date", "tithi"]].compute()).equals(thread.select(["date", "tithi"]))
     with pytest.raises(ValueError, match="unknown column"):
         almarind.dask.table(places, first, last, ["moon"])
+    with pytest.raises(ValueError, match="place_years"):
+        almarind.dask.table(places, first, last, place_years=0)
+
+
+def test_dask_parquet_with_a_worker_killed_mid_job_holds_every_row_once(cluster, tmp_path):
+    # The README's to_parquet on worker processes; one worker is killed (SIGKILL) while the job
+    # runs: its partitions are written again elsewhere, under the same names.
+    import os
+    import signal
+    import time
+
+    import almarind.dask
+    from distributed import Client
+
+    places, first, last = [LONDON, NEW_DELHI, TROMSO], D(2021, 1, 1), D(2026, 12, 31)
+    out = tmp_path / "out"
+    with Client(cluster) as client:
+        job = client.compute(almarind.dask.table(places, first, last, place_years=1).to_parquet(out, compute=False))
+        deadline = time.monotonic() + 120
+        while not (out.is_dir() and any(out.glob("*.parquet"))) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        busy = [w for w, keys in client.processing().items() if keys]
+        assert busy and not job.done(), "the job ended before a worker could be killed"
+        pid = client.run(os.getpid, workers=busy[:1])[busy[0]]
+        os.kill(pid, signal.SIGKILL)
+        job.result(timeout=300)
+        client.wait_for_workers(2, timeout=120)
+    back = pq.read_table(out)
+    back = back.drop_columns([c for c in back.column_names if c not in ALL])
+    thread = almarind.table(places, first, last).cast(almarind.dask.frame_schema())
+    assert back.num_rows == thread.num_rows == 3 * (365 * 6 + 1)
+    key = ["place", "date"]
+    assert back.sort_by([(k, "ascending") for k in key]).equals(thread.sort_by([(k, "ascending") for k in key]))
 
 
 def _run(*args, cwd):
@@ -257,7 +301,8 @@ def test_terminal_writes_parquet_by_year(tmp_path, cluster):
         assert r.returncode == 0, r.stderr
         back = pq.read_table(tmp_path / name).to_pandas()
         back = back.sort_values(["place", "date"])[["place", "date", "tithi"]]
-        assert _plain(back).equals(_plain(expected.to_pandas())), name
+        # Equal rows; the name columns are dictionaries from the threads, strings from Dask.
+        assert _plain(back).to_dict("list") == _plain(expected.to_pandas()).to_dict("list"), name
     r = _run(*common, "-o", "x", "--columns", "moon", cwd=tmp_path)
     assert r.returncode == 2 and "unknown column(s) 'moon'" in r.stderr
     (tmp_path / "bad.csv").write_text("name,latitude,longitude,timezone\nX,95,0,UTC\n", encoding="utf-8")
