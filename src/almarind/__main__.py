@@ -18,13 +18,14 @@ from typing import TYPE_CHECKING, Any, Callable, Iterable, Mapping, NoReturn, Se
 import almarind
 from almarind import __version__, _core
 from almarind.names import LANGS, localise
+from almarind.events import EVENT_KINDS
 from almarind.place import NEW_DELHI, Place, load_zone
 from almarind.results import Limb
 
 if TYPE_CHECKING:
     from almarind.extras import Eclipse
 
-COMMANDS = ("day", "month", "year", "festivals", "ekadashis", "shraddha", "table")
+COMMANDS = ("day", "month", "year", "festivals", "ekadashis", "shraddha", "table", "catalogue")
 FORMATS = ("text", "json", "csv", "ics", "html")
 # The formats of each subcommand (the first is the default).
 _COMMAND_FORMATS = {
@@ -41,7 +42,7 @@ _TITLES = {"year": "Observances", "festivals": "Festivals", "ekadashis": "Ekadas
 # Options that take a value, so that the subcommand is found among the other words.
 _VALUED = {"--place", "--lat", "--lng", "--alt", "--tz", "--utc-offset", "--format", "-f", "-o",
            "--output", "--year", "--tradition", "--region", "--places", "--from", "--to",
-           "--threads", "--scheduler", "--columns", "--ayanamsa", "--lang"}
+           "--threads", "--scheduler", "--columns", "--ayanamsa", "--lang", "--remind"}
 
 _DESCRIPTION = (
     "The Hindu almanac (panchanga) in a terminal. Without a subcommand: today's almanac at New "
@@ -95,6 +96,30 @@ def _bounded(name: str, low: float, high: float) -> Callable[[str], float]:
         return value
     parse.__name__ = name
     return parse
+
+
+_DURATION_UNITS = {"d": 86400, "h": 3600, "m": 60, "min": 60}
+
+
+def _duration(text: str) -> _dt.timedelta:
+    """A reminder's lead time: 12h, 30m (or 30min), 1d, 1d12h; 0 for at the start."""
+    words = text.strip().lower()
+    parts = re.findall(r"(\d+)\s*(d|h|min|m)", words)
+    if words == "0":
+        return _dt.timedelta(0)
+    if not parts or re.sub(r"\d+\s*(d|h|min|m)", "", words).strip():
+        raise argparse.ArgumentTypeError(f"expected a lead time such as 12h, 30m, 1d or 1d12h, got {text!r}")
+    seconds = sum(int(n) * _DURATION_UNITS[unit] for n, unit in parts)
+    if seconds > 30 * 86400:
+        raise argparse.ArgumentTypeError(f"a reminder at most 30 days ahead, got {text!r}")
+    return _dt.timedelta(seconds=seconds)
+
+
+def _names(text: str) -> list[str]:
+    names = [w.strip() for w in text.split(",") if w.strip()]
+    if not names:
+        raise argparse.ArgumentTypeError(f"expected comma-separated names, got {text!r}")
+    return names
 
 
 def _zone(text: str) -> str:
@@ -163,6 +188,11 @@ def _common(p: argparse.ArgumentParser, formats: Sequence[str]) -> None:
                      help="write the names (limbs, months, years, windows, choghadiya, "
                           "observances) in this language's script: " + ", ".join(LANGS) +
                           " (default: en, romanised)")
+    if "ics" in formats:
+        out.add_argument("--remind", type=_duration, metavar="LEAD",
+                         help="ics: a reminder (VALARM) this long before each observance (an "
+                              "all-day event begins at local midnight), parana and eclipse: "
+                              "12h, 30m, 1d, 1d12h")
 
 
 def _ayanamsa_option(p: argparse.ArgumentParser, note: str) -> None:
@@ -206,6 +236,15 @@ def _parser(prog: str) -> argparse.ArgumentParser:
                        help="only this tradition's dates (default: both)")
         c.add_argument("--region", action="append", metavar="REGION",
                        help="only observances kept in REGION (repeatable; default: all)")
+        c.add_argument("--from", dest="first_year", type=_year, metavar="YYYY",
+                       help="the first year of a range (with --to): one listing or file for all")
+        c.add_argument("--to", dest="last_year", type=_year, metavar="YYYY",
+                       help="the last year of the range (with --from)")
+        c.add_argument("--only", type=_names, metavar="KINDS",
+                       help="only these kinds, comma-separated: " + ", ".join(EVENT_KINDS))
+        c.add_argument("--ids", type=_names, metavar="IDS",
+                       help="only these observances, comma-separated ids, names or other names "
+                            "(holi,deepavali,karva_chauth; see the catalogue command)")
         c.add_argument("--tithis", action="store_true", help="ics: add each tithi as a timed event")
         if name == "year":
             c.add_argument("--eclipses", action="store_true",
@@ -218,6 +257,15 @@ def _parser(prog: str) -> argparse.ArgumentParser:
                        help="the whole timeline: day counts, monthly, annual and pitru paksha rites")
     _common(c, _COMMAND_FORMATS["shraddha"])
     _table_command(command("table", "a Parquet table of many places and dates, by year"))
+    c = command("catalogue", "the observances almarind knows: id, name, other names, kind, "
+                             "tradition and regions")
+    c.add_argument("query", nargs="?", metavar="NAME",
+                   help="only those whose id, name or other name contains NAME, in its common "
+                        "spellings (karwa, deepavali, ekadashi)")
+    c.add_argument("--format", "-f", choices=("text", "json", "csv"), default="text",
+                   help="output format (default: text)")
+    c.add_argument("-o", "--output", metavar="FILE", help="write to FILE instead of stdout")
+    c.set_defaults(place=None, lat=None, lng=None, alt=None, tz=None, utc_offset=None)
     return p
 
 
@@ -311,7 +359,8 @@ def _eclipses(start: _dt.date, end: _dt.date, place: Place) -> list[Eclipse]:
 
 
 def _observances(year: int, place: Place, traditions: Sequence[str] | None = None,
-                 regions: Sequence[str] | None = None) -> list[Any]:
+                 regions: Sequence[str] | None = None, kinds: Sequence[str] | None = None,
+                 ids: Sequence[str] | None = None) -> list[Any]:
     compute = getattr(almarind, "observances", None)
     if compute is None:
         raise UsageError("observances: this build of almarind has no observance catalogue yet")
@@ -319,9 +368,11 @@ def _observances(year: int, place: Place, traditions: Sequence[str] | None = Non
 
     try:
         with working(f"observances of {year}"):
-            return list(compute(year, place, traditions=traditions, regions=regions))
+            return list(compute(year, place, traditions=traditions, regions=regions, kinds=kinds, ids=ids))
     except (ValueError, TypeError) as e:
         raise UsageError(str(e)) from None
+    except LookupError as e:
+        raise UsageError(f"--ids: {e.args[0] if e.args else e}") from None
 
 
 def _today(place: Place) -> _dt.date:
@@ -350,7 +401,7 @@ def _run_day(args: argparse.Namespace, place: Place) -> str | bytes:
     if args.format == "ics":
         from almarind.output import ics
         return ics.calendar([], place, _tithi_spans([day]), f"almarind {date.isoformat()}",
-                            eclipses)
+                            eclipses, args.remind)
     return text.day_page(day, eclipses, ayanamsa)
 
 
@@ -389,22 +440,52 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
     if args.format == "ics":
         from almarind.output import ics
         return ics.calendar(events, place, _tithi_spans(days) if args.tithis else (),
-                            f"almarind {year}-{month:02d}", eclipses)
+                            f"almarind {year}-{month:02d}", eclipses, args.remind)
     if args.format == "html":
         from almarind.output import html
         return html.month_page(days, events, eclipses)
     return text.month_table(days, events, eclipses)
 
 
+def _years(args: argparse.Namespace, place: Place) -> range:
+    """The years of a listing: the positional year, or --from .. --to, or this year."""
+    first, last = args.first_year, args.last_year
+    if first is None and last is None:
+        year = args.year or _today(place).year
+        return range(year, year + 1)
+    if args.year is not None:
+        raise UsageError(f"--from/--to: give either the year ({args.year}) or a range, not both")
+    if first is None or last is None:
+        raise UsageError("--from and --to: give both (the first and the last year of the range)")
+    if last < first:
+        raise UsageError(f"--to: {last} is before --from {first}")
+    return range(first, last + 1)
+
+
 def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
     from almarind.output import tables, text
 
-    year = args.year or _today(place).year
+    years = _years(args, place)
     traditions = [args.tradition] if args.tradition else None
-    events = _observances(year, place, traditions, args.region)
-    kinds = _KINDS[args.command]
-    if kinds is not None:
-        events = [e for e in events if e.kind in kinds]
+    shown = _KINDS[args.command]
+    kinds: Sequence[str] | None = shown
+    if args.only is not None:
+        bad = [k for k in args.only if k not in EVENT_KINDS]
+        if bad:
+            raise UsageError(f"--only: unknown kind {bad[0]!r}; known: {', '.join(EVENT_KINDS)}")
+        kinds = [k for k in args.only if shown is None or k in shown]
+        if not kinds:
+            raise UsageError(f"--only: the {args.command} listing holds {', '.join(shown or ())}; "
+                             f"use the year command for {', '.join(args.only)}")
+    events: list[Any] = []
+    seen: set[tuple[str, _dt.date, str]] = set()
+    for year in years:
+        for e in _observances(year, place, traditions, args.region, kinds, args.ids):
+            if (e.id, e.date, e.tradition) not in seen:
+                seen.add((e.id, e.date, e.tradition))
+                events.append(e)
+    first, last = _dt.date(years[0], 1, 1), _dt.date(years[-1], 12, 31)
+    span = str(years[0]) if len(years) == 1 else f"{years[0]}-{years[-1]}"
     events = localise(events, args.lang)
     if args.format == "json":
         return tables.to_json([e.to_dict() for e in events])
@@ -414,13 +495,13 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
         from almarind.output import ics
         tithis: Sequence[Limb] = ()
         if args.tithis:
-            tithis = localise(_tithi_spans(_days(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place)),
-                              args.lang)
+            tithis = localise(_tithi_spans(_days(first, last, place)), args.lang)
         eclipses: list[Eclipse] = []
         if getattr(args, "eclipses", False):
-            eclipses = localise(_eclipses(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place), args.lang)
-        return ics.calendar(events, place, tithis, f"almarind {args.command} {year}", eclipses)
-    title = f"{_TITLES[args.command]} of {year} at {place}"
+            eclipses = localise(_eclipses(first, last, place), args.lang)
+        return ics.calendar(events, place, tithis, f"almarind {args.command} {span}", eclipses,
+                            args.remind)
+    title = f"{_TITLES[args.command]} of {span} at {place}"
     return text.event_list(events, title)
 
 
@@ -466,6 +547,30 @@ def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
         return tables.to_csv(days + rows, ["rite", "date", "tithi_name", "tithi_number", "paksha",
                                            "nakshatra_name", "masa", "vara"])
     return text.shraddha_page(result, title)
+
+
+def _run_catalogue(args: argparse.Namespace, _place: Place) -> str:
+    from almarind.catalogue import load_catalogue
+    from almarind.output import tables, text
+
+    catalogue = load_catalogue()
+    if args.query is not None:
+        found = catalogue.search(args.query)
+        if not len(found):
+            try:
+                catalogue.find(args.query)  # no entry contains it: say which come close
+            except LookupError as e:
+                raise UsageError(f"catalogue: {e.args[0]}") from None
+        catalogue = found
+    rows = [{"id": e.id, "name": e.name, "aliases": " | ".join(e.aliases), "kind": e.event_kind,
+             "tradition": e.tradition, "regions": " ".join(e.regions), "rule": e.textual_rule}
+            for e in catalogue]
+    if args.format == "json":
+        return tables.to_json([{**r, "aliases": list(e.aliases), "regions": list(e.regions)}
+                               for r, e in zip(rows, catalogue)])
+    if args.format == "csv":
+        return tables.to_csv(rows, ("id", "name", "aliases", "kind", "tradition", "regions", "rule"))
+    return text.catalogue_list(rows)
 
 
 def _table_command(c: argparse.ArgumentParser) -> None:
@@ -550,6 +655,7 @@ def _run_table(args: argparse.Namespace, _place: Place) -> str:
 _RUNNERS: dict[str, Callable[[argparse.Namespace, Place], "str | bytes"]] = {
     "day": _run_day, "month": _run_month, "year": _run_events, "festivals": _run_events,
     "ekadashis": _run_events, "shraddha": _run_shraddha, "table": _run_table,
+    "catalogue": _run_catalogue,
 }
 
 
@@ -573,6 +679,8 @@ def main(argv: list[str] | None = None) -> int:
     argv = sys.argv[1:] if argv is None else list(argv)
     args = _parser(prog).parse_args(_with_command(argv))
     try:
+        if getattr(args, "remind", None) is not None and args.format != "ics":
+            raise UsageError("--remind: reminders go in calendar files: add --format ics")
         place = _place(args)
         result = _RUNNERS[args.command](args, place)
         _write(result, args.output)

@@ -7,7 +7,9 @@ A catalogue file holds ``schema = 1``, optionally ``regions = [...]`` (regions o
 ``id`` (lower-case snake_case, unique), ``name`` (English), ``devanagari`` (the name in Devanagari),
 ``kind`` (one of :data:`KINDS`), ``rule``, ``tradition`` ("smartha", "vaishnava" or "both"),
 ``regions`` (a non-empty list), ``description`` (one line) and ``textual_rule`` (the rule as an
-almanac states it, e.g. "Bhadrapada Shukla Chaturthi, madhyahna-vyapini").
+almanac states it, e.g. "Bhadrapada Shukla Chaturthi, madhyahna-vyapini"); optionally ``aliases``,
+the other names it goes by ("Deepavali" for Diwali), which :meth:`Catalogue.find` and
+:meth:`Catalogue.search` accept as they accept the id and the name.
 
 The rule and its fields:
 
@@ -60,7 +62,7 @@ from typing import Any, Collection, Iterable, Iterator, Literal, NoReturn, Seque
 
 __all__ = [
     "Catalogue", "Observance", "load_catalogue", "SHIPPED", "REGIONS", "KINDS", "EXTENSIONS", "NEAREST_BASE",
-    "SOLAR_CALENDARS",
+    "SOLAR_CALENDARS", "spelling_key",
     "LUNAR_MONTHS", "TITHI_LABELS", "NAKSHATRAS",
 ]
 
@@ -127,7 +129,8 @@ _RULE_FIELDS = {
     "solar_month_start": (("sankranti_index", "solar_calendar"), ()),
     "nakshatra_at_sunrise": (("nakshatra", "sankranti_index"), ("in_solar_month", "last_in_solar_month")),
 }
-_ALL_FIELDS = set(_COMMON).union(*(set(r) | set(o) for r, o in _RULE_FIELDS.values()))
+_OPTIONAL_COMMON = ("aliases",)
+_ALL_FIELDS = set(_COMMON + _OPTIONAL_COMMON).union(*(set(r) | set(o) for r, o in _RULE_FIELDS.values()))
 _ID = re.compile(r"[a-z][a-z0-9_]*\Z")
 _DEVANAGARI = re.compile(r"[\u0900-\u097F]")
 
@@ -163,6 +166,13 @@ class Observance:
     in_solar_month: bool = False
     last_in_solar_month: bool = False
     solar_calendar: str | None = None
+    aliases: tuple[str, ...] = ()
+
+    @property
+    def event_kind(self) -> str:
+        """The kind of this entry's events (``Event.kind``): "monthly" for a monthly rule, else
+        the entry's kind."""
+        return "monthly" if self.rule == "monthly" else self.kind
 
     @property
     def extensions(self) -> tuple[str, ...]:
@@ -263,6 +273,43 @@ class Catalogue:
         except KeyError:
             raise KeyError(f"no observance {id_!r} in the catalogue") from None
 
+    def find(self, query: str) -> Observance:
+        """The entry that ``query`` names: its id, its name or one of its aliases, in any case and
+        in the common spellings (w for v, ee for i, oo for u, aa for a, an h after a consonant
+        or a doubled letter left out: "Karva Chauth", "karwa_chauth", "Deepawali"). Raises
+        LookupError naming the query and the closest names where none (or more than one) fits."""
+        if not isinstance(query, str):
+            raise TypeError(f"query: expected a name (str), got {type(query).__name__}")
+        if query in self._by_id:
+            return self._by_id[query]
+        key = spelling_key(query)
+        found = [e for e in self._entries if key in _keys(e)]
+        if len(found) == 1:
+            return found[0]
+        if found:
+            raise LookupError(f"{query!r} names several observances: "
+                              f"{', '.join(e.id for e in found)}; give the id")
+        raise LookupError(f"no observance {query!r} in the catalogue" + self._near(query))
+
+    def search(self, query: str) -> "Catalogue":
+        """The entries whose id, name or an alias contains ``query`` in the spellings that
+        :meth:`find` accepts ("ekadashi", "karwa", "deepavali"), in catalogue order; empty where
+        none does."""
+        if not isinstance(query, str):
+            raise TypeError(f"query: expected a name (str), got {type(query).__name__}")
+        key = spelling_key(query)
+        return Catalogue(e for e in self._entries if any(key in k for k in _keys(e)))
+
+    def _near(self, query: str) -> str:
+        import difflib
+
+        key = spelling_key(query)
+        names = {k: e.id for e in self._entries for k in _keys(e)}
+        containing = sorted((k for k in names if key and key in k), key=lambda k: (k.index(key), len(k)))
+        close = containing + difflib.get_close_matches(key, list(names), n=8, cutoff=0.6)
+        ids = list(dict.fromkeys(names[k] for k in close))[:4]
+        return f"; did you mean {', '.join(ids)}?" if ids else "; `almarind catalogue` lists them"
+
     def festival_definitions(self) -> list[dict[str, Any]]:
         """Every definition for ``py_compute_festivals``: the base-vocabulary entries other than the
         nija-month ekadashis. The result's ``festival_id`` is the entry id, or for monthly entries
@@ -287,9 +334,21 @@ class Catalogue:
         return [months[m] for m in sorted(months)]
 
     def select(self, *, traditions: str | Iterable[str] | None = None,
-               regions: str | Iterable[str] | None = None) -> "Catalogue":
-        """The entries kept by any of ``traditions`` (an entry tagged "both" is kept by all) and in any
-        of ``regions`` (an entry tagged "all_india" is kept everywhere). Unknown names raise ValueError."""
+               regions: str | Iterable[str] | None = None, kinds: str | Iterable[str] | None = None,
+               ids: str | Iterable[str] | None = None) -> "Catalogue":
+        """The entries kept by any of ``traditions`` (an entry tagged "both" is kept by all), in any
+        of ``regions`` (an entry tagged "all_india" is kept everywhere), of any of ``kinds`` (the
+        kinds of their events, ``almarind.events.EVENT_KINDS``: "monthly" for the monthly rules)
+        and, with ``ids``, those that the ids, names or aliases name (see :meth:`find`). Unknown
+        names raise ValueError, an unknown id LookupError naming it and the closest ones."""
+        wanted_kinds = None if kinds is None else set(_as_names(kinds, "kinds"))
+        if wanted_kinds is not None:
+            from almarind.events import EVENT_KINDS
+
+            bad_kinds = wanted_kinds - set(EVENT_KINDS)
+            if bad_kinds:
+                raise ValueError(f"kinds: unknown {sorted(bad_kinds)}; known: {list(EVENT_KINDS)}")
+        wanted_ids = None if ids is None else {self.find(i).id for i in _as_names(ids, "ids")}
         wanted_traditions = None if traditions is None else set(_as_names(traditions, "traditions"))
         if wanted_traditions is not None:
             bad = wanted_traditions - set(TRADITIONS)
@@ -303,6 +362,10 @@ class Catalogue:
                 raise ValueError(f"regions: unknown {sorted(bad)}")
 
         def keep(e: Observance) -> bool:
+            if wanted_ids is not None and e.id not in wanted_ids:
+                return False
+            if wanted_kinds is not None and e.event_kind not in wanted_kinds:
+                return False
             if wanted_traditions is not None and e.tradition != "both" and e.tradition not in wanted_traditions:
                 return False
             if wanted_regions is not None and "all_india" not in e.regions and not wanted_regions & set(e.regions):
@@ -310,6 +373,27 @@ class Catalogue:
             return True
 
         return Catalogue(e for e in self._entries if keep(e))
+
+
+# Spelling variants folded together by spelling_key, applied in order after lower-casing.
+_FOLDS = ((r"[^a-z0-9]", ""), (r"w", "v"), (r"ee", "i"), (r"oo", "u"), (r"([bcdgjkpt])h", r"\1"),
+          (r"sh", "s"), (r"(.)\1", r"\1"))
+
+
+def spelling_key(text: str) -> str:
+    """``text`` with the common variants of romanised names folded together: lower case, letters
+    and digits only, w as v, ee as i, oo as u, no h after a consonant, sh as s, no doubled
+    letter ("Karwa Chauth" and "Karva Chauth", "Deepawali" and "Dipavali" give the same key)."""
+    import unicodedata
+
+    key = "".join(c for c in unicodedata.normalize("NFKD", text.lower()) if not unicodedata.combining(c))
+    for pattern, replacement in _FOLDS:
+        key = re.sub(pattern, replacement, key)
+    return key
+
+
+def _keys(entry: Observance) -> tuple[str, ...]:
+    return tuple(spelling_key(name) for name in (entry.id, entry.name, *entry.aliases))
 
 
 def _as_names(value: Any, what: str) -> list[str]:
@@ -444,7 +528,7 @@ class _Entry:
         rule = self.choice("rule", _RULE_FIELDS)
         required, optional = _RULE_FIELDS[rule]
         for key in item:
-            if key not in _COMMON and key not in required and key not in optional:
+            if key not in _COMMON + _OPTIONAL_COMMON and key not in required and key not in optional:
                 self.fail(key, f"does not apply to rule {rule!r}")
         for key in required:
             if key not in item:
@@ -465,6 +549,12 @@ class _Entry:
             rule=rule, tradition=self.choice("tradition", TRADITIONS), regions=tuple(regions),
             description=self.text("description"), textual_rule=self.text("textual_rule"), source=self.source,
         )
+        if "aliases" in item:
+            aliases = item["aliases"]
+            if not isinstance(aliases, list) or not all(isinstance(a, str) and a.strip() == a and a
+                                                         for a in aliases):
+                self.fail("aliases", "must be a list of names (non-empty texts without leading or trailing blanks)")
+            fields["aliases"] = tuple(aliases)
         if "lunar_month" in item:
             fields["lunar_month"] = self.number("lunar_month", LUNAR_MONTHS, 1, 12)
         if "tithi" in item:

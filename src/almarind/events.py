@@ -77,8 +77,17 @@ class Event(_Result):
     adhika: bool = False
     approximated: tuple[str, ...] = ()
 
+    @property
+    def title(self) -> str:
+        """The name as a calendar shows it: with "(Smartha)" or "(Vaishnava)" after it where the
+        two traditions keep this observance on different dates (each tradition's event then
+        names its own), the name alone otherwise."""
+        if self.tradition != "both" and self.smartha_date is not None and self.smartha_date != self.vaishnava_date:
+            return f"{self.name} ({self.tradition.capitalize()})"
+        return self.name
+
     def __str__(self) -> str:
-        text = f"{self.date.isoformat()}  {self.name}"
+        text = f"{self.date.isoformat()}  {self.title}"
         if self.parana is not None:
             text += f"  ({self.parana})"
         return text

@@ -44,15 +44,17 @@ _ARUNODAYA_DAYS = 96 / 1440  # Arunodaya: 96 minutes (four ghatikas) before sunr
 
 
 def observances(year: int, place: Place, *, traditions: str | Iterable[str] | None = None,
-                regions: str | Iterable[str] | None = None,
-                catalogue: Catalogue | None = None) -> list[Event]:
+                regions: str | Iterable[str] | None = None, kinds: str | Iterable[str] | None = None,
+                ids: str | Iterable[str] | None = None, catalogue: Catalogue | None = None) -> list[Event]:
     """The observances of ``year`` at ``place``: one list of :class:`~almarind.events.Event`
     sorted by local date (then catalogue order).
 
     ``catalogue`` defaults to the shipped one (``almarind.catalogue.load_catalogue()``);
     ``traditions`` ("smartha", "vaishnava", "both") and ``regions`` (names the catalogue knows)
     select entries as ``Catalogue.select`` does: an entry tagged "both" is kept by every
-    tradition, one tagged "all_india" in every region. Dates are local civil dates at the place,
+    tradition, one tagged "all_india" in every region; ``kinds`` keeps the events of those kinds
+    (``almarind.events.EVENT_KINDS``) and ``ids`` the entries named by id, name or alias in
+    their common spellings ("holi", "Deepavali", "Karva Chauth"). Dates are local civil dates at the place,
     every instant an aware datetime in its zone.
 
     Each event carries the tithi (or, for a nakshatra day, the nakshatra) that fixes its date
@@ -95,8 +97,9 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
     ``moment``, which may fall on the day before.
 
     Raises TypeError or ValueError naming the field: ``year`` (an int, FIRST_YEAR..LAST_YEAR),
-    ``place`` (an ``almarind.Place``), ``traditions`` and ``regions`` (known names, not empty),
-    ``catalogue`` (a ``Catalogue``).
+    ``place`` (an ``almarind.Place``), ``traditions``, ``regions`` and ``kinds`` (known names, not
+    empty), ``catalogue`` (a ``Catalogue``); LookupError naming an unknown id among ``ids`` and
+    the closest ones.
     """
     year = _require_year(year)
     if not isinstance(place, Place):
@@ -105,10 +108,10 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
         catalogue = load_catalogue()
     elif not isinstance(catalogue, Catalogue):
         raise TypeError(f"catalogue: expected an almarind.catalogue.Catalogue, got {type(catalogue).__name__}")
-    for field, value in (("traditions", traditions), ("regions", regions)):
+    for field, value in (("traditions", traditions), ("regions", regions), ("kinds", kinds), ("ids", ids)):
         if value is not None and not isinstance(value, str) and isinstance(value, Sized) and not len(value):
             raise ValueError(f"{field}: empty; give None for all, or at least one name")
-    chosen = catalogue.select(traditions=traditions, regions=regions)
+    chosen = catalogue.select(traditions=traditions, regions=regions, kinds=kinds, ids=ids)
     wanted = None if traditions is None else {traditions} if isinstance(traditions, str) else set(traditions)
     return _Year(year, place, list(chosen), wanted).events()
 

@@ -3,6 +3,7 @@ catalogues, and the published dates of tests/data/published.csv reproduced throu
 
 import dataclasses
 import datetime as dt
+import re
 from functools import lru_cache
 from pathlib import Path
 
@@ -124,6 +125,42 @@ def test_select_by_tradition_and_region(catalogue):
         catalogue.select(regions="tamilnadu")
 
 
+@pytest.mark.parametrize("query, id_", [
+    ("holi", "holi"), ("Karva Chauth", "karwa_chauth"), ("karwa chauth", "karwa_chauth"),
+    ("Deepavali", "diwali_lakshmi_puja"), ("Diwali", "diwali_lakshmi_puja"),
+    ("Dipawali", "diwali_lakshmi_puja"), ("Janmastami", "krishna_janmashtami"),
+    ("Prabodhini Ekadashi", "devutthana_ekadashi"), ("Vaisakhi", "baisakhi"),
+])
+def test_find_takes_ids_names_aliases_and_their_common_spellings(catalogue, query, id_):
+    assert catalogue.find(query).id == id_
+
+
+@pytest.mark.parametrize("query, says", [
+    ("aja", "no observance 'aja' in the catalogue; did you mean aja_ekadashi"),
+    ("Karwa Chouth", "did you mean karwa_chauth"),
+    ("xyzzy", "no observance 'xyzzy'"),
+])
+def test_an_unknown_name_is_a_lookup_error_naming_the_closest(catalogue, query, says):
+    with pytest.raises(LookupError, match=re.escape(says)):
+        catalogue.find(query)
+    with pytest.raises(LookupError, match=re.escape(says)):
+        catalogue.select(ids=["holi", query])
+
+
+def test_select_by_kind_and_id_and_search(catalogue):
+    ekadashis = catalogue.select(kinds="ekadashi")
+    assert len(ekadashis) == 26 and {e.kind for e in ekadashis} == {"ekadashi"}
+    assert {e.id for e in catalogue.select(kinds=["monthly"])} >= {"purnima", "sankashti_chaturthi"}
+    assert [e.id for e in catalogue.select(ids=["deepavali", "holi"], kinds="festival")] == [
+        "holi", "diwali_lakshmi_puja"]  # catalogue order
+    assert not len(catalogue.select(ids="holi", kinds="ekadashi"))
+    with pytest.raises(ValueError, match="kinds: unknown"):
+        catalogue.select(kinds="ekadasi")
+    assert [e.id for e in catalogue.search("karwa")] == ["karwa_chauth"]
+    assert {e.id for e in catalogue.search("Deepavali")} == {"diwali_lakshmi_puja", "dev_deepawali"}
+    assert not len(catalogue.search("xyzzy"))
+
+
 # ---- validation --------------------------------------------------------------------------------
 
 GOOD = dict(
@@ -189,6 +226,8 @@ def changed(base=GOOD, drop=(), **changes):
     (changed(NAKSHATRA, last_in_solar_month=True), "last_in_solar_month", "only with in_solar_month"),
     (changed(last_in_solar_month=True), "last_in_solar_month", "does not apply"),
     (changed(regions=["tamilnadu"]), "regions", "unknown region"),
+    (changed(aliases="Test day"), "aliases", "list of names"),
+    (changed(aliases=["Test day", " Test"]), "aliases", "list of names"),
     (changed(regions=[]), "regions", "non-empty"),
     (changed(drop=["devanagari"]), "devanagari", "missing"),
     (changed(devanagari="Pariksha"), "devanagari", "no Devanagari"),

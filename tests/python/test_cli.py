@@ -104,6 +104,16 @@ def test_given_coordinates_and_zone_win_over_the_named_place():
                                       "'lahiri', 'raman', 'krishnamurti', 'true_chitra', 'pushya', "
                                       "'fagan_bradley')"),
     (["month", "2027-01", "--ayanamsa", "sayana"], "argument --ayanamsa: invalid choice: 'sayana'"),
+    (["ekadashis", "--from", "2026"], "--from and --to: give both"),
+    (["ekadashis", "2026", "--from", "2026", "--to", "2027"], "either the year (2026) or a range"),
+    (["year", "--from", "2027", "--to", "2026"], "--to: 2026 is before --from 2027"),
+    (["year", "2026", "--only", "ekadasi"], "--only: unknown kind 'ekadasi'; known: festival,"),
+    (["festivals", "2026", "--only", "ekadashi"], "use the year command for ekadashi"),
+    (["year", "2026", "--ids", "holi,aja"], "--ids: no observance 'aja' in the catalogue; did you mean aja_ekadashi"),
+    (["catalogue", "xyzzy"], "catalogue: no observance 'xyzzy'"),
+    (["ekadashis", "2026", "--remind", "12"], "expected a lead time such as 12h"),
+    (["ekadashis", "2026", "--remind", "40d"], "at most 30 days"),
+    (["ekadashis", "2026", "--remind", "12h"], "--remind: reminders go in calendar files"),
 ])
 def test_errors_are_one_line_and_exit_status_2(args, says):
     done = run(*args)
@@ -155,9 +165,9 @@ def catalogue(monkeypatch):
     """observances() as the catalogue gives it, with the calls it received."""
     calls = []
 
-    def observances(year, place, traditions=None, regions=None):
+    def observances(year, place, traditions=None, regions=None, kinds=None, ids=None):
         calls.append((year, place, traditions, regions))
-        return sample_events(place, year)
+        return [e for e in sample_events(place, year) if kinds is None or e.kind in kinds]
 
     monkeypatch.setattr(almarind, "observances", observances, raising=False)
     return calls
@@ -195,7 +205,30 @@ def test_the_month_lists_its_observances(catalogue, capsys, tmp_path):
     assert "Makar Sankranti" in page and "Vasant Panchami" not in page  # February's
     assert main(["month", "2027-01", "--place", "Chennai", "--format", "ics"]) == 0
     ics = capsys.readouterr().out
-    assert ics.count("BEGIN:VEVENT") == 2 and "VTIMEZONE" not in ics
+    # The two observances and the ekadashi's parana, a timed event in the place's zone.
+    assert ics.count("BEGIN:VEVENT") == 3 and "DTSTART;TZID=Asia/Kolkata:20270115T064100" in ics
+
+
+@pytest.mark.parametrize("args, lines", [
+    # 6 September 2026 at Houston: Dashami at Arunodaya, so each tradition keeps its own day.
+    (["--format", "text"], ["Sun 06 Sep 2026   Aja Ekadashi (Smartha)", "Mon 07 Sep 2026   Aja Ekadashi (Vaishnava)",
+                            "Tue 22 Sep 2026   Parsva Ekadashi   "]),
+])
+def test_where_the_traditions_differ_each_date_says_whose_it_is(capsys, args, lines):
+    shown = out_of(capsys, "ekadashis", "2026", "--place", "Houston", "--ids", "aja_ekadashi,Parsva Ekadashi", *args)
+    assert all(line in shown for line in lines), shown
+
+
+def test_the_catalogue_lists_every_entry_and_finds_common_spellings(capsys):
+    rows = list(csv.DictReader(io.StringIO(out_of(capsys, "catalogue", "--format", "csv"))))
+    from almarind.catalogue import load_catalogue
+    assert [r["id"] for r in rows] == [e.id for e in load_catalogue()]
+    diwali = next(r for r in rows if r["id"] == "diwali_lakshmi_puja")
+    assert (diwali["kind"], diwali["tradition"], diwali["regions"]) == ("festival", "both", "all_india")
+    assert "Deepavali" in diwali["aliases"].split(" | ")
+    assert {r["kind"] for r in rows} == {"festival", "jayanti", "new_year", "monthly", "ekadashi", "sankranti"}
+    for query, id_ in (("karva", "karwa_chauth"), ("Karwa Chauth", "karwa_chauth"), ("deepavali", "diwali_lakshmi_puja")):
+        assert id_ in out_of(capsys, "catalogue", query)
 
 
 def out_of(capsys, *args):
@@ -306,7 +339,8 @@ def test_a_years_calendar_adds_the_eclipses_seen_when_asked(catalogue, capsys, p
     items = icalendar.Calendar.from_ical(out_of(capsys, *args, "--eclipses").encode()).walk("VEVENT")
     shown = [i for i in items if "eclipse" in str(i.get("categories").cats)]
     assert [f"{i.decoded('dtstart'):%Y-%m-%d}" for i in shown] == seen
-    assert len(items) - len(shown) == len(sample_events(almarind.NEW_DELHI))  # the observances stay
+    observed = [i for i in items if i.get("categories").cats[0] not in ("eclipse", "parana")]
+    assert len(observed) == len(sample_events(almarind.NEW_DELHI))  # the observances stay
     assert "eclipse" not in out_of(capsys, *args)
 
 

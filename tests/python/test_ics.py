@@ -49,7 +49,7 @@ def test_observances_are_all_day_events_with_stable_uids():
     data = ics.calendar(events, almarind.CHENNAI)
     assert data == ics.calendar(list(reversed(events)), almarind.CHENNAI)  # same bytes, any order
     assert b"DTSTART;VALUE=DATE:20270114" in data and b"\r\n" in data
-    items = vevents(parse(data))
+    items = [i for i in vevents(parse(data)) if "parana" not in i["categories"].cats]
     assert [str(i["summary"]) for i in items] == [e.name for e in events]
     for item, event in zip(items, events):
         start, end = item.decoded("dtstart"), item.decoded("dtend")
@@ -61,8 +61,8 @@ def test_observances_are_all_day_events_with_stable_uids():
     uids = {str(i["uid"]) for i in items}
     assert uids.isdisjoint(str(i["uid"]) for i in vevents(parse(houston)))
     assert len(uids) == len(items)
-    # No times: no VTIMEZONE needed.
-    assert not parse(data).walk("VTIMEZONE")
+    # Without a timed event (a parana, a tithi, an eclipse) no VTIMEZONE is needed.
+    assert not parse(ics.calendar(events[1:], almarind.CHENNAI)).walk("VTIMEZONE")
 
 
 def test_ekadashi_description_has_the_parana_window_and_alternate_dates_are_named():
@@ -70,6 +70,10 @@ def test_ekadashi_description_has_the_parana_window_and_alternate_dates_are_name
     ekadashi = str(items[0]["description"])
     assert "parana" in ekadashi and "2027-01-15" in ekadashi and "06:41" in ekadashi
     assert "10:05" in ekadashi and "Asia/Kolkata" in ekadashi
+    tithi = sample_events(almarind.CHENNAI)[0].limb
+    assert f"from {tithi.start:%a %d %b %Y %H:%M} to {tithi.end:%a %d %b %Y %H:%M}" in ekadashi
+    sankranti = next(i for i in items if "sankranti" in i["categories"].cats)
+    assert "The ingress at Fri 15 Jan 2027 03:10 (Asia/Kolkata)" in str(sankranti["description"])
     assert "2027-02-10" in str(items[2]["description"])
 
 
@@ -103,3 +107,49 @@ def test_a_second_export_from_the_terminal_is_byte_identical(tmp_path):
     assert (tmp_path / "a.ics").read_bytes() == second.stdout
     cal = parse(second.stdout)
     assert cal.walk("VTIMEZONE") and len(vevents(cal)) >= 29
+
+
+@pytest.mark.parametrize("lead, trigger", [("12h", "-PT12H"), ("1d12h", "-P1DT12H"), ("30m", "-PT30M")])
+def test_two_years_of_ekadashis_with_parana_and_reminders_for_a_calendar_app(tmp_path, lead, trigger):
+    """A family in Houston imports 2026 and 2027: each fast as an all-day event, its parana as a
+    timed event in America/Chicago (daylight saving on both sides), each with its reminder."""
+    path = tmp_path / "f.ics"
+    done = subprocess.run([sys.executable, "-m", "almarind", "ekadashis", "--from", "2026", "--to", "2027",
+                           "--place", "Houston", "--format", "ics", "--remind", lead, "-o", str(path)],
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    data = path.read_bytes()
+    cal = parse(data)
+    assert [str(z["tzid"]) for z in cal.walk("VTIMEZONE")] == ["America/Chicago"]
+    houston = almarind.Place.find("Houston")
+    expected = [e for y in (2026, 2027) for e in almarind.observances(y, houston, kinds="ekadashi")]
+    items = vevents(cal)
+    fasts = [i for i in items if "ekadashi" in i["categories"].cats]
+    paranas = [i for i in items if "parana" in i["categories"].cats]
+    assert [(i.decoded("dtstart"), str(i["summary"])) for i in fasts] == [(e.date, e.title) for e in expected]
+    assert len(paranas) == len(expected) and all(e.parana is not None for e in expected)
+    for item, e in zip(paranas, expected):
+        start, end = item.decoded("dtstart"), item.decoded("dtend")
+        assert str(item["dtstart"].params["TZID"]) == "America/Chicago" == str(item["dtend"].params["TZID"])
+        assert abs(start - e.parana.start) <= dt.timedelta(seconds=1) and abs(end - e.parana.end) <= dt.timedelta(seconds=1)
+        assert str(item["summary"]) == f"Parana: {e.title}"
+    assert {i.decoded("dtstart").utcoffset() for i in paranas} == {dt.timedelta(hours=-6), dt.timedelta(hours=-5)}
+    for item in fasts + paranas:
+        (alarm,) = item.walk("VALARM")
+        assert str(alarm["action"]) == "DISPLAY" and alarm["trigger"].to_ical().decode() == trigger
+    # The fixing tithi's span in each fast's description; the two Aja fasts of September 2026.
+    for item, e in zip(fasts, expected):
+        assert f"{e.limb.name} (tithi {e.limb.number}) from {e.limb.start:%a %d %b %Y %H:%M} to " \
+               f"{e.limb.end:%a %d %b %Y %H:%M}" in str(item["description"])
+    aja = [str(i["summary"]) for i in fasts if i.decoded("dtstart") in (dt.date(2026, 9, 6), dt.date(2026, 9, 7))]
+    assert aja == ["Aja Ekadashi (Smartha)", "Aja Ekadashi (Vaishnava)"]
+    # The year command with --only gives the same events.
+    same = subprocess.run([sys.executable, "-m", "almarind", "year", "--from", "2026", "--to", "2027", "--only",
+                           "ekadashi", "--place", "Houston", "--format", "ics", "--remind", lead],
+                          capture_output=True, timeout=120)
+    assert same.returncode == 0 and [c.to_ical() for c in vevents(parse(same.stdout))] == [c.to_ical() for c in items]
+
+
+def test_a_negative_reminder_is_refused():
+    with pytest.raises(ValueError, match="remind"):
+        ics.calendar([], almarind.CHENNAI, remind=-dt.timedelta(hours=1))

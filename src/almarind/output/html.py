@@ -65,7 +65,7 @@ def _cell(day: Day, events: Sequence[Event], eclipses: Sequence[Eclipse]) -> str
         if w is not None:
             parts.append(f'<div class="win">{label} {clock(w.start, d)}&ndash;{clock(w.end, d)}</div>')
     for e in events:
-        parts.append(f'<div class="obs">{escape(e.name)}</div>')
+        parts.append(f'<div class="obs">{escape(e.title)}</div>')
     for ec in eclipses_on(eclipses, d):
         seen = f" {clock(ec.visible_begin, d)}&ndash;{clock(ec.visible_end, d)}" if ec.visible else " (not seen)"
         parts.append(f'<div class="obs">{escape(ec.type.capitalize())} {ec.kind} eclipse{seen}</div>')

@@ -1,7 +1,9 @@
 """RFC 5545 calendars (``icalendar``, the ``export`` extra): observances as all-day events on their
-local date, the parana of an ekadashi in its description, tithis as timed events in the place's zone,
-and the eclipses seen at the place as timed events over their visible part, the contacts and the
-sutak in the description.
+local date with the limb that fixes them in the description, the parana of each ekadashi as a timed
+event in the place's zone, tithis as timed events, and the eclipses seen at the place as timed
+events over their visible part, the contacts and the sutak in the description. A reminder
+(``remind``, a VALARM that long before the start) goes on the observances, the paranas and the
+eclipses, not on the tithis.
 
 The same input gives the same bytes: UIDs come from the observance id (or the tithi's number and
 start), the place and the date, so that a calendar application updates on re-import instead of
@@ -15,7 +17,7 @@ import datetime as _dt
 from types import ModuleType
 from typing import TYPE_CHECKING, Iterable, Sequence
 
-from almarind.events import Event
+from almarind.events import Event, Parana
 from almarind.extras import Eclipse
 from almarind.output.common import clock, place_key
 from almarind.place import Place
@@ -42,8 +44,18 @@ def _second(moment: _dt.datetime) -> _dt.datetime:
     return (moment + _dt.timedelta(microseconds=500_000)).replace(microsecond=0)
 
 
+def _moment(moment: _dt.datetime) -> str:
+    return f"{moment:%a %d %b %Y %H:%M}"
+
+
 def _description(event: Event) -> str:
     lines = [event.description, f"Rule: {event.textual_rule}", event.reasoning]
+    if event.limb is not None:
+        limb = event.limb
+        lines.insert(1, f"{limb.name} ({limb.kind} {limb.number}) from {_moment(limb.start)} to "
+                        f"{_moment(limb.end)} ({event.place.timezone})")
+    elif event.moment is not None:
+        lines.insert(1, f"The ingress at {_moment(event.moment)} ({event.place.timezone})")
     if event.parana is not None:
         p = event.parana
         lines.insert(1, f"Break the fast (parana) on {p.date.isoformat()} between {clock(p.start)} "
@@ -68,29 +80,65 @@ def _eclipse_description(e: Eclipse) -> str:
     return "\n".join(lines)
 
 
+def _parana_description(event: Event, parana: Parana) -> str:
+    return (f"Break the {event.title} fast of {event.date:%a %d %b %Y} between {clock(parana.start)} "
+            f"and {clock(parana.end)} ({event.place.timezone}): {parana.rule}")
+
+
 def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
-             name: str = "almarind", eclipses: Sequence[Eclipse] = ()) -> bytes:
+             name: str = "almarind", eclipses: Sequence[Eclipse] = (),
+             remind: _dt.timedelta | None = None) -> bytes:
     """The observances (and, if given, the tithi spans and the eclipses; those not visible at
-    ``place`` are left out) at ``place`` as an iCalendar file."""
+    ``place`` are left out) at ``place`` as an iCalendar file; ``remind`` (a positive or zero
+    timedelta) adds to each observance, parana and eclipse an alarm that long before its start
+    (an all-day observance starts at its local midnight)."""
+    if remind is not None and (not isinstance(remind, _dt.timedelta) or remind < _dt.timedelta(0)):
+        raise ValueError(f"remind: expected a timedelta of zero or more, got {remind!r}")
     ical = _icalendar()
     from almarind import __version__
+
+    def alarm(item: icalendar.Event, what: str) -> None:
+        if remind is None:
+            return
+        a = ical.Alarm()
+        a.add("action", "DISPLAY")
+        a.add("description", what)
+        a.add("trigger", -remind)
+        item.add_component(a)
 
     cal: icalendar.Calendar = ical.Calendar()
     cal.add("prodid", f"-//almarind//almarind {__version__}//EN")
     cal.add("version", "2.0")
     cal.add("calscale", "GREGORIAN")
     cal.add("x-wr-calname", name)
+    cal.add("x-wr-timezone", place.timezone)
     key = place_key(place)
+    paranas: list[tuple[Event, Parana]] = []
     for e in sorted(events, key=lambda e: (e.date, e.id)):
         item = ical.Event()
         item.add("uid", f"{e.id}-{e.date:%Y%m%d}-{key}@almarind")
         item.add("dtstamp", _dt.datetime(e.date.year, e.date.month, e.date.day, tzinfo=_UTC))
-        item.add("summary", e.name)
+        item.add("summary", e.title)
         item.add("dtstart", e.date)
         item.add("dtend", e.date + _dt.timedelta(days=1))
         item.add("description", _description(e))
         item.add("categories", [e.kind])
         item.add("transp", "TRANSPARENT")
+        alarm(item, e.title)
+        cal.add_component(item)
+        if e.parana is not None:
+            paranas.append((e, e.parana))
+    for e, p in paranas:
+        item = ical.Event()
+        item.add("uid", f"{e.id}-parana-{p.date:%Y%m%d}-{key}@almarind")
+        item.add("dtstamp", _dt.datetime(p.date.year, p.date.month, p.date.day, tzinfo=_UTC))
+        item.add("summary", f"Parana: {e.title}")
+        item.add("dtstart", _second(p.start))
+        item.add("dtend", _second(p.end))
+        item.add("description", _parana_description(e, p))
+        item.add("categories", ["parana"])
+        item.add("transp", "TRANSPARENT")
+        alarm(item, f"Parana: {e.title} {clock(p.start)} - {clock(p.end)}")
         cal.add_component(item)
     kept: list[Limb] = []
     for t in sorted(tithis, key=lambda t: t.start_jd):
@@ -125,9 +173,11 @@ def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
         item.add("description", _eclipse_description(ec))
         item.add("categories", ["eclipse"])
         item.add("transp", "TRANSPARENT")
+        alarm(item, f"{ec.type.capitalize()} {ec.kind} eclipse")
         cal.add_component(item)
-    if kept or seen:
-        starts = [t.start.date() for t in kept] + [begin.date() for _, begin, _ in seen]
+    if kept or seen or paranas:
+        starts = ([t.start.date() for t in kept] + [begin.date() for _, begin, _ in seen]
+                  + [p.date for _, p in paranas])
         cal.add_missing_timezones(min(starts) - _dt.timedelta(days=1),
                                   max(starts) + _dt.timedelta(days=2))
     data: bytes = cal.to_ical()

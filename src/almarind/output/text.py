@@ -160,7 +160,7 @@ def month_table(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence
     the ``eclipses`` among the observances."""
     by_date: dict[_dt.date, list[str]] = {}
     for e in events:
-        by_date.setdefault(e.date, []).append(e.name)
+        by_date.setdefault(e.date, []).append(e.title)
     first = days[0]
     out = [f"{MONTHS[first.date.month - 1]} {first.date.year}: {first.place}", ""]
     more = first.extras is not None
@@ -195,10 +195,18 @@ def event_list(events: Sequence[Event], title: str) -> str:
             note = f"parana {p.date:%d %b} {clock(p.start)} - {clock(p.end)}"
         elif e.alternate_date is not None:
             note = f"some keep {e.alternate_date:%d %b}"
-        rows.append((f"{e.date:%a %d %b %Y}", e.name, note))
+        rows.append((f"{e.date:%a %d %b %Y}", e.title, note))
     if rows:
         out.extend(_table(rows))
     return "\n".join(out) + "\n"
+
+
+def catalogue_list(rows: Sequence[Mapping[str, str]]) -> str:
+    """Catalogue entries (id, name, aliases, kind, tradition, regions), one per line."""
+    head = ("id", "name (other names)", "kind", "tradition", "regions")
+    lines = [(r["id"], r["name"] + (f" ({r['aliases'].replace(' | ', ', ')})" if r["aliases"] else ""),
+              r["kind"], r["tradition"], r["regions"].replace(" ", ", ")) for r in rows]
+    return "\n".join(_table([head, *lines], indent="")) + f"\n\n{len(rows)} observance{'' if len(rows) == 1 else 's'}\n"
 
 
 def shraddha_page(result: Mapping[str, Any], title: str) -> str:
