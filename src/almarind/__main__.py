@@ -165,7 +165,8 @@ def _offset_zone(seconds: int) -> str:
     return f"Etc/GMT{-hours:+d}"
 
 
-def _common(p: argparse.ArgumentParser, formats: Sequence[str]) -> None:
+def _common(p: argparse.ArgumentParser, formats: Sequence[str], instants: bool = True) -> None:
+    """The place and output options; ``instants``: the command's CSV holds instants (--machine)."""
     where = p.add_argument_group("place (default: New Delhi)")
     where.add_argument("--place", metavar="NAME",
                        help="a city of 15,000 people or more, optionally with a country or region: "
@@ -188,6 +189,10 @@ def _common(p: argparse.ArgumentParser, formats: Sequence[str]) -> None:
                      help="write the names (limbs, months, years, windows, choghadiya, "
                           "observances) in this language's script: " + ", ".join(LANGS) +
                           " (default: en, romanised)")
+    if "csv" in formats and instants:
+        out.add_argument("--machine", action="store_true",
+                         help="csv: the form for programs (ISO 8601 instants with their UTC offsets, "
+                              "every column) instead of the one for people (local HH:MM times)")
     if "ics" in formats:
         out.add_argument("--remind", type=_duration, metavar="LEAD",
                          help="ics: a reminder (VALARM) this long before each observance (an "
@@ -226,6 +231,12 @@ def _parser(prog: str) -> argparse.ArgumentParser:
                         "date in text and html; every extra in json and csv; the month's eclipses "
                         "(in ics those seen at the place, as timed events)")
     _ayanamsa_option(c, " (implies --extras)")
+    c.add_argument("--pages", type=int, choices=(1, 2), default=1,
+                   help="html: print on one A4 page (the day's tithi and nakshatra, Rahu Kalam, the "
+                        "observances) or on two (every span of each limb, Yama Gandam, Gulika Kalam)")
+    c.add_argument("--tamil", action="store_true",
+                   help="html: a Tamil month page: the Tamil solar dates, Rahu, Yama Gandam and "
+                        "Gulika (Kuligai) Kalam in each cell, the Tamil months in the title")
     for name, help_ in (("year", "the observances of a year"),
                         ("festivals", "the festivals and jayantis of a year"),
                         ("ekadashis", "the ekadashis of a year with their parana")):
@@ -255,7 +266,7 @@ def _parser(prog: str) -> argparse.ArgumentParser:
     group.add_argument("--year", type=_year, help="the shraddha of that year (default: this year)")
     group.add_argument("--timeline", action="store_true",
                        help="the whole timeline: day counts, monthly, annual and pitru paksha rites")
-    _common(c, _COMMAND_FORMATS["shraddha"])
+    _common(c, _COMMAND_FORMATS["shraddha"], instants=False)
     _table_command(command("table", "a Parquet table of many places and dates, by year"))
     c = command("catalogue", "the observances almarind knows: id, name, other names, kind, "
                              "tradition and regions")
@@ -397,7 +408,7 @@ def _run_day(args: argparse.Namespace, place: Place) -> str | bytes:
         return tables.to_json({**day.to_dict(), "ayanamsa": ayanamsa,
                                "eclipses": [e.to_dict() for e in eclipses]})
     if args.format == "csv":
-        return tables.to_csv([tables.day_row(day, eclipses, ayanamsa)])
+        return tables.to_csv([tables.day_row(day, eclipses, ayanamsa, not args.machine)])
     if args.format == "ics":
         from almarind.output import ics
         return ics.calendar([], place, _tithi_spans([day]), f"almarind {date.isoformat()}",
@@ -415,7 +426,10 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
         year, month = args.month
     first = _dt.date(year, month, 1)
     last = (first + _dt.timedelta(days=32)).replace(day=1) - _dt.timedelta(days=1)
-    extras = args.extras or args.ayanamsa is not None
+    if (args.pages != 1 or args.tamil) and args.format != "html":
+        raise UsageError(f"--{'tamil' if args.tamil else 'pages'}: chooses what a printed page holds: "
+                         "add --format html")
+    extras = args.extras or args.ayanamsa is not None or args.tamil
     ayanamsa = args.ayanamsa or "lahiri"
     eclipses: list[Eclipse] = []
     try:
@@ -436,14 +450,15 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
         return tables.to_json(result)
     if args.format == "csv":
         from almarind.output.common import eclipses_on
-        return tables.to_csv([tables.day_row(d, eclipses_on(eclipses, d.date), ayanamsa) for d in days])
+        return tables.to_csv([tables.day_row(d, eclipses_on(eclipses, d.date), ayanamsa, not args.machine)
+                              for d in days])
     if args.format == "ics":
         from almarind.output import ics
         return ics.calendar(events, place, _tithi_spans(days) if args.tithis else (),
                             f"almarind {year}-{month:02d}", eclipses, args.remind)
     if args.format == "html":
         from almarind.output import html
-        return html.month_page(days, events, eclipses)
+        return html.month_page(days, events, eclipses, args.pages, args.tamil)
     return text.month_table(days, events, eclipses)
 
 
@@ -490,7 +505,9 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
     if args.format == "json":
         return tables.to_json([e.to_dict() for e in events])
     if args.format == "csv":
-        return tables.to_csv([tables.event_row(e) for e in events], tables.EVENT_COLUMNS)
+        if args.machine:
+            return tables.to_csv([tables.event_row(e) for e in events], tables.EVENT_COLUMNS)
+        return tables.to_csv([tables.readable_event_row(e) for e in events], tables.READABLE_EVENT_COLUMNS)
     if args.format == "ics":
         from almarind.output import ics
         tithis: Sequence[Limb] = ()
@@ -681,6 +698,8 @@ def main(argv: list[str] | None = None) -> int:
     try:
         if getattr(args, "remind", None) is not None and args.format != "ics":
             raise UsageError("--remind: reminders go in calendar files: add --format ics")
+        if getattr(args, "machine", False) and args.format != "csv":
+            raise UsageError("--machine: chooses the form of a CSV file: add --format csv")
         place = _place(args)
         result = _RUNNERS[args.command](args, place)
         _write(result, args.output)

@@ -114,6 +114,8 @@ def test_given_coordinates_and_zone_win_over_the_named_place():
     (["ekadashis", "2026", "--remind", "12"], "expected a lead time such as 12h"),
     (["ekadashis", "2026", "--remind", "40d"], "at most 30 days"),
     (["ekadashis", "2026", "--remind", "12h"], "--remind: reminders go in calendar files"),
+    (["month", "2026-01", "--machine"], "--machine: chooses the form of a CSV file"),
+    (["shraddha", "2020-05-10", "--machine"], "unrecognized arguments: --machine"),
 ])
 def test_errors_are_one_line_and_exit_status_2(args, says):
     done = run(*args)
@@ -136,7 +138,7 @@ def test_month_as_text_and_csv_has_a_row_per_day():
     text = run("month", "2027-02", "--place", "Chennai")
     assert text.returncode == 0 and text.stdout.startswith("February 2027: Chennai")
     rows = list(csv.DictReader(io.StringIO(run("month", "2027-02", "--place", "Chennai",
-                                               "--format", "csv").stdout)))
+                                               "--format", "csv", "--machine").stdout)))
     assert [r["date"] for r in rows] == [f"2027-02-{d:02d}" for d in range(1, 29)]
     day = almarind.day(dt.date(2027, 2, 3), almarind.Place.find("Chennai"))
     assert rows[2]["sunrise"] == day.sun.sunrise.isoformat()
@@ -219,6 +221,29 @@ def test_where_the_traditions_differ_each_date_says_whose_it_is(capsys, args, li
     assert all(line in shown for line in lines), shown
 
 
+def test_csv_for_people_has_weekdays_clock_times_and_traditions_and_the_data_form_stays(capsys):
+    args = ("ekadashis", "2026", "--place", "Houston", "--ids", "aja_ekadashi", "--format", "csv")
+    people = list(csv.DictReader(io.StringIO(out_of(capsys, *args))))
+    aja = almarind.observances(2026, almarind.Place.find("Houston"), ids="aja_ekadashi")
+    assert [(r["date"], r["weekday"], r["name"], r["tradition"]) for r in people] == [
+        ("2026-09-06", "Sunday", "Aja Ekadashi (Smartha)", "smartha"),
+        ("2026-09-07", "Monday", "Aja Ekadashi (Vaishnava)", "vaishnava")]
+    for row, e in zip(people, aja):
+        assert (row["parana_date"], row["parana_from"], row["parana_until"]) == (
+            e.parana.date.isoformat(), f"{e.parana.start:%H:%M}", f"{e.parana.end:%H:%M}")
+        assert (row["fixed_by"], row["also_kept"]) == ("Krishna Ekadashi", e.alternate_date.isoformat())
+    # The tithi began the day before the Vaishnava fast: its date is named.
+    assert (people[1]["fixed_from"], people[1]["fixed_until"]) == (
+        f"{aja[1].limb.start:%d %b %H:%M}", f"{aja[1].limb.end:%H:%M}")
+    data = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--machine"))))
+    assert [r["parana_start"] for r in data] == [e.parana.start.isoformat() for e in aja]
+    assert [r["name"] for r in data] == ["Aja Ekadashi"] * 2 and "devanagari" in data[0]
+    day = list(csv.DictReader(io.StringIO(out_of(capsys, "day", "2026-09-06", "--place", "Houston", "-f", "csv"))))[0]
+    houston = almarind.day(dt.date(2026, 9, 6), almarind.Place.find("Houston"))
+    assert (day["weekday"], day["sunrise"], day["rahu_kalam_start"]) == (
+        "Sunday", f"{houston.sun.sunrise:%H:%M}", f"{houston.rahu_kalam.start:%H:%M}")
+
+
 def test_the_catalogue_lists_every_entry_and_finds_common_spellings(capsys):
     rows = list(csv.DictReader(io.StringIO(out_of(capsys, "catalogue", "--format", "csv"))))
     from almarind.catalogue import load_catalogue
@@ -254,7 +279,7 @@ def test_the_day_in_every_format_shows_its_extras(capsys, date, place, tamil, ec
     x = day.extras
     args = ("day", date, "--place", place)
 
-    (row,) = csv.DictReader(io.StringIO(out_of(capsys, *args, "--format", "csv")))
+    (row,) = csv.DictReader(io.StringIO(out_of(capsys, *args, "--format", "csv", "--machine")))
     assert (row["tamil_month"], int(row["tamil_day"])) == (x.tamil.month, x.tamil.day)
     assert tamil is None or (x.tamil.month, x.tamil.day) == tamil
     assert row["moonrise"] == (x.moon.moonrise.isoformat() if x.moon.moonrise else "")
@@ -295,11 +320,11 @@ def test_the_day_in_every_format_shows_its_extras(capsys, date, place, tamil, ec
 
 def test_the_month_shows_its_extras_when_asked(catalogue, capsys):
     args = ("month", "2025-09", "--place", "Chennai")
-    plain = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--format", "csv"))))
+    plain = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--format", "csv", "--machine"))))
     assert "moonrise" not in plain[0] and "eclipses" not in strict_json(out_of(capsys, *args, "-f", "json"))
     assert "moonrise" not in out_of(capsys, *args)
 
-    rows = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--extras", "--format", "csv"))))
+    rows = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--extras", "--format", "csv", "--machine"))))
     assert [r["date"] for r in rows] == [f"2025-09-{d:02d}" for d in range(1, 31)]
     assert [{k: r[k] for k in plain[0]} for r in rows] == plain  # the same columns first
     days = almarind.days(dt.date(2025, 9, 1), dt.date(2025, 9, 30), almarind.Place.find("Chennai"),
@@ -321,7 +346,8 @@ def test_the_month_shows_its_extras_when_asked(catalogue, capsys):
     assert "&#9790; 18:07 &middot; Avani 22" in page and "Total lunar eclipse 21:57&ndash;08 Sep 01:26" in page
 
     # Another ayanamsa moves the sidereal extras (and implies them); the limbs stay.
-    raman = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--ayanamsa", "raman", "-f", "csv"))))
+    raman = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--ayanamsa", "raman", "-f", "csv",
+                                                   "--machine"))))
     assert {r["ayanamsa"] for r in raman} == {"raman"}
     assert [r["tithi"] for r in raman] == [r["tithi"] for r in rows]
     assert raman[0]["sun_rasi_until"] != rows[0]["sun_rasi_until"]

@@ -11,6 +11,7 @@ import pytest
 
 import almarind
 from almarind.output import html
+from almarind.output.common import clock
 from test_ics import sample_events
 
 CHENNAI = almarind.CHENNAI
@@ -26,7 +27,7 @@ def month(year, month_, place, extras=False):
 @pytest.fixture(scope="module")
 def january():
     days = month(2027, 1, CHENNAI)
-    return days, html.month_page(days, sample_events(CHENNAI))
+    return days, html.month_page(days, sample_events(CHENNAI), pages=2)
 
 
 def cell(page, date):
@@ -48,12 +49,49 @@ def test_each_day_cell_has_sun_limbs_windows_and_observances(january):
     for day in days:
         text = cell(page, day.date.isoformat())
         assert f"{day.sun.sunrise:%H:%M}" in text and f"{day.sun.sunset:%H:%M}" in text
-        for limb in (*day.tithis, *day.nakshatras, *day.yogas, *day.karanas):
-            assert f"{limb.name} &rarr;" in text and f"{limb.end:%H:%M}" in text
+        # Each span with its end, in the cell of the last day it holds at sunrise or ends in.
+        for limbs in (day.tithis, day.nakshatras, day.yogas, day.karanas):
+            for limb in limbs if day is days[-1] else limbs[:max(1, len(limbs) - 1)]:
+                assert f"{limb.name} &rarr;{clock(limb.end, day.date)}" in text
         assert f"Rahu {day.rahu_kalam.start:%H:%M}&ndash;{day.rahu_kalam.end:%H:%M}" in text
         assert f"Yama {day.yama_gandam.start:%H:%M}&ndash;{day.yama_gandam.end:%H:%M}" in text
+        gulika = day.gulika_kalam
+        assert f"Gulika {gulika.start:%H:%M}&ndash;{gulika.end:%H:%M}" in text
     assert "Pausha Putrada Ekadashi" in cell(page, "2027-01-14")
     assert "Makar Sankranti" in cell(page, "2027-01-15")
+    assert page.count('<div class="page">') == 2
+
+
+def test_the_one_page_cell_holds_the_days_tithi_nakshatra_rahu_kalam_and_observances(january):
+    days, _ = january
+    page = html.month_page(days, sample_events(CHENNAI))
+    assert page.count('<div class="page">') == 1
+    for day in days:
+        text = cell(page, day.date.isoformat())
+        # The spans that end before the next sunrise; the last one is the next cell's first.
+        for limbs in (day.tithis, day.nakshatras):
+            for limb in limbs[:max(1, len(limbs) - 1)]:
+                assert f"{limb.name} &rarr;" in text
+            if len(limbs) > 1 and day is not days[-1]:
+                assert f"{limbs[-1].name} &rarr;" not in text or limbs[-1].name == limbs[0].name
+        assert f"Rahu {day.rahu_kalam.start:%H:%M}" in text
+        assert "Yama" not in text and "Gulika" not in text and ">Y " not in text and ">K " not in text
+    assert "Pausha Putrada Ekadashi" in cell(page, "2027-01-14")
+
+
+def test_a_tamil_page_adds_the_tamil_dates_yama_gandam_and_gulika_kalam():
+    days = month(2027, 1, CHENNAI, extras=True)
+    page = html.month_page(days, [], tamil=True)
+    assert "<h1>January 2027 &middot; Margazhi &ndash; Thai</h1>" in page
+    for day in days:
+        text = cell(page, day.date.isoformat())
+        assert f"&middot; {day.extras.tamil.month} {day.extras.tamil.day}</span>" in text
+        for label, w in (("Rahu", day.rahu_kalam), ("Yama", day.yama_gandam), ("Gulika", day.gulika_kalam)):
+            assert f"{label} {w.start:%H:%M}&ndash;{w.end:%H:%M}" in text
+    with pytest.raises(ValueError, match="extras"):
+        html.month_page(month(2027, 1, CHENNAI), [], tamil=True)
+    with pytest.raises(ValueError, match="pages"):
+        html.month_page(days, [], pages=3)
 
 
 def test_a_polar_night_month_has_cells_without_sun_times():
@@ -74,8 +112,10 @@ def _tool(name):
 @pytest.mark.parametrize("year_month, place, more", [
     ("2027-01", "Chennai", ()), ("2026-08", "Houston, US", ()),
     ("2025-09", "Chennai", ("--extras",)),  # a line more in each cell, and an eclipse on two
+    ("2027-01", "Chennai", ("--tamil",)), ("2027-01", "Chennai", ("--pages", "2")),
+    ("2026-08", "Houston, US", ("--pages", "2", "--extras")),
 ])
-def test_chromium_prints_the_month_on_one_a4_landscape_page(tmp_path, year_month, place, more):
+def test_chromium_prints_the_month_on_a4_landscape_at_8_points_or_more(tmp_path, year_month, place, more):
     browser = _tool("chromium")
     pdfinfo, pdftotext = _tool("pdfinfo"), _tool("pdftotext")
     page = tmp_path / "month.html"
@@ -93,20 +133,28 @@ def test_chromium_prints_the_month_on_one_a4_landscape_page(tmp_path, year_month
     if not pdf.exists():
         pytest.skip(f"chromium could not print here: {printed.stderr.strip().splitlines()[-1:]}")
     info = subprocess.run([pdfinfo, str(pdf)], capture_output=True, text=True, check=True).stdout
-    assert re.search(r"^Pages:\s+1$", info, re.M), info
+    every = "--pages" in more
+    assert re.search(rf"^Pages:\s+{2 if every else 1}$", info, re.M), info
     width, height = map(float, re.search(r"Page size:\s+([\d.]+) x ([\d.]+)", info).groups())
     assert abs(width - 841.9) < 2 and abs(height - 595.3) < 2  # A4 landscape, in points
+    # Every word at 8 pt or more: a word's box is 1.15 times its font's size high.
+    boxes = subprocess.run([pdftotext, "-bbox", str(pdf), "-"], capture_output=True, text=True,
+                           check=True).stdout
+    heights = [float(b) - float(a) for a, b in re.findall(r'yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)"', boxes)]
+    assert heights and min(heights) >= 8 * 1.14, min(heights)
     words = subprocess.run([pdftotext, str(pdf), "-"], capture_output=True, text=True,
                            check=True).stdout
     year, month_ = map(int, year_month.split("-"))
-    days = month(year, month_, almarind.Place.find(place), extras=bool(more))
+    days = month(year, month_, almarind.Place.find(place), extras="--extras" in more or "--tamil" in more)
     flat = " ".join(words.split())
+    last = "Gulika" if every or "--tamil" in more else "Rahu"
     for day in days:  # every cell's first and last lines reached the paper
         assert f"{day.sun.sunrise:%H:%M} – {day.sun.sunset:%H:%M}" in flat, day.date
-        assert f"Yama {day.yama_gandam.start:%H:%M}–{day.yama_gandam.end:%H:%M}" in flat, day.date
-        if more:
+        w = day.window(last.lower() + "_kalam")
+        assert f"{last} {w.start:%H:%M}–{w.end:%H:%M}" in flat, day.date
+        if day.extras is not None and "--tamil" not in more:
             x = day.extras
             rise = f"{x.moon.moonrise:%H:%M}" if x.moon.moonrise else "-"
             assert f"{rise} · {x.tamil.month} {x.tamil.day}" in flat, day.date
-    if more:
+    if year_month == "2025-09":
         assert "Total lunar eclipse 21:57–08 Sep 01:26" in flat

@@ -1,6 +1,11 @@
 """A month on paper: one self-contained HTML page (no external files or fonts), a grid of the days
-with sunrise and sunset, every span of each limb with its end, Rahu Kalam, Yama Gandam and the
-observances; its print styles fit the month on one A4 landscape page."""
+with sunrise and sunset, the limbs with their ends, the day windows and the observances. Printed,
+it fills A4 landscape at a size that reads on paper (8 pt and more): on one page each cell holds
+the tithi and nakshatra of the day with their ends, Rahu Kalam and the observances; on two
+(``pages=2``) it holds the yoga and the karana, Yama Gandam and Gulika Kalam too. A limb's spans
+are those that end before the next sunrise, whose first span is the next cell's. A Tamil page
+(``tamil=True``) adds the Tamil solar date and Yama Gandam and Gulika Kalam (Kuligai) to the
+one-page cell and names the Tamil months in its title."""
 
 from __future__ import annotations
 
@@ -11,71 +16,92 @@ from typing import Iterable, Sequence
 from almarind.events import Event
 from almarind.extras import Eclipse
 from almarind.output.common import MONTHS, clock, eclipses_on, spans
-from almarind.results import Day
+from almarind.results import Day, Limb
 
 _WEEKDAYS = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
 _SHORT = {"tithi": "T", "nakshatra": "N", "yoga": "Y", "karana": "K"}
 
-# Print: A4 landscape is 297 x 210 mm; 7 mm margins leave 196 mm, of which the title and the
-# weekday row take 14 mm, the legend 6 mm, and 8 mm are left for borders and rounding; the weeks share
-# the rest.
+# Print: A4 landscape is 297 x 210 mm; 6 mm margins leave 198 mm, of which the title and the
+# weekday row take 15 mm and the legend 6 mm (borders and rounding fit in what these leave); the
+# weeks of a page share the rest.
+_PAGE_MM, _FIXED_MM = 198, 15 + 6
 _STYLE = """
 * { box-sizing: border-box; }
-body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; margin: 12px; color: #111; }
+body { font-family: "Liberation Sans Narrow", "Arial Narrow", "DejaVu Sans Condensed", "DejaVu Sans",
+       "Liberation Sans", Arial, sans-serif; font-stretch: condensed; margin: 12px; color: #111; }
 h1 { font-size: 18px; margin: 0 0 2px 0; }
 p.where { font-size: 11px; margin: 0 0 6px 0; color: #333; }
 .grid { display: grid; grid-template-columns: repeat(7, minmax(0, 1fr)); border-left: 1px solid #888;
         border-top: 1px solid #888; }
 .head { font-size: 11px; font-weight: bold; text-align: center; background: #eee; padding: 2px;
         border-right: 1px solid #888; border-bottom: 1px solid #888; }
-.cell { font-size: 11px; line-height: 1.25; padding: 3px; min-height: 140px; overflow: hidden;
+.cell { font-size: 11px; line-height: 1.2; padding: 3px; min-height: 140px; overflow: hidden;
         border-right: 1px solid #888; border-bottom: 1px solid #888; }
 .cell.empty { background: #f6f6f6; }
 .num { font-size: 15px; font-weight: bold; float: right; }
 .sun { font-weight: bold; }
+.tamil { font-weight: normal; }
 .obs { color: #8b1a1a; font-weight: bold; }
 .win { color: #444; }
 p.legend { font-size: 10px; margin: 4px 0 0 0; color: #333; }
-@page { size: A4 landscape; margin: 7mm; }
+@page { size: A4 landscape; margin: 6mm; }
 @media print {
   body { margin: 0; }
-  h1 { font-size: 11pt; height: 6mm; line-height: 6mm; }
-  p.where { font-size: 7pt; height: 4mm; line-height: 4mm; margin: 0; white-space: nowrap; overflow: hidden; }
-  .head { font-size: 6.5pt; height: 4mm; line-height: 3.6mm; padding: 0; }
-  .cell { font-size: 5pt; line-height: 1.12; padding: 0.6mm; min-height: 0; height: var(--row); }
-  .num { font-size: 8pt; }
-  p.legend { font-size: 6pt; height: 5mm; margin: 1mm 0 0 0; overflow: hidden; }
-  .page { height: 194mm; overflow: hidden; }
+  h1 { font-size: 13pt; height: 7mm; line-height: 7mm; }
+  p.where { font-size: 8pt; height: 4mm; line-height: 4mm; margin: 0; white-space: nowrap; overflow: hidden; }
+  .head { font-size: 8pt; height: 3.6mm; line-height: 3.4mm; padding: 0; }
+  .cell { font-size: 8pt; line-height: 1.04; padding: 0.5mm 0.8mm; min-height: 0; height: var(--row); }
+  .num { font-size: 10pt; line-height: 1; }
+  p.legend { font-size: 8pt; line-height: 1.05; height: 5mm; margin: 0.5mm 0 0 0; overflow: hidden; }
+  .page { height: 197mm; overflow: hidden; }
+  .page + .page { break-before: page; }
 }
 """
 
 
-def _cell(day: Day, events: Sequence[Event], eclipses: Sequence[Eclipse]) -> str:
+def _limbs(limbs: Sequence[Limb], day: _dt.date, last: bool) -> str:
+    """A limb's spans with their ends: those that end before the next sunrise (the one at the
+    next sunrise is the next cell's first), or on the ``last`` day of the page every one."""
+    shown = limbs if last else limbs[:max(1, len(limbs) - 1)]
+    return ", ".join(f"{escape(limb.name)} &rarr;{clock(limb.end, day)}" for limb in shown)
+
+
+def _cell(day: Day, events: Sequence[Event], eclipses: Sequence[Eclipse], every: bool, tamil: bool,
+          last: bool, moon: bool) -> str:
     d = day.date
+    tamil_date = "" if day.extras is None else f"{escape(day.extras.tamil.month)} {day.extras.tamil.day}"
+    beside = f' <span class="tamil">&middot; {tamil_date}</span>' if tamil_date and not moon else ""
     parts = [f'<div class="num">{d.day}</div>',
-             f'<div class="sun">&#9728; {clock(day.sun.sunrise, d)} &ndash; {clock(day.sun.sunset, d)}</div>']
-    if day.extras is not None:
-        x = day.extras
-        parts.append(f'<div class="moon">&#9790; {clock(x.moon.moonrise, d)} &middot; '
-                     f'{escape(x.tamil.month)} {x.tamil.day}</div>')
-    for kind, limbs in spans(day).items():
-        text = ", ".join(f"{escape(limb.name)} &rarr;{clock(limb.end, d)}" for limb in limbs)
-        parts.append(f'<div class="limb">{_SHORT[kind]} {text}</div>')
-    for w, label in ((day.rahu_kalam, "Rahu"), (day.yama_gandam, "Yama")):
-        if w is not None:
-            parts.append(f'<div class="win">{label} {clock(w.start, d)}&ndash;{clock(w.end, d)}</div>')
+             f'<div class="sun">&#9728; {clock(day.sun.sunrise, d)} &ndash; {clock(day.sun.sunset, d)}{beside}</div>']
+    if day.extras is not None and moon:
+        parts.append(f'<div class="moon">&#9790; {clock(day.extras.moon.moonrise, d)} &middot; {tamil_date}</div>')
     for e in events:
         parts.append(f'<div class="obs">{escape(e.title)}</div>')
     for ec in eclipses_on(eclipses, d):
         seen = f" {clock(ec.visible_begin, d)}&ndash;{clock(ec.visible_end, d)}" if ec.visible else " (not seen)"
         parts.append(f'<div class="obs">{escape(ec.type.capitalize())} {ec.kind} eclipse{seen}</div>')
+    for kind, limbs in spans(day).items():
+        if every or kind in ("tithi", "nakshatra"):
+            parts.append(f'<div class="limb">{_SHORT[kind]} {_limbs(limbs, d, last)}</div>')
+    windows = [(day.rahu_kalam, "Rahu")]
+    if every or tamil:
+        windows += [(day.yama_gandam, "Yama"), (day.gulika_kalam, "Gulika")]
+    for w, label in windows:
+        if w is not None:
+            parts.append(f'<div class="win">{label} {clock(w.start, d)}&ndash;{clock(w.end, d)}</div>')
     return f'<div class="cell" data-date="{d.isoformat()}">{"".join(parts)}</div>'
 
 
-def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[Eclipse] = ()) -> str:
-    """The page of the month that ``days`` (every date of one month, in order) cover; where the
-    days have their extras, each cell adds the moonrise and the Tamil solar date, and the
-    ``eclipses`` among the observances."""
+def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[Eclipse] = (),
+               pages: int = 1, tamil: bool = False) -> str:
+    """The page of the month that ``days`` (every date of one month, in order) cover, printed on
+    ``pages`` (1 or 2) A4 landscape pages; where the days have their extras, each cell adds the
+    moonrise and the Tamil solar date, and the ``eclipses`` among the observances. ``tamil``:
+    a Tamil page (the days need their extras for its Tamil dates)."""
+    if pages not in (1, 2):
+        raise ValueError(f"pages: 1 or 2, got {pages!r}")
+    if tamil and days[0].extras is None:
+        raise ValueError("tamil: a Tamil page needs the days with their extras (the Tamil dates)")
     first = days[0]
     year, month = first.date.year, first.date.month
     by_date: dict[_dt.date, list[Event]] = {}
@@ -83,31 +109,42 @@ def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[
         by_date.setdefault(e.date, []).append(e)
     lead = (first.date.weekday() + 1) % 7  # Sunday first, as the almanac counts
     weeks = -(-(lead + len(days)) // 7)
-    row_mm = (196 - 14 - 6 - 8) / weeks
+    every = pages == 2
+    cells = ['<div class="cell empty"></div>'] * lead
+    moon = not tamil or every  # a Tamil page on one sheet gives the Tamil date beside the sun
+    cells += [_cell(day, by_date.get(day.date, []), eclipses, every, tamil, day is days[-1], moon) for day in days]
+    cells += ['<div class="cell empty"></div>'] * (weeks * 7 - len(cells))
+    split = [weeks] if pages == 1 else [-(-weeks // 2), weeks // 2]
+    row_mm = (_PAGE_MM - _FIXED_MM) / max(split)
     place = first.place
     title = f"{MONTHS[month - 1]} {year}"
-    cells = ['<div class="cell empty"></div>'] * lead
-    cells += [_cell(day, by_date.get(day.date, []), eclipses) for day in days]
-    cells += ['<div class="cell empty"></div>'] * (weeks * 7 - len(cells))
+    if tamil:
+        names = list(dict.fromkeys(d.extras.tamil.month for d in days if d.extras is not None))
+        title += f" &middot; {' &ndash; '.join(escape(n) for n in names)}"
     heads = "".join(f'<div class="head">{w}</div>' for w in _WEEKDAYS)
-    moon = (" &#9790;: moonrise (- where the Moon does not rise that date) and the Tamil solar date."
-            if first.extras is not None else "")
+    moon_note = " &#9790; moonrise &middot; Tamil date." if first.extras is not None and moon else ""
+    kinds = "T tithi, N nakshatra, Y yoga, K karana" if every else "T tithi, N nakshatra"
+    limbs = f"{kinds}: each span ending before the next sunrise, &rarr; its end (with the date if another day)."
+    windows = ("Rahu, Yama, Gulika: Rahu Kalam, Yama Gandam, Gulika Kalam." if every or tamil
+               else "Rahu: Rahu Kalam (yoga, karana, Yama Gandam, Gulika Kalam with --pages 2).")
+    legend = f"{limbs} {windows} Red: observances.{moon_note}"
+    body, taken = [], 0
+    for n, count in enumerate(split):
+        part = cells[taken * 7:(taken + count) * 7]
+        taken += count
+        head = (f'<h1>{title}</h1>\n<p class="where">{escape(str(place))}. Local civil times; sunrise '
+                f"and sunset of the centre of the Sun's disc without refraction.</p>") if n == 0 else \
+            f'<h1>{title} ({n + 1}/{len(split)})</h1>\n<p class="where">{escape(str(place))}</p>'
+        body.append(f'<div class="page">\n{head}\n<div class="grid">{heads}{"".join(part)}</div>\n'
+                    f'<p class="legend">{legend}</p>\n</div>')
     return f"""<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<title>{escape(title)} &ndash; {escape(place.name or str(place))}</title>
+<title>{title} &ndash; {escape(place.name or str(place))}</title>
 <style>{_STYLE}</style>
 </head>
-<body style="--row: {row_mm:.2f}mm"><div class="page">
-<h1>{escape(title)}</h1>
-<p class="where">{escape(str(place))}. Local civil times; sunrise and sunset of the centre of the
-Sun's disc without refraction.</p>
-<div class="grid">{heads}{"".join(cells)}</div>
-<p class="legend">T tithi, N nakshatra, Y yoga, K karana, each with the time it ends (&rarr;; a date
-before it where that is another day). Rahu: Rahu Kalam, Yama: Yama Gandam. In red: the observances
-of the day.{moon}</p>
-</div></body>
+<body style="--row: {row_mm:.2f}mm">{"".join(body)}</body>
 </html>
 """

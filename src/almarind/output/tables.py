@@ -1,4 +1,9 @@
-"""JSON (the ``to_dict()`` form) and CSV (one row per day or event, flat columns)."""
+"""JSON (the ``to_dict()`` form) and CSV (one row per day or event, flat columns).
+
+CSV comes in two forms: for people (``readable=True``: local clock times as HH:MM, with the date
+before them where it is another day, the weekday, the name with its tradition where the two
+differ) and as data (ISO 8601 instants with their UTC offsets, ids, every column).
+"""
 
 from __future__ import annotations
 
@@ -6,11 +11,11 @@ import csv
 import io
 import datetime as _dt
 import json
-from typing import Any, Iterable, Mapping, Sequence
+from typing import Any, Callable, Iterable, Mapping, Sequence
 
 from almarind.events import Event
 from almarind.extras import CALENDARS, Eclipse, Extras, Period
-from almarind.output.common import joined, spans
+from almarind.output.common import clock, joined, spans
 from almarind.results import WINDOW_KINDS, Day
 
 
@@ -23,40 +28,56 @@ def _iso(moment: _dt.date | None) -> str:
     return "" if moment is None else moment.isoformat()
 
 
-def day_row(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri") -> dict[str, Any]:
+_When = Callable[[_dt.datetime | None], str]
+_WEEKDAYS = ("Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday")
+
+
+def _times(readable: bool, day: _dt.date) -> _When:
+    """How a row of ``day`` writes an instant: ISO 8601, or its local HH:MM (with the date
+    before it where that is another day)."""
+    if not readable:
+        return _iso
+    return lambda moment: "" if moment is None else clock(moment, day)
+
+
+def day_row(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri",
+            readable: bool = False) -> dict[str, Any]:
     """One day in flat columns; a limb's several spans are joined with ' | '. A day with its
-    extras has their columns too (see ``extras_columns``), with the day's ``eclipses``."""
+    extras has their columns too (see ``extras_columns``), with the day's ``eclipses``;
+    ``readable`` writes the instants as local clock times."""
+    when = _times(readable, day.date)
     row: dict[str, Any] = {
         "date": day.date.isoformat(), "weekday": day.weekday_name, "vara": day.vara,
         "place": day.place.name or "", "latitude": day.place.latitude,
         "longitude": day.place.longitude, "timezone": day.place.timezone,
-        "sunrise": _iso(day.sun.sunrise), "sunset": _iso(day.sun.sunset),
+        "sunrise": when(day.sun.sunrise), "sunset": when(day.sun.sunset),
     }
     for kind, limbs in spans(day).items():
         row[kind] = " | ".join(f"{limb.name} ({limb.number})" for limb in limbs)
-        row[f"{kind}_end"] = " | ".join(limb.end.isoformat() for limb in limbs)
+        row[f"{kind}_end"] = " | ".join(when(limb.end) for limb in limbs)
     for kind in WINDOW_KINDS:
         w = day.window(kind)
-        row[f"{kind}_start"] = _iso(w.start if w else None)
-        row[f"{kind}_end"] = _iso(w.end if w else None)
+        row[f"{kind}_start"] = when(w.start if w else None)
+        row[f"{kind}_end"] = when(w.end if w else None)
     if day.extras is not None:
-        row.update(extras_columns(day.extras, eclipses, ayanamsa))
+        row.update(extras_columns(day.extras, eclipses, ayanamsa, when))
     return row
 
 
-def _periods(name: str, periods: Sequence[Period | None]) -> dict[str, str]:
-    return {f"{name}_start": joined([_iso(p.start if p else None) for p in periods]),
-            f"{name}_end": joined([_iso(p.end if p else None) for p in periods])}
+def _periods(name: str, periods: Sequence[Period | None], when: _When) -> dict[str, str]:
+    return {f"{name}_start": joined([when(p.start if p else None) for p in periods]),
+            f"{name}_end": joined([when(p.end if p else None) for p in periods])}
 
 
-def extras_columns(e: Extras, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri") -> dict[str, Any]:
+def extras_columns(e: Extras, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri",
+                   when: _When = _iso) -> dict[str, Any]:
     """A day's extras in flat columns: Moon, Sun, years, each solar calendar's date, the
     muhurtas (several spans joined with ' | '), the 24 horas' lords and starts, the eclipses."""
     moon, sun, samvat, m = e.moon, e.sun, e.samvat, e.muhurtas
     row: dict[str, Any] = {
-        "ayanamsa": ayanamsa, "moonrise": _iso(moon.moonrise), "moonset": _iso(moon.moonset),
-        "moon_rasi": moon.rasi, "moon_rasi_until": _iso(moon.rasi_until),
-        "sun_rasi": sun.rasi, "sun_rasi_until": _iso(sun.rasi_until), "ayana": sun.ayana,
+        "ayanamsa": ayanamsa, "moonrise": when(moon.moonrise), "moonset": when(moon.moonset),
+        "moon_rasi": moon.rasi, "moon_rasi_until": when(moon.rasi_until),
+        "sun_rasi": sun.rasi, "sun_rasi_until": when(sun.rasi_until), "ayana": sun.ayana,
         "ritu": sun.ritu, "vikram_samvat": samvat.vikram, "shaka_samvat": samvat.shaka,
         "samvatsara": samvat.samvatsara,
     }
@@ -65,19 +86,19 @@ def extras_columns(e: Extras, eclipses: Sequence[Eclipse] = (), ayanamsa: str = 
         row[f"{calendar}_month"] = date.month
         row[f"{calendar}_day"] = date.day
         row[f"{calendar}_year"] = "" if date.year is None else date.year
-    row.update(_periods("brahma_muhurta", [m.brahma_muhurta]))
-    row.update(_periods("durmuhurtam", m.durmuhurtam))
-    row.update(_periods("varjyam", m.varjyam))
-    row.update(_periods("amrit_kalam", m.amrit_kalam))
-    row.update(_periods("pradosha", [m.pradosha]))
+    row.update(_periods("brahma_muhurta", [m.brahma_muhurta], when))
+    row.update(_periods("durmuhurtam", m.durmuhurtam, when))
+    row.update(_periods("varjyam", m.varjyam, when))
+    row.update(_periods("amrit_kalam", m.amrit_kalam, when))
+    row.update(_periods("pradosha", [m.pradosha], when))
     row["hora_lords"] = joined([h.lord for h in e.horas])
-    row["hora_starts"] = joined([h.start.isoformat() for h in e.horas])
+    row["hora_starts"] = joined([when(h.start) for h in e.horas])
     row["eclipse"] = joined([f"{x.type} {x.kind}" for x in eclipses])
     row["eclipse_visible"] = joined(["yes" if x.visible else "no" for x in eclipses])
-    row["eclipse_start"] = joined([_iso(x.visible_begin) for x in eclipses])
-    row["eclipse_max"] = joined([(x.local_max or x.max.astimezone(x.place.zone)).isoformat() for x in eclipses])
-    row["eclipse_end"] = joined([_iso(x.visible_end) for x in eclipses])
-    row.update(_periods("sutak", [x.sutak for x in eclipses]))
+    row["eclipse_start"] = joined([when(x.visible_begin) for x in eclipses])
+    row["eclipse_max"] = joined([when(x.local_max or x.max.astimezone(x.place.zone)) for x in eclipses])
+    row["eclipse_end"] = joined([when(x.visible_end) for x in eclipses])
+    row.update(_periods("sutak", [x.sutak for x in eclipses], when))
     return row
 
 
@@ -97,6 +118,32 @@ def event_row(event: Event) -> dict[str, Any]:
         "parana_start": _iso(p.start if p else None), "parana_end": _iso(p.end if p else None),
         "description": event.description, "reasoning": event.reasoning,
     }
+
+
+def readable_event_row(event: Event) -> dict[str, Any]:
+    """One observance for people: the weekday, the name with its tradition where the two keep
+    different days, the limb (or the ingress) that fixes the date and the parana in local
+    clock times."""
+    p, limb = event.parana, event.limb
+    when = _times(True, event.date)
+    fixed_by, start, end = ((limb.name, limb.start, limb.end) if limb is not None
+                            else ("ingress", event.moment, None) if event.moment is not None
+                            else ("", None, None))
+    return {
+        "date": event.date.isoformat(), "weekday": _WEEKDAYS[event.date.weekday()], "name": event.title,
+        "kind": event.kind, "tradition": event.tradition, "fixed_by": fixed_by,
+        "fixed_from": when(start), "fixed_until": when(end),
+        "parana_date": "" if p is None else p.date.isoformat(),
+        "parana_from": "" if p is None else clock(p.start), "parana_until": "" if p is None else clock(p.end),
+        "also_kept": "" if event.alternate_date is None else event.alternate_date.isoformat(),
+        "regions": ", ".join(event.regions), "place": event.place.name or "",
+        "timezone": event.place.timezone, "description": event.description,
+    }
+
+
+READABLE_EVENT_COLUMNS = ("date", "weekday", "name", "kind", "tradition", "fixed_by", "fixed_from",
+                          "fixed_until", "parana_date", "parana_from", "parana_until", "also_kept",
+                          "regions", "place", "timezone", "description")
 
 
 def to_csv(rows: Sequence[Mapping[str, Any]], columns: Iterable[str] | None = None) -> str:
