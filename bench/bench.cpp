@@ -192,7 +192,8 @@ int main() {
     const Extra extras[] = {
         {"moon_day",
          [](auto y, auto m, auto d) {
-             compute_moon_day(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+             compute_moon_day(CivilDate{y, m, d}, Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)},
+                              Rising::Visible);
          }},
         {"sun_sign",
          [](auto y, auto m, auto d) {
@@ -255,7 +256,7 @@ int main() {
                                 const Observer o{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)};
                                 CallScope scope;
                                 compute_days({2025, 1, 1}, {2025, 12, 31}, o);
-                                for (const CivilDate& d : dates) compute_moon_day(d, o);
+                                for (const CivilDate& d : dates) compute_moon_day(d, o, Rising::Visible);
                             },
                             3)
                             .seconds -

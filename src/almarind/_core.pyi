@@ -504,6 +504,7 @@ def moon_day(
     alt: float,
     utc_offset_seconds: int,
     ayanamsa: str = "lahiri",
+    rising: str = "visible",
 ) -> MoonDay: ...
 def sun_sign(
     year: int,

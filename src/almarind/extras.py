@@ -4,10 +4,12 @@ years, the regional solar dates, the further muhurtas and the horas; and the ecl
 Typed like the other results (frozen dataclasses, aware datetimes in the place's zone, ``to_dict()``
 JSON-ready, a readable ``str()``), built from the native module's day extras:
 
-- Moonrise and moonset: the centre of the Moon's disc on the geometric horizon without refraction,
-  the convention of the almanac's sunrise, with the Moon's latitude and parallax (the roots of the
-  Swiss Ephemeris's topocentric altitude); None on a date without a rising (setting) before the
-  next date's local midnight, about one date a lunation.
+- Moonrise and moonset: the visible ones that almanacs print, the Moon's upper limb on the horizon
+  with standard refraction (1013.25 hPa, 10 degrees C), with the Moon's latitude and parallax (the
+  roots of the Swiss Ephemeris's topocentric altitude, lifted by the refraction and the
+  semidiameter); ``_core.moon_day(..., rising="centre")`` gives the centre of the disc on the
+  geometric horizon without refraction, some 4 minutes later in India. None on a date without a
+  rising (setting) before the next date's local midnight, about one date a lunation.
 - Rasis are sidereal at the date's sunrise (06:00 local where the Sun does not rise), Lahiri
   unless ``ayanamsa`` names another of ``AYANAMSAS`` for the call: "raman", "krishnamurti",
   "true_chitra" (True Chitra paksha), "pushya" (True Pushya paksha) or "fagan_bradley", the Swiss

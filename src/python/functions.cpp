@@ -283,7 +283,17 @@ Ref date_place_extra(const Args& a) {
     }));
 }
 
-Ref moon_day_body(const Args& a) { return date_place_extra<compute_moon_day, moon_dict>(a); }
+// The visible moonrise and moonset unless `rising` asks for the centre of the disc's.
+Ref moon_day_body(const Args& a) {
+    const DatePlace p = date_place(a);
+    const Ayanamsa mode = ayanamsa_arg(a, 7);
+    const Rising rising = a.given(8) ? rising_named(a.str(8), "rising") : Rising::Visible;
+    return moon_dict(unlocked([&] {
+        AyanamsaScope sidereal(mode);
+        return compute_moon_day(CivilDate{p.year, p.month, p.day},
+                                Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, rising);
+    }));
+}
 
 Ref sun_sign_body(const Args& a) { return date_place_extra<compute_sun_sign, sun_sign_dict>(a); }
 

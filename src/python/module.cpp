@@ -65,6 +65,15 @@ constexpr Param p_timeline[] = {
 // The newer entry points that read sidereal positions take the ayanamsa by name.
 constexpr Param p_date_place_sidereal[] = {
     {"year"}, {"month"}, {"day"}, {"lat"}, {"lng"}, {"alt"}, {"utc_offset_seconds"}, {"ayanamsa", "\"lahiri\""}};
+constexpr Param p_moon_day[] = {{"year"},
+                                {"month"},
+                                {"day"},
+                                {"lat"},
+                                {"lng"},
+                                {"alt"},
+                                {"utc_offset_seconds"},
+                                {"ayanamsa", "\"lahiri\""},
+                                {"rising", "\"visible\""}};
 constexpr Param p_solar_date[] = {{"calendar"},
                                   {"year"},
                                   {"month"},
@@ -179,9 +188,11 @@ constexpr Function g_functions[] = {
        "Sunday..Saturday with Shubh, Char, Kaal, Udveg, Amrit, Rog, Labh and each next period is five\n"
        "names on in the day's order (Shubh, Amrit, Char, ...). Same form as py_compute_choghadiya.",
        choghadiya_body),
-    fn("moon_day", p_date_place_sidereal,
-       "Moonrise and moonset of the local date (centre of the disc, no refraction; None when\n"
-       "there is none before the next local midnight) and the Moon's sidereal rasi at sunrise.",
+    fn("moon_day", p_moon_day,
+       "Moonrise and moonset of the local date (None when there is none before the next local\n"
+       "midnight) and the Moon's sidereal rasi at sunrise. `rising`: \"visible\" (the upper limb with\n"
+       "standard refraction, as almanacs print them) or \"centre\" (the centre of the disc on the\n"
+       "geometric horizon, no refraction).",
        moon_day_body),
     fn("sun_sign", p_date_place_sidereal,
        "The Sun's sidereal rasi at sunrise, the ayana and the ritu of the local date.", sun_sign_body),

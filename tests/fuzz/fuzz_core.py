@@ -199,7 +199,7 @@ def calls(r):
         # The published day tables and the day extras (after the others, as above).
         ("day_windows", lambda: [r.integer(3, 4), jd(), r.f64(12.0)]),
         ("choghadiya", lambda: [r.integer(3, 4), jd(), jd(), r.f64(12.0)]),
-        ("moon_day", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
+        ("moon_day", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa(), r.pick(["visible", "centre", "x"])]),
         ("sun_sign", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
         ("samvat", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
         ("solar_date", lambda: [r.pick(SOLAR_CALENDARS), r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),

@@ -343,7 +343,7 @@ def test_the_month_shows_its_extras_when_asked(catalogue, capsys):
     assert text.splitlines()[2].split()[:7] == ["date", "rise", "set", "moonrise", "moonset", "moon", "tamil"]
     assert "Avani 22" in text and "total lunar eclipse" in text and "partial solar eclipse (not visible)" in text
     page = out_of(capsys, *args, "--extras", "-f", "html")
-    assert "&#9790; 18:07 &middot; Avani 22" in page and "Total lunar eclipse 21:57&ndash;08 Sep 01:26" in page
+    assert "&#9790; 18:03 &middot; Avani 22" in page and "Total lunar eclipse 21:57&ndash;08 Sep 01:26" in page
 
     # Another ayanamsa moves the sidereal extras (and implies them); the limbs stay.
     raman = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--ayanamsa", "raman", "-f", "csv",

@@ -127,9 +127,9 @@ def test_a_date_without_moonrise():
 
 @pytest.mark.parametrize("date, rise", [
     # The clocks go forward: the rising 24 h after midnight by standard time is the next date's.
-    ("2026-03-08", None), ("2026-03-09", "00:47"),
+    ("2026-03-08", None), ("2026-03-09", "00:41"),
     # The clocks go back: the rising in the date's 25th hour is found.
-    ("2026-11-01", "23:19"), ("2026-11-02", None),
+    ("2026-11-01", "23:13"), ("2026-11-02", None),
 ])
 def test_moonrise_on_the_days_the_clocks_change(date, rise):
     moon = extras(dt.date.fromisoformat(date), NEW_YORK).moon

@@ -1,46 +1,53 @@
 """Moonrise, moonset and the Moon's rasi of a local date; the inputs every day extra validates."""
 
 import datetime as dt
+import zoneinfo
 
 import ephem
 import pytest
 
 import almarind._core as core
-from conftest import DATE_PLACE_EXTRAS, NEW_DELHI, SAN_FRANCISCO, SECOND, SYDNEY, conforms, local
+from conftest import DATE_PLACE_EXTRAS, NEW_DELHI, SAN_FRANCISCO, SECOND, SYDNEY, conforms, local, read_table
 
 SVALBARD = (78.2232, 15.6267, 0.0, 3600)
 
 
-def ephem_event(date, place, rising):
-    """The same event from PyEphem, an independent theory of the Moon: centre of the disc on the
-    geometric horizon, no refraction, topocentric; None when it does not fall within the date."""
+def ephem_event(date, place, rising, convention="centre"):
+    """The same event from PyEphem, an independent theory of the Moon, topocentric: the centre of
+    the disc on the geometric horizon without refraction, or the visible one (the upper limb with
+    refraction at 1013.25 hPa and 10 degrees C); None when it does not fall within the date."""
     lat, lng, alt, offset = place
     midnight = dt.datetime.combine(date, dt.time()) - dt.timedelta(seconds=offset)
     o = ephem.Observer()
-    o.lat, o.lon, o.elevation, o.pressure, o.horizon = str(lat), str(lng), alt, 0, "0"
+    o.lat, o.lon, o.elevation, o.horizon = str(lat), str(lng), alt, "0"
+    o.pressure, o.temp = (1013.25, 10.0) if convention == "visible" else (0, 15.0)
     o.date = ephem.Date(midnight)
     try:
-        e = (o.next_rising if rising else o.next_setting)(ephem.Moon(), use_center=True)
+        e = (o.next_rising if rising else o.next_setting)(ephem.Moon(), use_center=convention == "centre")
     except (ephem.AlwaysUpError, ephem.NeverUpError):
         return None
     return float(e) + 2415020.0 if e.datetime() < midnight + dt.timedelta(days=1) else None
 
 
+# The visible events against PyEphem's own refraction and lunar radius, which put its upper limb's
+# horizon some 3' lower than the library's: its moonrises come 15 to 20 s earlier (its moonsets as
+# much later) at these places.
+@pytest.mark.parametrize("convention, tolerance", [("centre", 5.0), ("visible", 30.0)])
 @pytest.mark.parametrize("place", [NEW_DELHI, SYDNEY, SAN_FRANCISCO], ids=["new_delhi", "sydney", "san_francisco"])
-def test_moonrise_and_moonset_agree_with_an_independent_ephemeris(place):
+def test_moonrise_and_moonset_agree_with_an_independent_ephemeris(place, convention, tolerance):
     worst, missing = 0.0, 0
     for i in range(0, 62):
         date = dt.date(2025, 1, 1) + dt.timedelta(days=i)
-        got = core.moon_day(date.year, date.month, date.day, *place)
+        got = core.moon_day(date.year, date.month, date.day, *place, rising=convention)
         for key, rising in (("moonrise_jd", True), ("moonset_jd", False)):
-            want = ephem_event(date, place, rising)
+            want = ephem_event(date, place, rising, convention)
             assert (got[key] is None) == (want is None), (date, key)
             if want is None:
                 missing += 1
                 continue
             assert local(got[key], place[3])[:3] == (date.year, date.month, date.day)
             worst = max(worst, abs(got[key] - want) / SECOND)
-    assert worst < 5.0, f"largest difference from PyEphem: {worst:.2f} s"
+    assert worst < tolerance, f"largest difference from PyEphem: {worst:.2f} s"
     # About one date a lunation lacks a rising, another a setting.
     assert 3 <= missing <= 6
 
@@ -99,3 +106,29 @@ def test_every_date_and_place_extra_rejects_bad_inputs_naming_them(name, args, m
 def test_argument_types_are_checked_by_name(name):
     with pytest.raises(TypeError, match="argument 'lat'"):
         getattr(core, name)(2025, 1, 1, "north", 77.2, 0.0, 19800)
+
+
+@pytest.mark.parametrize("row", read_table("moonrise.csv"), ids=lambda r: f"{r['city']}-{r['date']}")
+def test_the_visible_moonrise_is_the_printed_one(row):
+    date = dt.date.fromisoformat(row["date"])
+    zone = zoneinfo.ZoneInfo(row["tz"])
+    offset = int(dt.datetime.combine(date, dt.time(12), zone).utcoffset().total_seconds())
+    printed = dt.datetime.combine(date, dt.time.fromisoformat(row["moonrise"]))
+    lat, lng = float(row["lat"]), float(row["lng"])
+    errors = {}
+    for convention in ("visible", "centre"):
+        jd = core.moon_day(date.year, date.month, date.day, lat, lng, 0.0, offset, rising=convention)["moonrise_jd"]
+        errors[convention] = (dt.datetime(*local(jd, offset)[:6]) - printed).total_seconds() / 60
+    assert abs(errors["visible"]) <= 3, errors
+    # The centre of the disc rises some 4 minutes after the upper limb in India.
+    assert 2 < errors["centre"] - errors["visible"] < 8, errors
+
+
+@pytest.mark.parametrize("rising, error, message", [
+    ("upper", ValueError, "rising must be one of 'visible', 'centre', not 'upper'"),
+    ("", ValueError, "rising must be one of 'visible', 'centre', not ''"),
+    (None, TypeError, "rising"),
+])
+def test_the_rising_is_named_or_refused(rising, error, message):
+    with pytest.raises(error, match=message):
+        core.moon_day(2025, 1, 1, *NEW_DELHI, "lahiri", rising)

@@ -80,7 +80,7 @@ def test_limbs_are_the_engines_spans():
 def test_an_entry_is_placed_by_its_own_rule_and_says_how():
     events = year_at(2025, NEW_DELHI)
     karwa = the(events, "karwa_chauth")
-    assert karwa.approximated == () and "moonrise 20:18 on 2025-10-10" in karwa.reasoning
+    assert karwa.approximated == () and "moonrise 20:13 on 2025-10-10" in karwa.reasoning
     diwali = the(events, "diwali_lakshmi_puja")
     assert (diwali.date, diwali.alternate_date) == (dt.date(2025, 10, 20), dt.date(2025, 10, 21))
     assert "holds 144 min of the pradosha kaala of 2025-10-20 and 14 min" in diwali.reasoning

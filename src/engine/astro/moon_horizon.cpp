@@ -3,9 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include <swephexp.h>
+
 #include "astro/ephemeris.hpp"
+#include "support/errors.hpp"
 #include "support/memo.hpp"
 
 namespace almarind {
@@ -29,6 +33,17 @@ constexpr double kRad = std::numbers::pi / 180.0;
 constexpr double kEarthRadius = 6378136.6;
 constexpr double kFlattening = 1.0 / 298.25642;
 constexpr double kAu = 1.49597870700e+11;
+constexpr double kMoonRadius = 1737500.0;  // metres: half the library's lunar diameter of 3475 km
+
+// Degrees of refraction at the horizon in the standard atmosphere: minus the true altitude of a
+// body whose apparent altitude is 0.
+double horizon_refraction() {
+    static const double r = [] {
+        double out[20] = {0.0};
+        return -swe_refrac_extended(0.0, 0.0, kStandardPressureHpa, kStandardTemperatureC, 0.0065, SE_APP_TO_TRUE, out);
+    }();
+    return r;
+}
 
 // The Moon's geocentric apparent place and the sidereal time at one node, in degrees and AU.
 struct Node {
@@ -55,7 +70,8 @@ double unwrapped(double x, double expected) { return x + 360.0 * std::round((exp
 // The model of the Moon's topocentric altitude (degrees) over a span of UT.
 class AltitudeModel {
 public:
-    AltitudeModel(double from, double to, const Place& place) {
+    AltitudeModel(double from, double to, const Place& place, Rising rising)
+        : refraction_(rising == Rising::Visible ? horizon_refraction() : 0.0), visible_(rising == Rising::Visible) {
         first_ = static_cast<std::int64_t>(std::floor((from - kModelPad) / kNodeStep)) - 1;
         const auto last = static_cast<std::int64_t>(std::floor((to + kModelPad) / kNodeStep)) + 2;
         for (std::int64_t k = first_; k <= last; ++k) {
@@ -76,7 +92,28 @@ public:
         longitude_ = place.longitude;
     }
 
+    // The altitude of the centre of the disc, lifted (visible events) by what puts the upper limb
+    // at an apparent altitude of 0: the refraction at the horizon and the semidiameter.
     double operator()(double t) const {
+        double distance = 0.0;
+        const double h = centre_altitude(t, distance);
+        return h + lift(distance);
+    }
+
+    // The lift at t, for the library's own altitude of the centre.
+    double lift_at(double t) const {
+        double distance = 0.0;
+        centre_altitude(t, distance);
+        return lift(distance);
+    }
+
+private:
+    double lift(double distance) const {
+        return visible_ ? refraction_ + std::asin(kMoonRadius / kAu / distance) / kRad : 0.0;
+    }
+
+    // The topocentric altitude of the centre (degrees) and distance (AU) at t.
+    double centre_altitude(double t, double& distance) const {
         const double x = t / kNodeStep;
         const double k = std::floor(x);
         const double u = x - k;
@@ -97,13 +134,15 @@ public:
         const double my = r * std::cos(dec) * std::sin(ra) - rho_cos_ * st;
         const double mz = r * std::sin(dec) - rho_sin_;
         const double up = mx * cos_lat_ * ct + my * cos_lat_ * st + mz * sin_lat_;
-        return std::asin(up / std::sqrt(mx * mx + my * my + mz * mz)) / kRad;
+        distance = std::sqrt(mx * mx + my * my + mz * mz);
+        return std::asin(up / distance) / kRad;
     }
 
-private:
     std::int64_t first_ = 0;
     std::vector<Node> nodes_;  // right ascension and sidereal time unwrapped from the first
     double cos_lat_ = 0.0, sin_lat_ = 0.0, rho_cos_ = 0.0, rho_sin_ = 0.0, longitude_ = 0.0;
+    double refraction_ = 0.0;
+    bool visible_ = false;
 };
 
 bool up(double altitude) { return altitude >= 0.0; }
@@ -162,7 +201,7 @@ double refined(const AltitudeModel& h, double t, const Place& place) {
         const double before = h(t - kSlopeStep), at = h(t), after = h(t + kSlopeStep);
         const double slope = (after - before) / (2.0 * kSlopeStep);
         const double curvature = (after - 2.0 * at + before) / (kSlopeStep * kSlopeStep);
-        const double step = moon_topocentric_altitude(t, place) / slope;
+        const double step = (moon_topocentric_altitude(t, place) + h.lift_at(t)) / slope;
         if (!(std::fabs(step) <= kMaxStep)) return t;
         t -= step;
         if (std::fabs(curvature / (2.0 * slope)) * step * step <= kRootTolerance) return t;
@@ -172,10 +211,16 @@ double refined(const AltitudeModel& h, double t, const Place& place) {
 
 }  // namespace
 
-MoonHorizonEvents moon_horizon_events(double start_jd, double end_jd, const Place& place) {
+Rising rising_named(std::string_view name, const char* field) {
+    if (name == "visible") return Rising::Visible;
+    if (name == "centre") return Rising::Centre;
+    throw InvalidValue(std::string(field) + " must be one of 'visible', 'centre', not '" + std::string(name) + "'");
+}
+
+MoonHorizonEvents moon_horizon_events(double start_jd, double end_jd, const Place& place, Rising rising) {
     const double from = start_jd - kMargin;
     const double to = end_jd + kMargin;
-    const AltitudeModel h(from, to, place);
+    const AltitudeModel h(from, to, place, rising);
     MoonHorizonEvents r;
     bool have_rise = false, have_set = false;
     // The event in [a, b], where the model changes side once.

@@ -1,5 +1,10 @@
-// Moonrise and moonset: the instants the centre of the Moon's disc crosses the geometric horizon
-// (true altitude 0, no refraction), seen from the place, with the Moon's parallax and latitude.
+// Moonrise and moonset, seen from the place with the Moon's parallax and latitude, by one of two
+// conventions:
+// - visible: the upper limb on the horizon with standard refraction (1013.25 hPa, 10 degrees C:
+//   34.6' at the horizon, from the library's refraction), as almanacs and civil tables print them;
+//   the centre of the disc is then at a true altitude of -(34.6' + the Moon's semidiameter), some
+//   4 minutes before the centre's rising in India;
+// - centre: the centre of the disc on the geometric horizon (true altitude 0, no refraction).
 //
 // The events are the roots of the library's topocentric altitude of the Moon (swe_calc_ut with
 // SEFLG_TOPOCTR, then swe_azalt), found without the library's rise search: swe_rise_trans costs
@@ -15,14 +20,30 @@
 //    it touch the horizon between them, the extremum between them is looked for too;
 // 3. the model's root, then a Newton step on the library's own altitude (more where the Moon
 //    grazes the horizon).
-// The result lies within a millisecond of the root of the library's altitude, and as close to
-// swe_rise_trans (SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION) as that search's own tolerance of a
-// few hundredths of a second (tests/cpp/astro/test_moon_horizon.cpp).
+// The result lies within a millisecond of the root of the library's altitude (lifted by the
+// refraction and semidiameter for the visible events), and as close to swe_rise_trans (no flags at
+// that pressure and temperature for the visible events, SE_BIT_DISC_CENTER | SE_BIT_NO_REFRACTION
+// for the centre's) as that search's own tolerance of a few hundredths of a second
+// (tests/cpp/astro/test_moon_horizon.cpp).
 #pragma once
+
+#include <string_view>
 
 #include "civil/place.hpp"
 
 namespace almarind {
+
+// Which rising: the visible one (upper limb, standard refraction) or the centre of the disc on the
+// geometric horizon.
+enum class Rising { Visible, Centre };
+
+// "visible" or "centre"; anything else throws InvalidValue "<field> must be one of 'visible',
+// 'centre', not '<name>'".
+Rising rising_named(std::string_view name, const char* field);
+
+// The standard atmosphere of the visible risings (the library's refraction takes them).
+inline constexpr double kStandardPressureHpa = 1013.25;
+inline constexpr double kStandardTemperatureC = 10.0;
 
 struct MoonHorizonEvents {
     double rise_jd = 0.0;  // UT; 0.0 when the Moon does not rise in the window
@@ -31,6 +52,6 @@ struct MoonHorizonEvents {
 
 // The first moonrise and the first moonset in [start_jd, end_jd) UT at `place`. Inputs are not
 // validated; the session must be started.
-MoonHorizonEvents moon_horizon_events(double start_jd, double end_jd, const Place& place);
+MoonHorizonEvents moon_horizon_events(double start_jd, double end_jd, const Place& place, Rising rising);
 
 }  // namespace almarind

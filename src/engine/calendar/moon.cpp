@@ -20,20 +20,22 @@ namespace {
 
 // The Moon's events in the local date: from its midnight to the next date's (23 or 25 hours on
 // the days the clocks change).
-MoonHorizonEvents date_events(const CivilDate& date, const Observer& observer) {
+MoonHorizonEvents date_events(const CivilDate& date, const Observer& observer, Rising rising) {
     const double m = observer.time.local_midnight(date);
-    return moon_horizon_events(m, observer.time.local_midnight(date_after(date, 1)), observer.place);
+    return moon_horizon_events(m, observer.time.local_midnight(date_after(date, 1)), observer.place, rising);
 }
 
 }  // namespace
 
-double date_moonrise(const CivilDate& date, const Observer& observer) { return date_events(date, observer).rise_jd; }
+double date_moonrise(const CivilDate& date, const Observer& observer, Rising rising) {
+    return date_events(date, observer, rising).rise_jd;
+}
 
-MoonDay compute_moon_day(const CivilDate& date, const Observer& observer) {
+MoonDay compute_moon_day(const CivilDate& date, const Observer& observer, Rising rising) {
     check_date_place(date, observer);
     ensure_initialised();
     CallScope scope;
-    const MoonHorizonEvents events = date_events(date, observer);
+    const MoonHorizonEvents events = date_events(date, observer, rising);
     MoonDay r;
     r.moonrise_jd = events.rise_jd;
     r.moonset_jd = events.set_jd;

@@ -25,7 +25,8 @@ namespace almarind::festival_rules {
 
 // ---- the tithi at moonrise ----------------------------------------------------------------------
 //
-// The day whose moonrise (calendar/moon: centre of the disc, no refraction) falls in the tithi:
+// The day whose moonrise (calendar/moon: the visible one, upper limb with refraction, the moonrise
+// the fast waits for and almanacs print) falls in the tithi:
 // the candidate day or the day before it. When both moonrises fall in it, the earlier day (the
 // Chaturthi of Sankashti and Karwa Chauth is kept joined with Tritiya: "matrividdha prashasyate");
 // a date without a moonrise of its own does not qualify; when neither qualifies, the day at whose
@@ -36,8 +37,8 @@ void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t
     const CivilDate dc = date_of(c.local);
     const LocalSunrise l = previous_day_sunrise(m, observer);
     const CivilDate dp = date_of(l.local);
-    const double rp = date_moonrise(dp, observer);
-    const double rc = date_moonrise(dc, observer);
+    const double rp = date_moonrise(dp, observer, Rising::Visible);
+    const double rc = date_moonrise(dc, observer, Rising::Visible);
     const bool in_p = rp != 0.0 && tithi_at_jd(rp) == t;
     const bool in_c = rc != 0.0 && tithi_at_jd(rc) == t;
     const auto rise_text = [&](double r, const CivilDate& d, bool in) {

@@ -33,7 +33,7 @@ using test::same;
 // Every instant the extras derive from a search, for one date and place.
 std::vector<double> instants(const CivilDate& d, const Site& p) {
     std::vector<double> out;
-    const MoonDay m = compute_moon_day(CivilDate{d.year, d.month, d.day}, p.observer());
+    const MoonDay m = compute_moon_day(CivilDate{d.year, d.month, d.day}, p.observer(), Rising::Visible);
     out.insert(out.end(), {m.moonrise_jd, m.moonset_jd, m.rasi_end_jd, static_cast<double>(m.rasi)});
     const SunSign s = compute_sun_sign(CivilDate{d.year, d.month, d.day}, p.observer());
     out.insert(out.end(), {s.rasi_end_jd, static_cast<double>(s.rasi)});
