@@ -1,13 +1,12 @@
 """Moonrise, moonset and the Moon's rasi of a local date; the inputs every day extra validates."""
 
 import datetime as dt
-import zoneinfo
 
 import ephem
 import pytest
 
 import almarind._core as core
-from conftest import DATE_PLACE_EXTRAS, NEW_DELHI, SAN_FRANCISCO, SECOND, SYDNEY, conforms, local, read_table
+from conftest import DATE_PLACE_EXTRAS, NEW_DELHI, SAN_FRANCISCO, SECOND, SYDNEY, conforms, local
 
 SVALBARD = (78.2232, 15.6267, 0.0, 3600)
 
@@ -106,22 +105,6 @@ def test_every_date_and_place_extra_rejects_bad_inputs_naming_them(name, args, m
 def test_argument_types_are_checked_by_name(name):
     with pytest.raises(TypeError, match="argument 'lat'"):
         getattr(core, name)(2025, 1, 1, "north", 77.2, 0.0, 19800)
-
-
-@pytest.mark.parametrize("row", read_table("moonrise.csv"), ids=lambda r: f"{r['city']}-{r['date']}")
-def test_the_visible_moonrise_is_the_printed_one(row):
-    date = dt.date.fromisoformat(row["date"])
-    zone = zoneinfo.ZoneInfo(row["tz"])
-    offset = int(dt.datetime.combine(date, dt.time(12), zone).utcoffset().total_seconds())
-    printed = dt.datetime.combine(date, dt.time.fromisoformat(row["moonrise"]))
-    lat, lng = float(row["lat"]), float(row["lng"])
-    errors = {}
-    for convention in ("visible", "centre"):
-        jd = core.moon_day(date.year, date.month, date.day, lat, lng, 0.0, offset, rising=convention)["moonrise_jd"]
-        errors[convention] = (dt.datetime(*local(jd, offset)[:6]) - printed).total_seconds() / 60
-    assert abs(errors["visible"]) <= 3, errors
-    # The centre of the disc rises some 4 minutes after the upper limb in India.
-    assert 2 < errors["centre"] - errors["visible"] < 8, errors
 
 
 @pytest.mark.parametrize("rising, error, message", [

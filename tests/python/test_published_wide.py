@@ -52,9 +52,9 @@ def published(check, date, value="", city="New Delhi"):
     ([published("date krishna_janmashtami", "2025-08-16")], ["disagree"]),
     ([published("date krishna_janmashtami", "2025-08-16"),
       published("date krishna_janmashtami", "2025-08-15", "{DISPUTED}")], ["agree", "agree"]),
-    # The 3-minute tolerance: the centre of the Moon's disc rises at 20:18:14 at New Delhi on
+    # The 3-minute tolerance: the Moon's upper limb rises visibly at 20:13:35 at New Delhi on
     # 2025-10-10.
-    ([published("moonrise", "2025-10-10", "20:14"), published("moonrise", "2025-10-10", "20:16")],
+    ([published("moonrise", "2025-10-10", "20:10"), published("moonrise", "2025-10-10", "20:11")],
      ["disagree", "agree"]),
     # The K-th time of a value; an Indian page that names no place is New Delhi's.
     ([published("eclipse local_end #2", "2025-09-07", "21:00-01:27(+1)", "India (unstated)")], ["agree"]),
