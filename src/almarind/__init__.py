@@ -1,11 +1,11 @@
 """almarind: the Hindu lunisolar almanac (panchanga) on the Swiss Ephemeris.
 
-Every function lives in the native module ``almarind._core`` and is re-exported here, but for
-``solar_date`` and ``eclipses``, here the typed ones of ``almarind.extras``, and ``days``, here the
-typed one of ``almarind.almanac``, taking dates or a year and a ``Place`` (the native ones stay in
-``almarind._core``). ``day``, ``days``, ``month``, ``sankrantis`` and ``lunar_months`` give typed
-results with aware datetimes in the place's zone. Instants are
-UT Julian Days; a civil day at a place is fixed by its UTC offset in seconds (east positive).
+The typed API: ``Place`` in; ``day``, ``days``, ``month``, ``sankrantis``, ``lunar_months``,
+``observances``, ``eclipses``, ``solar_date`` and ``table`` out, with aware datetimes in the
+place's zone. Beside it, the native module ``almarind._core`` publishes 25 functions and 9
+constants (its ``__all__``), re-exported here under their own names; they take Julian Days (UT)
+and UTC offsets in seconds (east positive). The package's other native entry points are private
+to it.
 
 Where the Sun does not rise or does not set on a date (polar day or night), the missing event's
 JD is 0.0 and day_duration_hours is NaN; where it does not rise, the five limbs of that date are
@@ -29,18 +29,17 @@ and returns nothing partial; a SIGINT handler that does not raise lets the call 
 from importlib import metadata as _metadata
 
 from almarind import _core
-# The native module's names, but days, eclipses and solar_date: the package binds the typed ones
-# of those names (each name once, so that type checkers and the interpreter agree).
+# The native module's published functions and constants, and its exception class; __all__ below
+# names each of them, so that type checkers follow the re-export.
 from almarind._core import (
     PLANET_JUPITER, PLANET_KETU, PLANET_MARS, PLANET_MERCURY, PLANET_MOON, PLANET_RAHU,
-    PLANET_SATURN, PLANET_SUN, PLANET_VENUS, PanicException, choghadiya, day_columns, day_extras, day_periods,
-    day_windows, ekadashis, festivals, moon_day, py_ayanamsa, py_close, py_compute_almarind,
-    py_compute_batch_range, py_compute_batch_year, py_compute_choghadiya, py_compute_ekadashis,
-    py_compute_festivals, py_compute_lunar_months, py_compute_muhurat, py_compute_sankrantis,
-    py_compute_shraddha, py_compute_shraddha_timeline, py_compute_sun_data,
+    PLANET_SATURN, PLANET_SUN, PLANET_VENUS, PanicException, py_ayanamsa, py_close,
+    py_compute_almarind, py_compute_batch_range, py_compute_batch_year, py_compute_choghadiya,
+    py_compute_ekadashis, py_compute_festivals, py_compute_lunar_months, py_compute_muhurat,
+    py_compute_sankrantis, py_compute_shraddha, py_compute_shraddha_timeline, py_compute_sun_data,
     py_compute_vrat_dates, py_datetime_to_jd, py_era_year, py_init, py_jd_to_datetime,
     py_jovian_cycle_index, py_planet_speed, py_sidereal_longitude, py_sunrise_jd, py_sunset_jd,
-    name_tables, py_tropical_longitude, samvat, shraddha, shraddha_timeline, sun_data, sun_sign, vrats,
+    py_tropical_longitude,
 )
 from almarind.almanac import day, days, lunar_months, month, sankrantis
 from almarind.events import Event, Parana
@@ -50,14 +49,41 @@ from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN
 from almarind.results import Choghadiya, Day, Limb, LunarMonth, Sankranti, Sun, Window
 from almarind.table import table, write_parquet  # noqa: E402  (the function shadows the module)
 
-# The native module's names first, in its order; spelt so that type checkers follow it.
-__all__: list[str] = []
-__all__ += _core.__all__
-__all__ += [
-    "Place", "Day", "Sun", "Limb", "Window", "Choghadiya", "Sankranti", "LunarMonth", "day", "days",
-    "month", "sankrantis", "lunar_months", "observances", "Event", "Parana", "table", "write_parquet",
+# The native module's published names first, in its order, then the typed API.
+__all__ = [
+    "py_init", "py_close", "py_datetime_to_jd", "py_jd_to_datetime", "py_tropical_longitude",
+    "py_sidereal_longitude", "py_ayanamsa", "py_planet_speed", "py_sunrise_jd", "py_sunset_jd",
+    "py_compute_sun_data", "py_compute_almarind", "py_compute_muhurat", "py_compute_choghadiya",
+    "py_compute_sankrantis", "py_compute_lunar_months", "py_compute_festivals",
+    "py_compute_ekadashis", "py_compute_vrat_dates", "py_compute_batch_year",
+    "py_compute_batch_range", "py_era_year", "py_jovian_cycle_index", "py_compute_shraddha",
+    "py_compute_shraddha_timeline", "PLANET_SUN", "PLANET_MOON", "PLANET_MERCURY", "PLANET_VENUS",
+    "PLANET_MARS", "PLANET_JUPITER", "PLANET_SATURN", "PLANET_RAHU", "PLANET_KETU", "Place", "Day",
+    "Sun", "Limb", "Window", "Choghadiya", "Sankranti", "LunarMonth", "day", "days", "month",
+    "sankrantis", "lunar_months", "observances", "Event", "Parana", "table", "write_parquet",
     "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON", "Extras", "Eclipse",
+    "eclipses", "solar_date",
 ]
+
+# The package's own native entry points were once bound here beside the typed API; they are the
+# private workings of its Python layer (still in almarind._core, not listed there). Reading one
+# from the package still works, with a DeprecationWarning naming what to use.
+_FORMER_NATIVE = frozenset({
+    "day_windows", "choghadiya", "moon_day", "sun_sign", "samvat", "day_periods", "day_extras",
+    "festivals", "ekadashis", "vrats", "shraddha", "shraddha_timeline", "sun_data", "day_columns",
+    "name_tables",
+})
+
+
+def __getattr__(name: str) -> object:
+    if name not in _FORMER_NATIVE:
+        raise AttributeError(f"module 'almarind' has no attribute {name!r}")
+    import warnings
+    warnings.warn(f"almarind.{name} is a private native entry point of the package and leaves its "
+                  "namespace: use the typed API (almarind.day, days, month, observances, table) or "
+                  f"almarind._core.{name}", DeprecationWarning, stacklevel=2)
+    return getattr(_core, name)
+
 
 try:
     __version__ = _metadata.version("almarind")

@@ -27,7 +27,7 @@ struct Function {
     const char* doc;  // "" for none (__doc__ is None)
     Body body;
     bool takes_no_arguments = false;  // METH_NOARGS: Python's own "takes no arguments" errors
-    bool hidden = false;              // the package's own: an attribute, not in __all__ nor the stub
+    bool hidden = false;              // a private helper of the package: not declared in the stub
 };
 
 template <std::size_t N>
@@ -123,7 +123,9 @@ constexpr Param p_typed_days[] = {{"start_year"}, {"start_month"}, {"start_day"}
                                   {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"transitions"},
                                   {"extras"},     {"ayanamsa"},    {"tzinfo"},    {"place"},    {"until_jd"}};
 
-// Registration order is this table's order, and so is __all__'s.
+// Registration order is this table's order. The first kSpecifiedCount entries are the almanac's
+// published functions, listed in __all__ in this order; the package's own entry points follow them,
+// reachable as attributes for the package's Python layer but not listed.
 constexpr Function g_functions[] = {
     fn("py_init", p_init, "", py_init_body),
     Function{{"py_close", nullptr, 0}, "", py_close_body, true},
@@ -250,6 +252,8 @@ constexpr Function g_functions[] = {
            typed_days_body),
 };
 constexpr std::size_t kFunctionCount = std::size(g_functions);
+constexpr std::size_t kSpecifiedCount = 25;
+static_assert(kSpecifiedCount <= kFunctionCount);
 
 // The one place where engine exceptions become Python exceptions.
 template <class F>
@@ -331,8 +335,11 @@ PyModuleDef g_module_def = {PyModuleDef_HEAD_INIT, "_core", "", 0, nullptr, null
 
 PyObject* g_module = nullptr;  // the one module object of the process
 
-// Appends the name to __all__ (created on first use), then sets the attribute.
-void add(PyObject* module, const char* name, Ref value) {
+// Sets the attribute and, for a listed name, appends it to __all__ (created on first use).
+void add(PyObject* module, const char* name, Ref value, bool listed = true) {
+    Ref n = Ref::steal(PyUnicode_FromString(name));
+    if (PyObject_SetAttr(module, n.get(), value.get()) < 0) raise_current();
+    if (!listed) return;
     PyObject* dict = PyModule_GetDict(module);
     PyObject* all = PyDict_GetItemString(dict, "__all__");
     if (all == nullptr) {
@@ -340,9 +347,7 @@ void add(PyObject* module, const char* name, Ref value) {
         if (PyDict_SetItemString(dict, "__all__", fresh.get()) < 0) raise_current();
         all = fresh.get();
     }
-    Ref n = Ref::steal(PyUnicode_FromString(name));
     if (PyList_Append(all, n.get()) < 0) raise_current();
-    if (PyObject_SetAttr(module, n.get(), value.get()) < 0) raise_current();
 }
 
 Ref create_module() {
@@ -351,12 +356,8 @@ Ref create_module() {
     make_method_defs(std::make_index_sequence<kFunctionCount>{});
     for (std::size_t i = 0; i < kFunctionCount; ++i) {
         PyMethodDef& def = g_method_defs[i];
-        Ref f = Ref::steal(PyCMethod_New(&def, module.get(), module_name.get(), nullptr));
-        if (g_functions[i].hidden) {
-            if (PyObject_SetAttrString(module.get(), def.ml_name, f.get()) < 0) raise_current();
-        } else {
-            add(module.get(), def.ml_name, std::move(f));
-        }
+        add(module.get(), def.ml_name, Ref::steal(PyCMethod_New(&def, module.get(), module_name.get(), nullptr)),
+            i < kSpecifiedCount);
     }
     for (const Constant& c : g_constants) add(module.get(), c.name, Ref::steal(PyLong_FromLong(c.value)));
     // The exception class is reachable for callers who catch it by name; it is not part of __all__.

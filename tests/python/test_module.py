@@ -28,21 +28,34 @@ CONSTANTS = [
 ]
 
 
-def test_all_lists_functions_then_constants_in_registration_order():
-    functions = list(STUB.functions)
-    assert core.__all__ == STUB.all == functions + [n for n, _ in CONSTANTS]
+def test_all_lists_the_published_functions_then_constants_in_registration_order():
+    published = [n for n in STUB.functions if n.startswith("py_")]
+    assert len(published) == 25
+    assert core.__all__ == STUB.all == published + [n for n, _ in CONSTANTS]
     assert STUB.constants == [n for n, _ in CONSTANTS]
-    assert len([n for n in functions if n.startswith("py_")]) == 25
+    assert list(STUB.functions)[:25] == published  # registered first, in this order
+    # The package's own entry points are attributes of the module, not listed by it.
+    private = [n for n in STUB.functions if n not in published]
+    assert private and all(callable(getattr(core, n)) for n in private)
+    star: dict[str, object] = {}
+    exec("from almarind._core import *", star)
+    assert sorted(n for n in star if n != "__builtins__") == sorted(core.__all__)
     assert almarind.__all__[:len(core.__all__)] == core.__all__
 
 
-def test_package_binds_every_name_it_exports_the_native_ones_but_the_typed_three():
-    # The package names the native module's functions one by one: a new one must be bound too.
+def test_package_binds_every_name_it_exports_and_the_native_ones_are_the_modules():
     missing = [n for n in almarind.__all__ if not hasattr(almarind, n)]
     assert missing == []
-    typed = {"days", "eclipses", "solar_date"}
-    assert {n for n in core.__all__ if getattr(almarind, n) is not getattr(core, n)} == typed
-    assert all(getattr(almarind, n).__module__.startswith("almarind.") for n in typed)
+    assert all(getattr(almarind, n) is getattr(core, n) for n in core.__all__)
+    for typed in ("days", "eclipses", "solar_date"):  # typed ones of names the engine also has
+        assert getattr(almarind, typed).__module__.startswith("almarind.")
+
+
+def test_private_native_names_read_from_the_package_are_deprecated():
+    with pytest.warns(DeprecationWarning, match=r"almarind\.festivals .*observances"):
+        assert almarind.festivals is core.festivals  # type: ignore[attr-defined]
+    with pytest.raises(AttributeError, match="no attribute 'no_such_name'"):
+        almarind.no_such_name  # type: ignore[attr-defined]  # noqa: B018
 
 
 @pytest.mark.parametrize("name", list(STUB.functions))
@@ -57,8 +70,6 @@ def test_stub_states_each_function_as_the_module_describes_it(name):
         for i, a in enumerate(args.args)]
     assert all(p.kind is inspect.Parameter.POSITIONAL_OR_KEYWORD for p in runtime)
     assert fn.__module__ == "almarind._core"
-    # The package's solar_date, eclipses and days are the typed ones, on dates or a year and a Place.
-    assert getattr(almarind, name) is fn or name in ("solar_date", "eclipses", "days")
 
 
 @pytest.mark.parametrize("name", list(STUB.functions))

@@ -46,6 +46,7 @@ def raw_functions() -> list[object]:
     sun = core.py_compute_sun_data(2024, 4, 14, *DELHI)
     hours: float = sun["day_duration_hours"]
     limbs: FiveLimbs = core.py_compute_almarind(2024, 4, 14, *DELHI, 0)
+    assert almarind.py_compute_almarind(2024, 4, 14, *DELHI, 0) == limbs  # the package re-exports it
     paksha: str = limbs["tithi"]["paksha"]
     pada: int = limbs["nakshatra"]["pada"]
     muhurat = core.py_compute_muhurat(0, sun["sunrise_jd"], hours)
