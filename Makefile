@@ -9,7 +9,7 @@ CMAKE := $(VENV)/bin/cmake
 SOURCES := $(shell find src -type f -not -path '*/__pycache__/*') CMakeLists.txt pyproject.toml
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test test-format test-cpp test-python test-typing test-fuzz fuzz bench sanitize format wheel system-deps test-deps browser-deps clean
+.PHONY: demo test test-slow test-format test-cpp test-python test-typing test-fuzz fuzz bench sanitize format wheel system-deps test-deps browser-deps clean
 
 demo: $(VENV)/.installed
 	$(VPY) -m almarind $(ARGS)
@@ -18,6 +18,11 @@ test: test-format test-cpp test-python test-typing test-fuzz
 
 test-python: $(VENV)/.installed browser-deps
 	$(VPY) -m pytest -q
+
+# The invariants of the observances over every year 1900-2100 at eleven places, on JOBS cores
+# (`make test` checks a sample of years): tests/python/invariants.py says which.
+test-slow: $(VENV)/.installed
+	ALMARIND_SLOW=1 JOBS=$(JOBS) $(VPY) -m pytest -q tests/python/test_invariants.py
 
 # The stub against the built module, then the package and a user's script (tests/typing) under
 # mypy --strict and under pyright's engine in strict mode.

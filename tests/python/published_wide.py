@@ -445,9 +445,14 @@ def readme(results: list[Result]) -> None:
 
 def misses(results: list[Result]) -> str:
     out = ["# The misses against the published facts", "",
-           "Written by `tests/python/published_wide.py --misses` from tests/data/published-wide.csv "
-           "(each row's source is in that table). `engine` is what the almanac computes, `published` "
-           "what the row prints.", "", table(results)]
+           "Written by `python tests/python/published_wide.py --misses FILE` from "
+           "tests/data/published-wide.csv, where each row keeps its source page. `engine` is what the "
+           "almanac computes, `published` what the row prints; the cause is the row's known_miss "
+           "(or the engine's own reasoning). A check `date ID` names a catalogue id: an id the "
+           "catalogue lacks (lohri, bhogi, kanuma, first_onam, ...) is the one a new entry should "
+           "take, or the row's check should be changed to the id chosen. When a rule is fixed, its "
+           "rows start agreeing and the test fails until `--rewrite` clears their known_miss.", "",
+           table(results)]
     grouped: dict[str, dict[str, list[Result]]] = collections.defaultdict(lambda: collections.defaultdict(list))
     for r in results:
         if r.status == "disagree":
@@ -464,7 +469,32 @@ def misses(results: list[Result]) -> str:
                 out.append(f"  - {what} at {place_of(row).name} [{region_of(row)}]: engine {r.computed}, "
                            f"published {published} ({row['name']}; {row['tradition']})")
         out.append("")
+    out += invariant_misses()
     return "\n".join(out)
+
+
+def invariant_misses() -> list[str]:
+    """The invariants that fail today (tests/data/invariant-failures.csv), by invariant and place."""
+    import invariants
+
+    reasons, cases = invariants.read_failures()
+    out = ["# Invariants that fail today", "",
+           "Strict expected failures of tests/python/test_invariants.py, from a run over 1900-2100 "
+           "(`python tests/python/invariants.py --jobs 4 --write`); remove a case from "
+           "tests/data/invariant-failures.csv (or rerun that command) when a fix makes it pass.", ""]
+    for invariant in invariants.INVARIANTS:
+        mine = sorted((k, v) for k, v in cases.items() if k[0] == invariant)
+        if not mine:
+            continue
+        years = len({(k[1], k[2]) for k, _ in mine})
+        out += [f"## {invariant}: {years} place-years of {len(invariants.PLACES) * 201}", "",
+                f"Reason: {reasons.get(invariant, 'not yet stated')}", ""]
+        for place in invariants.PLACES:
+            here = [(k[2], v) for k, v in mine if k[1] == place]
+            if here:
+                out.append(f"- {place} ({len(here)} years): " + "; ".join(f"{y}: {v}" for y, v in here[:3]))
+        out.append("")
+    return out
 
 
 def main(argv: list[str]) -> int:

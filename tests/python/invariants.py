@@ -1,0 +1,212 @@
+"""Invariants of a year of observances at a place, which any correct rule set keeps in every year
+and place: the test checks a sample of years in `make test` and 1900-2100 in `make test-slow`.
+
+- ``holi``: Holi is one or two days after Holika Dahan (Dhulandi is the morning after the fire).
+- ``diwali``: the five days of Diwali in order: Dhanteras <= Naraka Chaturdashi <= Lakshmi Puja <
+  Govardhan Puja <= Bhai Dooj, within six days.
+- ``ekadashi``: per tradition one fast a fortnight (consecutive fasts 12 to 17 days apart), and
+  the Vaishnava fast on the Smartha day or the day after it, never before.
+- ``parana``: every parana on the day after its fast, inside that day's daylight.
+- ``catalogue``: every catalogue entry found in the year, but the adhika-month ekadashis (only in
+  a year with an adhika month) and the entries whose date can fall on either side of 1 January
+  (then the year before or after has two).
+- ``sunrise``: every "prevails at sunrise (hh:mm) on DATE" of a reasoning is true: the tithi (or
+  nakshatra) named holds at that date's sunrise, which is at that clock time.
+
+``python tests/python/invariants.py [--years 1900-2100] [--jobs N] [--write]`` prints the failing
+(invariant, place, year) cases; ``--write`` records them in tests/data/invariant-failures.csv,
+which the test marks as strict expected failures (one reason per invariant, written there).
+"""
+
+from __future__ import annotations
+
+import csv
+import datetime as dt
+import functools
+import pathlib
+import re
+import sys
+from collections import Counter
+from collections.abc import Iterable
+
+import almarind as a
+from almarind.catalogue import Catalogue, load_catalogue
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
+FAILURES = ROOT / "tests" / "data" / "invariant-failures.csv"
+
+PLACES = {p.name: p for p in (
+    a.Place(28.6139, 77.2090, 216.0, "Asia/Kolkata", "New Delhi"),
+    a.Place(13.0827, 80.2707, 6.0, "Asia/Kolkata", "Chennai"),
+    a.Place(22.5726, 88.3639, 9.0, "Asia/Kolkata", "Kolkata"),
+    a.Place(19.0760, 72.8777, 14.0, "Asia/Kolkata", "Mumbai"),
+    a.Place(27.7172, 85.3240, 1400.0, "Asia/Kathmandu", "Kathmandu"),
+    a.Place(40.5187, -74.4121, 30.0, "America/New_York", "Edison NJ"),
+    a.Place(29.7604, -95.3698, 15.0, "America/Chicago", "Houston"),
+    a.Place(43.6532, -79.3832, 76.0, "America/Toronto", "Toronto"),
+    a.Place(51.5074, -0.1278, 11.0, "Europe/London", "London"),
+    a.Place(-33.8688, 151.2093, 0.0, "Australia/Sydney", "Sydney"),
+    a.Place(60.1699, 24.9384, 0.0, "Europe/Helsinki", "Helsinki"),
+)}
+FIRST, LAST = 1900, 2100
+INVARIANTS = ("holi", "diwali", "ekadashi", "parana", "catalogue", "sunrise")
+
+# Entries that a year may lack: the adhika-month ekadashis, and the dates near 1 January.
+ADHIKA_ONLY = {"padmini_ekadashi_adhik", "parama_ekadashi_adhik"}
+
+
+def sample_years(place_index: int) -> list[int]:
+    """Three years a place, spread over the span and different from place to place."""
+    return [FIRST + (place_index * 61 + k * 67 + 13) % (LAST - FIRST + 1) for k in range(3)]
+
+
+SAMPLE = [(name, year) for i, name in enumerate(PLACES) for year in sample_years(i)] + [
+    ("Edison NJ", 2026), ("New Delhi", 2025), ("London", 2024)]
+
+_SUNRISE = re.compile(r"\((Tithi|#)\s?(\d+)\) prevails at sunrise \((\d\d:\d\d)\) on (\d{4}-\d\d-\d\d)")
+
+
+@functools.lru_cache(maxsize=1)
+def _catalogue_ids() -> tuple[str, ...]:
+    return tuple(e.id for e in load_catalogue())
+
+
+def violations(name: str, year: int) -> dict[str, list[str]]:
+    """Each invariant's failures at the place in the year (empty lists where it holds)."""
+    place = PLACES[name]
+    events = a.observances(year, place)
+    days = {d.date: d for d in a.days(dt.date(year - 1, 12, 1), dt.date(year + 1, 1, 31), place)}
+    return judge(events, days, place, year)
+
+
+def judge(events: list[a.Event], days: dict[dt.date, a.Day], place: a.Place, year: int) -> dict[str, list[str]]:
+    """Each invariant's failures among a year's events, with the days around the year."""
+    by_id: dict[str, list[a.Event]] = {}
+    for e in events:
+        by_id.setdefault(e.id, []).append(e)
+    out: dict[str, list[str]] = {k: [] for k in INVARIANTS}
+
+    def one(id_: str) -> dt.date | None:
+        found = by_id.get(id_, [])
+        return found[0].date if len(found) == 1 else None
+
+    holi, dahan = one("holi"), one("holika_dahan")
+    if holi and dahan and not 1 <= (holi - dahan).days <= 2:
+        out["holi"].append(f"Holika Dahan {dahan}, Holi {holi}")
+
+    five = [one(i) for i in ("dhanteras", "naraka_chaturdashi", "diwali_lakshmi_puja", "govardhan_puja",
+                             "bhai_dooj")]
+    if all(five):
+        d, n, lp, g, b = five  # type: ignore[misc]
+        if not (d <= n <= lp < g <= b and (b - d).days <= 6):
+            out["diwali"].append(" ".join(str(x) for x in five))
+
+    ekadashis = [e for e in events if e.kind == "ekadashi"]
+    for tradition in ("smartha", "vaishnava"):
+        fasts = sorted({e.date for e in ekadashis if e.tradition in (tradition, "both")})
+        for before, after in zip(fasts, fasts[1:]):
+            if not 12 <= (after - before).days <= 17:
+                out["ekadashi"].append(f"{tradition} fasts {before} and {after}")
+    for e in ekadashis:
+        s, v = e.smartha_date, e.vaishnava_date
+        if s and v and (v - s).days not in (0, 1):
+            out["ekadashi"].append(f"{e.id}: Smartha {s}, Vaishnava {v}")
+        p = e.parana
+        if p is None:
+            continue
+        day = days.get(p.date)
+        if p.date != e.date + dt.timedelta(days=1):
+            out["parana"].append(f"{e.id} fast {e.date}, parana on {p.date}")
+        elif day is None or day.sun.sunrise is None or day.sun.sunset is None:
+            continue
+        elif not day.sun.sunrise <= p.start < p.end <= day.sun.sunset:
+            out["parana"].append(f"{e.id} fast {e.date}: parana {p.start:%H:%M}-{p.end:%H:%M}, daylight "
+                                 f"{day.sun.sunrise:%H:%M}-{day.sun.sunset:%H:%M}")
+
+    missing = [id_ for id_ in _catalogue_ids() if id_ not in by_id and id_ not in ADHIKA_ONLY]
+    if missing:  # a date near 1 January: the year before or after then holds it twice
+        catalogue = load_catalogue()
+        chosen = Catalogue([catalogue[i] for i in missing])
+        counts = [Counter(e.id for e in a.observances(y, place, catalogue=chosen)) for y in (year - 1, year + 1)]
+        twice = {id_ for c in counts for id_, n in c.items() if n >= 2}
+        out["catalogue"] += [f"{id_} missing" for id_ in missing if id_ not in twice]
+
+    for e in events:
+        for kind, number, clock, date in _SUNRISE.findall(e.reasoning):
+            day = days.get(dt.date.fromisoformat(date))
+            if day is None:
+                continue
+            limb = day.tithi if kind == "Tithi" else day.nakshatra
+            rise = day.sun.sunrise
+            said = dt.datetime.combine(day.date, dt.time.fromisoformat(clock), rise.tzinfo) if rise else None
+            if limb.number != int(number) or rise is None or abs((rise - said).total_seconds()) > 60:
+                held = f"{limb.name} ({limb.number})"
+                out["sunrise"].append(f"{e.id}: says {kind} {number} at sunrise {clock} on {date}, "
+                                      f"but {held} holds at {rise:%H:%M}" if rise else "no sunrise")
+    return out
+
+
+def read_failures() -> tuple[dict[str, str], dict[tuple[str, str, int], str]]:
+    """The recorded failures: each invariant's reason, and the failing cases with their detail."""
+    reasons: dict[str, str] = {}
+    cases: dict[tuple[str, str, int], str] = {}
+    if not FAILURES.exists():
+        return reasons, cases
+    for line in FAILURES.read_text(encoding="utf-8").splitlines():
+        m = re.match(r"# reason (\w+): (.*)", line)
+        if m:
+            reasons[m.group(1)] = m.group(2)
+    lines = [x for x in FAILURES.read_text(encoding="utf-8").splitlines() if x and not x.startswith("#")]
+    for row in csv.DictReader(lines):
+        cases[row["invariant"], row["place"], int(row["year"])] = row["detail"]
+    return reasons, cases
+
+
+def _run(case: tuple[str, int]) -> tuple[str, int, dict[str, list[str]]]:
+    return case[0], case[1], violations(*case)
+
+
+def compute(cases: Iterable[tuple[str, int]], jobs: int = 1) -> list[tuple[str, int, dict[str, list[str]]]]:
+    cases = list(cases)
+    if jobs <= 1:
+        return [_run(c) for c in cases]
+    import multiprocessing
+    with multiprocessing.get_context("spawn").Pool(jobs) as pool:
+        return pool.map(_run, cases, chunksize=4)
+
+
+def write_failures(results: list[tuple[str, int, dict[str, list[str]]]]) -> None:
+    reasons, _ = read_failures()
+    rows = sorted((inv, name, year, found[inv][0][:110] + (f" (+{len(found[inv]) - 1} more)"
+                                                            if len(found[inv]) > 1 else ""))
+                  for name, year, found in results for inv in INVARIANTS if found[inv])
+    with FAILURES.open("w", encoding="utf-8", newline="") as out:
+        out.write("# The (invariant, place, year) cases that fail today, from a run of\n"
+                  "# `python tests/python/invariants.py --years 1900-2100 --jobs 4 --write`; the test\n"
+                  "# marks them strict expected failures, so a fixed rule flags each case to remove.\n")
+        for inv in INVARIANTS:
+            if any(r[0] == inv for r in rows):
+                out.write(f"# reason {inv}: {reasons.get(inv, 'reason not yet stated')}\n")
+        w = csv.writer(out, lineterminator="\n")
+        w.writerow(["invariant", "place", "year", "detail"])
+        w.writerows(rows)
+
+
+def main(argv: list[str]) -> int:
+    years = range(FIRST, LAST + 1)
+    if "--years" in argv:
+        first, _, last = argv[argv.index("--years") + 1].partition("-")
+        years = range(int(first), int(last or first) + 1)
+    jobs = int(argv[argv.index("--jobs") + 1]) if "--jobs" in argv else 1
+    cases = [(name, y) for name in PLACES for y in years] if "--sample" not in argv else SAMPLE
+    results = compute(cases, jobs)
+    if "--write" in argv:
+        write_failures(results)
+    for inv in INVARIANTS:
+        failing = [(n, y) for n, y, found in results if found[inv]]
+        print(f"{inv}: {len(failing)} of {len(results)} place-years fail")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
