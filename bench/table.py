@@ -69,6 +69,39 @@ def place_year():
               f"without observances {some:6.3f} s ({some / days:4.2f} x)")
 
 
+def eight_places():
+    """8 places on 8 threads against one place at a time (a year each, every column), and one place-year's
+    cost beyond its native call (the fixed cost of a call: tasks, pool, Arrow, observance ids)."""
+    from almarind import _core
+
+    first, last = D(YEAR, 1, 1), D(YEAR, 12, 31)
+    work = places(8)
+    # The same 8 places on one thread: the rate of one place at a time (places differ in cost).
+    one = best(lambda: almarind.table(work, first, last, threads=1)) / 8
+    eight = best(lambda: almarind.table(work, first, last, threads=8))
+    native = _core.day_columns
+    spent = []
+
+    def timed(*args, **kwargs):
+        t0 = time.perf_counter()
+        try:
+            return native(*args, **kwargs)
+        finally:
+            spent.append(time.perf_counter() - t0)
+
+    _core.day_columns = timed
+    overhead = float("inf")
+    try:
+        for _ in range(3):
+            whole = best(lambda: almarind.table(work[:1], first, last, threads=1), runs=1)
+            overhead = min(overhead, whole - spent.pop())
+    finally:
+        _core.day_columns = native
+    print(f"8 places on 8 threads: {8 * one / eight:4.2f} x one place's rate (target >= 6 x: "
+          f"{'met' if 8 * one / eight >= 6 else 'missed'});   one place-year beyond its native call: "
+          f"{1e3 * overhead:5.1f} ms (target < 20 ms: {'met' if overhead < 0.020 else 'missed'})")
+
+
 def threads(columns=None, label="all columns"):
     work = places(16)
     first, last = D(YEAR, 1, 1), D(YEAR + 1, 12, 31)
@@ -138,6 +171,7 @@ def main():
     p.add_argument("--years", type=int, default=50)
     args = p.parse_args()
     place_year()
+    eight_places()
     threads()
     threads(NO_OBSERVANCES, "without observances")
     big(args.places, args.years)

@@ -1,16 +1,24 @@
 """Benchmarks of the module on threads: eight batch years on 1, 2, 4 and 8 threads (the engine runs
-without the interpreter lock), and the cost of the Ctrl-C check on a batch year.
+without the interpreter lock), eight typed years of almarind.days() with every field read (target
+on 8 threads: at least 6x one thread), day() + to_dict() as a web request serves it (p50 on one
+thread, target at most 0.3 ms at New Delhi; the rate on 8 threads, target at least 5x one), and
+the cost of the Ctrl-C check on a batch year.
 
 Not a test: nothing here fails on a timing. Ratios are measured in one run; read them, not the
 seconds (the machine may be shared).
 """
 
+import datetime as dt
+import json
 import os
+import statistics
 import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+import almarind
 import almarind._core as core
+from days import read_every_field
 
 PLACE = (28.6139, 77.2090, 216.0, 19800)  # New Delhi
 YEARS = list(range(2000, 2008))
@@ -31,6 +39,29 @@ def eight_years(threads):
             list(pool.map(batch_year, YEARS))
             best = min(best, time.perf_counter() - t0)
     return best
+
+
+def spread(work, items, threads):
+    """Best wall time of `work` over the items on `threads` threads."""
+    best = float("inf")
+    with ThreadPoolExecutor(threads) as pool:
+        list(pool.map(work, items[:threads]))
+        for _ in range(RUNS):
+            t0 = time.perf_counter()
+            list(pool.map(work, items))
+            best = min(best, time.perf_counter() - t0)
+    return best
+
+
+def typed_year(year):
+    return read_every_field(almarind.days(dt.date(year, 1, 1), dt.date(year, 12, 31), almarind.NEW_DELHI))
+
+
+DATES = [dt.date(2025, 1, 1) + dt.timedelta(days=i) for i in range(0, 365, 3)]
+
+
+def request(date):
+    return json.dumps(almarind.day(date, almarind.NEW_DELHI).to_dict())
 
 
 def timed(call):
@@ -56,6 +87,27 @@ def main():
         wall = eight_years(n)
         one = one or wall
         print(f"{n:>8} {wall:>8.4f} s {one / wall:>8.2f}x")
+
+    print(f"\n8 typed years of almarind.days() with every field read (New Delhi {YEARS[0]}..{YEARS[-1]})")
+    one = spread(typed_year, YEARS, 1)
+    for n in (2, 4, 8):
+        wall = spread(typed_year, YEARS, n)
+        extra = f"   (target >= 6x: {'met' if one / wall >= 6 else 'missed'})" if n == 8 else ""
+        print(f"{n:>8} threads {one / wall:>6.2f}x one thread{extra}")
+
+    for d in DATES[:20]:
+        request(d)
+    latencies = []
+    for d in DATES:
+        t0 = time.perf_counter()
+        request(d)
+        latencies.append(time.perf_counter() - t0)
+    p50 = statistics.median(latencies) * 1e3
+    rate = spread(lambda d: request(d), DATES, 1)
+    rate8 = spread(lambda d: request(d), DATES, 8)
+    print(f"\nday() + to_dict() + json at New Delhi: p50 {p50:.3f} ms (target <= 0.3 ms: "
+          f"{'met' if p50 <= 0.3 else 'missed'}); 8 threads {rate / rate8:.2f}x one thread "
+          f"(target >= 5x: {'met' if rate / rate8 >= 5 else 'missed'})")
 
     # Signal handlers run on the main thread only, so the check (every 4 ms of engine work the lock
     # is taken back and PyErr_CheckSignals runs) is made there alone: the same batch year on the

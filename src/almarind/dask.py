@@ -4,8 +4,9 @@ A lazy ``dask.dataframe.DataFrame`` of the rows of ``almarind.table`` in the sam
 declared schema (``frame_schema``): every column Arrow-backed (``pd.ArrowDtype``), dates as dates,
 instants as UTC timestamps, durations, the observances as lists of ids, and the name columns as
 plain strings (Arrow's dictionaries would differ from partition to partition). Partitions hold
-``place_years`` consecutive place-years (100 by default: about 36,500 rows, a few MB), so a
-table of 200 places x 50 years is 100 tasks, not 10,000. Any Dask scheduler runs it: the
+``place_years`` consecutive place-years: by default as many as make 64 partitions, at most
+100 (about 36,500 rows, a few MB), so a table of 200 places x 50 years is 100 tasks, not
+10,000, and a small one still keeps a cluster's workers busy. Any Dask scheduler runs it: the
 threads of this process by default, or a cluster once a ``distributed.Client`` is made::
 
     from distributed import Client
@@ -29,9 +30,10 @@ from almarind import _columns
 from almarind.place import Place
 from almarind.table import batches, check_columns, tasks
 
-__all__ = ["table", "frame_schema", "PLACE_YEARS"]
+__all__ = ["table", "frame_schema", "PLACE_YEARS", "PARTITIONS"]
 
-PLACE_YEARS = 100  # place-years per partition by default
+PLACE_YEARS = 100  # place-years per partition at most, by default
+PARTITIONS = 64    # partitions aimed at, by default, where the table has that many place-years
 
 Task = tuple[Place, _dt.date, _dt.date]
 
@@ -66,18 +68,22 @@ def _partition(work: Sequence[Task], columns: Iterable[str]) -> Any:
 
 
 def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None, *,
-          place_years: int = PLACE_YEARS) -> Any:
+          place_years: int | None = None) -> Any:
     """A ``dask.dataframe.DataFrame`` of the almanac: the rows of ``almarind.table`` in its
-    order, partitions of ``place_years`` consecutive place-years each.
+    order, partitions of ``place_years`` consecutive place-years each (None: enough for
+    ``PARTITIONS`` partitions, at most ``PLACE_YEARS`` in one).
 
     Arguments and columns as ``almarind.table`` (checked here, before anything runs); the
     partitions' types are ``frame_schema(columns)`` as ``pd.ArrowDtype`` columns, each partition
     with a fresh index (0.. in it).
     """
-    if isinstance(place_years, bool) or not isinstance(place_years, int) or place_years < 1:
-        raise ValueError(f"place_years: expected a whole number >= 1, got {place_years!r}")
+    if place_years is not None and (isinstance(place_years, bool) or not isinstance(place_years, int)
+                                    or place_years < 1):
+        raise ValueError(f"place_years: expected a whole number >= 1 or None, got {place_years!r}")
     dd = _dd()
     work, chosen = tasks(places, start, end, columns)
+    if place_years is None:
+        place_years = min(PLACE_YEARS, -(-len(work) // PARTITIONS))
     parts = [work[i:i + place_years] for i in range(0, len(work), place_years)]
     meta = _pandas(_columns.schema(chosen).empty_table(), frame_schema(chosen))
     return dd.from_map(_partition, parts, meta=meta, enforce_metadata=False, label="almarind-table")

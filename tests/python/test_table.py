@@ -235,8 +235,11 @@ def test_dask_on_two_worker_processes_equals_the_thread_table(cluster):
     import almarind.dask
 
     places, first, last = [LONDON, NEW_DELHI], D(2023, 12, 30), D(2024, 1, 2)
-    assert almarind.dask.table(places, first, last).npartitions == 1  # 4 place-years: one partition
-    df = almarind.dask.table(places, first, last, place_years=1)
+    assert almarind.dask.table(places, first, last, place_years=3).npartitions == 2  # 4 place-years
+    # 100 place-years a partition at most; a smaller table in as many partitions as it has, up to 64.
+    assert almarind.dask.table(places * 40, D(2001, 1, 1), D(2100, 12, 31)).npartitions == 80
+    assert almarind.dask.table(places * 40, D(2001, 1, 1), D(2002, 12, 31)).npartitions == 54
+    df = almarind.dask.table(places, first, last)
     assert df.npartitions == 4
     got = df.compute()
     # The declared types: dates as dates, instants as timestamps, the observances as lists.
@@ -267,7 +270,7 @@ def test_dask_parquet_with_a_worker_killed_mid_job_holds_every_row_once(cluster,
     places, first, last = [LONDON, NEW_DELHI, TROMSO], D(2021, 1, 1), D(2026, 12, 31)
     out = tmp_path / "out"
     with Client(cluster) as client:
-        job = client.compute(almarind.dask.table(places, first, last, place_years=1).to_parquet(out, compute=False))
+        job = client.compute(almarind.dask.table(places, first, last).to_parquet(out, compute=False))
         deadline = time.monotonic() + 120
         while not (out.is_dir() and any(out.glob("*.parquet"))) and time.monotonic() < deadline:
             time.sleep(0.02)
