@@ -79,7 +79,15 @@ RecordType read_record(PyObject* cls, const std::vector<std::string_view>& field
     RecordType r;
     r.type = reinterpret_cast<PyTypeObject*>(cls);
     for (std::string_view name : fields) {
-        Ref d = Ref::steal(PyObject_GetAttrString(cls, std::string(name).c_str()));
+        PyObject* found = PyObject_GetAttrString(cls, std::string(name).c_str());
+        if (found == nullptr) {
+            if (!PyErr_ExceptionMatches(PyExc_AttributeError)) raise_current();
+            PyErr_Clear();
+            PyErr_Format(PyExc_TypeError, "%s.%s: expected a slot, got none", r.type->tp_name,
+                         std::string(name).c_str());
+            raise_current();
+        }
+        Ref d = Ref::steal(found);
         // A field built on first read wraps its slot (almarind.results._BuiltOnRead).
         if (!Py_IS_TYPE(d.get(), &PyMemberDescr_Type) && PyObject_HasAttrString(d.get(), "slot")) {
             d = Ref::steal(PyObject_GetAttrString(d.get(), "slot"));
@@ -349,6 +357,7 @@ Ref result_types_body(const Args& a) {
         PyErr_SetString(PyExc_TypeError, "fallback: expected a callable");
         raise_current();
     }
+    if (g_types != nullptr) return none();  // registered once per process; a second call changes nothing
     const std::string_view limbs[4] = {"tithi", "nakshatra", "yoga", "karana"};
     const std::string_view windows[4] = {"rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat"};
     for (std::size_t k = 0; k < 4; ++k) {
@@ -361,7 +370,6 @@ Ref result_types_body(const Args& a) {
     fresh->weekday_names = Py_NewRef(names);
     fresh->qualities = Py_NewRef(qualities);
     fresh->fallback = Py_NewRef(fallback);
-    if (g_types != nullptr) return none();  // registered once per process; a second call changes nothing
     g_types = fresh.release();
     return none();
 }

@@ -239,3 +239,25 @@ def test_the_first_and_last_dates_compute_in_any_zone(date, place):
     d = almarind.day(date, place, extras=True)
     assert d.date == date and d.sun.sunrise is not None and d.sun.sunrise.date() == date
     assert d.extras is not None and d.extras.tamil.day >= 1
+
+
+def test_the_native_builder_refuses_records_whose_fields_it_does_not_know():
+    # The typed days fill the records' slots directly: a record class whose fields are not the
+    # slots it expects is refused by name, not filled wrongly.
+    import dataclasses
+    from almarind import results
+
+    @dataclasses.dataclass(frozen=True)
+    class Sun:  # no slots
+        sunrise: object
+        sunset: object
+        day_length: object
+        sunrise_jd: object
+        sunset_jd: object
+
+    kinds = (results.Sun, results.Limb, results.Window, results.Choghadiya, results.Day)
+    names = almarind._dates.WEEKDAY_NAMES
+    with pytest.raises(TypeError, match="Sun.sunrise: expected a slot"):
+        core._result_types((Sun,) + kinds[1:], names, {}, print)
+    with pytest.raises(TypeError, match="Window.number: expected a slot"):  # a Window where a Limb goes
+        core._result_types((kinds[0], results.Window) + kinds[2:], names, {}, print)
