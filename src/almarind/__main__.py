@@ -1,8 +1,8 @@
 """The almanac in a terminal: ``python -m almarind [day|month|year|festivals|ekadashis|shraddha] ...``.
 
 Without a subcommand it prints today's almanac at New Delhi. Places are named (``--place Chennai``,
-``--place "Houston, US"``) or given by ``--lat/--lng`` with ``--tz`` (an IANA zone); the zone is
-never guessed from the longitude. Errors are one line on stderr and exit status 2.
+``--place "Houston, US"``) or given by ``--lat/--lng``, with ``--tz`` (an IANA zone) or with the
+zone of the coordinates, looked up offline and named on stderr; never UTC by default. Errors are one line on stderr and exit status 2.
 """
 
 from __future__ import annotations
@@ -172,14 +172,15 @@ def _common(p: argparse.ArgumentParser, formats: Sequence[str], instants: bool =
                        help="a city of 15,000 people or more, optionally with a country or region: "
                             "'Chennai', 'Hyderabad, PK', 'Houston, US'")
     where.add_argument("--lat", type=_bounded("latitude", -90, 90),
-                       help="latitude in degrees, north positive (with --lng, and --tz or --place)")
+                       help="latitude in degrees, north positive (with --lng)")
     where.add_argument("--lng", type=_bounded("longitude", -180, 180),
                        help="longitude in degrees, east positive")
     where.add_argument("--alt", type=_bounded("altitude", -500, 10000),
                        help="altitude in metres (default: 216 at New Delhi, 0 elsewhere)")
     where.add_argument("--tz", type=_zone, metavar="ZONE",
                        help="IANA time zone such as Asia/Kolkata or America/Chicago (default: the "
-                            "named place's zone; required with --lat/--lng alone)")
+                            "named place's zone; with --lat/--lng alone, the zone at the "
+                            "coordinates, looked up offline)")
     where.add_argument("--utc-offset", type=_offset, metavar="OFFSET", help=argparse.SUPPRESS)
     out = p.add_argument_group("output")
     out.add_argument("--format", "-f", choices=formats, default=formats[0],
@@ -311,7 +312,8 @@ def _with_command(argv: list[str]) -> list[str]:
 
 
 def _place(args: argparse.Namespace) -> Place:
-    """The place of the options: named, given, or New Delhi; the zone is never guessed."""
+    """The place of the options: named, given, or New Delhi; the zone of coordinates without
+    ``--tz`` is that of the zone boundaries there, said on stderr."""
     zone = args.tz
     if args.utc_offset is not None:
         if zone is not None:
@@ -332,9 +334,13 @@ def _place(args: argparse.Namespace) -> Place:
         if args.lat is None or args.lng is None:
             raise UsageError("--lat and --lng: give both (or name the place with --place)")
         if zone is None:
-            raise UsageError("--tz: a place given by --lat/--lng needs its IANA zone, such as "
-                             "--tz Asia/Kolkata (the zone is never guessed from the longitude), "
-                             "or name it with --place")
+            from almarind.place import zone_at
+
+            try:
+                zone = zone_at(args.lat, args.lng)
+            except LookupError as e:
+                raise UsageError(f"--tz: {e.args[0]} with --tz") from None
+            sys.stderr.write(f"almarind: the zone {zone} from the coordinates (--tz to give another)\n")
         base = None
     moved = args.lat is not None or args.lng is not None
     lat = args.lat if args.lat is not None else base.latitude  # type: ignore[union-attr]
@@ -592,7 +598,8 @@ def _run_catalogue(args: argparse.Namespace, _place: Place) -> str:
 
 def _table_command(c: argparse.ArgumentParser) -> None:
     c.add_argument("--places", required=True, metavar="CSV",
-                   help="a CSV file with a header: name, latitude, longitude, timezone (IANA), "
+                   help="a CSV file with a header: name, latitude, longitude, timezone (IANA; "
+                        "empty: the zone at the coordinates), "
                         "optionally altitude; a row with a name alone is looked up as --place is")
     c.add_argument("--from", dest="first", type=_date, required=True, metavar="YYYY-MM-DD")
     c.add_argument("--to", dest="last", type=_date, required=True, metavar="YYYY-MM-DD")
@@ -625,9 +632,9 @@ def _table_places(path: str) -> list[Place]:
             if not get("latitude") and not get("longitude"):
                 places.append(Place.find(get("name")))
                 continue
+            zone = {"timezone": get("timezone")} if get("timezone") else {}  # else the zone there
             places.append(Place(float(get("latitude")), float(get("longitude")),
-                                float(get("altitude") or 0.0), get("timezone") or "UTC",
-                                get("name") or None))
+                                float(get("altitude") or 0.0), name=get("name") or None, **zone))
         except (ValueError, TypeError, LookupError) as e:
             raise UsageError(f"--places: {path} line {n}: {e.args[0] if e.args else e}") from None
     if not places:

@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import difflib
 import functools
+import threading
 import zoneinfo
 from dataclasses import dataclass, field
 from datetime import tzinfo
@@ -11,7 +12,7 @@ from typing import Any
 
 from almarind._dates import require_real
 
-__all__ = ["Place", "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON"]
+__all__ = ["Place", "zone_at", "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON"]
 
 
 @functools.lru_cache(maxsize=1)
@@ -42,6 +43,26 @@ def load_zone(key: object, field_name: str = "timezone") -> zoneinfo.ZoneInfo:
     return zone
 
 
+_FINDER: Any = None
+_FINDER_LOCK = threading.Lock()
+
+
+def zone_at(latitude: float, longitude: float) -> str:
+    """The IANA zone of a point on Earth, from the zone boundaries that the ``timezonefinder``
+    package ships (offline); at sea the nautical zone of the longitude (``Etc/GMT+5``, ...).
+    LookupError where the boundaries name none."""
+    global _FINDER
+    from timezonefinder import TimezoneFinder
+
+    with _FINDER_LOCK:
+        if _FINDER is None:
+            _FINDER = TimezoneFinder()
+        key = _FINDER.timezone_at(lat=latitude, lng=longitude)
+    if not isinstance(key, str) or not key:
+        raise LookupError(f"no time zone is known at {latitude!r}, {longitude!r}; give the place's zone")
+    return key
+
+
 @dataclass(frozen=True, slots=True)
 class Place:
     """A place on Earth and its civil time zone.
@@ -51,13 +72,16 @@ class Place:
     ``"America/Chicago"`` (resolved with ``zoneinfo``, so daylight saving is right on every date),
     ``name`` an optional label. Checked on construction: ValueError or TypeError naming the field.
 
+    Without a ``timezone``, the zone is looked up from the coordinates, offline (``zone_at``:
+    ``Place(40.52, -74.41).timezone == "America/New_York"``); it is never taken to be UTC.
+
     ``Place.find("Houston, US")`` looks a city up in the offline gazetteer.
     """
 
     latitude: float
     longitude: float
     altitude: float = 0.0
-    timezone: str = "UTC"
+    timezone: str = None  # type: ignore[assignment]  # looked up from the coordinates
     name: str | None = None
     _zone: zoneinfo.ZoneInfo = field(init=False, repr=False, compare=False, hash=False)
 
@@ -69,7 +93,7 @@ class Place:
         if not -180.0 <= longitude <= 180.0:
             raise ValueError(f"longitude: must lie within -180..180 degrees, got {longitude!r}")
         altitude = require_real(self.altitude, "altitude")
-        zone = load_zone(self.timezone)
+        zone = load_zone(zone_at(latitude, longitude) if self.timezone is None else self.timezone)
         if self.name is not None:
             if not isinstance(self.name, str):
                 raise TypeError(f"name: expected a text or None, got {type(self.name).__name__}")

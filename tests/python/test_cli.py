@@ -33,6 +33,13 @@ def hhmm(jd, offset):
     return "{:02d}:{:02d}".format(*core.py_jd_to_datetime(jd + offset / 86400)[3:5])
 
 
+def test_coordinates_alone_take_the_zone_there_and_say_so():
+    done = run("day", "2027-01-15", "--lat", "40.5187", "--lng", "-74.4121", "--format", "json")
+    assert done.returncode == 0
+    assert json.loads(done.stdout)["place"]["timezone"] == "America/New_York"
+    assert "America/New_York from the coordinates" in done.stderr
+
+
 def test_coordinates_with_a_zone_give_the_zones_clock_times():
     # Chennai by coordinates: UTC+05:30, not the hour zone of the longitude (+05:00).
     done = run("day", "2027-01-15", "--lat", "13.08", "--lng", "80.27", "--tz", "Asia/Kolkata")
@@ -89,7 +96,6 @@ def test_given_coordinates_and_zone_win_over_the_named_place():
 @pytest.mark.parametrize("args, says", [
     (["--place", "Atlantisvillezz"], "no place 'Atlantisvillezz'"),
     (["--place", "Hyderabad, ZZ"], "close matches: Hyderabad, IN"),
-    (["--lat", "40.7", "--lng", "-74"], "never guessed"),
     (["--lat", "40.7", "--tz", "UTC"], "give both"),
     (["--tz", "Asia/Calcuta"], "Asia/Calcutta"),
     (["2024-02-30"], "not a date"),

@@ -86,6 +86,7 @@ print(json.dumps({
     "found": [m for m in %r if importlib.util.find_spec(m) is not None],
     "loaded": [m for m in %r if m in sys.modules],
     "tithi": almarind.py_compute_almarind(2025, 8, 27, 28.6139, 77.209, 216.0, 19800, 3)["tithi"]["name"],
+    "city": almarind.Place.find("Calcutta").name,
 }))
 """ % (OPTIONAL_MODULES, OPTIONAL_MODULES)
 
@@ -107,6 +108,7 @@ def test_the_extension_loads_the_swiss_ephemeris_carried_in_the_wheel(fresh, pro
     for path in probe["libswe"]:
         assert Path(path).parent == package.parent / "almarind.libs", f"loaded {path}"
     assert probe["tithi"] == "Shukla Chaturthi"
+    assert probe["city"] == "Kolkata, IN"  # the gazetteer installed with the package
 
 
 def test_the_core_imports_with_none_of_the_optional_extras(probe):
@@ -140,7 +142,7 @@ def test_wheel_metadata_licence_dependencies_and_platform_tag(dist):
                                         "                       Version 3, 19 November 2007"]
     assert licence == (ROOT / "LICENSE").read_text()
     core = [r for r in meta.get_all("Requires-Dist") if "extra ==" not in r]
-    assert core == ["tzdata", "aksharamukha>=2.3"]
+    assert core == ["tzdata", "timezonefinder>=6", "aksharamukha>=2.3"]
     assert {"table", "pandas", "dask", "export", "places"} <= set(meta.get_all("Provides-Extra"))
     assert any(re.fullmatch(r"almarind\.libs/libswe-[0-9a-f]+\.so[.0-9]*", n) for n in names), names
 
