@@ -41,12 +41,12 @@ from almarind._core import (
     py_jovian_cycle_index, py_planet_speed, py_sidereal_longitude, py_sunrise_jd, py_sunset_jd,
     py_tropical_longitude,
 )
-from almarind.almanac import day, days, lunar_months, month, sankrantis
+from almarind.almanac import anniversaries, day, days, lunar_months, month, sankrantis
 from almarind.events import Event, Parana
 from almarind.extras import Eclipse, Extras, eclipses, solar_date
 from almarind.observances import observances
 from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
-from almarind.results import Choghadiya, Day, Limb, LunarMonth, Sankranti, Sun, Window
+from almarind.results import Anniversary, Choghadiya, Day, Limb, LunarMonth, Sankranti, Sun, Window
 from almarind.table import table, write_parquet  # noqa: E402  (the function shadows the module)
 
 # The native module's published names first, in its order, then the typed API.
@@ -62,7 +62,7 @@ __all__ = [
     "Sun", "Limb", "Window", "Choghadiya", "Sankranti", "LunarMonth", "day", "days", "month",
     "sankrantis", "lunar_months", "observances", "Event", "Parana", "table", "write_parquet",
     "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON", "Extras", "Eclipse",
-    "eclipses", "solar_date",
+    "eclipses", "solar_date", "anniversaries", "Anniversary",
 ]
 
 # The package's own native entry points were once bound here beside the typed API; they are the

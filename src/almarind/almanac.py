@@ -25,6 +25,7 @@ from almarind.extras import _require_ayanamsa, extras_from_raw
 from almarind.place import Place
 from almarind.results import (
     _CHOGHADIYA_QUALITY,
+    Anniversary,
     Choghadiya,
     Day,
     Limb,
@@ -36,7 +37,7 @@ from almarind.results import (
 )
 from almarind.zones import _EPOCH, _ORDINAL_JD, datetime_of_jd, transitions_for_dates
 
-__all__ = ["day", "days", "month", "sankrantis", "lunar_months"]
+__all__ = ["day", "days", "month", "sankrantis", "lunar_months", "anniversaries"]
 
 _MARGIN_DAYS = 3  # the zone table reaches this far around the dates: spans end within two days
 _RECKONINGS = {"amanta": "amant", "purnimanta": "purnimant"}
@@ -64,6 +65,7 @@ def _fallback(micros: int, tz: _dt.tzinfo) -> _dt.datetime:
 _core._result_types((Sun, Limb, Window, Choghadiya, Day), WEEKDAY_NAMES, _CHOGHADIYA_QUALITY,  # type: ignore[attr-defined]
                     _fallback)
 _typed_days: Callable[..., Any] = _core._typed_days  # type: ignore[attr-defined]
+_shraddha_anniversaries: Callable[..., Any] = _core._shraddha_anniversaries  # type: ignore[attr-defined]
 
 
 def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
@@ -161,3 +163,32 @@ def lunar_months(year: int, place: Place, reckoning: str = "amanta") -> list[Lun
     return [LunarMonth(m["number"], m["name"], m["is_adhik"], m["is_kshaya"], datetime_of_jd(m["start_jd"], tz),
                        datetime_of_jd(m["end_jd"], tz), m["start_jd"], m["end_jd"])
             for m in _core.py_compute_lunar_months(year, _RECKONINGS[reckoning])]
+
+
+# The zone table of an anniversary reaches this far around the year: the lunar months the resolver
+# reads run into the years either side.
+_ANNIVERSARY_MARGIN_DAYS = 40
+
+
+def anniversaries(death: _dt.date, year: int, place: Place) -> list[Anniversary]:
+    """Every shraddha (death anniversary) of a death on the civil date ``death`` at ``place`` that
+    falls in ``year``, in date order: the days at whose sunrise the death's tithi prevails in the
+    nija lunar month of the death. A year holds one, or after an adhika year none or two (the month
+    begins in January and again in December); ``py_compute_shraddha`` keeps one date a year,
+    ``py_compute_shraddha_timeline`` one a lunar year. Each local date, midnight and sunrise are
+    read in the place's zone, from the death to the end of the year. ``year`` before the death's is
+    a ValueError; in the death's own year only a date after the death counts."""
+    death = require_almanac_date(death, "death")
+    year = _require_year(year)
+    place = _require_place(place)
+    if year < death.year:
+        raise ValueError(f"year: {year} lies before the death on {death.isoformat()}")
+    first = min(death, _dt.date(year, 1, 1))
+    table = transitions_for_dates(first, _dt.date(year, 12, 31), place.zone, _ANNIVERSARY_MARGIN_DAYS)
+    tz = place.zone
+    return [Anniversary(_dt.date(r["year"], r["month"], r["day"]), death, r["tithi"], r["lunar_month"],
+                        r["lunar_month_name"], datetime_of_jd(r["sunrise_jd"], tz), r["reasoning"], place,
+                        r["sunrise_jd"])
+            for r in _shraddha_anniversaries(death.year, death.month, death.day, year, place.latitude,
+                                             place.longitude, place.altitude, table)
+            if _dt.date(r["year"], r["month"], r["day"]) > death]

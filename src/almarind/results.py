@@ -20,8 +20,8 @@ from almarind.zones import ZoneLike, datetime_of_jd, jd_to_datetime, zone_of
 if TYPE_CHECKING:
     from almarind.extras import Extras
 
-__all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "Sankranti", "LunarMonth", "LIMB_KINDS",
-           "WINDOW_KINDS"]
+__all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "Sankranti", "LunarMonth", "Anniversary",
+           "LIMB_KINDS", "WINDOW_KINDS"]
 
 LimbKind = Literal["tithi", "nakshatra", "yoga", "karana"]
 LIMB_KINDS: tuple[LimbKind, ...] = ("tithi", "nakshatra", "yoga", "karana")
@@ -427,3 +427,24 @@ class LunarMonth(_Result):
         tag = " (adhika)" if self.adhika else " (kshaya)" if self.kshaya else ""
         return (f"{self.name}{tag} {self.start.isoformat(' ', 'minutes')} - "
                 f"{self.end.isoformat(' ', 'minutes')}")
+
+
+@dataclass(frozen=True, slots=True)
+class Anniversary(_Result):
+    """A shraddha, the anniversary of a death: the civil ``date`` at the place at whose ``sunrise``
+    the tithi of the death (1..30) prevails in the nija lunar month of the death (1..12,
+    ``lunar_month_name``), with the engine's ``reasoning``."""
+
+    date: _dt.date
+    death: _dt.date
+    tithi: int
+    lunar_month: int
+    lunar_month_name: str
+    sunrise: _dt.datetime
+    reasoning: str
+    place: Place
+    sunrise_jd: float
+
+    def __str__(self) -> str:
+        return (f"shraddha {self.date.isoformat()} (death {self.death.isoformat()}, tithi {self.tithi}, "
+                f"{self.lunar_month_name}): sunrise {self.sunrise.isoformat(' ', 'minutes')}")

@@ -175,6 +175,7 @@ Ref festivals_body(const Args& a);
 Ref ekadashis_body(const Args& a);
 Ref vrats_body(const Args& a);
 Ref shraddha_body(const Args& a);
+Ref shraddha_anniversaries_body(const Args& a);
 Ref shraddha_timeline_body(const Args& a);
 Ref sun_data_body(const Args& a);
 Ref day_columns_body(const Args& a);

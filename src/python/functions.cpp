@@ -220,6 +220,23 @@ Ref py_jovian_cycle_index_body(const Args& a) {
     return to_py(jovian_cycle_index(year, epoch));
 }
 
+namespace {
+
+Ref shraddha_dict(const ShraddhaResult& r) {
+    return Dict()
+        .set("tithi", r.tithi)
+        .set("lunar_month", r.lunar_month)
+        .set("lunar_month_name", r.lunar_month_name)
+        .set("year", r.year)
+        .set("month", r.month)
+        .set("day", r.day)
+        .set("sunrise_jd", r.sunrise_jd)
+        .set("reasoning", r.reasoning)
+        .release();
+}
+
+}  // namespace
+
 template <TimeArg Time>
 Ref shraddha_with(const Args& a) {
     const auto year = a.i32(0);
@@ -230,19 +247,18 @@ Ref shraddha_with(const Args& a) {
     const Observer observer{almarind::Place{p.lat, p.lng, p.alt}, Time(a, 7)};
     const auto r = unlocked([&] { return compute_shraddha(CivilDate{year, month, day}, target, observer); });
     if (!r) return none();
-    return Dict()
-        .set("tithi", r->tithi)
-        .set("lunar_month", r->lunar_month)
-        .set("lunar_month_name", r->lunar_month_name)
-        .set("year", r->year)
-        .set("month", r->month)
-        .set("day", r->day)
-        .set("sunrise_jd", r->sunrise_jd)
-        .set("reasoning", r->reasoning)
-        .release();
+    return shraddha_dict(*r);
 }
 Ref py_compute_shraddha_body(const Args& a) { return shraddha_with<fixed_time_arg>(a); }
 Ref shraddha_body(const Args& a) { return shraddha_with<zone_time_arg>(a); }
+
+Ref shraddha_anniversaries_body(const Args& a) {
+    const CivilDate death{a.i32(0), a.u32(1), a.u32(2)};
+    const auto target = a.i32(3);
+    const Place p = place_args(a, 4);
+    const Observer observer{almarind::Place{p.lat, p.lng, p.alt}, zone_time_arg(a, 7)};
+    return list_of(unlocked([&] { return compute_shraddha_anniversaries(death, target, observer); }), shraddha_dict);
+}
 
 template <TimeArg Time>
 Ref shraddha_timeline_with(const Args& a) {

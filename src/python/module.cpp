@@ -246,6 +246,11 @@ constexpr Function g_functions[] = {
            "Registers almarind.results' Sun, Limb, Window, Choghadiya and Day (their slots checked), the weekday\n"
            "names, the choghadiya qualities and the fallback (utc_micros, tzinfo) -> datetime; once per process.",
            result_types_body),
+    hidden("_shraddha_anniversaries", p_zone_shraddha,
+           "Every shraddha (death anniversary) that falls in the target year under a zone table, in date\n"
+           "order: none, one or two (after an adhika year the month of the death can begin in January and\n"
+           "again in December); each as shraddha gives the year's one.",
+           shraddha_anniversaries_body),
     hidden("_typed_days", p_typed_days,
            "days() as the package's typed Day records, every instant an aware datetime in `tzinfo` (the zone of\n"
            "`transitions`, which holds up to `until_jd`); with `extras`, (days, raw day_extras records).",

@@ -239,3 +239,48 @@ def test_pitru_paksha_late_in_october_is_found():
     t = core.py_compute_shraddha_timeline(2188, 1, 26, 0.0, 37.0, 0.0, 7200, 0, 0, 4)
     assert [d["date"] for d in t["pitru_paksha_dates"]] == ["2188-09-19", "2189-10-08", "2190-09-27", "2191-10-16"]
     assert all(d["masa"] == "Bhadrapada" and d["tithi_number"] == 28 for d in t["pitru_paksha_dates"])
+
+
+@pytest.mark.parametrize("death", [datetime.date(2024, 12, 31), datetime.date(2024, 9, 20),
+                                   datetime.date(1990, 1, 5)], ids=str)
+def test_every_anniversary_of_a_year_is_one_of_the_lunar_years_rites(death):
+    import almarind
+
+    place = almarind.Place(28.6139, 77.2090, 0.0, "Asia/Kolkata", "New Delhi")
+    rites = [o["date"] for o in core.py_compute_shraddha_timeline(
+        death.year, death.month, death.day, *NEW_DELHI[:3], NEW_DELHI[3], 0, 10, 0)["annual_shraddhas"]]
+    found = []
+    for year in range(death.year, death.year + 12):
+        each = almarind.anniversaries(death, year, place)
+        assert all(a.date.year == year and a.date > death for a in each)
+        assert [a.date for a in each] == sorted(a.date for a in each)
+        one = shraddha((death.year, death.month, death.day), year, NEW_DELHI)
+        if one is not None and year > death.year:  # the year's one date is among them
+            assert datetime.date(one["year"], one["month"], one["day"]) in [a.date for a in each]
+        found += [a.date.isoformat() for a in each]
+    # Together, the years' anniversaries are the timeline's rites, one a lunar year.
+    assert found[:10] == rites
+
+
+def test_a_year_with_two_anniversaries_and_one_with_none():
+    import almarind
+
+    death = datetime.date(2024, 12, 31)
+    assert almarind.anniversaries(death, 2026, almarind.NEW_DELHI) == []
+    two = almarind.anniversaries(death, 2027, almarind.NEW_DELHI)
+    assert [a.date for a in two] == [datetime.date(2027, 1, 8), datetime.date(2027, 12, 28)]
+    assert {(a.tithi, a.lunar_month_name) for a in two} == {(1, "Pausha")}
+    assert all(a.sunrise.date() == a.date and a.sunrise.utcoffset() == datetime.timedelta(hours=5, minutes=30)
+               for a in two)
+
+
+@pytest.mark.parametrize("args, error, message", [
+    ((datetime.date(2024, 12, 31), 2023), ValueError, "^year: 2023 lies before the death"),
+    (("2024-12-31", 2025), TypeError, "^death: "),
+    ((datetime.date(2024, 12, 31), 3001), ValueError, "^year: "),
+])
+def test_anniversaries_name_the_bad_argument(args, error, message):
+    import almarind
+
+    with pytest.raises(error, match=message):
+        almarind.anniversaries(*args, almarind.NEW_DELHI)

@@ -220,37 +220,64 @@ std::uint32_t lunar_month_for_date(const CivilDate& date, const Observer& observ
     return month_number(month_containing(day_moment(date, observer), date.year));
 }
 
-std::optional<ShraddhaResult> compute_shraddha(const CivilDate& death, std::int32_t target_year,
-                                               const Observer& observer) {
-    ensure_initialised();
-    CallScope scope;
+namespace {
 
+// The death's tithi and month, and the anniversaries the resolver finds in the target year.
+struct Anniversaries {
+    std::uint32_t tithi = 0;
+    std::uint32_t lunar_month = 0;
+    std::vector<FestivalOccurrence> found;
+};
+
+Anniversaries anniversaries_in(const CivilDate& death, std::int32_t target_year, const Observer& observer) {
+    Anniversaries a;
     const double d = day_moment(death, observer);
-    const std::uint32_t tithi = tithi_at_jd(d);
-    const std::uint32_t lunar_month = month_number(month_containing(d, death.year));
-    if (!is_month_number(lunar_month)) return std::nullopt;  // no month to place the rite in
+    a.tithi = tithi_at_jd(d);
+    a.lunar_month = month_number(month_containing(d, death.year));
+    if (!is_month_number(a.lunar_month)) return a;  // no month to place the rite in
+    a.found = compute_festivals(anniversary_definition(a.lunar_month, a.tithi), target_year, observer, false);
+    return a;
+}
 
-    const std::vector<FestivalOccurrence> found =
-        compute_festivals(anniversary_definition(lunar_month, tithi), target_year, observer, false);
-    if (found.empty()) return std::nullopt;
-    const FestivalOccurrence& f = anniversary_of_year(found);
-
+ShraddhaResult shraddha_result(const CivilDate& death, std::int32_t target_year, const Anniversaries& a,
+                               const FestivalOccurrence& f) {
     ShraddhaResult r;
-    r.tithi = tithi;
-    r.lunar_month = lunar_month;
-    r.lunar_month_name = lunar_month_name(lunar_month);
+    r.tithi = a.tithi;
+    r.lunar_month = a.lunar_month;
+    r.lunar_month_name = lunar_month_name(a.lunar_month);
     r.year = f.year;
     r.month = f.month;
     r.day = f.day;
     r.sunrise_jd = f.sunrise_jd;
 
-    const bool bright = tithi < kFirstDarkTithi;
-    const std::uint32_t within = bright ? tithi : tithi - 15;
+    const bool bright = a.tithi < kFirstDarkTithi;
+    const std::uint32_t within = bright ? a.tithi : a.tithi - 15;
     r.reasoning = "Shraddha for death on " + format_date(death.year, death.month, death.day) + " (Tithi " +
                   std::to_string(within) + " " + std::string(bright ? kShukla : kKrishna) + " Paksha, " +
                   std::string(r.lunar_month_name) + " month). In " + std::to_string(target_year) +
                   ", this Tithi prevails at sunrise on " + format_date(f.year, f.month, f.day) + ".";
     return r;
+}
+
+}  // namespace
+
+std::optional<ShraddhaResult> compute_shraddha(const CivilDate& death, std::int32_t target_year,
+                                               const Observer& observer) {
+    ensure_initialised();
+    CallScope scope;
+    const Anniversaries a = anniversaries_in(death, target_year, observer);
+    if (a.found.empty()) return std::nullopt;
+    return shraddha_result(death, target_year, a, anniversary_of_year(a.found));
+}
+
+std::vector<ShraddhaResult> compute_shraddha_anniversaries(const CivilDate& death, std::int32_t target_year,
+                                                           const Observer& observer) {
+    ensure_initialised();
+    CallScope scope;
+    const Anniversaries a = anniversaries_in(death, target_year, observer);
+    std::vector<ShraddhaResult> out;
+    for (const FestivalOccurrence& f : a.found) out.push_back(shraddha_result(death, target_year, a, f));
+    return out;
 }
 
 TithiOccurrence occurrence_at_sunrise(std::uint32_t tithi, double sunrise_jd, const Observer& observer) {

@@ -22,8 +22,17 @@ struct ShraddhaResult {
     std::string reasoning;
 };
 
+// The shraddha of a target year: the death tithi at sunrise in the nija lunar month of the death
+// (the festival resolver's tithi rule). Where the year holds two anniversaries (the month begins
+// in January after an adhika year and again in December), the one anchored by the year's own
+// ingress; nothing where the year holds none.
 std::optional<ShraddhaResult> compute_shraddha(const CivilDate& death, std::int32_t target_year,
                                                const Observer& observer);
+
+// Every anniversary that falls in the target year (none, one or two), in date order, each as
+// compute_shraddha reports the year's one. Starts the session.
+std::vector<ShraddhaResult> compute_shraddha_anniversaries(const CivilDate& death, std::int32_t target_year,
+                                                           const Observer& observer);
 
 // The number (1..12) of the new-moon lunar month that contains the sunrise of the civil date at
 // the place (start_jd <= sunrise < end_jd).
