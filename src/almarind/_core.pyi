@@ -301,6 +301,7 @@ class SolarDate(TypedDict):
     year: Optional[int]  # None for the Tamil and Odia calendars
     rasi: int
     sankranti_jd: float
+    samvatsara: Optional[str]  # the Tamil year's name; None for the other calendars
 
 @type_check_only
 class NakshatraWindow(TypedDict):

@@ -159,7 +159,9 @@ class Samvat(_Result):
 class SolarDate(_Result):
     """A date of a regional solar calendar: its month (``month_number`` 1 = the regional year's
     first), day, and era year (Kollam for Malayalam, Bangabda for Bengali; None for Tamil and
-    Odia), with the sankranti that began the month."""
+    Odia), with the sankranti that began the month. ``samvatsara`` is the Tamil year's name in the
+    60-year cycle, which begins with Chithirai ("Parabhava" from April 2026); None for the other
+    calendars."""
 
     calendar: Literal["tamil", "malayalam", "bengali", "odia"]
     date: _dt.date
@@ -169,11 +171,13 @@ class SolarDate(_Result):
     year: int | None
     sankranti: _dt.datetime | None
     sankranti_jd: float
+    samvatsara: str | None = None
 
     @classmethod
     def from_raw(cls, date: _dt.date, raw: Mapping[str, Any], tz: Any) -> SolarDate:
         return cls(raw["calendar"], date, raw["month"], raw["month_number"], raw["day"],
-                   raw["year"], _moment(raw["sankranti_jd"], tz), raw["sankranti_jd"])
+                   raw["year"], _moment(raw["sankranti_jd"], tz), raw["sankranti_jd"],
+                   raw["samvatsara"])
 
     def __str__(self) -> str:
         year = f" {self.year}" if self.year is not None else ""

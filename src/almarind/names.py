@@ -138,7 +138,7 @@ def _name_fields(obj: Any) -> dict[str, str]:
     if kind == "Limb":
         return {"name": obj.kind, "paksha": "paksha", "lord": "planet"}
     if kind == "SolarDate":
-        return {"month": f"{obj.calendar}_month"}
+        return {"month": f"{obj.calendar}_month", "samvatsara": "samvatsara"}
     return _FIELDS.get(kind, {})
 
 

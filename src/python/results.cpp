@@ -235,6 +235,7 @@ Ref solar_date_dict(std::string_view label, const SolarDate& d, bool has_year) {
         .set("year", has_year ? to_py(d.year) : none())
         .set("rasi", d.rasi)
         .set("sankranti_jd", d.sankranti_jd)
+        .set("samvatsara", d.samvatsara.empty() ? none() : to_py(d.samvatsara))
         .release();
 }
 

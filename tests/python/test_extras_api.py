@@ -239,7 +239,8 @@ def test_not_asked_is_none_and_a_polar_day_is_strict_json():
     assert data["extras"]["tamil"] == {"calendar": "tamil", "date": "2025-09-07", "month": "Avani",
                                        "month_number": 5, "day": 22, "year": None,
                                        "sankranti": data["extras"]["tamil"]["sankranti"],
-                                       "sankranti_jd": data["extras"]["tamil"]["sankranti_jd"]}
+                                       "sankranti_jd": data["extras"]["tamil"]["sankranti_jd"],
+                                       "samvatsara": "Vishvavasu"}
     eclipses = [e.to_dict() for e in almarind.eclipses(2025, NEW_DELHI)]
     assert json.loads(json.dumps(eclipses, allow_nan=False))[0]["sutak"] is None
 

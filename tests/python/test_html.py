@@ -82,7 +82,7 @@ def test_the_one_page_cell_holds_the_days_tithi_nakshatra_rahu_kalam_and_observa
 def test_a_tamil_page_adds_the_tamil_dates_yama_gandam_and_gulika_kalam():
     days = month(2027, 1, CHENNAI, extras=True)
     page = html.month_page(days, [], tamil=True)
-    assert "<h1>January 2027 &middot; Margazhi &ndash; Thai</h1>" in page
+    assert "<h1>January 2027 &middot; Margazhi &ndash; Thai &middot; Parabhava</h1>" in page
     for day in days:
         text = cell(page, day.date.isoformat())
         assert f"&middot; {day.extras.tamil.month} {day.extras.tamil.day}</span>" in text

@@ -98,7 +98,7 @@ def test_era_years_turn_with_their_first_months():
 
 def test_keys_and_a_misspelt_calendar():
     got = solar("tamil", dt.date(2027, 1, 15), CHENNAI)
-    assert list(got) == ["calendar", "month", "month_number", "day", "year", "rasi", "sankranti_jd"]
+    assert list(got) == ["calendar", "month", "month_number", "day", "year", "rasi", "sankranti_jd", "samvatsara"]
     with pytest.raises(ValueError) as e:
         core.solar_date("Tamil", 2027, 1, 15, *CHENNAI)
     assert str(e.value) == "calendar must be 'tamil', 'malayalam', 'bengali' or 'odia', not 'Tamil'"
@@ -165,3 +165,19 @@ def test_the_new_years_of_one_mesha_sankranti_by_each_calendars_rule():
     assert "Odia rule: the month begins on the ingress's own civil day: Baisakha 1 is" in got["odia"]["reasoning"]
     for c, date in dates.items():
         assert solar(c, dt.date.fromisoformat(date), BHUBANESWAR)["day"] == 1
+
+
+@pytest.mark.parametrize("date, tamil_year, chaitradi", [
+    # The Tamil years as Tamil Nadu's new-year (Puthandu, Chithirai 1) announcements name them:
+    # Shobhakrit (Sobhakiruthu) 2023-24, Krodhi 2024-25, Vishvavasu 2025-26, Parabhava from 2026.
+    ("2024-04-12", "Shobhakrit", "Krodhi"),   # Panguni: Chaitra's year has begun, Chithirai's not
+    ("2024-04-14", "Krodhi", "Krodhi"),        # Chithirai 1
+    ("2025-04-14", "Vishvavasu", "Vishvavasu"),
+    ("2026-04-10", "Vishvavasu", "Parabhava"),
+    ("2027-01-15", "Parabhava", "Parabhava"),  # Thai 1: the year begun in the April before
+])
+def test_the_tamil_year_is_named_from_chithirai(date, tamil_year, chaitradi):
+    d = dt.date.fromisoformat(date)
+    assert solar("tamil", d, CHENNAI)["samvatsara"] == tamil_year
+    assert core.samvat(d.year, d.month, d.day, *CHENNAI)["samvatsara"] == chaitradi
+    assert {solar(c, d, CHENNAI)["samvatsara"] for c in CALENDARS[1:]} == {None}

@@ -5,7 +5,7 @@ the tithi and nakshatra of the day with their ends, Rahu Kalam and the observanc
 (``pages=2``) it holds the yoga and the karana, Yama Gandam and Gulika Kalam too. A limb's spans
 are those that end before the next sunrise, whose first span is the next cell's. A Tamil page
 (``tamil=True``) adds the Tamil solar date and Yama Gandam and Gulika Kalam (Kuligai) to the
-one-page cell and names the Tamil months in its title."""
+one-page cell and names the Tamil months and the Tamil year in its title."""
 
 from __future__ import annotations
 
@@ -118,9 +118,10 @@ def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[
     row_mm = (_PAGE_MM - _FIXED_MM) / max(split)
     place = first.place
     title = f"{MONTHS[month - 1]} {year}"
-    if tamil:
-        names = list(dict.fromkeys(d.extras.tamil.month for d in days if d.extras is not None))
-        title += f" &middot; {' &ndash; '.join(escape(n) for n in names)}"
+    if tamil:  # the Tamil months and years the days fall in
+        for names in ([d.extras.tamil.month for d in days if d.extras is not None],
+                      [d.extras.tamil.samvatsara or "" for d in days if d.extras is not None]):
+            title += f" &middot; {' &ndash; '.join(escape(n) for n in dict.fromkeys(names))}"
     heads = "".join(f'<div class="head">{w}</div>' for w in _WEEKDAYS)
     moon_note = " &#9790; moonrise &middot; Tamil date." if first.extras is not None and moon else ""
     kinds = "T tithi, N nakshatra, Y yoga, K karana" if every else "T tithi, N nakshatra"

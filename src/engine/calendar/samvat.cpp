@@ -26,8 +26,6 @@ const std::array<std::string_view, 60> SAMVATSARA_NAMES = {
 
 namespace {
 
-constexpr std::int32_t kPrabhavaYear = 1987;
-
 // The start of the amanta (nija) Chaitra of a Gregorian year: the last new moon before the Mesha
 // sankranti (the Chaitra of the amanta reckoning is the month in which the Sun enters Mesha).
 // 0.0 when a search finds nothing (outside the ephemeris's range).
@@ -61,7 +59,7 @@ SamvatYear compute_samvat(const CivilDate& date, const Observer& observer) {
     SamvatYear r;
     r.vikram_samvat = era_year(begun_in, 57, true);
     r.shaka_samvat = era_year(date.year, -78, passed);
-    r.samvatsara_index = static_cast<std::uint32_t>(jovian_cycle_index(begun_in, kPrabhavaYear));
+    r.samvatsara_index = static_cast<std::uint32_t>(jovian_cycle_index(begun_in, PRABHAVA_YEAR));
     r.samvatsara = SAMVATSARA_NAMES[r.samvatsara_index];
     r.new_year_jd = passed ? chaitra : chaitra_start(date.year - 1);
     return r;

@@ -11,6 +11,9 @@ namespace almarind {
 
 extern const std::array<std::string_view, 60> SAMVATSARA_NAMES;
 
+// The Gregorian year in which a year named Prabhava (the first of the cycle) began.
+inline constexpr std::int32_t PRABHAVA_YEAR = 1987;
+
 struct SamvatYear {
     std::int64_t vikram_samvat = 0;
     std::int64_t shaka_samvat = 0;

@@ -8,6 +8,7 @@
 #include "astro/sun.hpp"
 #include "calendar/era.hpp"
 #include "calendar/limbs.hpp"
+#include "calendar/samvat.hpp"
 #include "civil/civil_date.hpp"
 #include "civil/observer.hpp"
 #include "civil/validate.hpp"
@@ -156,10 +157,17 @@ SolarDate compute_solar_date(const CivilDate& date, const Observer& observer, So
     // The month that began in a year's calendar; the regional year begins with its first month.
     const CivilDate begun = observer.time.local_date(start + 0.5);
     switch (calendar) {
-        case SolarCalendar::Tamil:
+        case SolarCalendar::Tamil: {
+            // The Tamil year opens with Chithirai (the Mesha month) and is named, not numbered: the
+            // 60-year cycle with Prabhava for the year begun in April 1987 (Tamil almanacs and the
+            // Government of Tamil Nadu's calendars: Krodhi from April 2024, Parabhava from April 2026).
             r.month = kTamilMonths[rasi];
             r.month_number = rasi + 1;
+            // Chithirai..Margazhi begin in April..December, Thai..Panguni in the next year.
+            const std::int32_t begun_in = rasi <= 8 ? begun.year : begun.year - 1;
+            r.samvatsara = SAMVATSARA_NAMES[static_cast<std::size_t>(jovian_cycle_index(begun_in, PRABHAVA_YEAR))];
             break;
+        }
         case SolarCalendar::Malayalam:
             // Kollam era: Chingam (the Simha month) opens the year; era year = Gregorian - 824.
             r.month = kMalayalamMonths[rasi];

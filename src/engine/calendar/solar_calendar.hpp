@@ -41,6 +41,7 @@ struct SolarDate {
     std::uint32_t month_number = 0;  // 1 = the first month of the regional year
     std::uint32_t day = 0;           // 1..32
     std::int64_t year = 0;           // Kollam era (Malayalam), Bangabda (Bengali); 0 for Tamil, Odia
+    std::string_view samvatsara;     // Tamil: the year's name in the 60-year cycle; empty otherwise
     std::uint32_t rasi = 0;          // the Sun's rasi that names the month, 1..12 from Mesha
     double sankranti_jd = 0.0;       // UT: the ingress that began the month
 };
