@@ -31,6 +31,12 @@ The rule and its fields:
 - ``"nakshatra_at_sunrise"``: ``nakshatra`` (a name or 1..27) and ``sankranti_index``; optional
   ``in_solar_month`` and, with it, ``last_in_solar_month``.
 
+Every rule but ``"ekadashi"`` and ``"monthly"`` also takes ``day_offset`` (a whole number of civil
+days, -31..31 and not 0: the day kept is that many days after the day the rule finds, before it
+when negative; Bhogi the day before Makara Sankranti) and ``weekday_before`` ("Sunday" ..
+"Saturday": the last such weekday before that day; Varalakshmi Vratam the Friday before Shravana
+Purnima).
+
 ``purnimanta_month`` names the month in the full-moon reckoning and is checked: the same month for
 the bright half, the next month for the dark half.
 
@@ -41,8 +47,9 @@ greater share when it touches both, the pairing of tithis when it fills both), r
 "tithi_at_moonrise" (the day whose moonrise the tithi holds, the earlier when both),
 ``avoid_bhadra = true`` with a vyapti priority (only the tithi outside Bhadra, the Vishti karana,
 counts), ``in_solar_month = true`` (the nakshatra day inside the solar month that the anchor
-ingress opens, not the one nearest the ingress) and ``last_in_solar_month = true`` (of two
-occurrences of the nakshatra in that month, the later). The engine knows every one of them:
+ingress opens, not the one nearest the ingress), ``last_in_solar_month = true`` (of two
+occurrences of the nakshatra in that month, the later), ``day_offset`` and ``weekday_before``
+(the day kept relative to the rule's day: the engine's observance/relative_day.cpp). The engine knows every one of them:
 :data:`NEAREST_BASE`, the nearest base rule for an extension it lacks, is empty.
 
 Every error is a ValueError naming the file, the observance and the field.
@@ -87,12 +94,14 @@ REGIONS = frozenset({
     "jharkhand", "karnataka", "kashmir", "kerala", "madhya_pradesh", "maharashtra", "nepal", "odisha",
     "punjab", "rajasthan", "sindhi", "tamil_nadu", "telangana", "uttar_pradesh",
 })
-EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_month", "last_in_solar_month")
+EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_month", "last_in_solar_month",
+              "day_offset", "weekday_before")
 # An extension the engine does not know yet places its entries by the nearest base rule:
 # extension -> (the fields that rule changes, what the base rule does instead). The one mapping;
 # empty while the engine knows every extension.
 NEAREST_BASE: dict[str, tuple[dict[str, Any], str]] = {}
 SOLAR_CALENDARS = ("tamil", "malayalam", "bengali", "odia")
+WEEKDAYS = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
 
 # Accepted label -> the label written to the engine (None: the engine's default, left out).
 _PRIORITIES = {
@@ -119,15 +128,16 @@ _MONTH_RULES = ("tithi_at_sunrise", "tithi_at_moonrise")
 _COMMON = ("id", "name", "devanagari", "kind", "rule", "tradition", "regions", "description", "textual_rule")
 _LUNAR = ("lunar_month", "tithi", "purnimanta_month")
 # rule -> (required fields, optional fields), beyond the common ones.
+_RELATIVE = ("day_offset", "weekday_before")
 _RULE_FIELDS = {
     "tithi_at_sunrise": (("lunar_month", "tithi"),
-                         ("purnimanta_month", "priority", "kaala", "adhika_maasa", "avoid_bhadra")),
-    "tithi_at_moonrise": (("lunar_month", "tithi"), ("purnimanta_month", "adhika_maasa")),
+                         ("purnimanta_month", "priority", "kaala", "adhika_maasa", "avoid_bhadra") + _RELATIVE),
+    "tithi_at_moonrise": (("lunar_month", "tithi"), ("purnimanta_month", "adhika_maasa") + _RELATIVE),
     "monthly": (("tithi",), ("month_rule", "priority", "kaala", "avoid_bhadra")),
     "ekadashi": (("tithi",), ("lunar_month", "purnimanta_month", "adhika_maasa")),
-    "sankranti": (("sankranti_index",), ()),
-    "solar_month_start": (("sankranti_index", "solar_calendar"), ()),
-    "nakshatra_at_sunrise": (("nakshatra", "sankranti_index"), ("in_solar_month", "last_in_solar_month")),
+    "sankranti": (("sankranti_index",), _RELATIVE),
+    "solar_month_start": (("sankranti_index", "solar_calendar"), _RELATIVE),
+    "nakshatra_at_sunrise": (("nakshatra", "sankranti_index"), ("in_solar_month", "last_in_solar_month") + _RELATIVE),
 }
 _OPTIONAL_COMMON = ("aliases",)
 _ALL_FIELDS = set(_COMMON + _OPTIONAL_COMMON).union(*(set(r) | set(o) for r, o in _RULE_FIELDS.values()))
@@ -167,6 +177,8 @@ class Observance:
     last_in_solar_month: bool = False
     solar_calendar: str | None = None
     aliases: tuple[str, ...] = ()
+    day_offset: int = 0
+    weekday_before: int | None = None  # 0 = Sunday .. 6 = Saturday
 
     @property
     def event_kind(self) -> str:
@@ -183,6 +195,8 @@ class Observance:
             "avoid_bhadra": self.avoid_bhadra,
             "in_solar_month": self.in_solar_month,
             "last_in_solar_month": self.last_in_solar_month,
+            "day_offset": self.day_offset != 0,
+            "weekday_before": self.weekday_before is not None,
         }
         return tuple(label for label in EXTENSIONS if used[label])
 
@@ -215,6 +229,14 @@ class Observance:
         an adhika-month ekadashi gives ``"<id>:<Month>"`` for each month."""
         if self.approximated or (self.rule == "ekadashi" and self.adhika_maasa != "adhika_only"):
             return []
+        relative: dict[str, Any] = {}
+        if self.day_offset:
+            relative["day_offset"] = self.day_offset
+        if self.weekday_before is not None:
+            relative["weekday_before"] = self.weekday_before
+        return [d | relative for d in self._definitions()]
+
+    def _definitions(self) -> list[dict[str, Any]]:
         if self.rule == "sankranti":
             return [dict(id=self.id, name=self.name, rule="sankranti", sankranti_index=self.sankranti_index)]
         if self.rule == "solar_month_start":
@@ -588,6 +610,13 @@ class _Entry:
             fields["solar_calendar"] = self.choice("solar_calendar", SOLAR_CALENDARS)
         if "in_solar_month" in item:
             fields["in_solar_month"] = self.flag("in_solar_month")
+        if "day_offset" in item:
+            v = item["day_offset"]
+            if not isinstance(v, int) or isinstance(v, bool) or not -31 <= v <= 31 or v == 0:
+                self.fail("day_offset", f"must be a whole number of days in -31..31 other than 0, not {v!r}")
+            fields["day_offset"] = v
+        if "weekday_before" in item:
+            fields["weekday_before"] = self.number("weekday_before", WEEKDAYS, 0, 6)
         if "last_in_solar_month" in item:
             fields["last_in_solar_month"] = self.flag("last_in_solar_month")
             if fields["last_in_solar_month"] and not fields.get("in_solar_month"):

@@ -384,12 +384,19 @@ class _Year:
         month = r["lunar_month_name"] or None
         adhika = r["is_adhik_month"]
         fields: dict[str, Any] = dict(lunar_month=month, adhika=adhika)
+        # A day kept relative to the rule's day carries the limb of the rule's day: day_offset
+        # days back, or for a weekday before it the limb's next span after the date.
+        ruled = date - _dt.timedelta(days=base.day_offset)
         if base.rule in _INGRESS_RULES:
             fields["moment"] = jd_to_datetime(ingress[entry.id], self.place.zone)
-        elif base.rule == "nakshatra_at_sunrise":
-            fields["limb"] = self.sky.limb("nakshatra", _number(base.nakshatra, "nakshatra", base), date)
         else:
-            fields["limb"] = self.sky.limb("tithi", _number(base.tithi, "tithi", base), date)
+            kind: Literal["tithi", "nakshatra"] = "nakshatra" if base.rule == "nakshatra_at_sunrise" else "tithi"
+            number = _number(base.nakshatra if kind == "nakshatra" else base.tithi, kind, base)
+            if base.weekday_before is None:
+                fields["limb"] = self.sky.limb(kind, number, ruled)
+            else:
+                fields["limb"] = next((limb for k in range(1, 8)
+                                       if (limb := self.sky.limb(kind, number, ruled + k * _ONE_DAY)) is not None), None)
         if base.rule == "monthly":
             fields["name"] = f"{entry.name} ({'Adhika ' if adhika else ''}{month})"
         alternate = r["alternate"]

@@ -271,6 +271,12 @@ std::optional<std::uint32_t> extract_opt_u32(PyObject* dict, const char* key) {
     return as_u32(v);
 }
 
+std::optional<std::int32_t> extract_opt_i32(PyObject* dict, const char* key) {
+    PyObject* v = lookup(dict, key);
+    if (v == nullptr || v == Py_None) return std::nullopt;
+    return as_i32(v);
+}
+
 std::optional<bool> extract_opt_bool(PyObject* dict, const char* key) {
     PyObject* v = lookup(dict, key);
     if (v == nullptr || v == Py_None) return std::nullopt;

@@ -134,6 +134,7 @@ std::uint32_t extract_u32_or(PyObject* dict, const char* key, std::uint32_t fall
 std::string passed_over_u32(PyObject* dict, const char* key);
 std::optional<std::string> extract_opt_str(PyObject* dict, const char* key);
 std::optional<std::uint32_t> extract_opt_u32(PyObject* dict, const char* key);
+std::optional<std::int32_t> extract_opt_i32(PyObject* dict, const char* key);
 std::optional<bool> extract_opt_bool(PyObject* dict, const char* key);  // True or False only
 // The value under key (borrowed); a missing key raises KeyError carrying the key.
 PyObject* require_item(PyObject* dict, const char* key);

@@ -39,6 +39,20 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
                                    *label + "'");
             }
         }
+        if (auto offset = extract_opt_i32(d, "day_offset")) {
+            if (*offset < -31 || *offset > 31) {
+                throw InvalidValue("festival '" + def.id + "': day_offset must be in -31..31, not " +
+                                   std::to_string(*offset));
+            }
+            def.relative.offset = *offset;
+        }
+        if (auto weekday = extract_opt_u32(d, "weekday_before")) {
+            if (*weekday > 6) {
+                throw InvalidValue("festival '" + def.id + "': weekday_before must be 0 (Sunday) .. 6, not " +
+                                   std::to_string(*weekday));
+            }
+            def.relative.weekday_before = *weekday;
+        }
         defs.push_back(std::move(def));
     }
     return defs;

@@ -14,7 +14,14 @@ from almarind.catalogue import EXTENSIONS, LUNAR_MONTHS, NEAREST_BASE, load_cata
 from conftest import CHENNAI, KOCHI, NEW_DELHI, read_table, ymd
 
 PLACES = {"New Delhi": NEW_DELHI, "Kolkata": (22.5726, 88.3639, 0.0, 19800), "Chennai": CHENNAI,
-          "Thiruvananthapuram": (8.5241, 76.9366, 10.0, 19800), "Bhubaneswar": (20.2961, 85.8245, 45.0, 19800)}
+          "Thiruvananthapuram": (8.5241, 76.9366, 10.0, 19800), "Bhubaneswar": (20.2961, 85.8245, 45.0, 19800),
+          "Amaravati": (16.5062, 80.6480, 0.0, 19800), "Hyderabad": (17.3850, 78.4867, 0.0, 19800),
+          "Bengaluru": (12.9716, 77.5946, 0.0, 19800), "Gandhinagar": (23.2156, 72.6369, 0.0, 19800),
+          "Kathmandu": (27.7172, 85.3240, 0.0, 20700),
+          # abroad, at the offset in force on the table's dates there (summer time in London and
+          # Sydney in October, none in Birmingham in March)
+          "London": (51.5074, -0.1278, 0.0, 3600), "Birmingham": (52.4862, -1.8904, 0.0, 0),
+          "Sydney": (-33.8688, 151.2093, 0.0, 39600)}
 
 
 @pytest.fixture(scope="module")
@@ -71,6 +78,10 @@ def test_entries_beyond_the_base_vocabulary_name_what_they_need(catalogue):
     assert needs["holika_dahan"] == ("kaala_vyapti", "avoid_bhadra")
     assert needs["onam"] == ("in_solar_month", "last_in_solar_month")
     assert needs["thaipusam"] == ("in_solar_month",)
+    assert needs["onam_uthradom"] == ("in_solar_month", "last_in_solar_month", "day_offset")
+    assert needs["varalakshmi_vratam"] == ("weekday_before",)
+    assert catalogue["bhogi"].festival_definitions() == [dict(
+        id="bhogi", name="Bhogi", rule="sankranti", sankranti_index=0, day_offset=-1)]
     assert {label for labels in needs.values() for label in labels} == set(EXTENSIONS)
     # The engine knows every extension: the entries give definitions in its vocabulary.
     assert NEAREST_BASE == {} and all(not catalogue[i].approximated for i in needs)
@@ -225,6 +236,12 @@ def changed(base=GOOD, drop=(), **changes):
     (changed(NAKSHATRA, solar_calendar="tamil"), "solar_calendar", "does not apply"),
     (changed(NAKSHATRA, last_in_solar_month=True), "last_in_solar_month", "only with in_solar_month"),
     (changed(last_in_solar_month=True), "last_in_solar_month", "does not apply"),
+    (changed(day_offset=0), "day_offset", "other than 0"),
+    (changed(day_offset=40), "day_offset", "-31..31"),
+    (changed(day_offset=True), "day_offset", "whole number"),
+    (changed(weekday_before="Friday "), "weekday_before", "unknown name"),
+    (changed(weekday_before=7), "weekday_before", "0..6"),
+    (changed(rule="monthly", drop=["lunar_month"], day_offset=1), "day_offset", "does not apply"),
     (changed(regions=["tamilnadu"]), "regions", "unknown region"),
     (changed(aliases="Test day"), "aliases", "list of names"),
     (changed(aliases=["Test day", " Test"]), "aliases", "list of names"),

@@ -319,6 +319,9 @@ def test_missing_required_key_is_a_key_error(missing):
     ("sankranti_index", 2**32, OverflowError, "out of range integral type conversion attempted"),
     ("avoid_bhadra", "yes", TypeError, "'str' object cannot be converted to 'PyBool'"),
     ("in_solar_month", 1, TypeError, "'int' object cannot be converted to 'PyBool'"),
+    ("day_offset", "1", TypeError, "'str' object cannot be interpreted as an integer"),
+    ("day_offset", 32, ValueError, "festival 'g': day_offset must be in -31..31, not 32"),
+    ("weekday_before", 7, ValueError, "festival 'g': weekday_before must be 0 (Sunday) .. 6, not 7"),
     ("solar_calendar", "tamizh", ValueError,
      "festival 'g': solar_calendar must be 'tamil', 'malayalam', 'bengali' or 'odia', not 'tamizh'"),
 ])

@@ -17,7 +17,15 @@ KOLKATA = Place(22.5726, 88.3639, 0.0, "Asia/Kolkata", "Kolkata")
 CHICAGO = Place(41.8781, -87.6298, 181.0, "America/Chicago", "Chicago")
 PLACES = {"New Delhi": NEW_DELHI, "Kolkata": KOLKATA, "Chennai": CHENNAI,
           "Thiruvananthapuram": Place(8.5241, 76.9366, 10.0, "Asia/Kolkata", "Thiruvananthapuram"),
-          "Bhubaneswar": Place(20.2961, 85.8245, 45.0, "Asia/Kolkata", "Bhubaneswar")}
+          "Bhubaneswar": Place(20.2961, 85.8245, 45.0, "Asia/Kolkata", "Bhubaneswar"),
+          "Amaravati": Place(16.5062, 80.6480, 0.0, "Asia/Kolkata", "Amaravati"),
+          "Hyderabad": Place(17.3850, 78.4867, 0.0, "Asia/Kolkata", "Hyderabad"),
+          "Bengaluru": Place(12.9716, 77.5946, 0.0, "Asia/Kolkata", "Bengaluru"),
+          "Gandhinagar": Place(23.2156, 72.6369, 0.0, "Asia/Kolkata", "Gandhinagar"),
+          "Kathmandu": Place(27.7172, 85.3240, 0.0, "Asia/Kathmandu", "Kathmandu"),
+          "London": Place(51.5074, -0.1278, 0.0, "Europe/London", "London"),
+          "Birmingham": Place(52.4862, -1.8904, 0.0, "Europe/London", "Birmingham"),
+          "Sydney": Place(-33.8688, 151.2093, 0.0, "Australia/Sydney", "Sydney")}
 
 
 @lru_cache(maxsize=None)
@@ -52,21 +60,26 @@ def test_a_year_is_sorted_local_and_explained():
     for e in events:
         entry = catalogue[e.id]
         assert e.reasoning and e.place is NEW_DELHI and e.kind in almarind.events.EVENT_KINDS
+        ruled = (e.smartha_date or e.date) - dt.timedelta(days=entry.day_offset)  # the rule's own day
         if entry.rule == "sankranti":
-            assert e.limb is None and e.moment.date() == e.date and e.moment.tzinfo is NEW_DELHI.zone
+            assert e.limb is None and e.moment.date() == ruled and e.moment.tzinfo is NEW_DELHI.zone
             continue
         if entry.rule == "solar_month_start":  # the month's first day: the ingress's day or the next
-            assert e.limb is None and (e.date - e.moment.date()).days in (0, 1)
+            assert e.limb is None and (ruled - e.moment.date()).days in (0, 1)
             continue
         assert e.moment is None and e.limb.start < e.limb.end
         assert e.limb.start.utcoffset() == dt.timedelta(hours=5, minutes=30)
         assert e.limb.number == (entry.nakshatra if entry.rule == "nakshatra_at_sunrise" else entry.tithi)
+        if entry.weekday_before is not None:  # that weekday, within the week before the limb
+            assert (e.date.isoweekday() % 7 == entry.weekday_before
+                    and e.date < e.limb.end.date() <= e.date + dt.timedelta(days=8))
+            continue
         # The date's day (sunrise to sunrise) meets the limb, or the limb begins the next day
         # (the day it begins, for a rule that keeps that day); a Vaishnava fast follows its Ekadashi.
-        sunrise = day(e.smartha_date or e.date, NEW_DELHI).sun.sunrise
+        sunrise = day(ruled, NEW_DELHI).sun.sunrise
         assert e.limb.start < sunrise + dt.timedelta(days=2) and e.limb.end > sunrise - dt.timedelta(hours=1)
     kinds = {e.kind for e in events}
-    assert kinds == {"festival", "jayanti", "new_year", "monthly", "ekadashi", "sankranti"}
+    assert kinds == {"festival", "jayanti", "new_year", "monthly", "ekadashi", "sankranti", "vrat"}
     assert sum(e.kind == "sankranti" for e in events) == 12
 
 
@@ -99,6 +112,36 @@ def test_an_extension_the_engine_lacks_is_approximated_and_says_so(monkeypatch):
 
 
 # ---- the adhika month --------------------------------------------------------------------------
+
+# ---- days that follow one another, in every year -------------------------------------------------
+
+EDISON = Place(40.5187, -74.4121, 30.0, "America/New_York", "Edison")
+SYDNEY = Place(-33.8688, 151.2093, 0.0, "Australia/Sydney", "Sydney")
+
+
+@pytest.mark.parametrize("year", [1903, 1966, 2026, 2089])
+@pytest.mark.parametrize("place", [NEW_DELHI, EDISON, SYDNEY], ids=lambda p: p.name)
+def test_days_kept_in_their_order(year, place):
+    events = year_at(year, place)
+    dates = {}
+    for e in events:
+        dates.setdefault(e.id, e.date)
+
+    def gap(a, b):
+        return (dates[b] - dates[a]).days
+
+    assert gap("holika_dahan", "holi") in (1, 2)  # Dhulandi the morning after the fire, never that day
+    assert gap("krishna_janmashtami", "krishna_janmashtami_vaishnava") in (0, 1)
+    # one after another, a day apart or the same day; two apart where a tithi holds two sunrises
+    assert all(0 <= gap(a, b) <= 2 for a, b in (("navratri_saptami", "durga_ashtami"), ("durga_ashtami", "maha_navami"),
+                                                ("maha_navami", "dussehra")))
+    assert gap("bhogi", "makar_sankranti") == gap("makar_sankranti", "kanuma") == gap("lohri", "makar_sankranti") == 1
+    assert (gap("pongal", "mattu_pongal"), gap("pongal", "kaanum_pongal")) == (1, 2)
+    assert [gap("onam", d) for d in ("onam_uthradom", "onam_avittam", "onam_chathayam")] == [-1, 1, 2]
+    assert gap("choti_diwali", "diwali_lakshmi_puja") == 1
+    # the Friday before the day of Shravana Purnima (at sunrise, as Narali Purnima is kept)
+    assert dates["varalakshmi_vratam"].isoweekday() == 5 and 1 <= gap("varalakshmi_vratam", "narali_purnima") <= 7
+
 
 def test_adhika_month_ekadashis_and_monthly_observances():
     events = year_at(2026, NEW_DELHI)

@@ -10,6 +10,7 @@
 #include "calendar/sankranti.hpp"
 #include "civil/julian.hpp"
 #include "observance/festival_rules.hpp"
+#include "observance/relative_day.hpp"
 #include "support/memo.hpp"
 #include "support/order.hpp"
 
@@ -71,7 +72,9 @@ std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>
             } else if (def.rule == "nakshatra_at_sunrise") {
                 o = resolve_nakshatra(def, sankrantis, observer);
             }
-            if (!o || o->year != year) continue;
+            if (!o) continue;
+            shift_occurrence(*o, def.relative, observer);
+            if (o->year != year) continue;
             // Two anchors can settle on one day (a month found by its name alone): it is listed once.
             const bool again =
                 std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),

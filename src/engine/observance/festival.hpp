@@ -11,6 +11,7 @@
 #include "calendar/solar_calendar.hpp"
 #include "civil/observer.hpp"
 #include "observance/kaala.hpp"
+#include "observance/relative_day.hpp"
 
 namespace almarind {
 
@@ -37,6 +38,8 @@ struct FestivalDef {
     bool last_in_solar_month = false;
     // Rule "solar_month_start": the regional calendar whose month the ingress opens.
     std::optional<SolarCalendar> solar_calendar;
+    // Every rule: the day kept relative to the one the rule finds (observance/relative_day).
+    RelativeDay relative;
 };
 
 struct FestivalAlternate {
