@@ -29,7 +29,9 @@ The rule and its fields:
   "bengali" or "odia"): the first day of the regional month that the ingress opens, by that calendar's
   cut-off (Thai 1, Chithirai 1, Medam 1, Boishakh 1), which may be the day after the ingress's.
 - ``"nakshatra_at_sunrise"``: ``nakshatra`` (a name or 1..27) and ``sankranti_index``; optional
-  ``in_solar_month`` and, with it, ``last_in_solar_month``.
+  ``in_solar_month`` and, with it, ``last_in_solar_month`` or ``near_full_moon`` (the span nearest a
+  full moon of the month, kept on the full moon's day) and, with that, ``evening`` (kept on the
+  evening the star pervades most).
 
 Every rule but ``"ekadashi"`` and ``"monthly"`` also takes ``day_offset`` (a whole number of civil
 days, -31..31 and not 0: the day kept is that many days after the day the rule finds, before it
@@ -48,7 +50,9 @@ greater share when it touches both, the pairing of tithis when it fills both), r
 ``avoid_bhadra = true`` with a vyapti priority (only the tithi outside Bhadra, the Vishti karana,
 counts), ``in_solar_month = true`` (the nakshatra day inside the solar month that the anchor
 ingress opens, not the one nearest the ingress), ``last_in_solar_month = true`` (of two
-occurrences of the nakshatra in that month, the later), ``day_offset`` and ``weekday_before``
+occurrences of the nakshatra in that month, the later), ``near_full_moon = true`` and
+``evening = true`` (the star of the month's full moon, on its day or on the evening it holds:
+observance/full_moon_star.cpp), ``day_offset`` and ``weekday_before``
 (the day kept relative to the rule's day: the engine's observance/relative_day.cpp). The engine knows every one of them:
 :data:`NEAREST_BASE`, the nearest base rule for an extension it lacks, is empty.
 
@@ -95,7 +99,7 @@ REGIONS = frozenset({
     "punjab", "rajasthan", "sindhi", "tamil_nadu", "telangana", "uttar_pradesh",
 })
 EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_month", "last_in_solar_month",
-              "day_offset", "weekday_before")
+              "near_full_moon", "evening", "day_offset", "weekday_before")
 # An extension the engine does not know yet places its entries by the nearest base rule:
 # extension -> (the fields that rule changes, what the base rule does instead). The one mapping;
 # empty while the engine knows every extension.
@@ -137,7 +141,8 @@ _RULE_FIELDS = {
     "ekadashi": (("tithi",), ("lunar_month", "purnimanta_month", "adhika_maasa")),
     "sankranti": (("sankranti_index",), _RELATIVE),
     "solar_month_start": (("sankranti_index", "solar_calendar"), _RELATIVE),
-    "nakshatra_at_sunrise": (("nakshatra", "sankranti_index"), ("in_solar_month", "last_in_solar_month") + _RELATIVE),
+    "nakshatra_at_sunrise": (("nakshatra", "sankranti_index"),
+                             ("in_solar_month", "last_in_solar_month", "near_full_moon", "evening") + _RELATIVE),
 }
 _OPTIONAL_COMMON = ("aliases",)
 _ALL_FIELDS = set(_COMMON + _OPTIONAL_COMMON).union(*(set(r) | set(o) for r, o in _RULE_FIELDS.values()))
@@ -175,6 +180,8 @@ class Observance:
     nakshatra: int | None = None
     in_solar_month: bool = False
     last_in_solar_month: bool = False
+    near_full_moon: bool = False
+    evening: bool = False
     solar_calendar: str | None = None
     aliases: tuple[str, ...] = ()
     day_offset: int = 0
@@ -195,6 +202,8 @@ class Observance:
             "avoid_bhadra": self.avoid_bhadra,
             "in_solar_month": self.in_solar_month,
             "last_in_solar_month": self.last_in_solar_month,
+            "near_full_moon": self.near_full_moon,
+            "evening": self.evening,
             "day_offset": self.day_offset != 0,
             "weekday_before": self.weekday_before is not None,
         }
@@ -249,6 +258,10 @@ class Observance:
                 d["in_solar_month"] = True
             if self.last_in_solar_month:
                 d["last_in_solar_month"] = True
+            if self.near_full_moon:
+                d["near_full_moon"] = True
+            if self.evening:
+                d["evening"] = True
             return [d]
         if self.rule in ("tithi_at_sunrise", "tithi_at_moonrise"):
             return [self._tithi_definition(self.id, self.lunar_month, self.adhika_maasa)]
@@ -621,6 +634,16 @@ class _Entry:
             fields["last_in_solar_month"] = self.flag("last_in_solar_month")
             if fields["last_in_solar_month"] and not fields.get("in_solar_month"):
                 self.fail("last_in_solar_month", "applies only with in_solar_month = true")
+        if "near_full_moon" in item:
+            fields["near_full_moon"] = self.flag("near_full_moon")
+            if fields["near_full_moon"] and not fields.get("in_solar_month"):
+                self.fail("near_full_moon", "applies only with in_solar_month = true")
+            if fields["near_full_moon"] and fields.get("last_in_solar_month"):
+                self.fail("near_full_moon", "the full moon's star and the month's last star exclude each other")
+        if "evening" in item:
+            fields["evening"] = self.flag("evening")
+            if fields["evening"] and not fields.get("near_full_moon"):
+                self.fail("evening", "applies only with near_full_moon = true")
         if rule == "ekadashi":
             self._ekadashi(fields)
         if "purnimanta_month" in item:

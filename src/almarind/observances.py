@@ -18,7 +18,8 @@ from typing import TYPE_CHECKING, Any, Callable, Iterable, Iterator, Literal, Ma
 
 from almarind import _core
 from almarind._dates import almanac_weekday
-from almarind.catalogue import NEAREST_BASE, TITHI_LABELS, Catalogue, Observance, load_catalogue
+from almarind.almanac import _LORDS
+from almarind.catalogue import NAKSHATRAS, NEAREST_BASE, TITHI_LABELS, Catalogue, Observance, load_catalogue
 
 # The rules whose date an ingress fixes: the event carries the ingress as its moment, no limb.
 _INGRESS_RULES = ("sankranti", "solar_month_start")
@@ -204,8 +205,8 @@ class _Sky:
 
     def limb(self, kind: Literal["tithi", "nakshatra"], number: int, day: _dt.date) -> Limb | None:
         """The span of tithi or nakshatra ``number`` nearest ``day``: the one at its sunrise, else at
-        the next or the previous sunrise, else a tithi that lies wholly between two sunrises (a
-        kshaya tithi, which the engine places on the day it begins). None when none is near."""
+        the next or the previous sunrise, else one that lies wholly between two sunrises (a kshaya
+        tithi or nakshatra, which the engine places on the day it begins). None when none is near."""
         count = 30 if kind == "tithi" else 27
 
         def after(n: int) -> int:
@@ -216,14 +217,15 @@ class _Sky:
             span = self.raw(d)[kind]
             if span["number"] == number:
                 return Limb.from_raw(kind, span, self.place.zone)
-        if kind != "tithi":
-            return None
         for first, second in ((day, day + _ONE_DAY), (day - _ONE_DAY, day)):
-            a, b = self.raw(first)["tithi"], self.raw(second)["tithi"]
+            a, b = self.raw(first)[kind], self.raw(second)[kind]
             if after(a["number"]) == number and after(number) == b["number"]:
                 tz = self.place.zone
-                return Limb("tithi", number, TITHI_LABELS[number - 1], jd_to_datetime(a["end_jd"], tz),
-                            jd_to_datetime(b["start_jd"], tz), a["end_jd"], b["start_jd"],
+                start, end = jd_to_datetime(a["end_jd"], tz), jd_to_datetime(b["start_jd"], tz)
+                if kind == "nakshatra":  # a star between two sunrises (Karthigai Deepam 2024 at Chennai)
+                    return Limb("nakshatra", number, NAKSHATRAS[number - 1], start, end, a["end_jd"], b["start_jd"],
+                                lord=_LORDS[(number - 1) % 9])
+                return Limb("tithi", number, TITHI_LABELS[number - 1], start, end, a["end_jd"], b["start_jd"],
                             "Shukla" if number <= 15 else "Krishna")
         return None
 

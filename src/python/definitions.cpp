@@ -30,6 +30,8 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
         if (auto flag = extract_opt_bool(d, "avoid_bhadra")) def.avoid_bhadra = *flag;
         if (auto flag = extract_opt_bool(d, "in_solar_month")) def.in_solar_month = *flag;
         if (auto flag = extract_opt_bool(d, "last_in_solar_month")) def.last_in_solar_month = *flag;
+        if (auto flag = extract_opt_bool(d, "near_full_moon")) def.near_full_moon = *flag;
+        if (auto flag = extract_opt_bool(d, "evening")) def.evening = *flag;
         if (auto label = extract_opt_str(d, "solar_calendar")) {
             def.solar_calendar = solar_calendar_from_label(*label);
             if (!def.solar_calendar) {
@@ -39,20 +41,9 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
                                    *label + "'");
             }
         }
-        if (auto offset = extract_opt_i32(d, "day_offset")) {
-            if (*offset < -31 || *offset > 31) {
-                throw InvalidValue("festival '" + def.id + "': day_offset must be in -31..31, not " +
-                                   std::to_string(*offset));
-            }
-            def.relative.offset = *offset;
-        }
-        if (auto weekday = extract_opt_u32(d, "weekday_before")) {
-            if (*weekday > 6) {
-                throw InvalidValue("festival '" + def.id + "': weekday_before must be 0 (Sunday) .. 6, not " +
-                                   std::to_string(*weekday));
-            }
-            def.relative.weekday_before = *weekday;
-        }
+        if (auto offset = extract_opt_i32(d, "day_offset")) def.relative.offset = *offset;
+        def.relative.weekday_before = extract_opt_u32(d, "weekday_before");
+        if (auto fault = relative_day_fault(def.relative)) throw InvalidValue("festival '" + def.id + "': " + *fault);
         defs.push_back(std::move(def));
     }
     return defs;

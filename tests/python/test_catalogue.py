@@ -77,7 +77,8 @@ def test_entries_beyond_the_base_vocabulary_name_what_they_need(catalogue):
     assert needs["sankashti_chaturthi"] == ("tithi_at_moonrise",)
     assert needs["holika_dahan"] == ("kaala_vyapti", "avoid_bhadra")
     assert needs["onam"] == ("in_solar_month", "last_in_solar_month")
-    assert needs["thaipusam"] == ("in_solar_month",)
+    assert needs["thaipusam"] == ("in_solar_month", "near_full_moon")
+    assert needs["karthigai_deepam"] == ("in_solar_month", "near_full_moon", "evening")
     assert needs["onam_uthradom"] == ("in_solar_month", "last_in_solar_month", "day_offset")
     assert needs["varalakshmi_vratam"] == ("weekday_before",)
     assert catalogue["bhogi"].festival_definitions() == [dict(
@@ -236,6 +237,10 @@ def changed(base=GOOD, drop=(), **changes):
     (changed(NAKSHATRA, solar_calendar="tamil"), "solar_calendar", "does not apply"),
     (changed(NAKSHATRA, last_in_solar_month=True), "last_in_solar_month", "only with in_solar_month"),
     (changed(last_in_solar_month=True), "last_in_solar_month", "does not apply"),
+    (changed(NAKSHATRA, near_full_moon=True), "near_full_moon", "only with in_solar_month"),
+    (changed(NAKSHATRA, in_solar_month=True, last_in_solar_month=True, near_full_moon=True), "near_full_moon",
+     "exclude each other"),
+    (changed(NAKSHATRA, in_solar_month=True, evening=True), "evening", "only with near_full_moon"),
     (changed(day_offset=0), "day_offset", "other than 0"),
     (changed(day_offset=40), "day_offset", "-31..31"),
     (changed(day_offset=True), "day_offset", "whole number"),

@@ -143,6 +143,26 @@ def test_days_kept_in_their_order(year, place):
     assert dates["varalakshmi_vratam"].isoweekday() == 5 and 1 <= gap("varalakshmi_vratam", "narali_purnima") <= 7
 
 
+@pytest.mark.parametrize("year", [1911, 1978, 2025, 2094])
+@pytest.mark.parametrize("place", [CHENNAI, SYDNEY], ids=lambda p: p.name)
+def test_the_star_of_the_months_full_moon(year, place):
+    """Thaipusam and Panguni Uttiram on the day (sunrise to sunrise) of a full moon of their solar
+    month that the star touches, else on the star's day at sunrise; Karthigai Deepam on an
+    evening the star holds. Once a year, inside the solar month."""
+    events = year_at(year, place)
+    for id_, month in (("thaipusam", "Thai"), ("panguni_uttiram", "Panguni"), ("karthigai_deepam", "Karthigai")):
+        e = the(events, id_)
+        today, tomorrow = day(e.date, place), day(e.date + dt.timedelta(days=1), place)
+        assert almarind.solar_date(e.date, place).month == month, (id_, e.date)
+        star = e.limb
+        assert star.number == load_catalogue()[id_].nakshatra
+        if id_ == "karthigai_deepam":
+            assert star.start < today.sun.sunset + dt.timedelta(hours=2, minutes=24) and star.end > today.sun.sunset
+        else:
+            assert star.start < tomorrow.sun.sunrise and star.end > today.sun.sunrise
+            assert "full moon's day" in e.reasoning
+
+
 def test_adhika_month_ekadashis_and_monthly_observances():
     events = year_at(2026, NEW_DELHI)
     padmini = [e for e in events if e.id == "padmini_ekadashi_adhik"]

@@ -36,6 +36,10 @@ struct FestivalDef {
     // With in_solar_month: the month's last occurrence of the nakshatra where it comes twice, not
     // its first.
     bool last_in_solar_month = false;
+    // With in_solar_month: the nakshatra's span nearest a full moon of the month, kept on the full
+    // moon's day (observance/full_moon_star); with `evening`, on the evening it pervades most.
+    bool near_full_moon = false;
+    bool evening = false;
     // Rule "solar_month_start": the regional calendar whose month the ingress opens.
     std::optional<SolarCalendar> solar_calendar;
     // Every rule: the day kept relative to the one the rule finds (observance/relative_day).

@@ -109,6 +109,9 @@ std::optional<FestivalOccurrence> resolve_nakshatra(const FestivalDef& def,
         next_ingress =
             find_crossing_forward(Angle::SiderealSun, a.jd + 1.0, std::fmod(a.target_longitude + 30.0, 360.0), 35.0);
         if (!next_ingress) return std::nullopt;
+        if (def.near_full_moon) {
+            if (auto o = resolve_full_moon_star(def, a, *next_ingress, observer)) return o;
+        }
         best = in_solar_month_sunrise(a, n, *next_ingress, def.last_in_solar_month, observer);
     } else {
         best = nearest_sunrise_to(a, observer, [n](double s) { return nakshatra_at(s) == n; });

@@ -82,6 +82,11 @@ std::optional<FestivalOccurrence> resolve_solar_month_start(const FestivalDef& d
                                                             const std::vector<SankrantiEvent>& sankrantis,
                                                             const Observer& observer);
 
+// full_moon_star.cpp: the nakshatra's day nearest a full moon of the solar month from the ingress
+// `a` to `next_ingress` (the definition's nakshatra is set).
+std::optional<FestivalOccurrence> resolve_full_moon_star(const FestivalDef& def, const SankrantiEvent& a,
+                                                         double next_ingress, const Observer& observer);
+
 // festival_choice.cpp: settles between the candidate day (the tithi prevails at its sunrise) and
 // the day before it by the definition's priority and kaala.
 void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,

@@ -32,6 +32,16 @@ std::string how_text(const RelativeDay& shift) {
 
 }  // namespace
 
+std::optional<std::string> relative_day_fault(const RelativeDay& shift) {
+    if (shift.offset < -31 || shift.offset > 31) {
+        return "day_offset must be in -31..31, not " + std::to_string(shift.offset);
+    }
+    if (shift.weekday_before && *shift.weekday_before > 6) {
+        return "weekday_before must be 0 (Sunday) .. 6, not " + std::to_string(*shift.weekday_before);
+    }
+    return std::nullopt;
+}
+
 CivilDate relative_day(const CivilDate& found, const RelativeDay& shift) {
     CivilDate d = date_after(found, shift.offset);
     if (shift.weekday_before) {

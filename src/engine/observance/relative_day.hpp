@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "civil/civil_date.hpp"
 #include "civil/observer.hpp"
@@ -30,6 +31,9 @@ struct RelativeDay {
     std::optional<std::uint32_t> weekday_before;
     bool shifts() const { return offset != 0 || weekday_before.has_value(); }
 };
+
+// What is wrong with a shift, or nothing: the offset lies in -31..31 and the weekday in 0..6.
+std::optional<std::string> relative_day_fault(const RelativeDay& shift);
 
 // The day kept for a rule's day `found`.
 CivilDate relative_day(const CivilDate& found, const RelativeDay& shift);
