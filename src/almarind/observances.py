@@ -18,7 +18,6 @@ from typing import TYPE_CHECKING, Any, Callable, Iterable, Iterator, Literal, Ma
 
 from almarind import _core
 from almarind._dates import almanac_weekday
-from almarind.almanac import _LORDS
 from almarind.catalogue import NAKSHATRAS, NEAREST_BASE, TITHI_LABELS, Catalogue, Observance, load_catalogue
 
 # The rules whose date an ingress fixes: the event carries the ingress as its moment, no limb.
@@ -222,9 +221,9 @@ class _Sky:
             if after(a["number"]) == number and after(number) == b["number"]:
                 tz = self.place.zone
                 start, end = jd_to_datetime(a["end_jd"], tz), jd_to_datetime(b["start_jd"], tz)
-                if kind == "nakshatra":  # a star between two sunrises (Karthigai Deepam 2024 at Chennai)
-                    return Limb("nakshatra", number, NAKSHATRAS[number - 1], start, end, a["end_jd"], b["start_jd"],
-                                lord=_LORDS[(number - 1) % 9])
+                if kind == "nakshatra":  # a star between two sunrises (Karthigai Deepam 2024 at Chennai);
+                    # no sunrise's record names its lord
+                    return Limb("nakshatra", number, NAKSHATRAS[number - 1], start, end, a["end_jd"], b["start_jd"])
                 return Limb("tithi", number, TITHI_LABELS[number - 1], start, end, a["end_jd"], b["start_jd"],
                             "Shukla" if number <= 15 else "Krishna")
         return None
