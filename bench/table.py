@@ -147,7 +147,7 @@ def on_dask():
     thread = best(lambda: almarind.table(work, first, last, threads=cores), runs=2)
     # The same pandas frame from the thread path, as the Dask path's compute() gives one.
     frame = best(lambda: almarind.table(work, first, last, threads=cores).to_pandas(), runs=2)
-    with LocalCluster(n_workers=cores, threads_per_worker=1, processes=True, dashboard_address=None) as c, Client(c):
+    with LocalCluster(n_workers=cores, threads_per_worker=1, processes=True, dashboard_address=":0") as c, Client(c):
         almarind.dask.table(work, first, first).compute()  # every worker warm
         # Each run its own places (a hundredth of a degree apart), so that no run finds the
         # partitions of the one before still held by the cluster.

@@ -222,7 +222,7 @@ def _plain(df):
 def cluster():
     distributed = pytest.importorskip("distributed")
     with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
-                                  dashboard_address=None) as c, distributed.Client(c):
+                                  dashboard_address=":0") as c, distributed.Client(c):
         yield c
 
 
