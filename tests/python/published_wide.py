@@ -376,8 +376,8 @@ def short(reasoning: str) -> str:
 
 # The cause of a miss where the engine states none of its own.
 DEFAULT_CAUSES = {
-    "moonrise": "the engine gives the centre of the Moon's disc on the geometric horizon; the page "
-                "prints the visible rising (upper limb, with refraction), some 4-5 minutes earlier",
+    "moonrise": "the printed moonrise is more than 3 minutes from the visible rising (the Moon's "
+                "upper limb with refraction) at the place",
     "sankranti": "the ingress comes 8-9 minutes before the printed one: the almanacs' Lahiri ayanamsa "
                  "or solar longitude differs from the library's",
 }
