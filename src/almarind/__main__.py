@@ -17,6 +17,7 @@ from typing import TYPE_CHECKING, Any, Callable, Iterable, Mapping, NoReturn, Se
 
 import almarind
 from almarind import __version__, _core
+from almarind.almanac import require_existing_date
 from almarind.names import LANGS, localise
 from almarind.events import EVENT_KINDS
 from almarind.place import NEW_DELHI, Place, load_zone
@@ -406,6 +407,7 @@ def _run_day(args: argparse.Namespace, place: Place) -> str | bytes:
     date = args.date or _today(place)
     ayanamsa = args.ayanamsa or "lahiri"
     try:
+        require_existing_date(date, place)
         day = localise(_days(date, date, place, extras=True, ayanamsa=ayanamsa)[0], args.lang)
         eclipses = localise(_eclipses(date, date, place), args.lang)
     except ValueError as e:

@@ -49,7 +49,7 @@ from almarind import _core
 from almarind.catalogue import Catalogue, load_catalogue
 from almarind.observances import FIRST_YEAR, engine_definitions, observance_days, year_table
 from almarind.place import Place
-from almarind.zones import transitions_for_dates
+from almarind.zones import skipped_dates, transitions_for_dates
 
 if TYPE_CHECKING:
     from almarind._core import Ekadashi, Festival
@@ -214,4 +214,9 @@ def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date,
         ids = _observance_ids(place, first_date, last_date, raw["observances"], queries)
         dates = [first_date + _dt.timedelta(days=i) for i in range(n)]
         put("observances", lambda: p.array([ids.get(d, []) for d in dates], p.list_(p.string())))
+    # A date that never existed at the place (its clocks jumped over it) has no row.
+    skipped = {d for d in skipped_dates(table) if first_date <= d <= last_date}
+    if skipped:
+        keep = p.array([first_date + _dt.timedelta(days=i) not in skipped for i in range(n)])
+        return {c: out[c].filter(keep) for c in columns}
     return {c: out[c] for c in columns}

@@ -35,7 +35,7 @@ from almarind.results import (
     Sun,
     Window,
 )
-from almarind.zones import _EPOCH, _ORDINAL_JD, datetime_of_jd, transitions_for_dates
+from almarind.zones import _EPOCH, _ORDINAL_JD, datetime_of_jd, skipped_dates, transitions_for_dates
 
 __all__ = ["day", "days", "month", "sankrantis", "lunar_months", "anniversaries"]
 
@@ -87,7 +87,9 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     months behind the years; tithi and karana do not depend on it. It holds for this call on the
     calling thread alone (the 25 functions of ``almarind._core`` stay Lahiri). ``start`` and
     ``end`` are ``datetime.date`` (a ``datetime`` is refused); an ``end`` before ``start`` is a
-    ValueError.
+    ValueError. A date that never existed at the place, one its clocks jumped over whole (Apia
+    2011-12-30, as Samoa moved across the date line; Kwajalein 1993-08-21), has no ``Day``: the
+    list leaves it out rather than give it the next date's sunrise and limbs.
     """
     start = require_almanac_date(start, "start")
     end = require_almanac_date(end, "end")
@@ -101,18 +103,33 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     out = _typed_days(start.year, start.month, start.day, end.year, end.month, end.day,
                       place.latitude, place.longitude, place.altitude, table, extras, ayanamsa,
                       place.zone, place, until)
+    skipped = skipped_dates(table)
     if not extras:
+        if skipped:
+            return [d for d in out if d.date not in skipped]
         return out  # type: ignore[no-any-return]
-    typed, raws = out
-    for d, raw in zip(typed, raws):
+    typed: list[Day] = out[0]
+    for d, raw in zip(typed, out[1]):
         object.__setattr__(d, "extras", Pending(partial(extras_from_raw, d.date, place, raw)))
-    return typed  # type: ignore[no-any-return]
+    return [d for d in typed if d.date not in skipped] if skipped else typed
+
+
+def require_existing_date(date: _dt.date, place: Place, field: str = "date") -> None:
+    """ValueError naming ``field`` where the civil ``date`` never existed at ``place``: its clocks
+    jumped over the whole day (Apia 2011-12-30, Kwajalein 1993-08-21)."""
+    if date in skipped_dates(transitions_for_dates(date, date, place.zone, 1)):
+        raise ValueError(f"{field}: {date.isoformat()} never existed in {place.timezone}: its clocks went from "
+                         f"{date - _dt.timedelta(days=1)} to {date + _dt.timedelta(days=1)}, skipping the day")
 
 
 def day(date: _dt.date, place: Place, *, extras: bool = False, ayanamsa: str = "lahiri") -> Day:
-    """The almanac of the civil ``date`` at ``place``: ``days(date, date, place)[0]``."""
+    """The almanac of the civil ``date`` at ``place``: ``days(date, date, place)[0]``; a ValueError
+    for a date that never existed there (see ``days``)."""
     date = require_almanac_date(date, "date")
-    return days(date, date, place, extras=extras, ayanamsa=ayanamsa)[0]
+    got = days(date, date, place, extras=extras, ayanamsa=ayanamsa)
+    if not got:
+        require_existing_date(date, place)
+    return got[0]
 
 
 def month(year: int, month: int, place: Place, *, extras: bool = False, ayanamsa: str = "lahiri") -> list[Day]:

@@ -1,6 +1,7 @@
 """Column tables of many places and dates: ``table()`` (a ``pyarrow.Table``) and ``write_parquet()``.
 
-One row per place and local civil date, places in the order given, dates ascending. The work is
+One row per place and local civil date, places in the order given, dates ascending (a date that
+never existed at a place, one its clocks jumped over such as Apia 2011-12-30, has none). The work is
 split in tasks of one place and one calendar year (or the part of it in the range), run on a
 thread pool; tasks are submitted a few ahead of the one being collected, so results arrive in
 order and memory holds only the tasks in flight (and, for ``table()``, the table itself).

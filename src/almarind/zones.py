@@ -14,13 +14,14 @@ import datetime as _dt
 import math
 from datetime import timedelta, timezone, tzinfo
 from fractions import Fraction
+from collections.abc import Sequence
 from typing import Union
 
 from almarind._dates import require_date, require_real
 from almarind.place import Place, load_zone
 
 __all__ = ["ZoneLike", "zone_of", "transitions", "transitions_for_dates", "offset_at",
-           "midnight_offset", "local_midnight_jd", "jd_to_datetime", "datetime_to_jd"]
+           "midnight_offset", "local_midnight_jd", "jd_to_datetime", "datetime_to_jd", "skipped_dates"]
 
 ZoneLike = Union[Place, str, tzinfo]
 
@@ -155,6 +156,26 @@ def transitions_for_dates(first: _dt.date, last: _dt.date, zone: ZoneLike,
     start = max((first.toordinal() - margin_days) + _ORDINAL_JD, _MIN_JD + 1.0)
     end = min((last.toordinal() + 1 + margin_days) + _ORDINAL_JD, _MAX_JD - 1.0)
     return transitions(start, end, zone)
+
+
+def skipped_dates(table: Sequence[tuple[float, int]]) -> list[_dt.date]:
+    """The civil dates that never existed under a zone's table (``transitions``): those a change of
+    a day or more forward jumped over whole, such as 2011-12-30 at Apia (Samoa moved to the other
+    side of the date line: 29 December 23:59:59 was followed by 31 December 00:00) or 1993-08-21 at
+    Kwajalein. Clocks show none of their instants."""
+    out: list[_dt.date] = []
+    for (_, before), (jd, after) in zip(table, table[1:]):
+        if after - before < 86_400:
+            continue
+        # The change's instant, on its whole second (the table's JD is the first one at or after it).
+        change = (_utc_of_jd(jd) + timedelta(microseconds=500_000)).replace(tzinfo=None, microsecond=0)
+        shown_before = change + timedelta(seconds=before)  # the reading the change replaces
+        shown_after = change + timedelta(seconds=after)
+        day = shown_before.date() if shown_before.time() == _dt.time() else shown_before.date() + timedelta(days=1)
+        while _dt.datetime.combine(day + timedelta(days=1), _dt.time()) <= shown_after:
+            out.append(day)
+            day += timedelta(days=1)
+    return out
 
 
 def midnight_offset(day: _dt.date, zone: ZoneLike) -> int:

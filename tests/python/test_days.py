@@ -261,3 +261,48 @@ def test_the_native_builder_refuses_records_whose_fields_it_does_not_know():
         core._result_types((Sun,) + kinds[1:], names, {}, print)
     with pytest.raises(TypeError, match="Window.number: expected a slot"):  # a Window where a Limb goes
         core._result_types((kinds[0], results.Window) + kinds[2:], names, {}, print)
+
+
+# Dates that never existed: the clocks jumped over them whole.
+SKIPPED = [("Pacific/Apia", -13.8333, -171.7667, dt.date(2011, 12, 30)),
+           ("Pacific/Kwajalein", 8.7167, 167.7333, dt.date(1993, 8, 21)),
+           ("Pacific/Kiritimati", 1.87, -157.43, dt.date(1994, 12, 31))]
+
+
+@pytest.mark.parametrize("zone, lat, lng, gone", SKIPPED, ids=[z for z, *_ in SKIPPED])
+def test_a_date_that_never_existed_has_no_day(zone, lat, lng, gone):
+    from almarind.zones import skipped_dates, transitions_for_dates
+
+    place = almarind.Place(lat, lng, 0.0, zone)
+    one = dt.timedelta(days=1)
+    assert skipped_dates(transitions_for_dates(gone - 40 * one, gone + 40 * one, zone)) == [gone]
+    got = almarind.days(gone - one, gone + one, place, extras=True)
+    assert [d.date for d in got] == [gone - one, gone + one]
+    # Each day's sunrise is its own date's: nothing repeated from the date after.
+    assert [d.sun.sunrise.date() for d in got] == [gone - one, gone + one]
+    with pytest.raises(ValueError, match=f"^date: {gone.isoformat()} never existed in {zone}"):
+        almarind.day(gone, place)
+    assert all(d.date != gone for d in almarind.month(gone.year, gone.month, place))
+
+
+def test_ordinary_zones_skip_no_date():
+    from almarind.zones import skipped_dates, transitions_for_dates
+
+    for zone in ("America/New_York", "America/Havana", "Australia/Lord_Howe", "Asia/Kolkata", "Pacific/Apia"):
+        assert skipped_dates(transitions_for_dates(dt.date(2013, 1, 1), dt.date(2026, 12, 31), zone)) == []
+
+
+def test_the_terminal_and_the_month_pages_say_the_date_never_existed(capsys):
+    from almarind.__main__ import main
+
+    where = ["--lat", "-13.83", "--lng", "-171.77", "--tz", "Pacific/Apia"]
+    assert main(["day", "2011-12-30", *where]) == 2
+    assert "2011-12-30 never existed in Pacific/Apia" in capsys.readouterr().err
+    main(["month", "2011-12", *where])
+    text = capsys.readouterr().out
+    assert [line.split()[:2] for line in text.splitlines() if line.startswith(("Thu 29", "Fri 30", "Sat 31"))] == [
+        ["Thu", "29"], ["Fri", "30"], ["Sat", "31"]]
+    assert "never existed here" in next(line for line in text.splitlines() if line.startswith("Fri 30"))
+    main(["month", "2011-12", *where, "-f", "html"])
+    page = capsys.readouterr().out
+    assert page.count('<div class="cell') == 7 * 5 and "never existed here" in page

@@ -370,3 +370,13 @@ def test_native_columns_name_a_bad_argument(change, words):
     with pytest.raises(ValueError) as e:
         almarind._core.day_columns(**args)
     assert words in str(e.value)
+
+
+@pytest.mark.parametrize("columns", [None, ["date", "sunrise", "observances"]], ids=["all", "observances"])
+def test_a_date_that_never_existed_has_no_row(columns):
+    apia = Place(-13.8333, -171.7667, 0.0, "Pacific/Apia", "Apia")
+    t = almarind.table([apia], dt.date(2011, 12, 28), dt.date(2012, 1, 2), columns=columns)
+    assert t.column("date").to_pylist() == [dt.date(2011, 12, d) for d in (28, 29, 31)] + [
+        dt.date(2012, 1, d) for d in (1, 2)]
+    days = almarind.days(dt.date(2011, 12, 28), dt.date(2012, 1, 2), apia)
+    assert t.column("sunrise").to_pylist() == [d.sun.sunrise for d in days]

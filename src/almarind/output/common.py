@@ -71,3 +71,14 @@ def eclipse_text(eclipse: Eclipse, day: _dt.date | None = None) -> str:
 def joined(values: Sequence[str]) -> str:
     """Several values of one flat column, joined with ' | '."""
     return " | ".join(values)
+
+
+def with_skipped_dates(days: Sequence[Day]) -> Iterable[tuple[Day, list[_dt.date]]]:
+    """Each day of a run of consecutive dates (as ``almarind.days`` gives them), with the dates
+    before it that the list leaves out because they never existed at the place."""
+    previous: _dt.date | None = None
+    for day in days:
+        gap = [] if previous is None else [previous + _dt.timedelta(days=n)
+                                           for n in range(1, (day.date - previous).days)]
+        yield day, gap
+        previous = day.date

@@ -15,7 +15,7 @@ from typing import Iterable, Sequence
 
 from almarind.events import Event
 from almarind.extras import Eclipse
-from almarind.output.common import MONTHS, clock, eclipses_on, spans
+from almarind.output.common import MONTHS, clock, eclipses_on, spans, with_skipped_dates
 from almarind.results import Day, Limb
 
 _WEEKDAYS = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
@@ -108,11 +108,15 @@ def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[
     for e in events:
         by_date.setdefault(e.date, []).append(e)
     lead = (first.date.weekday() + 1) % 7  # Sunday first, as the almanac counts
-    weeks = -(-(lead + len(days)) // 7)
+    weeks = -(-(lead + (days[-1].date - first.date).days + 1) // 7)
     every = pages == 2
     cells = ['<div class="cell empty"></div>'] * lead
     moon = not tamil or every  # a Tamil page on one sheet gives the Tamil date beside the sun
-    cells += [_cell(day, by_date.get(day.date, []), eclipses, every, tamil, day is days[-1], moon) for day in days]
+    for day, skipped in with_skipped_dates(days):
+        # A date the clocks skipped (Apia 2011-12-30) keeps its cell, marked so.
+        cells += [f'<div class="cell empty"><div class="num">{gone.day}</div>'
+                  f'<div class="obs">never existed here: the clocks skipped it</div></div>' for gone in skipped]
+        cells.append(_cell(day, by_date.get(day.date, []), eclipses, every, tamil, day is days[-1], moon))
     cells += ['<div class="cell empty"></div>'] * (weeks * 7 - len(cells))
     split = [weeks] if pages == 1 else [-(-weeks // 2), weeks // 2]
     row_mm = (_PAGE_MM - _FIXED_MM) / max(split)

@@ -7,7 +7,7 @@ from typing import Any, Iterable, Mapping, Sequence
 
 from almarind.catalogue import TITHI_LABELS
 from almarind.events import Event
-from almarind.output.common import MONTHS, clock, eclipse_text, eclipses_on
+from almarind.output.common import MONTHS, clock, eclipse_text, eclipses_on, with_skipped_dates
 from almarind.extras import CALENDARS, Eclipse, Extras, Hora, SolarDate
 from almarind.place import Place
 from almarind.results import Choghadiya, Day, Limb
@@ -168,7 +168,10 @@ def month_table(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence
     if more:
         head += ("moonrise", "moonset", "moon", "tamil")
     rows = [head + ("tithi until", "nakshatra until", "observances")]
-    for day in days:
+    for day, skipped in with_skipped_dates(days):
+        for gone in skipped:
+            rows.append((f"{gone:%a %d}", *("",) * (len(head) - 1), "", "",
+                         "this date never existed here: the clocks skipped it"))
         cells: tuple[str, ...] = (f"{day.date:%a %d}", clock(day.sun.sunrise), clock(day.sun.sunset))
         notes = by_date.get(day.date, [])
         if day.extras is not None:
