@@ -43,7 +43,8 @@ _TITLES = {"year": "Observances", "festivals": "Festivals", "ekadashis": "Ekadas
 # Options that take a value, so that the subcommand is found among the other words.
 _VALUED = {"--place", "--lat", "--lng", "--alt", "--tz", "--utc-offset", "--format", "-f", "-o",
            "--output", "--year", "--tradition", "--region", "--places", "--from", "--to",
-           "--threads", "--scheduler", "--columns", "--ayanamsa", "--lang", "--remind"}
+           "--threads", "--scheduler", "--columns", "--ayanamsa", "--lang", "--remind",
+           "--observe-as"}
 
 _DESCRIPTION = (
     "The Hindu almanac (panchanga) in a terminal. Without a subcommand: today's almanac at New "
@@ -210,6 +211,15 @@ def _ayanamsa_option(p: argparse.ArgumentParser, note: str) -> None:
                         f"{', '.join(AYANAMSAS)} (default: lahiri); tithi and karana do not depend on it")
 
 
+def _observe_as_option(p: argparse.ArgumentParser) -> None:
+    from almarind.observances import HOME_PLACES
+
+    p.add_argument("--observe-as", metavar="PLACE|REGION",
+                   help="keep the solar-calendar observances (sankrantis, Thai Pongal, Vishu, Onam, "
+                        "...) on the dates that the almanac of this place or region gives, shown in "
+                        "the local time: a region (" + ", ".join(HOME_PLACES) + ") or a city name")
+
+
 def _parser(prog: str) -> argparse.ArgumentParser:
     p = _Parser(prog=prog, description=_DESCRIPTION)
     p.add_argument("--version", action="version", version=f"almarind {__version__}")
@@ -239,6 +249,7 @@ def _parser(prog: str) -> argparse.ArgumentParser:
     c.add_argument("--tamil", action="store_true",
                    help="html: a Tamil month page: the Tamil solar dates, Rahu, Yama Gandam and "
                         "Gulika (Kuligai) Kalam in each cell, the Tamil months in the title")
+    _observe_as_option(c)
     for name, help_ in (("year", "the observances of a year"),
                         ("festivals", "the festivals and jayantis of a year"),
                         ("ekadashis", "the ekadashis of a year with their parana")):
@@ -259,6 +270,7 @@ def _parser(prog: str) -> argparse.ArgumentParser:
                        help="only these observances, comma-separated ids, names or other names "
                             "(holi,deepavali,karva_chauth; see the catalogue command)")
         c.add_argument("--tithis", action="store_true", help="ics: add each tithi as a timed event")
+        _observe_as_option(c)
         if name == "year":
             c.add_argument("--eclipses", action="store_true",
                            help="ics: add the year's eclipses seen at the place as timed events")
@@ -378,7 +390,7 @@ def _eclipses(start: _dt.date, end: _dt.date, place: Place) -> list[Eclipse]:
 
 def _observances(year: int, place: Place, traditions: Sequence[str] | None = None,
                  regions: Sequence[str] | None = None, kinds: Sequence[str] | None = None,
-                 ids: Sequence[str] | None = None) -> list[Any]:
+                 ids: Sequence[str] | None = None, observe_as: str | None = None) -> list[Any]:
     compute = getattr(almarind, "observances", None)
     if compute is None:
         raise UsageError("observances: this build of almarind has no observance catalogue yet")
@@ -386,9 +398,13 @@ def _observances(year: int, place: Place, traditions: Sequence[str] | None = Non
 
     try:
         with working(f"observances of {year}"):
-            return list(compute(year, place, traditions=traditions, regions=regions, kinds=kinds, ids=ids))
+            home = {} if observe_as is None else {"observe_as": observe_as}
+            return list(compute(year, place, traditions=traditions, regions=regions, kinds=kinds, ids=ids,
+                                **home))
     except (ValueError, TypeError) as e:
-        raise UsageError(str(e)) from None
+        text = str(e)
+        raise UsageError("--observe-as:" + text.removeprefix("observe_as:")
+                         if text.startswith("observe_as:") else text) from None
     except LookupError as e:
         raise UsageError(f"--ids: {e.args[0] if e.args else e}") from None
 
@@ -448,7 +464,8 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
         raise UsageError(str(e)) from None
     events = []
     if getattr(almarind, "observances", None) is not None:
-        events = localise([e for e in _observances(year, place) if first <= e.date <= last], args.lang)
+        events = localise([e for e in _observances(year, place, observe_as=args.observe_as)
+                           if first <= e.date <= last], args.lang)
     if args.format == "json":
         result: dict[str, Any] = {"year": year, "month": month, "place": place.to_dict(),
                                   "days": [d.to_dict() for d in days],
@@ -503,7 +520,7 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
     events: list[Any] = []
     seen: set[tuple[str, _dt.date, str]] = set()
     for year in years:
-        for e in _observances(year, place, traditions, args.region, kinds, args.ids):
+        for e in _observances(year, place, traditions, args.region, kinds, args.ids, args.observe_as):
             if (e.id, e.date, e.tradition) not in seen:
                 seen.add((e.id, e.date, e.tradition))
                 events.append(e)

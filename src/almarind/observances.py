@@ -10,6 +10,7 @@ Vaishnava date of the adhika-month ekadashis and the parana windows.
 
 from __future__ import annotations
 
+import dataclasses
 import datetime as _dt
 import functools
 from collections.abc import Sized
@@ -32,7 +33,7 @@ if TYPE_CHECKING:
 
 _R = TypeVar("_R")
 
-__all__ = ["observances", "FIRST_YEAR", "LAST_YEAR"]
+__all__ = ["observances", "FIRST_YEAR", "LAST_YEAR", "HOME_PLACES", "SOLAR_RULES"]
 
 # The years whose neighbouring days (a lunar month reaches into the years either side) the
 # almanac computes: see almarind._dates.FIRST_DATE and LAST_DATE.
@@ -45,9 +46,21 @@ _ARUNODAYA_DAYS = 96 / 1440  # Arunodaya: 96 minutes (four ghatikas) before sunr
 
 def observances(year: int, place: Place, *, traditions: str | Iterable[str] | None = None,
                 regions: str | Iterable[str] | None = None, kinds: str | Iterable[str] | None = None,
-                ids: str | Iterable[str] | None = None, catalogue: Catalogue | None = None) -> list[Event]:
+                ids: str | Iterable[str] | None = None, catalogue: Catalogue | None = None,
+                observe_as: Place | str | None = None) -> list[Event]:
     """The observances of ``year`` at ``place``: one list of :class:`~almarind.events.Event`
     sorted by local date (then catalogue order).
+
+    ``observe_as`` keeps the solar-calendar observances (``SOLAR_RULES``: the sankrantis, the
+    first days of solar months such as Thai Pongal, Vishu and Pohela Boishakh, and the nakshatra
+    days of a solar month such as Onam and Thaipusam) as the almanac of another place reckons
+    them: a family abroad keeping them as at home. It is a Place, a region of ``HOME_PLACES``
+    ("tamil_nadu": reckoned at Chennai) or a place name for ``Place.find``. Those events carry
+    the home place's date, their instants shown in ``place``'s zone, and say so in their
+    reasoning; every other observance stays as ``place`` keeps it. Thai Pongal 2027 at Edison,
+    NJ: 14 January by the local reckoning (the Makara ingress at 10:36 EST comes before sunset
+    there), 15 January with ``observe_as="tamil_nadu"`` (at 21:06 IST the ingress comes after
+    Chennai's sunset), the ingress shown at 10:36 EST.
 
     ``catalogue`` defaults to the shipped one (``almarind.catalogue.load_catalogue()``);
     ``traditions`` ("smartha", "vaishnava", "both") and ``regions`` (names the catalogue knows)
@@ -98,7 +111,8 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
 
     Raises TypeError or ValueError naming the field: ``year`` (an int, FIRST_YEAR..LAST_YEAR),
     ``place`` (an ``almarind.Place``), ``traditions``, ``regions`` and ``kinds`` (known names, not
-    empty), ``catalogue`` (a ``Catalogue``); LookupError naming an unknown id among ``ids`` and
+    empty), ``catalogue`` (a ``Catalogue``), ``observe_as`` (a Place, region or place name that
+    is found); LookupError naming an unknown id among ``ids`` and
     the closest ones.
     """
     year = _require_year(year)
@@ -111,9 +125,70 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
     for field, value in (("traditions", traditions), ("regions", regions), ("kinds", kinds), ("ids", ids)):
         if value is not None and not isinstance(value, str) and isinstance(value, Sized) and not len(value):
             raise ValueError(f"{field}: empty; give None for all, or at least one name")
+    home = None if observe_as is None else _home(observe_as)
     chosen = catalogue.select(traditions=traditions, regions=regions, kinds=kinds, ids=ids)
     wanted = None if traditions is None else {traditions} if isinstance(traditions, str) else set(traditions)
-    return _Year(year, place, list(chosen), wanted).events()
+    work = _Year(year, place, list(chosen), wanted)
+    if home is None:
+        return work.events()
+    solar = [e for e in chosen if e.rule in SOLAR_RULES]
+    ids_at_home = {e.id for e in solar}
+    events = [e for e in work.events() if e.id not in ids_at_home]
+    events += [_as_at_home(e, place, home) for e in _Year(year, home, solar, wanted).events()]
+    events.sort(key=lambda e: (e.date, work.order[e.id], e.tradition))
+    return events
+
+
+# The observances that the Sun's ingress places: the sankrantis, the first days of solar months
+# and the nakshatra days counted within a solar month.
+SOLAR_RULES = ("sankranti", "solar_month_start", "nakshatra_at_sunrise")
+
+# The place whose almanac a region's solar calendar is reckoned for: its capital (Chennai for
+# Tamil Nadu's Tamil calendar, Thiruvananthapuram for Kerala's, Kolkata for Bengal's, ...).
+HOME_PLACES: Mapping[str, Place] = {
+    "tamil_nadu": Place(13.0827, 80.2707, 6.0, "Asia/Kolkata", "Chennai"),
+    "kerala": Place(8.5241, 76.9366, 10.0, "Asia/Kolkata", "Thiruvananthapuram"),
+    "bengal": Place(22.5726, 88.3639, 9.0, "Asia/Kolkata", "Kolkata"),
+    "odisha": Place(20.2961, 85.8245, 45.0, "Asia/Kolkata", "Bhubaneswar"),
+    "assam": Place(26.1445, 91.7362, 55.0, "Asia/Kolkata", "Guwahati"),
+    "punjab": Place(30.7333, 76.7794, 321.0, "Asia/Kolkata", "Chandigarh"),
+    "karnataka": Place(12.9716, 77.5946, 920.0, "Asia/Kolkata", "Bengaluru"),
+    "andhra_pradesh": Place(16.5062, 80.6480, 23.0, "Asia/Kolkata", "Vijayawada"),
+    "telangana": Place(17.3850, 78.4867, 505.0, "Asia/Kolkata", "Hyderabad"),
+    "maharashtra": Place(19.0760, 72.8777, 14.0, "Asia/Kolkata", "Mumbai"),
+    "gujarat": Place(23.0225, 72.5714, 53.0, "Asia/Kolkata", "Ahmedabad"),
+    "nepal": Place(27.7172, 85.3240, 1400.0, "Asia/Kathmandu", "Kathmandu"),
+}
+
+
+def _home(value: object) -> Place:
+    """The place of ``observe_as``: a Place, a region of HOME_PLACES, or a place name."""
+    if isinstance(value, Place):
+        return value
+    if not isinstance(value, str):
+        raise TypeError(f"observe_as: expected an almarind.Place, a region or a place name, "
+                        f"got {type(value).__name__}")
+    if value in HOME_PLACES:
+        return HOME_PLACES[value]
+    try:
+        return Place.find(value)
+    except (LookupError, ValueError) as e:
+        raise ValueError(f"observe_as: {value!r} is neither a region ({', '.join(HOME_PLACES)}) "
+                         f"nor a place: {e.args[0] if e.args else e}") from None
+
+
+def _as_at_home(event: Event, place: Place, home: Place) -> Event:
+    """An event of the home place, kept at ``place``: its date, its instants in place's zone."""
+    zone = place.zone
+    limb = event.limb
+    if limb is not None:
+        limb = dataclasses.replace(limb, start=limb.start.astimezone(zone), end=limb.end.astimezone(zone))
+    moment = None if event.moment is None else event.moment.astimezone(zone)
+    where = home.name or str(home)
+    return dataclasses.replace(
+        event, place=place, limb=limb, moment=moment,
+        reasoning=f"{event.reasoning} Observed as in {where}: the date its almanac keeps there, "
+                  f"the times in {place.timezone}.")
 
 
 def _require_year(year: object) -> int:
