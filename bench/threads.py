@@ -61,7 +61,22 @@ DATES = [dt.date(2025, 1, 1) + dt.timedelta(days=i) for i in range(0, 365, 3)]
 
 
 def request(date):
-    return json.dumps(almarind.day(date, almarind.NEW_DELHI).to_dict())
+    return almarind.day(date, almarind.NEW_DELHI).to_dict()
+
+
+def request_json(date):
+    return json.dumps(request(date))
+
+
+def p50(call):
+    for d in DATES[:20]:
+        call(d)
+    latencies = []
+    for d in DATES:
+        t0 = time.perf_counter()
+        call(d)
+        latencies.append(time.perf_counter() - t0)
+    return statistics.median(latencies) * 1e3
 
 
 def timed(call):
@@ -95,19 +110,15 @@ def main():
         extra = f"   (target >= 6x: {'met' if one / wall >= 6 else 'missed'})" if n == 8 else ""
         print(f"{n:>8} threads {one / wall:>6.2f}x one thread{extra}")
 
-    for d in DATES[:20]:
-        request(d)
-    latencies = []
-    for d in DATES:
-        t0 = time.perf_counter()
-        request(d)
-        latencies.append(time.perf_counter() - t0)
-    p50 = statistics.median(latencies) * 1e3
-    rate = spread(lambda d: request(d), DATES, 1)
-    rate8 = spread(lambda d: request(d), DATES, 8)
-    print(f"\nday() + to_dict() + json at New Delhi: p50 {p50:.3f} ms (target <= 0.3 ms: "
-          f"{'met' if p50 <= 0.3 else 'missed'}); 8 threads {rate / rate8:.2f}x one thread "
-          f"(target >= 5x: {'met' if rate / rate8 >= 5 else 'missed'})")
+    for name, call in (("day() + to_dict()", request), ("the same + json.dumps", request_json)):
+        median = p50(call)
+        rate = spread(call, DATES, 1)
+        rate8 = spread(call, DATES, 8)
+        print(f"\n{name} at New Delhi: p50 {median:.3f} ms (target <= 0.3 ms: "
+              f"{'met' if median <= 0.3 else 'missed'}); 8 threads {rate / rate8:.2f}x one thread "
+              f"(target >= 5x: {'met' if rate / rate8 >= 5 else 'missed'})", end="")
+    median = p50(lambda d: almarind._core.py_compute_almarind(d.year, d.month, d.day, *PLACE, (d.weekday() + 1) % 7))
+    print(f"\n  the engine's own day (py_compute_almarind) p50 {median:.3f} ms")
 
     # Signal handlers run on the main thread only, so the check (every 4 ms of engine work the lock
     # is taken back and PyErr_CheckSignals runs) is made there alone: the same batch year on the

@@ -20,6 +20,7 @@ from functools import partial
 from typing import Any, Callable
 
 from almarind import _core
+from almarind import results as _results
 from almarind._dates import WEEKDAY_NAMES, require_almanac_date
 from almarind.extras import _require_ayanamsa, extras_from_raw
 from almarind.place import Place
@@ -61,11 +62,14 @@ def _fallback(micros: int, tz: _dt.tzinfo) -> _dt.datetime:
     return (_EPOCH + _dt.timedelta(microseconds=micros)).astimezone(tz)
 
 
-# The native builder fills these records' slots directly (it checks their fields once, here).
-_core._result_types((Sun, Limb, Window, Choghadiya, Day), WEEKDAY_NAMES, _CHOGHADIYA_QUALITY,  # type: ignore[attr-defined]
-                    _fallback)
+# The native builder fills these records' slots directly (it checks their fields once, here) and
+# writes their to_dict(), other values' JSON form taken from results._jsonable.
+_RECORDS = (Sun, Limb, Window, Choghadiya, Day)
+_core._result_types(_RECORDS, WEEKDAY_NAMES, _CHOGHADIYA_QUALITY, _fallback, _results._jsonable)  # type: ignore[attr-defined]
 _typed_days: Callable[..., Any] = _core._typed_days  # type: ignore[attr-defined]
 _shraddha_anniversaries: Callable[..., Any] = _core._shraddha_anniversaries  # type: ignore[attr-defined]
+_results._record_dict = _core._record_dict  # type: ignore[attr-defined]
+_results._NATIVE_RECORDS = frozenset(_RECORDS)
 
 
 def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,

@@ -59,6 +59,12 @@ def _jsonable(value: Any) -> Any:
     raise TypeError(f"no JSON form for {type(value).__name__}")
 
 
+# The records whose to_dict() the native module writes (registered by almarind.almanac): the same
+# dictionary as the rule below, without a Python call per field.
+_NATIVE_RECORDS: frozenset[type] = frozenset()
+_record_dict: Callable[[Any], dict[str, Any]] | None = None
+
+
 class _Result:
     __slots__ = ()
 
@@ -69,6 +75,8 @@ class _Result:
             from almarind.names import localise
 
             return localise(self, lang).to_dict()
+        if _record_dict is not None and type(self) in _NATIVE_RECORDS:
+            return _record_dict(self)
         return {f.name: _jsonable(getattr(self, f.name)) for f in dataclasses.fields(self)}  # type: ignore[arg-type]
 
     def __format__(self, spec: str) -> str:

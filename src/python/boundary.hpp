@@ -183,5 +183,6 @@ Ref name_tables_body(const Args& a);
 // The package's typed days (typed.cpp): its record classes registered once, then built natively.
 Ref result_types_body(const Args& a);
 Ref typed_days_body(const Args& a);
+Ref record_dict_body(const Args& a);
 
 }  // namespace almarind::py

@@ -118,7 +118,8 @@ constexpr Function hidden(const char* name, const Param (&params)[N], const char
     return f;
 }
 
-constexpr Param p_result_types[] = {{"classes"}, {"weekday_names"}, {"qualities"}, {"fallback"}};
+constexpr Param p_result_types[] = {{"classes"}, {"weekday_names"}, {"qualities"}, {"fallback"}, {"jsonable"}};
+constexpr Param p_record_dict[] = {{"record"}};
 constexpr Param p_typed_days[] = {{"start_year"}, {"start_month"}, {"start_day"}, {"end_year"}, {"end_month"},
                                   {"end_day"},    {"lat"},         {"lng"},       {"alt"},      {"transitions"},
                                   {"extras"},     {"ayanamsa"},    {"tzinfo"},    {"place"},    {"until_jd"}};
@@ -244,7 +245,8 @@ constexpr Function g_functions[] = {
              true},
     hidden("_result_types", p_result_types,
            "Registers almarind.results' Sun, Limb, Window, Choghadiya and Day (their slots checked), the weekday\n"
-           "names, the choghadiya qualities and the fallback (utc_micros, tzinfo) -> datetime; once per process.",
+           "names, the choghadiya qualities, the fallback (utc_micros, tzinfo) -> datetime and the JSON form of\n"
+           "other values (results._jsonable); once per process.",
            result_types_body),
     hidden("_shraddha_anniversaries", p_zone_shraddha,
            "Every shraddha (death anniversary) that falls in the target year under a zone table, in date\n"
@@ -255,6 +257,9 @@ constexpr Function g_functions[] = {
            "days() as the package's typed Day records, every instant an aware datetime in `tzinfo` (the zone of\n"
            "`transitions`, which holds up to `until_jd`); with `extras`, (days, raw day_extras records).",
            typed_days_body),
+    hidden("_record_dict", p_record_dict,
+           "A registered record's to_dict() (see almarind.results): its fields in order, JSON-ready.",
+           record_dict_body),
 };
 constexpr std::size_t kFunctionCount = std::size(g_functions);
 constexpr std::size_t kSpecifiedCount = 25;

@@ -258,9 +258,9 @@ def test_the_native_builder_refuses_records_whose_fields_it_does_not_know():
     kinds = (results.Sun, results.Limb, results.Window, results.Choghadiya, results.Day)
     names = almarind._dates.WEEKDAY_NAMES
     with pytest.raises(TypeError, match="Sun.sunrise: expected a slot"):
-        core._result_types((Sun,) + kinds[1:], names, {}, print)
+        core._result_types((Sun,) + kinds[1:], names, {}, print, print)
     with pytest.raises(TypeError, match="Window.number: expected a slot"):  # a Window where a Limb goes
-        core._result_types((kinds[0], results.Window) + kinds[2:], names, {}, print)
+        core._result_types((kinds[0], results.Window) + kinds[2:], names, {}, print, print)
 
 
 # Dates that never existed: the clocks jumped over them whole.
@@ -306,3 +306,22 @@ def test_the_terminal_and_the_month_pages_say_the_date_never_existed(capsys):
     main(["month", "2011-12", *where, "-f", "html"])
     page = capsys.readouterr().out
     assert page.count('<div class="cell') == 7 * 5 and "never existed here" in page
+
+
+@pytest.mark.parametrize("place, first, last, extras", [
+    (NEW_DELHI, dt.date(2025, 1, 1), dt.date(2025, 12, 31), False),
+    (LONDON, dt.date(2024, 10, 20), dt.date(2024, 10, 30), True),
+    (Place(69.65, 18.96, 0.0, "Europe/Oslo", "Tromso"), dt.date(2024, 12, 1), dt.date(2025, 1, 10), True),
+], ids=["Delhi-year", "London-fall-back", "Tromso-polar-night"])
+def test_to_dict_written_natively_equals_the_python_rule(monkeypatch, place, first, last, extras):
+    # Day, Sun, Limb, Window and Choghadiya write their to_dict() natively; the package's rule
+    # (results._jsonable over the fields) must give the very same dictionaries, None for a
+    # missing sunrise or day length, the extras built on first read.
+    from almarind import results
+
+    native = [d.to_dict() for d in almarind.days(first, last, place, extras=extras)]
+    monkeypatch.setattr(results, "_NATIVE_RECORDS", frozenset())
+    rule = [d.to_dict() for d in almarind.days(first, last, place, extras=extras)]
+    assert native == rule
+    assert all(type(a) is type(b) for n, r in zip(native, rule) for a, b in zip(n.values(), r.values()))
+    assert [list(n) for n in native] == [list(r) for r in rule]  # key order
