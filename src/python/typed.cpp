@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -390,16 +391,19 @@ bool iso_duration(PyObject* delta, std::string& out) {
     if (days > 1000000 || days < -1000000) return false;
     long long micros =
         (days * 86400LL + PyDateTime_DELTA_GET_SECONDS(delta)) * 1000000LL + PyDateTime_DELTA_GET_MICROSECONDS(delta);
-    out = micros < 0 ? "-PT" : "PT";
+    const char* sign = micros < 0 ? "-" : "";
     if (micros < 0) micros = -micros;
     const long long hours = micros / 3600000000LL, minutes = micros % 3600000000LL / 60000000LL;
     const long long seconds = micros % 60000000LL / 1000000LL, fraction = micros % 1000000LL;
-    out += std::to_string(hours) + "H" + std::to_string(minutes) + "M" + std::to_string(seconds);
+    // snprintf, not std::to_string: the latter's digit table would be exported from the module.
+    char text[96];
+    std::snprintf(text, sizeof text, "%sPT%lldH%lldM%lld", sign, hours, minutes, seconds);
+    out = text;
     if (fraction != 0) {
-        std::string digits = std::to_string(fraction);
-        digits.insert(0, 6 - digits.size(), '0');
+        std::snprintf(text, sizeof text, ".%06lld", fraction);
+        std::string digits = text;
         digits.erase(digits.find_last_not_of('0') + 1);
-        out += "." + digits;
+        out += digits;
     }
     out += "S";
     return true;

@@ -325,3 +325,15 @@ def test_to_dict_written_natively_equals_the_python_rule(monkeypatch, place, fir
     assert native == rule
     assert all(type(a) is type(b) for n, r in zip(native, rule) for a, b in zip(n.values(), r.values()))
     assert [list(n) for n in native] == [list(r) for r in rule]  # key order
+
+
+@pytest.mark.parametrize("length", [dt.timedelta(0), dt.timedelta(hours=10, minutes=3, seconds=7, microseconds=500),
+                                    dt.timedelta(seconds=59, microseconds=120000), dt.timedelta(days=1, seconds=1),
+                                    -dt.timedelta(hours=1, microseconds=1), dt.timedelta(days=999_999_999)])
+def test_a_durations_text_is_the_package_rules(monkeypatch, length):
+    from almarind import results
+
+    sun = results.Sun(None, None, length, None, None)
+    native = sun.to_dict()
+    monkeypatch.setattr(results, "_NATIVE_RECORDS", frozenset())
+    assert native == sun.to_dict() and native["day_length"] == results._iso_duration(length)
