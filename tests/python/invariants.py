@@ -60,8 +60,11 @@ def sample_years(place_index: int) -> list[int]:
     return [FIRST + (place_index * 61 + k * 67 + 13) % (LAST - FIRST + 1) for k in range(3)]
 
 
+# Beside the spread years: the published facts' years, the kshaya-month years 1963 and 1983, and a
+# short winter day near 60 N.
 SAMPLE = [(name, year) for i, name in enumerate(PLACES) for year in sample_years(i)] + [
-    ("Edison NJ", 2026), ("New Delhi", 2025), ("London", 2024)]
+    ("Edison NJ", 2026), ("New Delhi", 2025), ("London", 2024), ("New Delhi", 1963), ("Chennai", 1983),
+    ("Helsinki", 2019)]
 
 _SUNRISE = re.compile(r"\((Tithi|#)\s?(\d+)\) prevails at sunrise \((\d\d:\d\d)\) on (\d{4}-\d\d-\d\d)")
 

@@ -378,8 +378,7 @@ def short(reasoning: str) -> str:
 DEFAULT_CAUSES = {
     "moonrise": "the printed moonrise is more than 3 minutes from the visible rising (the Moon's "
                 "upper limb with refraction) at the place",
-    "sankranti": "the ingress comes 8-9 minutes before the printed one: the almanacs' Lahiri ayanamsa "
-                 "or solar longitude differs from the library's",
+    "sankranti": "the ingress is more than 3 minutes from the printed one",
 }
 
 
