@@ -31,7 +31,7 @@ them agrees with any of the group's answers.
 
 ``python tests/python/published_wide.py`` prints the agreement by kind and by region;
 ``--rewrite`` rewrites the known_miss column from this run (clears the rows that agree, states
-the engine's value for the others, keeps the stated causes); ``--readme`` rewrites the README's
+the engine's value for the others, keeps a stated cause while the value it explains stays); ``--readme`` rewrites the README's
 table; ``--misses FILE`` writes the misses grouped by kind, region and cause.
 """
 
@@ -393,11 +393,16 @@ def cause_of(result: Result) -> str:
 
 
 def rewrite(results: list[Result]) -> list[dict[str, str]]:
+    """The rows with known_miss from this run: cleared where they agree; where they disagree the
+    engine's value, and the stated cause while that value is the one it was stated for (else the
+    engine's own reasoning: a cause written for another value would no longer be true)."""
     rows = []
     for r in results:
         row = dict(r.row)
         if r.status == "disagree":
-            row["known_miss"] = f"engine {r.computed}; {cause_of(r)}"
+            if stated(row)[0] != r.computed:
+                row["known_miss"] = ""
+            row["known_miss"] = f"engine {r.computed}; {cause_of(Result(row, r.status, r.computed, r.cause))}"
         else:
             row["known_miss"] = ""
         rows.append(row)

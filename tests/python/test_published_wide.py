@@ -64,3 +64,13 @@ def published(check, date, value="", city="New Delhi"):
 ])
 def test_judging(rows, statuses):
     assert [r.status for r in pw.run(rows)] == statuses
+
+
+def test_rewrite_keeps_a_cause_only_for_the_value_it_explains():
+    row = published("date lohri", "2024-01-13")
+    stated = dict(row, known_miss="engine 2024-01-14; the lists keep the eve of 14 January")
+    results = [pw.Result(stated, "disagree", "2024-01-14"), pw.Result(stated, "disagree", "2024-01-12", "Rule X. More"),
+               pw.Result(stated, "agree", "2024-01-13"), pw.Result(row, "disagree", "2024-01-12")]
+    assert [r["known_miss"] for r in pw.rewrite(results)] == [
+        "engine 2024-01-14; the lists keep the eve of 14 January", "engine 2024-01-12; Rule X", "",
+        "engine 2024-01-12; cause not yet stated"]
