@@ -576,6 +576,10 @@ def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
                              f"falls in {year}")
         result = one
         title = f"Shraddha in {year} of a death on {death.isoformat()} at {place}"
+    if args.lang != "en":
+        from almarind.names import localise_record
+
+        result = localise_record(result, args.lang)
     if args.format == "json":
         return tables.to_json(result)
     if args.format == "csv":
@@ -588,7 +592,7 @@ def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
                 for rite in ("teesra", "dashama", "terahvin")]
         return tables.to_csv(days + rows, ["rite", "date", "tithi_name", "tithi_number", "paksha",
                                            "nakshatra_name", "masa", "vara"])
-    return text.shraddha_page(result, title)
+    return text.shraddha_page(result, title, args.lang)
 
 
 def _run_catalogue(args: argparse.Namespace, _place: Place) -> str:

@@ -25,7 +25,7 @@ import tomllib
 from importlib import resources
 from typing import Any, Mapping, TypeVar
 
-__all__ = ["LANGS", "SCRIPTS", "require_lang", "name", "observance_name", "localise"]
+__all__ = ["LANGS", "SCRIPTS", "require_lang", "name", "observance_name", "localise", "localise_record"]
 
 # Language code -> the script its names are written in (Aksharamukha's name of the script).
 SCRIPTS: Mapping[str, str] = {
@@ -192,3 +192,24 @@ def localise(result: T, lang: str) -> T:
     if lang == "en":
         return result
     return _localised(result, lang)  # type: ignore[no-any-return]
+
+
+# The keys of the native shraddha records that hold names, with their vocabulary.
+_RECORD_KEYS = {"death_tithi": "tithi", "tithi_name": "tithi", "death_paksha": "paksha",
+                "paksha": "paksha", "death_nakshatra": "nakshatra", "nakshatra_name": "nakshatra",
+                "death_masa": "lunar_month", "masa": "lunar_month", "lunar_month_name": "lunar_month"}
+
+
+def localise_record(record: Mapping[str, Any], lang: str) -> dict[str, Any]:
+    """A copy of a native record (``shraddha``, ``shraddha_timeline``) with the names under its
+    name keys in ``lang``'s script, in the records of its lists too."""
+    lang = require_lang(lang)
+
+    def one(key: str, value: Any) -> Any:
+        if key in _RECORD_KEYS and isinstance(value, str) and value:
+            return name(_RECORD_KEYS[key], value, lang)
+        if isinstance(value, list):
+            return [localise_record(v, lang) if isinstance(v, Mapping) else v for v in value]
+        return value
+
+    return {k: one(k, v) for k, v in record.items()}

@@ -184,6 +184,17 @@ def test_the_terminal_writes_names_in_the_script(args, fmt, capsysbinary):
     assert not any(unicodedata.name(c, "").startswith("TAMIL") for c in english)
 
 
+@pytest.mark.parametrize("args", [["--year", "2027"], ["--timeline"]])
+@pytest.mark.parametrize("fmt", ["text", "json", "csv"])
+def test_the_shraddha_in_a_script(args, fmt, capsysbinary):
+    assert main(["shraddha", "2020-05-10", *args, "--format", fmt, "--lang", "hi"]) == 0
+    out = capsysbinary.readouterr().out.decode()
+    assert "कृष्ण तृतीया" in out or "वैशाख" in out
+    if fmt == "json" and "--timeline" in args:
+        record = json.loads(out)
+        assert record["death_masa"] == "वैशाख" and record["monthly_shraddhas"][0]["tithi_name"] == "कृष्ण तृतीया"
+
+
 def test_the_terminal_refuses_an_unknown_lang(capsys):
     with pytest.raises(SystemExit) as done:
         main(["day", "--lang", "klingon"])

@@ -212,12 +212,16 @@ def catalogue_list(rows: Sequence[Mapping[str, str]]) -> str:
     return "\n".join(_table([head, *lines], indent="")) + f"\n\n{len(rows)} observance{'' if len(rows) == 1 else 's'}\n"
 
 
-def shraddha_page(result: Mapping[str, Any], title: str) -> str:
-    """A shraddha date or timeline as the engine gives it, as lines of text."""
+def shraddha_page(result: Mapping[str, Any], title: str, lang: str = "en") -> str:
+    """A shraddha date or timeline as the engine gives it, as lines of text (its tithi named in
+    ``lang``'s script; the record's other names are as it holds them)."""
+    from almarind.names import name
+
     out = [title, ""]
     if "reasoning" in result:
+        tithi = name("tithi", TITHI_LABELS[result["tithi"] - 1], lang)
         out.append(f"  {result['year']:04d}-{result['month']:02d}-{result['day']:02d}  "
-                   f"{TITHI_LABELS[result['tithi'] - 1]} ({result['tithi']}) of {result['lunar_month_name']}")
+                   f"{tithi} ({result['tithi']}) of {result['lunar_month_name']}")
         out.append(f"  {result['reasoning']}")
         return "\n".join(out) + "\n"
     out.append(f"  death {result['death_date']}: {result['death_tithi']} ({result['death_paksha']}), "
