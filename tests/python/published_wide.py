@@ -31,7 +31,8 @@ them agrees with any of the group's answers.
 
 ``python tests/python/published_wide.py`` prints the agreement by kind and by region;
 ``--rewrite`` rewrites the known_miss column from this run (clears the rows that agree, states
-the engine's value for the others, keeps a stated cause while the value it explains stays); ``--readme`` rewrites the README's
+the engine's value for the others, keeps a stated cause while the value it explains stays) and
+the README's table; ``--readme`` rewrites the README's
 table; ``--misses FILE`` writes the misses grouped by kind, region and cause.
 """
 
@@ -441,6 +442,12 @@ def table(results: list[Result]) -> str:
 BEGIN, END = "<!-- published-agreement -->", "<!-- /published-agreement -->"
 
 
+def readme_table() -> str:
+    """The agreement table the README shows now."""
+    text = README.read_text(encoding="utf-8")
+    return text[text.index(BEGIN) + len(BEGIN):text.index(END)].lstrip("\n")
+
+
 def readme(results: list[Result]) -> None:
     text = README.read_text(encoding="utf-8")
     start, end = text.index(BEGIN) + len(BEGIN), text.index(END)
@@ -506,7 +513,7 @@ def main(argv: list[str]) -> int:
     results = run(rows)
     if "--rewrite" in argv:
         write(notes, rewrite(results))
-    if "--readme" in argv:
+    if "--rewrite" in argv or "--readme" in argv:
         readme(results)
     if "--misses" in argv:
         pathlib.Path(argv[argv.index("--misses") + 1]).write_text(misses(results), encoding="utf-8")

@@ -26,6 +26,10 @@ def test_the_table_is_well_formed():
         assert not (row["known_miss"] and row["check"].split()[0] in ("none", "skip")), row
 
 
+def test_the_readme_reports_this_run():
+    assert pw.readme_table() == pw.table(RESULTS), f"the README's agreement table is stale ({REWRITE})"
+
+
 @pytest.mark.parametrize("result", [r for r in RESULTS if r.status != "cannot"],
                          ids=lambda r: f"{r.row['check']}-{r.row['date']}-{r.row['city']}")
 def test_published_row(result):
