@@ -41,7 +41,9 @@ from almarind._core import (
     py_jovian_cycle_index, py_planet_speed, py_sidereal_longitude, py_sunrise_jd, py_sunset_jd,
     py_tropical_longitude,
 )
-from almarind.almanac import anniversaries, day, days, lunar_months, month, sankrantis
+from almarind.almanac import (
+    anniversaries, day, days, lunar_months, month, sankrantis, shraddha_rites, yearly_shraddha,
+)
 from almarind.events import Event, Parana
 from almarind.extras import Eclipse, Extras, eclipses, solar_date
 from almarind.observances import observances
@@ -62,7 +64,7 @@ __all__ = [
     "Sun", "Limb", "Window", "Choghadiya", "Sankranti", "LunarMonth", "day", "days", "month",
     "sankrantis", "lunar_months", "observances", "Event", "Parana", "table", "write_parquet",
     "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON", "Extras", "Eclipse",
-    "eclipses", "solar_date", "anniversaries", "Anniversary",
+    "eclipses", "solar_date", "anniversaries", "Anniversary", "yearly_shraddha", "shraddha_rites",
 ]
 
 # The package's own native entry points were once bound here beside the typed API; they are the

@@ -16,7 +16,7 @@ import sys
 from typing import TYPE_CHECKING, Any, Callable, Iterable, Mapping, NoReturn, Sequence
 
 import almarind
-from almarind import __version__, _core
+from almarind import __version__
 from almarind.almanac import require_existing_date
 from almarind.names import LANGS, localise
 from almarind.events import EVENT_KINDS
@@ -547,30 +547,19 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
     return text.event_list(events, title)
 
 
-# The zone table of a shraddha reaches this far beyond its span (a lunar month and its neighbours).
-_SHRADDHA_MARGIN_DAYS = 40
-
-
 def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
+    from almarind.almanac import shraddha_rites, yearly_shraddha
     from almarind.output import tables, text
-    from almarind.zones import transitions_for_dates
 
     death = args.death
-    lat, lng, alt = place.latitude, place.longitude, place.altitude
     # The place's civil time over the span the rites fall in: each date read with its own offset.
     result: Mapping[str, Any]
     if args.timeline:
-        monthly, annual, pitru = 12, 10, 10
-        last = _dt.date(min(death.year + max(annual, pitru) + 1, 9998), 12, 31)
-        table = transitions_for_dates(death, last, place.zone, margin_days=_SHRADDHA_MARGIN_DAYS)
-        result = _core.shraddha_timeline(death.year, death.month, death.day, lat, lng, alt, table,
-                                         monthly, annual, pitru)
+        result = shraddha_rites(death, place, monthly=12, annual=10, pitru=10)
         title = f"Shraddha timeline of a death on {death.isoformat()} at {place}"
     else:
         year = args.year or _today(place).year
-        table = transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone,
-                                      margin_days=_SHRADDHA_MARGIN_DAYS)
-        one = _core.shraddha(death.year, death.month, death.day, year, lat, lng, alt, table)
+        one = yearly_shraddha(death, year, place)
         if one is None:
             raise UsageError(f"shraddha: no shraddha date of a death on {death.isoformat()} "
                              f"falls in {year}")

@@ -17,11 +17,11 @@ from __future__ import annotations
 
 import datetime as _dt
 from functools import partial
-from typing import Any, Callable
+from typing import TYPE_CHECKING, Any, Callable
 
 from almarind import _core
 from almarind import results as _results
-from almarind._dates import WEEKDAY_NAMES, require_almanac_date
+from almarind._dates import WEEKDAY_NAMES, require_almanac_date, require_date
 from almarind.extras import _require_ayanamsa, extras_from_raw
 from almarind.place import Place
 from almarind.results import (
@@ -38,7 +38,11 @@ from almarind.results import (
 )
 from almarind.zones import _EPOCH, _ORDINAL_JD, datetime_of_jd, skipped_dates, transitions_for_dates
 
-__all__ = ["day", "days", "month", "sankrantis", "lunar_months", "anniversaries"]
+if TYPE_CHECKING:
+    from almarind._core import Shraddha, ShraddhaTimeline
+
+__all__ = ["day", "days", "month", "sankrantis", "lunar_months", "anniversaries", "yearly_shraddha",
+           "shraddha_rites"]
 
 _MARGIN_DAYS = 3  # the zone table reaches this far around the dates: spans end within two days
 _RECKONINGS = {"amanta": "amant", "purnimanta": "purnimant"}
@@ -213,3 +217,37 @@ def anniversaries(death: _dt.date, year: int, place: Place) -> list[Anniversary]
             for r in _shraddha_anniversaries(death.year, death.month, death.day, year, place.latitude,
                                              place.longitude, place.altitude, table)
             if _dt.date(r["year"], r["month"], r["day"]) > death]
+
+
+def _require_count(value: object, field: str) -> int:
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise TypeError(f"{field}: expected an int, got {type(value).__name__}")
+    return value
+
+
+def yearly_shraddha(death: _dt.date, year: int, place: Place) -> Shraddha | None:
+    """The one shraddha date of ``year`` that ``py_compute_shraddha`` keeps for a death on the civil
+    date ``death`` (the one of the year's own ingress), each date read in the place's zone; None
+    when none falls in the year. ``anniversaries`` gives every one of a year."""
+    death = require_date(death, "death")
+    year = _require_count(year, "year")
+    place = _require_place(place)
+    table = transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone,
+                                  margin_days=_ANNIVERSARY_MARGIN_DAYS)
+    return _core.shraddha(death.year, death.month, death.day, year, place.latitude, place.longitude,
+                          place.altitude, table)
+
+
+def shraddha_rites(death: _dt.date, place: Place, monthly: int = 12, annual: int = 10,
+                   pitru: int = 10) -> ShraddhaTimeline:
+    """The rites of a death on the civil date ``death`` at ``place``, as
+    ``py_compute_shraddha_timeline`` reckons them but in the place's zone: the third, tenth and
+    thirteenth days, ``monthly`` monthly shraddhas, ``annual`` annual ones (one a lunar year) and
+    ``pitru`` years of the Pitru Paksha dates."""
+    death = require_date(death, "death")
+    counts = [_require_count(n, f) for n, f in ((monthly, "monthly"), (annual, "annual"), (pitru, "pitru"))]
+    place = _require_place(place)
+    last = _dt.date(min(death.year + max(counts[1], counts[2]) + 1, 9998), 12, 31)
+    table = transitions_for_dates(death, last, place.zone, margin_days=_ANNIVERSARY_MARGIN_DAYS)
+    return _core.shraddha_timeline(death.year, death.month, death.day, place.latitude, place.longitude,
+                                   place.altitude, table, *counts)

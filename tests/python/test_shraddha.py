@@ -284,3 +284,28 @@ def test_anniversaries_name_the_bad_argument(args, error, message):
 
     with pytest.raises(error, match=message):
         almarind.anniversaries(*args, almarind.NEW_DELHI)
+
+
+@pytest.mark.parametrize("death, year", [(datetime.date(2020, 3, 5), 2025), (datetime.date(2024, 12, 31), 2026),
+                                         (datetime.date(1990, 1, 5), 2001)], ids=str)
+def test_the_typed_shraddha_and_rites_are_the_raw_ones_at_a_fixed_zone(death, year):
+    import almarind
+
+    place = almarind.Place(*NEW_DELHI[:3], "Asia/Kolkata", "New Delhi")  # +05:30 since 1945
+    ymd = (death.year, death.month, death.day)
+    assert almarind.yearly_shraddha(death, year, place) == core.py_compute_shraddha(*ymd, year, *NEW_DELHI)
+    assert (almarind.shraddha_rites(death, place, monthly=3, annual=4, pitru=2)
+            == core.py_compute_shraddha_timeline(*ymd, *NEW_DELHI, 3, 4, 2))
+
+
+@pytest.mark.parametrize("call, error, message", [
+    (lambda a: a.yearly_shraddha("2020-05-10", 2026, a.NEW_DELHI), TypeError, "^death: "),
+    (lambda a: a.yearly_shraddha(datetime.date(2020, 5, 10), 2026.0, a.NEW_DELHI), TypeError, "^year: "),
+    (lambda a: a.yearly_shraddha(datetime.date(2020, 5, 10), 2026, (28.6, 77.2)), TypeError, "^place: "),
+    (lambda a: a.shraddha_rites(datetime.date(2020, 5, 10), a.NEW_DELHI, annual=True), TypeError, "^annual: "),
+])
+def test_the_typed_shraddha_names_the_bad_argument(call, error, message):
+    import almarind
+
+    with pytest.raises(error, match=message):
+        call(almarind)

@@ -1,0 +1,60 @@
+"""The output formats and the terminal stand on the typed API: neither reaches into the native
+module, by an import, an attribute or a former native name of the package."""
+
+import ast
+import pathlib
+
+import pytest
+
+import almarind
+
+PACKAGE = pathlib.Path(__file__).resolve().parents[2] / "src" / "almarind"
+NATIVE = "_core"
+
+pytestmark = pytest.mark.skipif(not PACKAGE.is_dir(), reason="the package sources are not beside the tests")
+
+
+def over_the_typed_api():
+    return sorted(PACKAGE.glob("output/*.py")) + [PACKAGE / "__main__.py"]
+
+
+def native_uses(source):
+    """Each place (line, what) where ``source`` reaches the native module."""
+    found = []
+    for node in ast.walk(ast.parse(source)):
+        if isinstance(node, ast.Import):
+            found += [(node.lineno, f"import {a.name}") for a in node.names if NATIVE in a.name.split(".")]
+        elif isinstance(node, ast.ImportFrom):
+            module = "." * node.level + (node.module or "")
+            if NATIVE in module.split(".") or any(a.name == NATIVE for a in node.names):
+                found.append((node.lineno, f"from {module} import ..."))
+        elif isinstance(node, ast.Attribute) and isinstance(node.value, ast.Name) and node.value.id == "almarind":
+            if node.attr == NATIVE or node.attr in almarind._FORMER_NATIVE:
+                found.append((node.lineno, f"almarind.{node.attr}"))
+        elif isinstance(node, ast.Constant) and isinstance(node.value, str) and node.value.split(".")[-1] == NATIVE:
+            found.append((node.lineno, repr(node.value)))  # importlib.import_module, getattr
+    return found
+
+
+def test_formats_and_terminal_use_only_the_typed_api():
+    assert len(over_the_typed_api()) > 2
+    reaching = [f"{p.relative_to(PACKAGE)}:{line}: {what}" for p in over_the_typed_api()
+                for line, what in native_uses(p.read_text(encoding="utf-8"))]
+    assert reaching == []
+
+
+@pytest.mark.parametrize(
+    "source, found",
+    [
+        ("from almarind import _core\n", [(1, "from almarind import ...")]),
+        ("import almarind._core as c\n", [(1, "import almarind._core")]),
+        ("from .._core import days\n", [(1, "from .._core import ...")]),
+        ("from . import _core\n", [(1, "from . import ...")]),
+        ("import almarind\nalmarind._core.days\n", [(2, "almarind._core")]),
+        ("import almarind\nalmarind.shraddha(1)\n", [(2, "almarind.shraddha")]),
+        ("import importlib\nimportlib.import_module('almarind._core')\n", [(2, "'almarind._core'")]),
+        ("from almarind.almanac import yearly_shraddha\nimport almarind\nalmarind.day\n", []),
+    ],
+)
+def test_the_reader_sees_each_way_in(source, found):
+    assert native_uses(source) == found
