@@ -561,6 +561,25 @@ def festivals(
 def ekadashis(
     ekadashi_defs: list[dict[str, Any]], year: int, lat: float, lng: float, alt: float, transitions: _ZoneTable
 ) -> list[Ekadashi]: ...
+@type_check_only
+class ParanaWindow(TypedDict):
+    """The window in which an ekadashi fast is broken, and the words of its rule."""
+
+    start_jd: float
+    end_jd: float
+    rule: str
+
+def parana(
+    fast_year: int,
+    fast_month: int,
+    fast_day: int,
+    ekadashi: int,
+    vaishnava: bool,
+    lat: float,
+    lng: float,
+    alt: float,
+    transitions: _ZoneTable,
+) -> Optional[ParanaWindow]: ...
 def vrats(year: int, lat: float, lng: float, alt: float, transitions: _ZoneTable) -> list[Vrat]: ...
 def shraddha(
     death_year: int,

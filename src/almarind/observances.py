@@ -25,7 +25,7 @@ from almarind.catalogue import NAKSHATRAS, NEAREST_BASE, TITHI_LABELS, Catalogue
 _INGRESS_RULES = ("sankranti", "solar_month_start")
 from almarind.events import Event, Parana
 from almarind.place import Place
-from almarind.results import Limb, _clock
+from almarind.results import Limb
 from almarind.zones import jd_to_datetime, midnight_offset, transitions_for_dates
 
 if TYPE_CHECKING:
@@ -83,25 +83,13 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
     ``smartha_date`` and ``vaishnava_date``. ``traditions`` keeps the matching events. An
     ekadashi belongs to the year of its Smartha date (its Vaishnava date may be 1 January after).
 
-    Parana, the window in which the fast is broken, on the day after the fast's date (the
-    daylight divided in five kaalas as the engine divides it: pratah, sangava, madhyahna,
-    aparahna, sayahna):
-
-    - it opens at sunrise, or at the end of Hari Vasara (the first quarter of Dvadashi) if that
-      is later: the fast is not broken in Hari Vasara;
-    - it closes at the end of Dvadashi, or at the start of madhyahna where Dvadashi lasts longer:
-      the fast is broken within Dvadashi, in the forenoon, not at midday;
-    - where Hari Vasara lasts into madhyahna, midday is passed over: the window runs from the end
-      of madhyahna (or of Hari Vasara, if later) to the end of aparahna, or of Dvadashi if that
-      comes first (where Dvadashi itself ends within madhyahna, to its end);
-    - where Dvadashi has already ended before that sunrise, the fast is broken after sunrise, in
-      the pratah kaala (sunrise to the end of the first fifth of the daylight); the fast's date
-      stays the one its rule gives.
-
-    This is the rule of the ekadashi chapters of the Hari Bhakti Vilasa (Hari Vasara, parana
-    within Dvadashi) and of the Dharmasindhu (parana in the morning, madhyahna avoided), as
-    published almanacs print it. ``parana`` is None where the parana day has no sunrise or
-    sunset (polar day or night).
+    Parana, the window in which the fast is broken, on the day after the fast's date, by the
+    engine's rule of the event's tradition (Smartha for an event of both): the fast is broken
+    within Dvadashi after Hari Vasara (its first quarter), in the pratah kaala (the first fifth
+    of the daytime), or in the aparahna where Hari Vasara outlasts the pratah kaala; the
+    Vaishnava window ends at one third of the daytime. A window never crosses sunset, and its
+    ``rule`` says which bounds apply. ``parana`` is None where the parana day has no sunrise or
+    sunset (polar day or night) or no window.
 
     Entries whose rule needs an extension the engine lacks (``Observance.approximated``, from
     ``almarind.catalogue.NEAREST_BASE``; none today) are placed by the nearest base rule:
@@ -310,46 +298,16 @@ class _Sky:
             return None
         return s["sunrise_jd"], s["sunset_jd"]
 
-    def parana(self, fast: _dt.date, ekadashi: int) -> Parana | None:
-        """The parana window on the day after ``fast`` (see observances())."""
-        day = fast + _ONE_DAY
-        sun = self.sun(day)
-        dvadashi = self.limb("tithi", ekadashi + 1, day)
-        if sun is None or dvadashi is None:
+    def parana(self, fast: _dt.date, ekadashi: int, vaishnava: bool) -> Parana | None:
+        """The parana window on the day after ``fast``, by the engine's rule of the tradition."""
+        p = self.place
+        w = _core.parana(fast.year, fast.month, fast.day, ekadashi, vaishnava, p.latitude, p.longitude, p.altitude,
+                         year_table(p.zone, fast.year))
+        if w is None:
             return None
-        rise, set_ = sun
-        fifth = (set_ - rise) / 5
-        tz = self.place.zone
-        if dvadashi.end_jd <= rise:
-            start, end = rise, rise + fifth
-            rule = (f"Dvadashi ended at {_clock(dvadashi.end, day)}, before sunrise: from sunrise to the "
-                    "end of the pratah kaala (the first fifth of the daylight)")
-        else:
-            hari_vasara_end = dvadashi.start_jd + (dvadashi.end_jd - dvadashi.start_jd) / 4
-            if hari_vasara_end > rise:
-                start, opening = hari_vasara_end, "from the end of Hari Vasara (the first quarter of Dvadashi)"
-            else:
-                start, opening = rise, "from sunrise"
-            madhyahna, aparahna_end = rise + 2 * fifth, rise + 4 * fifth
-            if start < madhyahna:
-                if madhyahna < dvadashi.end_jd:
-                    end, closing = madhyahna, "to the start of madhyahna (Dvadashi lasts longer)"
-                else:
-                    end, closing = dvadashi.end_jd, "to the end of Dvadashi"
-            elif rise + 3 * fifth < dvadashi.end_jd:
-                # Hari Vasara lasts into madhyahna: the fast is broken after madhyahna, in aparahna.
-                if start < rise + 3 * fifth:
-                    start, opening = rise + 3 * fifth, "Hari Vasara lasts into madhyahna: from the end of madhyahna"
-                else:
-                    opening = f"Hari Vasara lasts past madhyahna: {opening}"
-                end = min(dvadashi.end_jd, aparahna_end)
-                closing = "to the end of Dvadashi" if end == dvadashi.end_jd else "to the end of aparahna"
-            else:
-                end, closing = dvadashi.end_jd, "to the end of Dvadashi, which ends in madhyahna"
-            if end <= start:  # Hari Vasara ends after aparahna: whatever of Dvadashi is left
-                end, closing = dvadashi.end_jd, "to the end of Dvadashi"
-            rule = f"{opening} {closing}"
-        return Parana(day, jd_to_datetime(start, tz), jd_to_datetime(end, tz), rule, start, end)
+        tz = p.zone
+        return Parana(fast + _ONE_DAY, jd_to_datetime(w["start_jd"], tz), jd_to_datetime(w["end_jd"], tz), w["rule"],
+                      w["start_jd"], w["end_jd"])
 
     def dashami_at_arunodaya(self, sunrise_jd: float, ekadashi: int) -> bool:
         """Whether Dashami holds 96 minutes before that sunrise, as the engine tests it."""
@@ -487,8 +445,10 @@ class _Year:
         limb = self.sky.limb("tithi", tithi, smartha)
         common = dict(limb=limb, smartha_date=smartha, vaishnava_date=vaishnava, lunar_month=month, adhika=adhika)
         if vaishnava == smartha:
-            return [self._common(entry, smartha, reasoning, parana=self.sky.parana(smartha, tithi), **common)]
-        return [self._common(entry, date, reasoning, tradition=tradition, parana=self.sky.parana(date, tithi),
+            parana = self.sky.parana(smartha, tithi, entry.tradition == "vaishnava")
+            return [self._common(entry, smartha, reasoning, parana=parana, **common)]
+        return [self._common(entry, date, reasoning, tradition=tradition,
+                             parana=self.sky.parana(date, tithi, tradition == "vaishnava"),
                              alternate_date=other, alternate_reason=_FAST_ALTERNATE[tradition], **common)
                 for tradition, date, other in fast_days(entry, smartha, vaishnava)]
 

@@ -30,6 +30,7 @@
 #include "observance/day_table.hpp"
 #include "observance/ekadashi.hpp"
 #include "observance/festival.hpp"
+#include "observance/parana.hpp"
 #include "observance/shraddha.hpp"
 #include "observance/vrat.hpp"
 
@@ -180,6 +181,7 @@ Ref shraddha_timeline_body(const Args& a);
 Ref sun_data_body(const Args& a);
 Ref day_columns_body(const Args& a);
 Ref name_tables_body(const Args& a);
+Ref parana_body(const Args& a);
 // The package's typed days (typed.cpp): its record classes registered once, then built natively.
 Ref result_types_body(const Args& a);
 Ref typed_days_body(const Args& a);

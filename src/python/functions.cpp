@@ -173,6 +173,19 @@ Ref ekadashis_with(const Args& a) {
 Ref py_compute_ekadashis_body(const Args& a) { return ekadashis_with<fixed_time_arg>(a); }
 Ref ekadashis_body(const Args& a) { return ekadashis_with<zone_time_arg>(a); }
 
+// The parana window of a fast (observance/parana), under a zone table: {start_jd, end_jd, rule} or None.
+Ref parana_body(const Args& a) {
+    const CivilDate fast{a.i32(0), a.u32(1), a.u32(2)};
+    const auto tithi = a.u32(3);
+    const bool vaishnava = a.boolean(4);
+    const Observer observer{almarind::Place{a.f64(5), a.f64(6), a.f64(7)}, zone_time_arg(a, 8)};
+    check_date_as("fast_", fast);
+    check_place(observer.place);
+    const auto w = unlocked([&] { return parana_window(fast, tithi, vaishnava, observer); });
+    if (!w) return none();
+    return Dict().set("start_jd", w->start_jd).set("end_jd", w->end_jd).set("rule", w->rule).release();
+}
+
 template <TimeArg Time>
 Ref vrats_with(const Args& a) {
     const YearObserver p = year_observer<Time>(a, 0);

@@ -101,6 +101,8 @@ constexpr Param p_eclipses[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}};
 constexpr Param p_zone_festivals[] = {{"festival_defs"},          {"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"},
                                       {"calendar_system", "None"}};
 constexpr Param p_zone_ekadashis[] = {{"ekadashi_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
+constexpr Param p_parana[] = {{"fast_year"}, {"fast_month"}, {"fast_day"}, {"ekadashi"},   {"vaishnava"},
+                              {"lat"},       {"lng"},        {"alt"},      {"transitions"}};
 constexpr Param p_zone_year[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
 constexpr Param p_zone_shraddha[] = {{"death_year"}, {"death_month"}, {"death_day"}, {"target_year"},
                                      {"lat"},        {"lng"},         {"alt"},       {"transitions"}};
@@ -219,6 +221,12 @@ constexpr Function g_functions[] = {
        "force at each instant; a one-pair table gives py_compute_festivals' result at that offset.",
        festivals_body),
     fn("ekadashis", p_zone_ekadashis, "py_compute_ekadashis under a zone table (see festivals).", ekadashis_body),
+    fn("parana", p_parana,
+       "The window on the day after the fast on the local date fast_year-fast_month-fast_day in which an\n"
+       "ekadashi fast (tithi `ekadashi`, 11 or 26) is broken, by the Vaishnava or the Smartha rule, under a\n"
+       "zone table (see festivals): {start_jd, end_jd, rule}, or None where that day has no sunrise or\n"
+       "sunset or no window.",
+       parana_body),
     fn("vrats", p_zone_year, "py_compute_vrat_dates under a zone table (see festivals).", vrats_body),
     fn("shraddha", p_zone_shraddha, "py_compute_shraddha under a zone table (see festivals).", shraddha_body),
     fn("shraddha_timeline", p_zone_timeline, "py_compute_shraddha_timeline under a zone table (see festivals).",

@@ -61,7 +61,7 @@ def test_shape_order_and_year(year_2025):
 @pytest.mark.parametrize("name,month,smartha_date,vaishnava_date", [
     ("S10", 1, "2025-01-10", "2025-01-10"),   # Pausha Putrada
     ("K12", 3, "2025-03-25", "2025-03-26"),   # Papmochani
-    ("S3", 6, "2025-06-06", "2025-06-06"),    # Nirjala
+    ("S3", 6, "2025-06-06", "2025-06-07"),    # Nirjala: Vyanjuli Mahadvadashi (ISKCON Bangalore, Drik)
     ("K3", 6, "2025-06-21", "2025-06-22"),    # Yogini
     ("S4", 7, "2025-07-06", "2025-07-06"),    # Devshayani
     ("S9", 12, "2025-12-01", "2025-12-01"),   # Mokshada
@@ -90,24 +90,43 @@ def test_reasoning_sentences(year_2025):
 @pytest.mark.parametrize("place", [NEW_DELHI, NEW_YORK, SYDNEY], ids=["new_delhi", "new_york", "sydney"])
 def test_smartha_and_vaishnava_days_follow_the_sky(place):
     lat, lng, alt, offset = place
-    results = ekadashis(defs_for([1, 6, 10]), 2024, place)
+
+    def sunrise_after_day(jd, days):
+        y, m, d = local(jd + days, offset)[:3]
+        return (y, m, d), core.py_compute_sun_data(y, m, d, lat, lng, alt, offset)["sunrise_jd"]
+
+    results = [e for year in (2024, 2025, 2026) for e in ekadashis(defs_for(range(1, 13)), year, place)]
     assert results
+    rules = set()
     for e in results:
         target = 11 if e["paksha"] == "Shukla" else 26
         s = e["smartha_sunrise_jd"]
         assert local(s, offset)[:3] == (e["smartha_year"], e["smartha_month"], e["smartha_day"])
         assert tithi_at(s) in (target, target - 1)
-        dashami_at_arunodaya = tithi_at(s - ARUNODAYA) == target - 1
-        if dashami_at_arunodaya:
-            y, m, d = local(s + 1.0, offset)[:3]
-            sun = core.py_compute_sun_data(y, m, d, lat, lng, alt, offset)
-            assert e["vaishnava_sunrise_jd"] == sun["sunrise_jd"]
-            assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == (y, m, d)
+        _, before = sunrise_after_day(s, -1.0)
+        next_day, after = sunrise_after_day(s, 1.0)
+        _, third = sunrise_after_day(s, 2.0)
+        if tithi_at(before) == target and tithi_at(before - ARUNODAYA) == target - 1:
+            rule = "Smartha moved: Ekadashi at both sunrises, Dashami at the first Arunodaya"
+            assert "so the Smartha fast moves to " + smartha(e) in e["reasoning"]
+            assert vaishnava(e) == smartha(e)
+        elif tithi_at(s - ARUNODAYA) == target - 1:
+            rule = "Dashami at Arunodaya"
+            assert e["vaishnava_sunrise_jd"] == after
+            assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == next_day
             assert "shifts to " + vaishnava(e) in e["reasoning"]
+        elif tithi_at(after) == target + 1 == tithi_at(third):
+            rule = "Vyanjuli: Dvadashi at two sunrises"
+            assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == next_day
+            assert "Vyanjuli Mahadvadashi" in e["reasoning"]
         else:
+            rule = "same day"
             assert e["vaishnava_sunrise_jd"] == s
             assert vaishnava(e) == smartha(e)
             assert "\u2014 Smartha and Vaishnava dates are the same." in e["reasoning"]
+        rules.add(rule)
+        assert ("prevails at sunrise" in e["reasoning"]) == (tithi_at(s) == target)
+    assert len(rules) >= 3, rules
 
 
 def test_an_adhika_month_has_no_ekadashi():

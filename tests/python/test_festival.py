@@ -206,10 +206,13 @@ def test_kshaya_tithi_goes_to_the_day_of_the_tithi_before():
     (r,) = festivals([tithi_def("pradosh", 10, 13)], 2025)
     assert ymd(r) == "2025-01-11" and r["sunrise_jd"] == sunrise_of(2025, 1, 11)
     assert r["tithi_at_sunrise"] == 13
+    # The reasoning says it is kshaya, with its span, instead of a sunrise it does not hold.
     assert r["reasoning"] == (
-        f"Pausha Shukla Trayodashi (Tithi 13) prevails at sunrise ({time_of(r['sunrise_jd'])}) on 2025-01-11. "
+        "Pausha Shukla Trayodashi (Tithi 13) is kshaya, holding at no sunrise: it begins at 08:22 on 2025-01-11 "
+        "and ends at 06:34 on 2025-01-12; 2025-01-11, the day on which it begins, keeps it. "
         "Lunar month Pausha (Nija) boundaries used."
     )
+    assert "prevails at sunrise" not in r["reasoning"]
 
 
 @pytest.fixture(scope="module")

@@ -202,16 +202,18 @@ def test_the_vaishnava_fast_one_day_after_the_smartha_one(id_, smartha, vaishnav
 # ---- parana ------------------------------------------------------------------------------------
 
 @pytest.mark.parametrize("id_,year,tradition,opens,closes", [
-    # Dvadashi runs through the forenoon: from sunrise to the start of madhyahna.
-    ("shattila_ekadashi", 2025, "both", "sunrise", "madhyahna"),
-    # Dvadashi ends in the early morning of the parana day.
+    # Smartha: Dvadashi runs through the forenoon: the pratah kaala, from sunrise.
+    ("shattila_ekadashi", 2025, "both", "sunrise", "pratah"),
+    # Dvadashi ends in the early morning of the parana day (published 07:15-08:21).
     ("pausha_putrada_ekadashi", 2025, "both", "sunrise", "dvadashi"),
-    # Dvadashi began after the fast's sunrise: its first quarter (Hari Vasara) is waited out.
-    ("papmochani_ekadashi", 2025, "smartha", "hari_vasara", "madhyahna"),
-    # Dvadashi ends at 05:07 on 2025-11-03, before that sunrise.
+    # Dvadashi ends at 05:07 on 2025-11-03, before that sunrise: the pratah kaala.
     ("devutthana_ekadashi", 2025, "both", "sunrise", "pratah"),
-    # Hari Vasara lasts into madhyahna: after madhyahna, to the end of aparahna.
-    ("nirjala_ekadashi", 2025, "both", "madhyahna_end", "aparahna"),
+    # Hari Vasara outlasts the pratah kaala: the aparahna (published 13:43-16:30).
+    ("nirjala_ekadashi", 2025, "smartha", "aparahna", "aparahna"),
+    ("papmochani_ekadashi", 2025, "smartha", "aparahna", "aparahna"),
+    # Vaishnava: to one third of the daytime, or the end of Dvadashi (published 05:22-07:17).
+    ("nirjala_ekadashi", 2025, "vaishnava", "sunrise", "dvadashi"),
+    ("papmochani_ekadashi", 2025, "vaishnava", "sunrise", "third"),
 ])
 def test_parana_window(id_, year, tradition, opens, closes):
     fast = the(year_at(year, NEW_DELHI), id_, tradition)
@@ -227,16 +229,17 @@ def test_parana_window(id_, year, tradition, opens, closes):
     start, end = dvadashi[0] if dvadashi else (
         fast.limb.end, next(t.start for t in spans if t.number == fast.limb.number + 2))
     hari_vasara_end = start + (end - start) / 4
-    expected_start = {"sunrise": rise, "hari_vasara": hari_vasara_end, "madhyahna_end": rise + 3 * fifth}[opens]
-    expected_end = {"madhyahna": rise + 2 * fifth, "dvadashi": end, "pratah": rise + fifth,
+    expected_start = {"sunrise": rise, "aparahna": rise + 3 * fifth}[opens]
+    expected_end = {"pratah": rise + fifth, "dvadashi": end, "third": rise + (set_ - rise) / 3,
                     "aparahna": rise + 4 * fifth}[closes]
     tolerance = dt.timedelta(seconds=1)
     assert abs(parana.start - expected_start) <= tolerance and abs(parana.end - expected_end) <= tolerance
     assert parana.start < parana.end and parana.start >= rise - tolerance and parana.end <= set_
-    if closes == "pratah":
-        assert end < rise and "before sunrise" in parana.rule
+    if end < rise:
+        assert "before sunrise" in parana.rule
     else:
         assert hari_vasara_end - tolerance <= parana.start and parana.end <= end + tolerance
+    assert parana.rule.endswith(f"on {parana.date.isoformat()}.")
     assert parana.start.tzinfo is NEW_DELHI.zone
 
 
@@ -322,7 +325,7 @@ def test_the_arunodaya_test_of_the_adhika_ekadashis_is_the_engines():
     shifts = set()
     for year in (2024, 2025, 2026):
         for r in almarind.py_compute_ekadashis(definitions, year, 28.6139, 77.2090, 216.0, 19800):
-            shifted = r["vaishnava_sunrise_jd"] != r["smartha_sunrise_jd"]
+            shifted = "persists at Arunodaya (96 min before sunrise), so Vaishnava" in r["reasoning"]
             assert sky.dashami_at_arunodaya(r["smartha_sunrise_jd"], 11 if r["paksha"] == "Shukla" else 26) == shifted
             shifts.add(shifted)
     assert shifts == {True, False}

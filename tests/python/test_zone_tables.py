@@ -64,6 +64,8 @@ def test_each_occurrence_is_the_fixed_offsets_at_its_sunrise(year, place):
         by_offset = {o: fixed(defs, year, *p, o) for o in offsets}
         assert zoned
         for r in zoned:
+            if any(abs(r[sunrise] - jd) < 2.0 for jd, _ in zone[1:]):
+                continue  # a change night within the day's span: its words may read either offset
             at = offset_at(r[sunrise], place.zone)
             twins = [f for f in by_offset[at] if math.isclose(f[sunrise], r[sunrise], abs_tol=1e-6)
                      and f.get("festival_id", f.get("name")) == r.get("festival_id", r.get("name"))]

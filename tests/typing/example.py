@@ -107,7 +107,9 @@ def zone_functions() -> list[object]:
     shraddha_day = None if shraddha is None else shraddha["day"]
     timeline: ShraddhaTimeline = core.shraddha_timeline(2020, 3, 15, *where, table, 2, 1, 1)
     sunrise: float = core.sun_data(2024, 6, 6, *where, table)["sunrise_jd"]
-    return [holi, ekadashi, vrat, shraddha_day, timeline["death_tithi"], sunrise]
+    window = core.parana(2024, 6, 17, 11, False, *where, table)
+    parana: str = "" if window is None else window["rule"]
+    return [holi, ekadashi, vrat, shraddha_day, timeline["death_tithi"], sunrise, parana]
 
 
 

@@ -10,6 +10,7 @@ struct CivilDate {
     std::int32_t year = 0;
     std::uint32_t month = 0;
     std::uint32_t day = 0;
+    bool operator==(const CivilDate&) const = default;
 };
 
 // A civil date-time with the time of day in whole microseconds.

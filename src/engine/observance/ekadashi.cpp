@@ -54,28 +54,52 @@ std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::str
     ensure_initialised();
     const double arunodaya = angle_at(Angle::Elongation, s - kArunodaya);
     const bool shifted = std::floor(arunodaya / 12.0) == static_cast<double>(dashami - 1);
+    const bool kshaya = tithi_at_jd(s) != target;
 
-    const std::string lead = std::string(paksha) + " Ekadashi (Tithi " + std::to_string(target) +
-                             ") prevails at sunrise (" + format_time(found->local) + ") on " + format_date(smartha) +
-                             ". ";
+    const std::string what = std::string(paksha) + " Ekadashi (Tithi " + std::to_string(target) + ")";
+    const std::string lead =
+        (kshaya ? kshaya_words(what, target, s, smartha, observer)
+                : what + " prevails at sunrise (" + format_time(found->local) + ") on " + format_date(smartha)) +
+        ". ";
     const std::string tail = ". Lunar month: " + std::string(month_name) + ".";
-    if (shifted) {
-        const double next_midnight = observer.time.local_midnight(smartha) + 1.0;
-        const double v = date_sunrise(next_midnight, observer.place);
-        const CivilDate vd = observer.time.local_date(next_midnight + 0.5);  // v may be 0.0: no sunrise
-        e.vaishnava_year = vd.year;
-        e.vaishnava_month = vd.month;
-        e.vaishnava_day = vd.day;
-        e.vaishnava_sunrise_jd = v;
+    const double next_midnight = observer.time.local_midnight(smartha) + 1.0;
+    const double v = date_sunrise(next_midnight, observer.place);
+    const CivilDate vd = observer.time.local_date(next_midnight + 0.5);  // v may be 0.0: no sunrise
+    const auto keep_vaishnava = [&](const CivilDate& d, double sunrise) {
+        e.vaishnava_year = d.year;
+        e.vaishnava_month = d.month;
+        e.vaishnava_day = d.day;
+        e.vaishnava_sunrise_jd = sunrise;
+    };
+    if (shifted && !kshaya && v != 0.0 && tithi_at_jd(v) == target) {
+        // Ekadashi holds both sunrises and Dashami touches the first at Arunodaya: both fasts on the second.
+        e.smartha_year = vd.year;
+        e.smartha_month = vd.month;
+        e.smartha_day = vd.day;
+        e.smartha_sunrise_jd = v;
+        keep_vaishnava(vd, v);
+        e.reasoning = lead + "Dashami (Tithi " + std::to_string(dashami) +
+                      ") persists at Arunodaya (96 min before sunrise) and Ekadashi holds the next sunrise (" +
+                      format_time(observer.time.local_datetime(v)) + ") as well, so the Smartha fast moves to " +
+                      format_date(vd) + ", where the Vaishnava fast is kept too" + tail;
+    } else if (shifted) {
+        keep_vaishnava(vd, v);
         e.reasoning = lead + "Dashami (Tithi " + std::to_string(dashami) +
                       ") persists at Arunodaya (96 min before sunrise), so Vaishnava Ekadashi shifts to " +
                       format_date(vd) + tail;
     } else {
-        e.vaishnava_year = smartha.year;
-        e.vaishnava_month = smartha.month;
-        e.vaishnava_day = smartha.day;
-        e.vaishnava_sunrise_jd = s;
-        e.reasoning = lead + "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same" + tail;
+        const double v3 = date_sunrise(next_midnight + 1.0, observer.place);
+        const std::uint32_t dvadashi = target + 1;
+        if (v != 0.0 && v3 != 0.0 && tithi_at_jd(v) == dvadashi && tithi_at_jd(v3) == dvadashi) {
+            keep_vaishnava(vd, v);
+            e.reasoning = lead + "Dashami ended before Arunodaya; Dvadashi (Tithi " + std::to_string(dvadashi) +
+                          ") holds the sunrises of " + format_date(vd) + " and the day after: Vyanjuli " +
+                          "Mahadvadashi, the Vaishnava fast is kept on Dvadashi, " + format_date(vd) + tail;
+        } else {
+            keep_vaishnava(smartha, s);
+            e.reasoning =
+                lead + "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same" + tail;
+        }
     }
     return e;
 }

@@ -1,5 +1,13 @@
-// Ekadashis: the Smartha date (Ekadashi at sunrise) and the Vaishnava date (Dashami at Arunodaya
-// moves it to the next day).
+// Ekadashis: the Smartha and the Vaishnava fast of each fortnight.
+// - Smartha: the day at whose sunrise Ekadashi prevails (a kshaya Ekadashi: the day on which it
+//   begins); where Ekadashi holds that sunrise and the next one and Dashami touches the first at
+//   Arunodaya (four ghatikas, 96 minutes, before sunrise), the second day (Dharmasindhu,
+//   pariccheda 1, ekadashi-nirnaya: the viddha first day is given up when the pure Ekadashi
+//   reaches the next sunrise; Nirnayasindhu, pariccheda 2).
+// - Vaishnava: Dashami at Arunodaya makes the fast the next civil day (Hari Bhakti Vilasa 12,
+//   "arunodaya-viddha"); where Dvadashi holds the sunrises of the day after the Ekadashi day and of
+//   the day after that, the fast is kept on that first Dvadashi, the Vyanjuli Mahadvadashi (Hari
+//   Bhakti Vilasa 13, the eight mahadvadashis, as the Vaishnava calendars list it).
 #pragma once
 
 #include <cstdint>

@@ -73,6 +73,28 @@ void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std:
             return;
 
         case Priority::Puurvaviddha: {
+            o.priority_applied = "puurvaviddha";
+            o.kaala_applied = "";
+            // The day the tithi begins, by its local date: the candidate itself where it began
+            // after the candidate's local midnight (before its sunrise, or after it for a kshaya
+            // tithi), the next date where a kshaya tithi began after the next local midnight.
+            const std::optional<Span> span = arc_span_near(tithi_arc(t, false), m);
+            const LocalSunrise next = next_day_sunrise(m, observer);
+            const CivilDate begins_on = span ? observer.time.local_date(span->start) : CivilDate{};
+            if (span && (begins_on == dc || (begins_on == date_of(next.local) && next.jd > span->start))) {
+                const double sunrise = begins_on == dc ? m : next.jd;
+                const CivilDateTime begins = observer.time.local_datetime(span->start);
+                set_day(o, sunrise, begins_on, tithi_at_jd(sunrise));
+                const std::string when = span->start < sunrise
+                                             ? " begins at " + format_time(begins) + " on " + format_date(begins_on) +
+                                                   ", after local midnight and before its sunrise. "
+                                             : std::string();
+                o.reasoning = (when.empty() ? std::string() : lead + when) + c.base +
+                              " Puurvaviddha rule: observe on the day the tithi begins: " + format_date(begins_on) +
+                              ".";
+                if (!(begins_on == dc)) o.alternate = alternate_of(c.base, "paraviddha", m, dc);
+                return;
+            }
             const LocalSunrise l = previous_day_sunrise(m, observer);
             const CivilDate dp = date_of(l.local);
             const std::uint32_t tp = tithi_at_jd(l.jd);
@@ -81,8 +103,6 @@ void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std:
                           "). Puurvaviddha rule: observe on the day the tithi begins, not the day it prevails "
                           "at sunrise. Paraviddha alternate would be " +
                           format_date(dc) + ".";
-            o.priority_applied = "puurvaviddha";
-            o.kaala_applied = "";
             o.alternate = alternate_of(c.base, "paraviddha", m, dc);
             return;
         }

@@ -91,8 +91,10 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
         c.local = observer.time.local_datetime(*best);
     }
 
-    c.base = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) +
-             ") prevails at sunrise (" + format_time(c.local) + ") on " + format_date(c.local);
+    const std::string lead = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + ")";
+    c.base = tithi_at_jd(c.sunrise) == t
+                 ? lead + " prevails at sunrise (" + format_time(c.local) + ") on " + format_date(c.local)
+                 : kshaya_words(lead, t, c.sunrise, date_of(c.local), observer);
     if (month_used) {
         c.base += ". Lunar month " + std::string(month_name) + " (Nija) boundaries used.";
     } else {

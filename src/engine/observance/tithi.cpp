@@ -6,6 +6,7 @@
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
+#include "civil/julian.hpp"
 #include "civil/observer.hpp"
 
 namespace almarind {
@@ -84,6 +85,7 @@ std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, 
 
     const std::uint32_t before = preceding_tithi(tithi);
     std::optional<LocalSunrise> fallback;
+    bool fallback_closed = false;  // the run of sunrises in the preceding tithi has ended
     for (;;) {
         const double h = date_sunrise(g, observer.place);
         if (h > end_jd) break;
@@ -94,14 +96,29 @@ std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, 
         // day, the day on which it begins.
         const bool before_start = h < start_jd;
         if (t == tithi && !before_start) return LocalSunrise{h, observer.time.local_datetime(h)};
-        // A kshaya tithi never holds at a sunrise: its day is the first one that opens in the tithi before.
-        if (t == before && !fallback && (!before_start || tithi == 1)) {
+        // A kshaya tithi never holds at a sunrise: its day is the one on which it begins, the last
+        // of the sunrises in the tithi before it (whose next sunrise is in the tithi after it).
+        if (t == before && !fallback_closed && (!before_start || tithi == 1)) {
             fallback = LocalSunrise{h, observer.time.local_datetime(h)};
+        } else if (fallback) {
+            fallback_closed = true;
         }
         g = g + 1.0;
         if (!(g <= end_jd)) break;
     }
     return fallback;
+}
+
+std::string kshaya_words(const std::string& lead, std::uint32_t tithi, double after, const CivilDate& keeper,
+                         const Observer& observer) {
+    std::string text = lead + " is kshaya, holding at no sunrise";
+    if (const std::optional<Span> span = arc_span_near(tithi_arc(tithi, false), after)) {
+        const CivilDateTime from = observer.time.local_datetime(span->start);
+        const CivilDateTime to = observer.time.local_datetime(span->end);
+        text += ": it begins at " + format_time(from) + " on " + format_date(from) + " and ends at " + format_time(to) +
+                " on " + format_date(to);
+    }
+    return text + "; " + format_date(keeper) + ", the day on which it begins, keeps it";
 }
 
 }  // namespace almarind

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
+#include "civil/civil_date.hpp"
 #include "civil/observer.hpp"
 #include "observance/kaala.hpp"
 
@@ -38,8 +40,15 @@ std::optional<Span> arc_span_near(ElongationArc arc, double start);
 // The part of [start, end] that the arc's span near `start` covers, in days (0 when none).
 double arc_cover(ElongationArc arc, double start, double end);
 
+// The words for a kshaya tithi kept on `keeper`: "<lead> is kshaya, holding at no sunrise: it
+// begins at hh:mm on D1 and ends at hh:mm on D2; D, the day on which it begins, keeps it". The
+// span is the tithi's first to begin after `after` (or in progress at it); without one, no times.
+std::string kshaya_words(const std::string& lead, std::uint32_t tithi, double after, const CivilDate& keeper,
+                         const Observer& observer);
+
 // The first sunrise of the civil days from the one containing start_jd up to end_jd at which the
-// tithi prevails; failing that, the first at which the preceding tithi prevails (a kshaya tithi).
+// tithi prevails; failing that (a kshaya tithi, which holds at no sunrise), the day on which it
+// begins: the last sunrise of the first run of sunrises at which the preceding tithi prevails.
 std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd,
                                                            const Observer& observer);
 

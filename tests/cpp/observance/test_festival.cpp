@@ -110,9 +110,9 @@ struct Day {
     double sunrise;
     std::uint32_t tithi;
 };
-std::vector<Day> days_of_2025() {
+std::vector<Day> days_of_2025(int count = 120) {
     std::vector<Day> days;
-    for (int k = 0; k < 120; ++k) {
+    for (int k = 0; k < count; ++k) {
         const CivilDate d = revjul_date(kJan2025 + k + 0.5);
         const double s = sunrise_of(d.year, d.month, d.day);
         days.push_back({s, tithi_at_jd(s)});
@@ -122,21 +122,23 @@ std::vector<Day> days_of_2025() {
 
 std::uint32_t next_tithi(std::uint32_t t) { return t == 30 ? 1 : t + 1; }
 
-TEST(FindTithiAtSunrise, KshayaTithiFallsToTheDayOfThePrecedingTithi) {
-    const std::vector<Day> days = days_of_2025();
-    int checked = 0;
-    for (std::size_t i = 3; i + 3 < days.size() && checked < 3; ++i) {
+TEST(FindTithiAtSunrise, KshayaTithiFallsToTheDayItBegins) {
+    // The day whose sunrise holds the tithi before it and whose next sunrise the tithi after it:
+    // where the tithi before holds two sunrises, the second of them.
+    const std::vector<Day> days = days_of_2025(3000);
+    int single = 0, doubled = 0;
+    for (std::size_t i = 3; i + 3 < days.size(); ++i) {
         const std::uint32_t skipped = next_tithi(days[i].tithi);
         if (days[i + 1].tithi != next_tithi(skipped)) continue;
-        // The preceding tithi must hold at only this sunrise within the span.
-        if (days[i - 1].tithi == days[i].tithi) continue;
-        const auto r = find_tithi_at_sunrise_in_range(skipped, days[i - 1].sunrise, days[i + 3].sunrise, new_delhi());
+        const bool two = days[i - 1].tithi == days[i].tithi;
+        const auto r =
+            find_tithi_at_sunrise_in_range(skipped, days[i - (two ? 2 : 1)].sunrise, days[i + 3].sunrise, new_delhi());
         ASSERT_TRUE(r.has_value()) << "kshaya tithi " << skipped;
-        EXPECT_EQ(r->jd, days[i].sunrise);
-        EXPECT_EQ(tithi_at_jd(r->jd), days[i].tithi);
-        ++checked;
+        EXPECT_EQ(r->jd, days[i].sunrise) << "kshaya tithi " << skipped << (two ? " after a vriddhi tithi" : "");
+        ++(two ? doubled : single);
     }
-    EXPECT_GT(checked, 0) << "no kshaya tithi found in the scanned days";
+    EXPECT_GT(single, 0) << "no kshaya tithi after a tithi of one sunrise in the scanned days";
+    EXPECT_GT(doubled, 0) << "no kshaya tithi after a tithi of two sunrises in the scanned days";
 }
 
 TEST(FindTithiAtSunrise, MonthOpeningAfterSunriseKeepsItsAmavasyaAtTheEnd) {

@@ -1,0 +1,92 @@
+#include "observance/parana.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "astro/ephemeris.hpp"
+#include "astro/sun.hpp"
+#include "civil/julian.hpp"
+#include "observance/tithi.hpp"
+#include "support/errors.hpp"
+
+namespace almarind {
+
+std::optional<ParanaWindow> parana_window(const CivilDate& fast, std::uint32_t ekadashi, bool vaishnava,
+                                          const Observer& observer) {
+    if (ekadashi != 11 && ekadashi != 26) {
+        throw InvalidValue("ekadashi: tithi " + std::to_string(ekadashi) + " is no Ekadashi (11 or 26)");
+    }
+    const CivilDate day = date_after(fast, 1);
+    const SunData sun = compute_sun_data(day, observer);
+    const double rise = sun.sunrise_jd;
+    const double set = sun.sunset_jd;
+    if (rise == 0.0 || set == 0.0 || !(set > rise)) return std::nullopt;
+    // The Dvadashi in progress at the fast's sunrise, or the first to begin after it.
+    const std::optional<Span> dvadashi = arc_span_near(tithi_arc(ekadashi + 1, false), rise - 1.0);
+    if (!dvadashi || !(dvadashi->start < set)) return std::nullopt;
+
+    const auto at = [&](double jd) {
+        const CivilDateTime t = observer.time.local_datetime(jd);
+        return format_time(t) + (date_of(t) == day ? std::string() : " on " + format_date(t));
+    };
+    const double daytime = set - rise;
+    const double pratah_end = rise + daytime / 5.0;
+    const double hari_vasara_end = dvadashi->start + (dvadashi->end - dvadashi->start) / 4.0;
+    const double kaala_end = vaishnava ? rise + daytime / 3.0 : pratah_end;
+    const char* kaala =
+        vaishnava ? "the first third of the daytime" : "the pratah kaala (the first fifth of the daytime)";
+
+    ParanaWindow w;
+    std::string opening;
+    std::string closing;
+    if (dvadashi->end <= rise) {
+        w.start_jd = rise;
+        w.end_jd = kaala_end;
+        opening = "Dvadashi ended at " + at(dvadashi->end) + ", before sunrise: from sunrise";
+        closing = std::string("to the end of ") + kaala;
+    } else {
+        const bool after_hari_vasara = hari_vasara_end > rise;
+        w.start_jd = after_hari_vasara ? hari_vasara_end : rise;
+        opening = after_hari_vasara
+                      ? "from the end of Hari Vasara (the first quarter of Dvadashi) at " + at(hari_vasara_end)
+                      : std::string("from sunrise");
+        if (w.start_jd < kaala_end) {
+            w.end_jd = std::min(kaala_end, dvadashi->end);
+            closing = w.end_jd == dvadashi->end ? "to the end of Dvadashi, which ends within " + std::string(kaala)
+                                                : std::string("to the end of ") + kaala;
+        } else if (vaishnava) {
+            w.end_jd = std::min(set, dvadashi->end);
+            opening = "Hari Vasara outlasts the first third of the daytime: " + opening;
+            closing = w.end_jd == set ? "to sunset" : "to the end of Dvadashi";
+        } else {
+            // Hari Vasara outlasts the pratah kaala: midday is passed over, the aparahna kept.
+            const double aparahna = rise + 3.0 * daytime / 5.0;
+            const double aparahna_end = rise + 4.0 * daytime / 5.0;
+            opening = "Hari Vasara outlasts the pratah kaala (the first fifth of the daytime, to " + at(pratah_end) +
+                      "), so midday is passed over: " +
+                      (hari_vasara_end > aparahna ? opening : std::string("from the start of the aparahna"));
+            w.start_jd = std::max(aparahna, hari_vasara_end);
+            w.end_jd = std::min(aparahna_end, dvadashi->end);
+            closing = w.end_jd == dvadashi->end ? std::string("to the end of Dvadashi, within the aparahna")
+                                                : std::string("to the end of the aparahna");
+            if (!(w.start_jd < w.end_jd)) {
+                // Hari Vasara reaches past the aparahna: what is left of the daytime in Dvadashi.
+                w.start_jd = std::min(hari_vasara_end, set);
+                w.end_jd = std::min(set, dvadashi->end);
+                closing = w.end_jd == set ? "to sunset" : "to the end of Dvadashi";
+            }
+        }
+    }
+    // Never across sunset.
+    if (w.end_jd > set) {
+        w.end_jd = set;
+        closing = "to sunset";
+    }
+    if (!(w.start_jd < w.end_jd)) return std::nullopt;
+    w.rule = std::string(vaishnava ? "Vaishnava" : "Smartha") + " parana on " + format_date(day) + " " + opening + " " +
+             closing + ": " + at(w.start_jd) + " to " + at(w.end_jd) + " on " +
+             format_date(observer.time.local_datetime(w.end_jd)) + ".";
+    return w;
+}
+
+}  // namespace almarind

@@ -1,0 +1,104 @@
+// Ekadashi fasts and their parana windows against the sky and against each other, over a sample of
+// years from 1900 to 2100 at places from the tropics to 60 N: every parana on the day after its fast,
+// inside that day's daylight, its words ending with its own date; the Vaishnava fast never before
+// the Smartha one; each tradition fasting once a fortnight.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "astro/sun.hpp"
+#include "catalogue.hpp"
+#include "civil/julian.hpp"
+#include "helpers.hpp"
+#include "observance/ekadashi.hpp"
+#include "observance/parana.hpp"
+#include "observance/tithi.hpp"
+#include "support/errors.hpp"
+
+namespace almarind {
+namespace {
+
+using test::Site;
+
+const Site kSites[] = {
+    {"New Delhi", 28.6139, 77.2090, 216.0, 19800}, {"Chennai", 13.0827, 80.2707, 0.0, 19800},
+    {"Edison NJ", 40.5187, -74.4121, 0.0, -18000}, {"London", 51.5074, -0.1278, 0.0, 0},
+    {"Sydney", -33.8688, 151.2093, 0.0, 36000},    {"Helsinki", 60.1699, 24.9384, 0.0, 7200},
+};
+
+void expect_window_in_its_day(const CivilDate& fast, std::uint32_t tithi, bool vaishnava, const Observer& observer,
+                              const std::string& what) {
+    const std::optional<ParanaWindow> w = parana_window(fast, tithi, vaishnava, observer);
+    const CivilDate day = date_after(fast, 1);
+    const SunData sun = compute_sun_data(day, observer);
+    if (!w) {
+        // Only where Hari Vasara (the first quarter of Dvadashi) lasts past that day's sunset.
+        const auto dvadashi = arc_span_near(tithi_arc(tithi + 1, false), sun.sunrise_jd - 1.0);
+        ASSERT_TRUE(dvadashi.has_value()) << what;
+        EXPECT_GT(dvadashi->start + (dvadashi->end - dvadashi->start) / 4.0, sun.sunset_jd) << what;
+        return;
+    }
+    EXPECT_LE(sun.sunrise_jd, w->start_jd) << what;
+    EXPECT_LT(w->start_jd, w->end_jd) << what;
+    EXPECT_LE(w->end_jd, sun.sunset_jd) << what << ": " << w->rule;
+    EXPECT_TRUE(observer.time.local_date(w->start_jd) == day) << what;
+    const std::string ending = " on " + format_date(day) + ".";
+    EXPECT_EQ(w->rule.substr(w->rule.size() - ending.size()), ending) << what << ": " << w->rule;
+}
+
+double sunrise_jd_of(std::int32_t y, std::uint32_t m, std::uint32_t d, const Observer& observer) {
+    return compute_sun_data(CivilDate{y, m, d}, observer).sunrise_jd;
+}
+
+TEST(EkadashiFasts, ParanaAndOrderAcrossYearsAndPlaces) {
+    const std::vector<EkadashiDef> defs = sample::ekadashi_catalogue();
+    for (const Site& site : kSites) {
+        const Observer observer = site.observer();
+        for (const std::int32_t year : {1900, 1957, 2022, 2026, 2100}) {
+            const std::vector<EkadashiOccurrence> fasts = compute_ekadashis(defs, year, observer);
+            ASSERT_GE(fasts.size(), 22u) << site.name << " " << year;
+            double last_smartha = 0.0, last_vaishnava = 0.0;
+            for (const EkadashiOccurrence& e : fasts) {
+                const std::string what = std::string(site.name) + " " + e.name + " " +
+                                         format_date(e.smartha_year, e.smartha_month, e.smartha_day);
+                const std::uint32_t tithi = e.paksha == "Shukla" ? 11 : 26;
+                const CivilDate smartha{e.smartha_year, e.smartha_month, e.smartha_day};
+                const CivilDate vaishnava{e.vaishnava_year, e.vaishnava_month, e.vaishnava_day};
+                const double s = sunrise_jd_of(smartha.year, smartha.month, smartha.day, observer);
+                const double v = sunrise_jd_of(vaishnava.year, vaishnava.month, vaishnava.day, observer);
+                EXPECT_GE(v, s) << what << ": the Vaishnava fast before the Smartha one";
+                EXPECT_LE(v - s, 1.5) << what;
+                // A fortnight apart, or three where an adhika month's two fortnights have none.
+                const auto apart = [](double gap) { return (gap > 12.5 && gap < 16.5) || (gap > 41.0 && gap < 48.0); };
+                if (last_smartha != 0.0) {
+                    EXPECT_TRUE(apart(s - last_smartha)) << what << ": " << s - last_smartha << " days";
+                    EXPECT_TRUE(apart(v - last_vaishnava)) << what << ": " << v - last_vaishnava << " days";
+                }
+                last_smartha = s;
+                last_vaishnava = v;
+                expect_window_in_its_day(smartha, tithi, false, observer, what + " smartha");
+                expect_window_in_its_day(vaishnava, tithi, true, observer, what + " vaishnava");
+            }
+        }
+    }
+}
+
+TEST(Parana, AWindowNeverCrossesSunsetAndSaysItsDate) {
+    // Edison NJ, Pausha Putrada 2022: Hari Vasara outlasts the pratah kaala; the window lies in the
+    // aparahna of 13 January, not from 15:44 into the next day.
+    const Observer edison = kSites[2].observer();
+    const auto w = parana_window(CivilDate{2022, 1, 12}, 11, false, edison);
+    ASSERT_TRUE(w.has_value());
+    const SunData sun = compute_sun_data(CivilDate{2022, 1, 13}, edison);
+    EXPECT_LE(w->end_jd, sun.sunset_jd) << w->rule;
+    EXPECT_NE(w->rule.find("on 2022-01-13."), std::string::npos) << w->rule;
+}
+
+TEST(Parana, OnlyAnEkadashiHasAParana) {
+    for (const std::uint32_t tithi : {0u, 10u, 12u, 25u, 30u}) {
+        EXPECT_THROW(parana_window(CivilDate{2025, 1, 10}, tithi, false, kSites[0].observer()), InvalidValue);
+    }
+}
+
+}  // namespace
+}  // namespace almarind
