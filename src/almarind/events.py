@@ -46,7 +46,9 @@ class Event(_Result):
     a sankranti, whose moment is ``moment``). ``alternate_date`` is the other day some almanacs
     keep, with ``alternate_reason``. For ekadashis ``smartha_date`` and ``vaishnava_date`` are both
     given (``date`` is the one of the event's ``tradition``) and ``parana`` is the window of the
-    fast's end; other kinds leave them None.
+    fast's end, by the rule of the event's tradition; an ekadashi of both traditions (one day for
+    both fasts) has the Smartha window as ``parana`` and the Vaishnava one as
+    ``vaishnava_parana``. Other kinds leave them None.
 
     ``lunar_month`` is the amanta month that places a lunar observance ("Jyeshtha"), ``adhika``
     whether that month is the adhika one; None and False for sankrantis and nakshatra days.
@@ -73,6 +75,7 @@ class Event(_Result):
     smartha_date: _dt.date | None = None
     vaishnava_date: _dt.date | None = None
     parana: Parana | None = None
+    vaishnava_parana: Parana | None = None
     lunar_month: str | None = None
     adhika: bool = False
     approximated: tuple[str, ...] = ()

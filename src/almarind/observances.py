@@ -84,7 +84,8 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
     ekadashi belongs to the year of its Smartha date (its Vaishnava date may be 1 January after).
 
     Parana, the window in which the fast is broken, on the day after the fast's date, by the
-    engine's rule of the event's tradition (Smartha for an event of both): the fast is broken
+    engine's rule of the event's tradition (an event of both has the Smartha window as
+    ``parana`` and the Vaishnava one as ``vaishnava_parana``): the fast is broken
     within Dvadashi after Hari Vasara (its first quarter), in the pratah kaala (the first fifth
     of the daytime), or in the aparahna where Hari Vasara outlasts the pratah kaala; the
     Vaishnava window ends at one third of the daytime. A window never crosses sunset, and its
@@ -445,8 +446,12 @@ class _Year:
         limb = self.sky.limb("tithi", tithi, smartha)
         common = dict(limb=limb, smartha_date=smartha, vaishnava_date=vaishnava, lunar_month=month, adhika=adhika)
         if vaishnava == smartha:
-            parana = self.sky.parana(smartha, tithi, entry.tradition == "vaishnava")
-            return [self._common(entry, smartha, reasoning, parana=parana, **common)]
+            if entry.tradition == "both":
+                windows = dict(parana=self.sky.parana(smartha, tithi, False),
+                               vaishnava_parana=self.sky.parana(smartha, tithi, True))
+            else:
+                windows = dict(parana=self.sky.parana(smartha, tithi, entry.tradition == "vaishnava"))
+            return [self._common(entry, smartha, reasoning, **windows, **common)]
         return [self._common(entry, date, reasoning, tradition=tradition,
                              parana=self.sky.parana(date, tithi, tradition == "vaishnava"),
                              alternate_date=other, alternate_reason=_FAST_ALTERNATE[tradition], **common)

@@ -284,6 +284,8 @@ def judge(row: dict[str, str], engine: Engine, accepted: list[dict[str, str]]) -
         if not on_day or on_day[0].parana is None:
             return Result(row, "disagree", "no fast that day" if not on_day else "no parana")
         p = on_day[0].parana
+        if rest[0] == "vaishnava" and on_day[0].vaishnava_parana is not None:
+            p = on_day[0].vaishnava_parana  # a fast of both traditions: its Vaishnava window
         text = f"parana {p.date.isoformat()} {p.start:%H:%M}-{p.end:%H:%M}"
         for r in accepted:
             m = re.match(r"parana (\S+) (\d\d:\d\d)-(\d\d:\d\d)", r["value"])
