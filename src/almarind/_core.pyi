@@ -580,6 +580,21 @@ def parana(
     alt: float,
     transitions: _ZoneTable,
 ) -> Optional[ParanaWindow]: ...
+@type_check_only
+class EkadashiFasts(TypedDict):
+    """The two fasts of an ekadashi, and the words on where each falls."""
+
+    smartha_year: int
+    smartha_month: int
+    smartha_day: int
+    vaishnava_year: int
+    vaishnava_month: int
+    vaishnava_day: int
+    rule: str
+
+def ekadashi_fasts(
+    year: int, month: int, day: int, ekadashi: int, lat: float, lng: float, alt: float, transitions: _ZoneTable
+) -> Optional[EkadashiFasts]: ...
 def vrats(year: int, lat: float, lng: float, alt: float, transitions: _ZoneTable) -> list[Vrat]: ...
 def shraddha(
     death_year: int,

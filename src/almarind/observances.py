@@ -41,7 +41,6 @@ FIRST_YEAR = 2
 LAST_YEAR = 2999
 
 _ONE_DAY = _dt.timedelta(days=1)
-_ARUNODAYA_DAYS = 96 / 1440  # Arunodaya: 96 minutes (four ghatikas) before sunrise
 
 
 def observances(year: int, place: Place, *, traditions: str | Iterable[str] | None = None,
@@ -310,12 +309,15 @@ class _Sky:
         return Parana(fast + _ONE_DAY, jd_to_datetime(w["start_jd"], tz), jd_to_datetime(w["end_jd"], tz), w["rule"],
                       w["start_jd"], w["end_jd"])
 
-    def dashami_at_arunodaya(self, sunrise_jd: float, ekadashi: int) -> bool:
-        """Whether Dashami holds 96 minutes before that sunrise, as the engine tests it."""
-        moment = sunrise_jd - _ARUNODAYA_DAYS
-        moon = _core.py_tropical_longitude(moment, _core.PLANET_MOON) % 360.0
-        sun = _core.py_tropical_longitude(moment, _core.PLANET_SUN) % 360.0
-        return int(((moon - sun) % 360.0) // 12) + 1 == ekadashi - 1
+    def fasts(self, day: _dt.date, ekadashi: int) -> tuple[_dt.date, _dt.date, str] | None:
+        """The engine's Smartha and Vaishnava fasts of the ekadashi whose first candidate day is
+        ``day``, and its words on where each falls."""
+        p = self.place
+        f = _core.ekadashi_fasts(day.year, day.month, day.day, ekadashi, p.latitude, p.longitude, p.altitude,
+                                 year_table(p.zone, day.year))
+        if f is None:
+            return None
+        return _ymd(f, "smartha_"), _ymd(f, "vaishnava_"), f["rule"]
 
 
 # ---- events --------------------------------------------------------------------------------------
@@ -330,6 +332,7 @@ class _Year:
         self.base = {e.id: e.nearest_base() for e in entries}
         self.sky = _Sky(place)
         self._months: list[LunarMonth] | None = None
+        self._fast_rules: dict[int, str] = {}  # id of an adhika-month ekadashi's result: its fasts' words
 
     def events(self) -> list[Event]:
         festival_defs, ekadashi_defs, ingress = _definitions(self.year, list(self.base.values()))
@@ -341,13 +344,9 @@ class _Year:
                 events += self._festival(entry, festival, ingress)
             elif ekadashi is not None:
                 events += self._ekadashi(entry, ekadashi["lunar_month_name"], date, vaishnava, ekadashi["reasoning"])
-            else:  # an adhika-month ekadashi, placed as a tithi at sunrise
+            else:  # an adhika-month ekadashi, placed as a tithi at sunrise, its fasts by the engine
                 assert festival is not None
-                tithi = _number(entry.tithi, "tithi", entry)
-                reasoning = festival["reasoning"] + (
-                    f" Dashami (Tithi {tithi - 1}) persists at Arunodaya (96 min before sunrise), so "
-                    f"Vaishnava Ekadashi shifts to {vaishnava.isoformat()}." if vaishnava != date else
-                    " Dashami ended before Arunodaya \N{EM DASH} Smartha and Vaishnava dates are the same.")
+                reasoning = festival["reasoning"] + self._fast_rules.get(id(festival), "")
                 events += self._ekadashi(entry, festival["lunar_month_name"] or None, date, vaishnava, reasoning,
                                          adhika=festival["is_adhik_month"])
         if self.traditions is not None:
@@ -381,9 +380,13 @@ class _Year:
             entry = self.entries[r["festival_id"].split(":", 1)[0]]
             date = _ymd(r)
             vaishnava = None
-            if self.base[entry.id].rule == "ekadashi":  # the engine's Arunodaya test, here
-                shifted = self.sky.dashami_at_arunodaya(r["sunrise_jd"], _number(entry.tithi, "tithi", entry))
-                vaishnava = date + _ONE_DAY if shifted else date
+            if self.base[entry.id].rule == "ekadashi":  # the engine's two fasts of the day it placed
+                fasts = self.sky.fasts(date, _number(entry.tithi, "tithi", entry))
+                if fasts is None:
+                    vaishnava = date
+                else:
+                    date, vaishnava, rule = fasts
+                    self._fast_rules[id(r)] = f" {rule}."
             yield entry, date, vaishnava, r, None
         for x in _unique(ekadashis, lambda x: (x["name"], _ymd(x, "smartha_"))):
             if x["name"] in self.entries:  # a fortnight without an entry is named ""

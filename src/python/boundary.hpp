@@ -182,6 +182,7 @@ Ref sun_data_body(const Args& a);
 Ref day_columns_body(const Args& a);
 Ref name_tables_body(const Args& a);
 Ref parana_body(const Args& a);
+Ref ekadashi_fasts_body(const Args& a);
 // The package's typed days (typed.cpp): its record classes registered once, then built natively.
 Ref result_types_body(const Args& a);
 Ref typed_days_body(const Args& a);

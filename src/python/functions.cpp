@@ -186,6 +186,26 @@ Ref parana_body(const Args& a) {
     return Dict().set("start_jd", w->start_jd).set("end_jd", w->end_jd).set("rule", w->rule).release();
 }
 
+// The fasts of an ekadashi from its first candidate day (observance/ekadashi), under a zone table.
+Ref ekadashi_fasts_body(const Args& a) {
+    const CivilDate day{a.i32(0), a.u32(1), a.u32(2)};
+    const auto tithi = a.u32(3);
+    const Observer observer{almarind::Place{a.f64(4), a.f64(5), a.f64(6)}, zone_time_arg(a, 7)};
+    check_date(day);
+    check_place(observer.place);
+    const auto f = unlocked([&] { return ekadashi_fasts_of_day(day, tithi, observer); });
+    if (!f) return none();
+    return Dict()
+        .set("smartha_year", f->smartha.year)
+        .set("smartha_month", f->smartha.month)
+        .set("smartha_day", f->smartha.day)
+        .set("vaishnava_year", f->vaishnava.year)
+        .set("vaishnava_month", f->vaishnava.month)
+        .set("vaishnava_day", f->vaishnava.day)
+        .set("rule", f->rule)
+        .release();
+}
+
 template <TimeArg Time>
 Ref vrats_with(const Args& a) {
     const YearObserver p = year_observer<Time>(a, 0);

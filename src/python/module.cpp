@@ -103,6 +103,8 @@ constexpr Param p_zone_festivals[] = {{"festival_defs"},          {"year"}, {"la
 constexpr Param p_zone_ekadashis[] = {{"ekadashi_defs"}, {"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
 constexpr Param p_parana[] = {{"fast_year"}, {"fast_month"}, {"fast_day"}, {"ekadashi"},   {"vaishnava"},
                               {"lat"},       {"lng"},        {"alt"},      {"transitions"}};
+constexpr Param p_ekadashi_fasts[] = {{"year"}, {"month"}, {"day"}, {"ekadashi"},
+                                      {"lat"},  {"lng"},   {"alt"}, {"transitions"}};
 constexpr Param p_zone_year[] = {{"year"}, {"lat"}, {"lng"}, {"alt"}, {"transitions"}};
 constexpr Param p_zone_shraddha[] = {{"death_year"}, {"death_month"}, {"death_day"}, {"target_year"},
                                      {"lat"},        {"lng"},         {"alt"},       {"transitions"}};
@@ -227,6 +229,12 @@ constexpr Function g_functions[] = {
        "zone table (see festivals): {start_jd, end_jd, rule}, or None where that day has no sunrise or\n"
        "sunset or no window.",
        parana_body),
+    fn("ekadashi_fasts", p_ekadashi_fasts,
+       "The Smartha and Vaishnava fasts of the ekadashi (tithi `ekadashi`, 11 or 26) whose first candidate\n"
+       "day is the local date year-month-day (as ekadashis() places them), under a zone table (see\n"
+       "festivals): {smartha_year, smartha_month, smartha_day, vaishnava_year, vaishnava_month,\n"
+       "vaishnava_day, rule}, or None where the date has no sunrise.",
+       ekadashi_fasts_body),
     fn("vrats", p_zone_year, "py_compute_vrat_dates under a zone table (see festivals).", vrats_body),
     fn("shraddha", p_zone_shraddha, "py_compute_shraddha under a zone table (see festivals).", shraddha_body),
     fn("shraddha_timeline", p_zone_timeline, "py_compute_shraddha_timeline under a zone table (see festivals).",

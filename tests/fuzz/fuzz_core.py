@@ -206,6 +206,10 @@ def calls(r):
         ("day_periods", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
         ("eclipses", lambda: [r.year(), *r.place()[:3]]),
         ("day_extras", lambda: [*batch_range(r), r.ayanamsa()]),
+        # The ekadashi fasts and their parana windows (after the others, as above).
+        ("parana", lambda: [r.year(), r.month(), r.day(), r.pick([11, 26, 12, 0, -1, "x"]),
+                            r.pick([True, False, 0, None]), *r.zoned_place()]),
+        ("ekadashi_fasts", lambda: [r.year(), r.month(), r.day(), r.pick([11, 26, 10, 0, 2**40]), *r.zoned_place()]),
     ]
 
 

@@ -332,6 +332,11 @@ def engine_dates(observance, place, year, tradition, base=False):
         prefix = "vaishnava_" if tradition == "vaishnava" else "smartha_"
         return [ymd(r, prefix) for r in results if r["name"] == observance]
     results = core.py_compute_festivals(entry.festival_definitions(), year, lat, lng, alt, offset)
+    if entry.rule == "ekadashi":  # an adhika month's: its day by the festival rule, its fasts from that day
+        prefix = "vaishnava_" if tradition == "vaishnava" else "smartha_"
+        fasts = (core.ekadashi_fasts(r["year"], r["month"], r["day"], entry.tithi, lat, lng, alt, [(0.0, offset)])
+                 for r in results)
+        return [ymd(f, prefix) for f in fasts if f is not None]
     return [ymd(r) for r in results]
 
 

@@ -126,7 +126,8 @@ SAMPLES = {
     "eclipses": (2024, 40.7128, -74.0060, 0.0), "day_extras": (2024, 4, 14, 2024, 4, 15, *D),
     "festivals": (FESTIVALS, 2024, *H, CHICAGO), "ekadashis": ([{"month": 1, "shukla_name": "Kamada",
                                                               "krishna_name": "Varuthini"}], 2024, *H, CHICAGO),
-    "vrats": (2024, *H, CHICAGO), "parana": (2025, 6, 21, 26, False, *H, CHICAGO), "shraddha": (2020, 3, 15, 2024, *H, CHICAGO),
+    "vrats": (2024, *H, CHICAGO), "parana": (2025, 6, 21, 26, False, *H, CHICAGO),
+    "ekadashi_fasts": (2025, 6, 6, 11, *H, CHICAGO), "shraddha": (2020, 3, 15, 2024, *H, CHICAGO),
     "shraddha_timeline": (2020, 3, 15, *H, CHICAGO, 2, 2, 2), "sun_data": (2024, 4, 14, *H, CHICAGO),
     "days": (2024, 4, 14, 2024, 4, 15, *D[:3], [(2460413.0, D[3])]),
     "day_columns": (*D[:3], 738990, 3, [(2460413.5, 19800)], 15, [(2024, [], [])]), "name_tables": (),
@@ -228,7 +229,7 @@ def test_the_type_checked_example_runs():
     found.loader.exec_module(example)
     assert "Houston" in example.package_api()[0]
     assert len(example.raw_functions()) == 22 and len(example.day_extras()) == 9
-    assert len(example.zone_functions()) == 7
+    assert len(example.zone_functions()) == 8
     assert len(example.zone_days()) == 6
     # ... and it calls every function of the module, so that the checkers see each one's types in use.
     assert [n for n in STUB.functions if f"core.{n}(" not in path.read_text()] == []

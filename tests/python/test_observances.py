@@ -3,14 +3,15 @@ almanacs, the adhika month, the two ekadashi traditions, parana windows, dayligh
 
 import datetime as dt
 import re
-import sys
 from functools import lru_cache
 
 import pytest
 
 import almarind
+import almarind._core as core
 from almarind import CHENNAI, NEW_DELHI, Place, day, observances
 from almarind.catalogue import NEAREST_BASE, load_catalogue
+from almarind.zones import transitions_for_dates
 from test_catalogue import published_cases  # the table's rows, marked where a rule cannot reach them
 
 KOLKATA = Place(22.5726, 88.3639, 0.0, "Asia/Kolkata", "Kolkata")
@@ -166,10 +167,11 @@ def test_the_star_of_the_months_full_moon(year, place):
 def test_adhika_month_ekadashis_and_monthly_observances():
     events = year_at(2026, NEW_DELHI)
     padmini = [e for e in events if e.id == "padmini_ekadashi_adhik"]
-    # Ekadashi runs 2026-05-26 05:14 to 05-27 06:24, Dashami holds at the Arunodaya of 05-26.
-    assert [(e.tradition, e.date) for e in padmini] == [
-        ("smartha", dt.date(2026, 5, 26)), ("vaishnava", dt.date(2026, 5, 27))]
-    assert all(e.adhika and e.lunar_month == "Jyeshtha" and e.parana for e in padmini)
+    # Ekadashi runs 2026-05-26 05:14 to 05-27 06:24 and holds both sunrises, Dashami holds at the
+    # Arunodaya of 05-26: both fasts on the second day, as the regular ekadashis keep it.
+    assert [(e.tradition, e.date) for e in padmini] == [("both", dt.date(2026, 5, 27))]
+    assert "so the Smartha fast moves to 2026-05-27" in padmini[0].reasoning
+    assert all(e.adhika and e.lunar_month == "Jyeshtha" and e.parana and e.vaishnava_parana for e in padmini)
     parama = the(events, "parama_ekadashi_adhik")
     assert (parama.date, parama.tradition, parama.adhika) == (dt.date(2026, 6, 11), "both", True)
     monthly = {e.id for e in events if e.kind == "monthly"}
@@ -317,18 +319,27 @@ def test_bad_arguments_name_the_field(args, kwargs, error, field):
         observances(*args, **kwargs)
 
 
-def test_the_arunodaya_test_of_the_adhika_ekadashis_is_the_engines():
-    # The adhika-month ekadashis are placed by the festival rule and tested here for Dashami at
-    # Arunodaya; the same test on every regular ekadashi must give the engine's Vaishnava dates.
-    sky = sys.modules["almarind.observances"]._Sky(NEW_DELHI)
+def test_the_adhika_ekadashis_fasts_are_the_engines_fasts():
+    # The adhika-month ekadashis are placed by the festival rule, their two fasts by the engine's
+    # ekadashi rule from that day: from each regular ekadashi's first candidate day (the day before
+    # a Smartha fast that moved to the second day) that rule gives the regular fasts and words.
     definitions = load_catalogue().ekadashi_definitions()
-    shifts = set()
+    where = (NEW_DELHI.latitude, NEW_DELHI.longitude, NEW_DELHI.altitude)
+    rules = set()
     for year in (2024, 2025, 2026):
-        for r in almarind.py_compute_ekadashis(definitions, year, 28.6139, 77.2090, 216.0, 19800):
-            shifted = "persists at Arunodaya (96 min before sunrise), so Vaishnava" in r["reasoning"]
-            assert sky.dashami_at_arunodaya(r["smartha_sunrise_jd"], 11 if r["paksha"] == "Shukla" else 26) == shifted
-            shifts.add(shifted)
-    assert shifts == {True, False}
+        zone = transitions_for_dates(dt.date(year - 1, 11, 1), dt.date(year + 1, 2, 1), NEW_DELHI.zone)
+        for r in core.ekadashis(definitions, year, *where, zone):
+            smartha = dt.date(r["smartha_year"], r["smartha_month"], r["smartha_day"])
+            moved = "so the Smartha fast moves to" in r["reasoning"]
+            first = smartha - dt.timedelta(days=1) if moved else smartha
+            f = core.ekadashi_fasts(first.year, first.month, first.day, 11 if r["paksha"] == "Shukla" else 26,
+                                    *where, zone)
+            assert {k: v for k, v in f.items() if k != "rule"} == {
+                k: r[k] for k in ("smartha_year", "smartha_month", "smartha_day", "vaishnava_year",
+                                  "vaishnava_month", "vaishnava_day")}
+            assert f["rule"] + f". Lunar month: {r['lunar_month_name']}." in r["reasoning"]
+            rules.add((moved, r["vaishnava_day"] != r["smartha_day"]))
+    assert rules >= {(False, True), (False, False)}
 
 
 def test_a_polar_place_lists_each_observance_once_a_day():

@@ -109,7 +109,9 @@ def zone_functions() -> list[object]:
     sunrise: float = core.sun_data(2024, 6, 6, *where, table)["sunrise_jd"]
     window = core.parana(2024, 6, 17, 11, False, *where, table)
     parana: str = "" if window is None else window["rule"]
-    return [holi, ekadashi, vrat, shraddha_day, timeline["death_tithi"], sunrise, parana]
+    fasts = core.ekadashi_fasts(2024, 6, 17, 11, *where, table)
+    vaishnava_day: int = 0 if fasts is None else fasts["vaishnava_day"]
+    return [holi, ekadashi, vrat, shraddha_day, timeline["death_tithi"], sunrise, parana, vaishnava_day]
 
 
 

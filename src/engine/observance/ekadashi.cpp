@@ -28,27 +28,12 @@ static_assert(kArunodaya == 0.06666666666666667);
 
 }  // namespace
 
-std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla,
-                                                   const std::string& name, double start_jd, double end_jd,
-                                                   const Observer& observer) {
-    const std::uint32_t target = shukla ? 11 : 26;
+EkadashiFasts ekadashi_fasts(std::uint32_t target, double s, const CivilDate& smartha, const Observer& observer) {
     const std::uint32_t dashami = target - 1;
-    const std::string_view paksha = shukla ? kShukla : kKrishna;
-
-    const auto found = find_tithi_at_sunrise_in_range(target, start_jd, end_jd, observer);
-    if (!found) return std::nullopt;
-    const double s = found->jd;
-    const CivilDate smartha = date_of(found->local);
-
-    EkadashiOccurrence e;
-    e.name = name;
-    e.lunar_month = month;
-    e.lunar_month_name = month_name;
-    e.paksha = paksha;
-    e.smartha_year = smartha.year;
-    e.smartha_month = smartha.month;
-    e.smartha_day = smartha.day;
-    e.smartha_sunrise_jd = s;
+    const std::string_view paksha = target == 11 ? kShukla : kKrishna;
+    EkadashiFasts f;
+    f.smartha = smartha;
+    f.smartha_sunrise_jd = s;
 
     // Dashami still holding at Arunodaya makes the Vaishnava fast the next civil day.
     ensure_initialised();
@@ -57,51 +42,80 @@ std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::str
     const bool kshaya = tithi_at_jd(s) != target;
 
     const std::string what = std::string(paksha) + " Ekadashi (Tithi " + std::to_string(target) + ")";
-    const std::string lead =
-        (kshaya ? kshaya_words(what, target, s, smartha, observer)
-                : what + " prevails at sunrise (" + format_time(found->local) + ") on " + format_date(smartha)) +
-        ". ";
-    const std::string tail = ". Lunar month: " + std::string(month_name) + ".";
+    f.lead = (kshaya ? kshaya_words(what, target, s, smartha, observer)
+                     : what + " prevails at sunrise (" + format_time(observer.time.local_datetime(s)) + ") on " +
+                           format_date(smartha)) +
+             ". ";
     const double next_midnight = observer.time.local_midnight(smartha) + 1.0;
     const double v = date_sunrise(next_midnight, observer.place);
     const CivilDate vd = observer.time.local_date(next_midnight + 0.5);  // v may be 0.0: no sunrise
-    const auto keep_vaishnava = [&](const CivilDate& d, double sunrise) {
-        e.vaishnava_year = d.year;
-        e.vaishnava_month = d.month;
-        e.vaishnava_day = d.day;
-        e.vaishnava_sunrise_jd = sunrise;
-    };
     if (shifted && !kshaya && v != 0.0 && tithi_at_jd(v) == target) {
         // Ekadashi holds both sunrises and Dashami touches the first at Arunodaya: both fasts on the second.
-        e.smartha_year = vd.year;
-        e.smartha_month = vd.month;
-        e.smartha_day = vd.day;
-        e.smartha_sunrise_jd = v;
-        keep_vaishnava(vd, v);
-        e.reasoning = lead + "Dashami (Tithi " + std::to_string(dashami) +
-                      ") persists at Arunodaya (96 min before sunrise) and Ekadashi holds the next sunrise (" +
-                      format_time(observer.time.local_datetime(v)) + ") as well, so the Smartha fast moves to " +
-                      format_date(vd) + ", where the Vaishnava fast is kept too" + tail;
+        f.smartha = vd;
+        f.smartha_sunrise_jd = v;
+        f.vaishnava = vd;
+        f.vaishnava_sunrise_jd = v;
+        f.rule = "Dashami (Tithi " + std::to_string(dashami) +
+                 ") persists at Arunodaya (96 min before sunrise) and Ekadashi holds the next sunrise (" +
+                 format_time(observer.time.local_datetime(v)) + ") as well, so the Smartha fast moves to " +
+                 format_date(vd) + ", where the Vaishnava fast is kept too";
     } else if (shifted) {
-        keep_vaishnava(vd, v);
-        e.reasoning = lead + "Dashami (Tithi " + std::to_string(dashami) +
-                      ") persists at Arunodaya (96 min before sunrise), so Vaishnava Ekadashi shifts to " +
-                      format_date(vd) + tail;
+        f.vaishnava = vd;
+        f.vaishnava_sunrise_jd = v;
+        f.rule = "Dashami (Tithi " + std::to_string(dashami) +
+                 ") persists at Arunodaya (96 min before sunrise), so Vaishnava Ekadashi shifts to " + format_date(vd);
     } else {
         const double v3 = date_sunrise(next_midnight + 1.0, observer.place);
         const std::uint32_t dvadashi = target + 1;
         if (v != 0.0 && v3 != 0.0 && tithi_at_jd(v) == dvadashi && tithi_at_jd(v3) == dvadashi) {
-            keep_vaishnava(vd, v);
-            e.reasoning = lead + "Dashami ended before Arunodaya; Dvadashi (Tithi " + std::to_string(dvadashi) +
-                          ") holds the sunrises of " + format_date(vd) + " and the day after: Vyanjuli " +
-                          "Mahadvadashi, the Vaishnava fast is kept on Dvadashi, " + format_date(vd) + tail;
+            f.vaishnava = vd;
+            f.vaishnava_sunrise_jd = v;
+            f.rule = "Dashami ended before Arunodaya; Dvadashi (Tithi " + std::to_string(dvadashi) +
+                     ") holds the sunrises of " + format_date(vd) + " and the day after: Vyanjuli " +
+                     "Mahadvadashi, the Vaishnava fast is kept on Dvadashi, " + format_date(vd);
         } else {
-            keep_vaishnava(smartha, s);
-            e.reasoning =
-                lead + "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same" + tail;
+            f.vaishnava = smartha;
+            f.vaishnava_sunrise_jd = s;
+            f.rule = "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same";
         }
     }
+    return f;
+}
+
+std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla,
+                                                   const std::string& name, double start_jd, double end_jd,
+                                                   const Observer& observer) {
+    const std::uint32_t target = shukla ? 11 : 26;
+    const auto found = find_tithi_at_sunrise_in_range(target, start_jd, end_jd, observer);
+    if (!found) return std::nullopt;
+    const EkadashiFasts f = ekadashi_fasts(target, found->jd, date_of(found->local), observer);
+
+    EkadashiOccurrence e;
+    e.name = name;
+    e.lunar_month = month;
+    e.lunar_month_name = month_name;
+    e.paksha = shukla ? kShukla : kKrishna;
+    e.smartha_year = f.smartha.year;
+    e.smartha_month = f.smartha.month;
+    e.smartha_day = f.smartha.day;
+    e.smartha_sunrise_jd = f.smartha_sunrise_jd;
+    e.vaishnava_year = f.vaishnava.year;
+    e.vaishnava_month = f.vaishnava.month;
+    e.vaishnava_day = f.vaishnava.day;
+    e.vaishnava_sunrise_jd = f.vaishnava_sunrise_jd;
+    e.reasoning = f.lead + f.rule + ". Lunar month: " + std::string(month_name) + ".";
     return e;
+}
+
+std::optional<EkadashiFasts> ekadashi_fasts_of_day(const CivilDate& day, std::uint32_t target,
+                                                   const Observer& observer) {
+    if (target != 11 && target != 26) {
+        throw InvalidValue("ekadashi: tithi " + std::to_string(target) + " is no Ekadashi (11 or 26)");
+    }
+    ensure_initialised();
+    const double s = date_sunrise(observer.time.local_midnight(day), observer.place);
+    if (s == 0.0) return std::nullopt;
+    return ekadashi_fasts(target, s, day, observer);
 }
 
 std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year,

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "civil/civil_date.hpp"
 #include "civil/observer.hpp"
 
 namespace almarind {
@@ -41,6 +42,24 @@ struct EkadashiOccurrence {
     double vaishnava_sunrise_jd = 0.0;
     std::string reasoning;
 };
+
+// The two fasts of an ekadashi whose first candidate day (Ekadashi at its sunrise, or the day a
+// kshaya Ekadashi begins) is `day`, with sunrise `s`, by the rules above: the dates, the words on
+// what holds at that sunrise (`lead`, ending ". ") and on where each fast falls (`rule`, no stop).
+struct EkadashiFasts {
+    CivilDate smartha;
+    double smartha_sunrise_jd = 0.0;
+    CivilDate vaishnava;
+    double vaishnava_sunrise_jd = 0.0;  // 0.0 where that day has no sunrise
+    std::string lead;
+    std::string rule;
+};
+EkadashiFasts ekadashi_fasts(std::uint32_t target, double s, const CivilDate& day, const Observer& observer);
+
+// The same for a day placed by another rule (an adhika month's ekadashi, placed as a tithi at
+// sunrise): none where the day has no sunrise; a tithi other than 11 or 26 throws InvalidValue.
+std::optional<EkadashiFasts> ekadashi_fasts_of_day(const CivilDate& day, std::uint32_t target,
+                                                   const Observer& observer);
 
 std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla,
                                                    const std::string& name, double start_jd, double end_jd,

@@ -83,6 +83,28 @@ TEST(EkadashiFasts, ParanaAndOrderAcrossYearsAndPlaces) {
     }
 }
 
+TEST(EkadashiFasts, OfTheFirstCandidateDayAreTheFortnightsFasts) {
+    // The fasts asked from a day (as for an adhika month's ekadashi) are those of the fortnight.
+    const Observer delhi = kSites[0].observer();
+    int moved = 0;
+    for (const std::int32_t year : {2024, 2025, 2026}) {
+        for (const EkadashiOccurrence& e : compute_ekadashis(sample::ekadashi_catalogue(), year, delhi)) {
+            const CivilDate smartha{e.smartha_year, e.smartha_month, e.smartha_day};
+            const bool second = e.reasoning.find("so the Smartha fast moves to") != std::string::npos;
+            moved += second;
+            const auto f = ekadashi_fasts_of_day(second ? date_after(smartha, -1) : smartha,
+                                                 e.paksha == "Shukla" ? 11 : 26, delhi);
+            ASSERT_TRUE(f.has_value()) << e.name;
+            EXPECT_TRUE(f->smartha == smartha) << e.name << " " << year;
+            EXPECT_TRUE((f->vaishnava == CivilDate{e.vaishnava_year, e.vaishnava_month, e.vaishnava_day})) << e.name;
+            EXPECT_EQ(f->smartha_sunrise_jd, e.smartha_sunrise_jd) << e.name;
+            EXPECT_EQ(e.reasoning.find(f->lead + f->rule), 0u) << e.name;
+        }
+    }
+    EXPECT_GT(moved, 0) << "no Smartha fast moved to the second day in 2024-2026";
+    EXPECT_THROW(ekadashi_fasts_of_day(CivilDate{2025, 1, 10}, 12, delhi), InvalidValue);
+}
+
 TEST(Parana, AWindowNeverCrossesSunsetAndSaysItsDate) {
     // Edison NJ, Pausha Putrada 2022: Hari Vasara outlasts the pratah kaala; the window lies in the
     // aparahna of 13 January, not from 15:44 into the next day.
