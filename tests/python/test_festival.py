@@ -402,3 +402,21 @@ def test_kaala_vyapti_filling_both_days_follows_the_pairing_of_tithis(month, tit
     assert "holds 48 min of the nishita kaala of" in r["reasoning"] and joined in r["reasoning"]
     other = r["alternate"]
     assert other is not None and ymd(other) != date
+
+
+@pytest.mark.parametrize("place,table,month,tithi,date,begins", [
+    # Pratipada is kshaya at Edison: it begins after the sunrise of 03-03 and ends before the next.
+    ((40.5187, -74.4121, 0.0), "America/New_York", 12, 16, (2026, 3, 3), "begins at 06:37 on 2026-03-03"),
+    # Navami begins at 00:58 on 09-01, after local midnight and before that day's sunrise.
+    ((28.6139, 77.2090, 216.0), "Asia/Kolkata", 6, 9, (2025, 9, 1), "begins at 00:58 on 2025-09-01"),
+])
+def test_puurvaviddha_keeps_the_day_the_tithi_begins(place, table, month, tithi, date, begins):
+    import datetime as dt
+
+    from almarind.zones import transitions_for_dates
+
+    zone = transitions_for_dates(dt.date(date[0], 1, 1), dt.date(date[0], 12, 31), table, margin_days=40)
+    (r,) = core.festivals([tithi_def("x", month, tithi, priority="puurvaviddha")], date[0], *place, zone,
+                          calendar_system="amant")
+    assert (r["year"], r["month"], r["day"]) == date and r["priority_applied"] == "puurvaviddha"
+    assert begins in r["reasoning"] and r["alternate"] is None
