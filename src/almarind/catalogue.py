@@ -32,6 +32,10 @@ The rule and its fields:
   ``in_solar_month`` and, with it, ``last_in_solar_month`` or ``near_full_moon`` (the span nearest a
   full moon of the month, kept on the full moon's day) and, with that, ``evening`` (kept on the
   evening the star pervades most).
+- ``"nakshatra_in_fortnight"``: ``nakshatra``, ``lunar_month`` and ``fortnight`` ("shukla" or
+  "krishna"): the day at whose sunrise the star prevails inside that fortnight of the month
+  (Saraswati Avahan on Mula in the bright fortnight of Ashvina); optional ``adhika_maasa``,
+  ``purnimanta_month``.
 
 Every rule but ``"ekadashi"`` and ``"monthly"`` also takes ``day_offset`` (a whole number of civil
 days, -31..31 and not 0: the day kept is that many days after the day the rule finds, before it
@@ -53,7 +57,9 @@ ingress opens, not the one nearest the ingress), ``last_in_solar_month = true`` 
 occurrences of the nakshatra in that month, the later), ``near_full_moon = true`` and
 ``evening = true`` (the star of the month's full moon, on its day or on the evening it holds:
 observance/full_moon_star.cpp), ``day_offset`` and ``weekday_before``
-(the day kept relative to the rule's day: the engine's observance/relative_day.cpp). The engine knows every one of them:
+(the day kept relative to the rule's day: the engine's observance/relative_day.cpp), rule
+"nakshatra_in_fortnight" (the star's day inside a fortnight of a lunar month:
+observance/fortnight_star.cpp). The engine knows every one of them:
 :data:`NEAREST_BASE`, the nearest base rule for an extension it lacks, is empty.
 
 Every error is a ValueError naming the file, the observance and the field.
@@ -99,12 +105,13 @@ REGIONS = frozenset({
     "punjab", "rajasthan", "sindhi", "tamil_nadu", "telangana", "uttar_pradesh",
 })
 EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_month", "last_in_solar_month",
-              "near_full_moon", "evening", "day_offset", "weekday_before")
+              "near_full_moon", "evening", "day_offset", "weekday_before", "nakshatra_in_fortnight")
 # An extension the engine does not know yet places its entries by the nearest base rule:
 # extension -> (the fields that rule changes, what the base rule does instead). The one mapping;
 # empty while the engine knows every extension.
 NEAREST_BASE: dict[str, tuple[dict[str, Any], str]] = {}
 SOLAR_CALENDARS = ("tamil", "malayalam", "bengali", "odia")
+FORTNIGHTS = ("shukla", "krishna")
 WEEKDAYS = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
 
 # Accepted label -> the label written to the engine (None: the engine's default, left out).
@@ -143,6 +150,8 @@ _RULE_FIELDS = {
     "solar_month_start": (("sankranti_index", "solar_calendar"), _RELATIVE),
     "nakshatra_at_sunrise": (("nakshatra", "sankranti_index"),
                              ("in_solar_month", "last_in_solar_month", "near_full_moon", "evening") + _RELATIVE),
+    "nakshatra_in_fortnight": (("nakshatra", "lunar_month", "fortnight"),
+                               ("purnimanta_month", "adhika_maasa") + _RELATIVE),
 }
 _OPTIONAL_COMMON = ("aliases",)
 _ALL_FIELDS = set(_COMMON + _OPTIONAL_COMMON).union(*(set(r) | set(o) for r, o in _RULE_FIELDS.values()))
@@ -183,6 +192,7 @@ class Observance:
     near_full_moon: bool = False
     evening: bool = False
     solar_calendar: str | None = None
+    fortnight: str | None = None  # "shukla" or "krishna"
     aliases: tuple[str, ...] = ()
     day_offset: int = 0
     weekday_before: int | None = None  # 0 = Sunday .. 6 = Saturday
@@ -206,6 +216,7 @@ class Observance:
             "evening": self.evening,
             "day_offset": self.day_offset != 0,
             "weekday_before": self.weekday_before is not None,
+            "nakshatra_in_fortnight": self.rule == "nakshatra_in_fortnight",
         }
         return tuple(label for label in EXTENSIONS if used[label])
 
@@ -262,6 +273,12 @@ class Observance:
                 d["near_full_moon"] = True
             if self.evening:
                 d["evening"] = True
+            return [d]
+        if self.rule == "nakshatra_in_fortnight":
+            d = dict(id=self.id, name=self.name, rule="nakshatra_in_fortnight", nakshatra=self.nakshatra,
+                     lunar_month=self.lunar_month, fortnight=self.fortnight)
+            if self.adhika_maasa:
+                d["adhika_maasa"] = self.adhika_maasa
             return [d]
         if self.rule in ("tithi_at_sunrise", "tithi_at_moonrise"):
             return [self._tithi_definition(self.id, self.lunar_month, self.adhika_maasa)]
@@ -621,6 +638,8 @@ class _Entry:
                 self.fail("avoid_bhadra", "applies only with priority 'vyapti' or 'kaala_vyapti'")
         if "solar_calendar" in item:
             fields["solar_calendar"] = self.choice("solar_calendar", SOLAR_CALENDARS)
+        if "fortnight" in item:
+            fields["fortnight"] = self.choice("fortnight", FORTNIGHTS)
         if "in_solar_month" in item:
             fields["in_solar_month"] = self.flag("in_solar_month")
         if "day_offset" in item:
@@ -650,8 +669,15 @@ class _Entry:
             self._purnimanta(fields)
         if "lunar_month" in fields:
             month = fields["lunar_month"]
-            fields["purnimanta_month"] = month if fields["tithi"] <= 15 else month % 12 + 1
+            fields["purnimanta_month"] = month if self._half_tithi(fields) <= 15 else month % 12 + 1
         return Observance(**fields)
+
+    @staticmethod
+    def _half_tithi(fields: dict[str, Any]) -> int:
+        """A tithi of the entry's half of the month: its own, or for a fortnight rule the first of it."""
+        if "tithi" in fields:
+            return int(fields["tithi"])
+        return 1 if fields.get("fortnight") == "shukla" else 16
 
     def _ekadashi(self, fields: dict[str, Any]) -> None:
         if fields["tithi"] not in (11, 26):
@@ -672,7 +698,7 @@ class _Entry:
         if "lunar_month" not in fields:
             self.fail("purnimanta_month", "needs lunar_month")
         given = self.number("purnimanta_month", LUNAR_MONTHS, 1, 12)
-        month, tithi = fields["lunar_month"], fields["tithi"]
+        month, tithi = fields["lunar_month"], self._half_tithi(fields)
         expected = month if tithi <= 15 else month % 12 + 1
         if given != expected:
             half = "bright" if tithi <= 15 else "dark"

@@ -23,6 +23,8 @@ from almarind.catalogue import NAKSHATRAS, NEAREST_BASE, TITHI_LABELS, Catalogue
 
 # The rules whose date an ingress fixes: the event carries the ingress as its moment, no limb.
 _INGRESS_RULES = ("sankranti", "solar_month_start")
+# The rules kept on a nakshatra's day: the event carries the star's span as its limb.
+_STAR_RULES = ("nakshatra_at_sunrise", "nakshatra_in_fortnight")
 from almarind.events import Event, Parana
 from almarind.place import Place
 from almarind.results import Limb
@@ -428,7 +430,7 @@ class _Year:
         if base.rule in _INGRESS_RULES:
             fields["moment"] = jd_to_datetime(ingress[entry.id], self.place.zone)
         else:
-            kind: Literal["tithi", "nakshatra"] = "nakshatra" if base.rule == "nakshatra_at_sunrise" else "tithi"
+            kind: Literal["tithi", "nakshatra"] = "nakshatra" if base.rule in _STAR_RULES else "tithi"
             number = _number(base.nakshatra if kind == "nakshatra" else base.tithi, kind, base)
             if base.weekday_before is None:
                 fields["limb"] = self.sky.limb(kind, number, ruled)

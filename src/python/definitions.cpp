@@ -32,6 +32,16 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
         if (auto flag = extract_opt_bool(d, "last_in_solar_month")) def.last_in_solar_month = *flag;
         if (auto flag = extract_opt_bool(d, "near_full_moon")) def.near_full_moon = *flag;
         if (auto flag = extract_opt_bool(d, "evening")) def.evening = *flag;
+        if (auto label = extract_opt_str(d, "fortnight")) {
+            if (*label == "shukla") {
+                def.fortnight = Fortnight::Shukla;
+            } else if (*label == "krishna") {
+                def.fortnight = Fortnight::Krishna;
+            } else {
+                throw InvalidValue("festival '" + def.id + "': fortnight must be 'shukla' or 'krishna', not '" +
+                                   *label + "'");
+            }
+        }
         if (auto label = extract_opt_str(d, "solar_calendar")) {
             def.solar_calendar = solar_calendar_from_label(*label);
             if (!def.solar_calendar) {

@@ -27,11 +27,12 @@ SPECIAL_INTS = [0, 1, -1, 12, 13, 31, 32, 2**31 - 1, -2**31, 2**31, 2**32 - 1, 2
 WRONG_KINDS = [None, "6", "", "x" * 3, b"1", [1], {"a": 1}, (1,), 1.5j, True, object()]
 AYANAMSAS = ["lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley", "Lahiri", ""]
 SOLAR_CALENDARS = ["tamil", "malayalam", "bengali", "odia", "Tamil", "", 3, None]
-RULES = ["sankranti", "tithi_at_sunrise", "nakshatra_at_sunrise", "Sankranti", "", "lunar_day"]
+RULES = ["sankranti", "tithi_at_sunrise", "nakshatra_at_sunrise", "Sankranti", "", "lunar_day", "nakshatra_in_fortnight"]
 LABELS = {
     "priority": ["paraviddha", "puurvaviddha", "Paraviddha", "", "x"],
     "kaala": ["sunrise", "pradosh", "nishita", "madhyahna", "aparahna", "arunodaya", "", "x"],
     "adhika_maasa": ["nija_only", "adhika_only", "both", "adhika_if_exists", "", "x"],
+    "fortnight": ["shukla", "krishna", "Shukla", "", "x"],
 }
 DEF_INT_FIELDS = ["lunar_month", "tithi", "sankranti_index", "nakshatra"]
 

@@ -70,7 +70,7 @@ def test_a_year_is_sorted_local_and_explained():
             continue
         assert e.moment is None and e.limb.start < e.limb.end
         assert e.limb.start.utcoffset() == dt.timedelta(hours=5, minutes=30)
-        assert e.limb.number == (entry.nakshatra if entry.rule == "nakshatra_at_sunrise" else entry.tithi)
+        assert e.limb.number == (entry.nakshatra if entry.rule.startswith("nakshatra_") else entry.tithi)
         if entry.weekday_before is not None:  # that weekday, within the week before the limb
             assert (e.date.isoweekday() % 7 == entry.weekday_before
                     and e.date < e.limb.end.date() <= e.date + dt.timedelta(days=8))
@@ -162,6 +162,25 @@ def test_the_star_of_the_months_full_moon(year, place):
         else:
             assert star.start < tomorrow.sun.sunrise and star.end > today.sun.sunrise
             assert "full moon's day" in e.reasoning
+
+
+@pytest.mark.parametrize("year", [1953, 2012, 2024, 2025, 2099])
+@pytest.mark.parametrize("place", [CHENNAI, SYDNEY], ids=lambda p: p.name)
+def test_the_star_within_a_fortnight(year, place):
+    """Saraswati Avahan once a year on the day Mula holds at sunrise (or, kshaya, the day it
+    begins) in the bright fortnight of nija Ashvina, between its new moon and Maha Navami."""
+    events = year_at(year, place)
+    e = the(events, "saraswati_avahan")
+    assert (e.lunar_month, e.adhika) == ("Ashwin", False)
+    today, tomorrow = day(e.date, place), day(e.date + dt.timedelta(days=1), place)
+    star = e.limb
+    assert star.number == 19
+    if "kshaya" in e.reasoning:
+        assert today.sun.sunrise < star.start and star.end < tomorrow.sun.sunrise
+    else:
+        assert star.start <= today.sun.sunrise < star.end
+    assert 1 <= today.tithis[0].number <= 15
+    assert 0 <= (the(events, "maha_navami").date - e.date).days <= 5
 
 
 def test_adhika_month_ekadashis_and_monthly_observances():

@@ -16,6 +16,7 @@
 
 namespace almarind {
 
+using festival_rules::resolve_fortnight_star;
 using festival_rules::resolve_nakshatra;
 using festival_rules::resolve_sankranti;
 using festival_rules::resolve_solar_month_start;
@@ -71,6 +72,8 @@ std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>
                 o = resolve_solar_month_start(def, sankrantis, observer);
             } else if (def.rule == "nakshatra_at_sunrise") {
                 o = resolve_nakshatra(def, sankrantis, observer);
+            } else if (def.rule == "nakshatra_in_fortnight") {
+                o = resolve_fortnight_star(def, sankrantis, observer);
             }
             if (!o) continue;
             shift_occurrence(*o, def.relative, observer);

@@ -15,10 +15,14 @@
 
 namespace almarind {
 
+// Rule "nakshatra_in_fortnight": the bright or dark fortnight of the lunar month.
+enum class Fortnight : std::uint8_t { None, Shukla, Krishna };
+
 struct FestivalDef {
     std::string id;
     std::string name;
-    // "sankranti", "solar_month_start", "tithi_at_sunrise", "tithi_at_moonrise" or "nakshatra_at_sunrise"
+    // "sankranti", "solar_month_start", "tithi_at_sunrise", "tithi_at_moonrise", "nakshatra_at_sunrise"
+    // or "nakshatra_in_fortnight"
     std::string rule;
     std::optional<std::uint32_t> sankranti_index;
     std::optional<std::uint32_t> nakshatra;
@@ -40,6 +44,8 @@ struct FestivalDef {
     // moon's day (observance/full_moon_star); with `evening`, on the evening it pervades most.
     bool near_full_moon = false;
     bool evening = false;
+    // Rule "nakshatra_in_fortnight" (with lunar_month and nakshatra): which fortnight of the month.
+    Fortnight fortnight = Fortnight::None;
     // Rule "solar_month_start": the regional calendar whose month the ingress opens.
     std::optional<SolarCalendar> solar_calendar;
     // Every rule: the day kept relative to the one the rule finds (observance/relative_day).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "astro/sun.hpp"
+#include "calendar/lunar_month.hpp"
 #include "calendar/sankranti.hpp"
 #include "civil/civil_date.hpp"
 #include "civil/julian.hpp"
@@ -82,6 +83,20 @@ std::optional<FestivalOccurrence> resolve_solar_month_start(const FestivalDef& d
                                                             const std::vector<SankrantiEvent>& sankrantis,
                                                             const Observer& observer);
 
+// full_moon_star.cpp: the span of a nakshatra (the Moon from its opening to its closing edge), the
+// first that begins after `from`; the civil day whose sunrise-to-sunrise holds a moment; a moment
+// as "YYYY-MM-DD HH:MM" local time.
+struct StarSpan {
+    double start;
+    double end;
+};
+std::optional<StarSpan> star_span_after(std::uint32_t n, double from);
+CivilDate day_holding(double jd, const Observer& observer);
+std::string when(double jd, const Observer& observer);
+
+// festival_anchors.cpp: the Lahiri sidereal Moon's mansion (1..27) at a moment.
+std::optional<std::uint32_t> nakshatra_at(double jd);
+
 // full_moon_star.cpp: the nakshatra's day nearest a full moon of the solar month from the ingress
 // `a` to `next_ingress` (the definition's nakshatra is set).
 std::optional<FestivalOccurrence> resolve_full_moon_star(const FestivalDef& def, const SankrantiEvent& a,
@@ -95,6 +110,17 @@ void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std:
 // festival_moonrise.cpp: settles between the candidate day and the day before it by the tithi at moonrise.
 void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
                         const Observer& observer);
+
+// festival_tithi.cpp: the new-moon month named m (1 = Chaitra) that the definition asks for, nija or
+// adhika, by the month that holds its anchoring ingress `a` (ingress_of_lunar_month(m)).
+std::optional<LunarMonth> month_of_definition(std::uint32_t m, AdhikaMaasa adhika_maasa, const SankrantiEvent& a,
+                                              const Observer& observer);
+
+// fortnight_star.cpp: the rule "nakshatra_in_fortnight", the day of a nakshatra inside the bright
+// or dark fortnight of a lunar month.
+std::optional<FestivalOccurrence> resolve_fortnight_star(const FestivalDef& def,
+                                                         const std::vector<SankrantiEvent>& sankrantis,
+                                                         const Observer& observer);
 
 // festival_tithi.cpp: the rules "tithi_at_sunrise" and "tithi_at_moonrise".
 std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis,

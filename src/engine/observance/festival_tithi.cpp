@@ -25,6 +25,40 @@
 
 namespace almarind::festival_rules {
 
+// ---- the month of a definition ----------------------------------------------------------------
+
+std::optional<LunarMonth> month_of_definition(std::uint32_t m, AdhikaMaasa adhika_maasa, const SankrantiEvent& a,
+                                              const Observer& observer) {
+    // Month spans are always new-moon months of the anchor's year.
+    const std::vector<LunarMonth> months = compute_lunar_months(observer.time.local_datetime(a.jd).year, false);
+    // The nija month is the one that holds the anchoring ingress. A year's list can hold two
+    // months of one name (a Margashirsha in progress on 1 January and the one of December): the
+    // first of them would belong to the previous year's ingress. Without an anchor inside any of
+    // them, the first of the name serves.
+    const LunarMonth* nija = nullptr;
+    const LunarMonth* first_nija = nullptr;
+    const LunarMonth* adhika = nullptr;
+    for (const LunarMonth& month : months) {
+        if (month.number != m) continue;
+        if (month.is_adhik) {
+            if (!adhika) adhika = &month;
+        } else {
+            if (!first_nija) first_nija = &month;
+            if (!nija && month.start_jd < a.jd && a.jd <= month.end_jd) nija = &month;
+        }
+    }
+    if (!nija) nija = first_nija;
+    const LunarMonth* chosen = nullptr;
+    switch (adhika_maasa) {
+        case AdhikaMaasa::NijaOnly:
+        case AdhikaMaasa::Both: chosen = nija; break;
+        case AdhikaMaasa::AdhikaOnly: chosen = adhika; break;
+        case AdhikaMaasa::AdhikaIfExists: chosen = adhika ? adhika : nija; break;
+    }
+    if (!chosen) return std::nullopt;
+    return *chosen;
+}
+
 // ---- rule "tithi_at_sunrise" ------------------------------------------------------------------
 
 std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis,
@@ -47,32 +81,7 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
     const std::string_view month_name = LUNAR_MONTH_NAMES[m - 1];
     const CivilDateTime ta = observer.time.local_datetime(a.jd);
 
-    // Month spans are always new-moon months of the anchor's year.
-    const std::vector<LunarMonth> months = compute_lunar_months(ta.year, false);
-    // The nija month is the one that holds the anchoring ingress. A year's list can hold two
-    // months of one name (a Margashirsha in progress on 1 January and the one of December): the
-    // first of them would belong to the previous year's ingress. Without an anchor inside any of
-    // them, the first of the name serves.
-    const LunarMonth* nija = nullptr;
-    const LunarMonth* first_nija = nullptr;
-    const LunarMonth* adhika = nullptr;
-    for (const LunarMonth& month : months) {
-        if (month.number != m) continue;
-        if (month.is_adhik) {
-            if (!adhika) adhika = &month;
-        } else {
-            if (!first_nija) first_nija = &month;
-            if (!nija && month.start_jd < a.jd && a.jd <= month.end_jd) nija = &month;
-        }
-    }
-    if (!nija) nija = first_nija;
-    const LunarMonth* chosen = nullptr;
-    switch (def.adhika_maasa) {
-        case AdhikaMaasa::NijaOnly:
-        case AdhikaMaasa::Both: chosen = nija; break;
-        case AdhikaMaasa::AdhikaOnly: chosen = adhika; break;
-        case AdhikaMaasa::AdhikaIfExists: chosen = adhika ? adhika : nija; break;
-    }
+    const std::optional<LunarMonth> chosen = month_of_definition(m, def.adhika_maasa, a, observer);
     if (!chosen) return std::nullopt;
 
     Candidate c;

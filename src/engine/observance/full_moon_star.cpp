@@ -27,32 +27,15 @@
 
 namespace almarind::festival_rules {
 
-namespace {
-
-struct Span {
-    double start;
-    double end;
-};
-
 // The span of nakshatra n that begins at the first crossing of its opening edge after `from`.
-std::optional<Span> span_after(std::uint32_t n, double from) {
+std::optional<StarSpan> star_span_after(std::uint32_t n, double from) {
     const double opening = static_cast<double>(n - 1) * kNakshatraDegrees;
     const double closing = std::fmod(static_cast<double>(n) * kNakshatraDegrees, 360.0);
     const std::optional<double> s = find_crossing_forward(Angle::SiderealMoon, from, opening, 29.0);
     if (!s) return std::nullopt;
     const std::optional<double> e = find_crossing_forward(Angle::SiderealMoon, *s, closing, 2.0);
     if (!e) return std::nullopt;
-    return Span{*s, *e};
-}
-
-double distance(const Span& span, double jd) {
-    if (jd < span.start) return span.start - jd;
-    if (jd > span.end) return jd - span.end;
-    return 0.0;
-}
-
-double overlap(const Span& span, double from, double to) {
-    return std::fmax(0.0, std::fmin(span.end, to) - std::fmax(span.start, from));
+    return StarSpan{*s, *e};
 }
 
 // The civil day whose sunrise-to-sunrise holds jd: the date of the last sunrise at or before it.
@@ -63,9 +46,24 @@ CivilDate day_holding(double jd, const Observer& observer) {
     return d;
 }
 
+// The local date and time of a moment, "YYYY-MM-DD HH:MM".
 std::string when(double jd, const Observer& observer) {
     const CivilDateTime t = observer.time.local_datetime(jd);
     return format_date(t) + " " + format_time(t);
+}
+
+namespace {
+
+using Span = StarSpan;
+
+double distance(const Span& span, double jd) {
+    if (jd < span.start) return span.start - jd;
+    if (jd > span.end) return jd - span.end;
+    return 0.0;
+}
+
+double overlap(const Span& span, double from, double to) {
+    return std::fmax(0.0, std::fmin(span.end, to) - std::fmax(span.start, from));
 }
 
 }  // namespace
@@ -81,7 +79,7 @@ std::optional<FestivalOccurrence> resolve_full_moon_star(const FestivalDef& def,
         const std::optional<double> f = find_crossing_forward(Angle::Elongation, from, 180.0, 31.0);
         if (!f || *f >= next_ingress) break;
         for (const double look : {*f - 28.0, *f - 1.5}) {
-            const std::optional<Span> s = span_after(n, look);
+            const std::optional<Span> s = star_span_after(n, look);
             if (!s || s->end <= a.jd || s->start >= next_ingress) continue;
             const double d = distance(*s, *f);
             if (!best || d < best_distance) {
