@@ -36,6 +36,10 @@ The rule and its fields:
   "krishna"): the day at whose sunrise the star prevails inside that fortnight of the month
   (Saraswati Avahan on Mula in the bright fortnight of Ashvina); optional ``adhika_maasa``,
   ``purnimanta_month``.
+- ``"tithi_in_solar_month"``: ``tithi``, ``sankranti_index`` and ``solar_calendar``: the tithi in the
+  regional solar month that the ingress opens (from its first day by that calendar's cut-off),
+  settled by the optional ``priority`` and ``kaala`` as a tithi rule is (Kerala's Sreekrishna
+  Jayanthi, the Krishna Ashtami of Chingam at midnight).
 
 Every rule but ``"ekadashi"`` and ``"monthly"`` also takes ``day_offset`` (a whole number of civil
 days, -31..31 and not 0: the day kept is that many days after the day the rule finds, before it
@@ -59,7 +63,8 @@ occurrences of the nakshatra in that month, the later), ``near_full_moon = true`
 observance/full_moon_star.cpp), ``day_offset`` and ``weekday_before``
 (the day kept relative to the rule's day: the engine's observance/relative_day.cpp), rule
 "nakshatra_in_fortnight" (the star's day inside a fortnight of a lunar month:
-observance/fortnight_star.cpp). The engine knows every one of them:
+observance/fortnight_star.cpp), rule "tithi_in_solar_month" (a tithi of a regional solar month:
+observance/solar_month_tithi.cpp). The engine knows every one of them:
 :data:`NEAREST_BASE`, the nearest base rule for an extension it lacks, is empty.
 
 Every error is a ValueError naming the file, the observance and the field.
@@ -105,7 +110,8 @@ REGIONS = frozenset({
     "punjab", "rajasthan", "sindhi", "tamil_nadu", "telangana", "uttar_pradesh",
 })
 EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_month", "last_in_solar_month",
-              "near_full_moon", "evening", "day_offset", "weekday_before", "nakshatra_in_fortnight")
+              "near_full_moon", "evening", "day_offset", "weekday_before", "nakshatra_in_fortnight",
+              "tithi_in_solar_month")
 # An extension the engine does not know yet places its entries by the nearest base rule:
 # extension -> (the fields that rule changes, what the base rule does instead). The one mapping;
 # empty while the engine knows every extension.
@@ -152,6 +158,8 @@ _RULE_FIELDS = {
                              ("in_solar_month", "last_in_solar_month", "near_full_moon", "evening") + _RELATIVE),
     "nakshatra_in_fortnight": (("nakshatra", "lunar_month", "fortnight"),
                                ("purnimanta_month", "adhika_maasa") + _RELATIVE),
+    "tithi_in_solar_month": (("tithi", "sankranti_index", "solar_calendar"),
+                             ("priority", "kaala", "avoid_bhadra") + _RELATIVE),
 }
 _OPTIONAL_COMMON = ("aliases",)
 _ALL_FIELDS = set(_COMMON + _OPTIONAL_COMMON).union(*(set(r) | set(o) for r, o in _RULE_FIELDS.values()))
@@ -217,6 +225,7 @@ class Observance:
             "day_offset": self.day_offset != 0,
             "weekday_before": self.weekday_before is not None,
             "nakshatra_in_fortnight": self.rule == "nakshatra_in_fortnight",
+            "tithi_in_solar_month": self.rule == "tithi_in_solar_month",
         }
         return tuple(label for label in EXTENSIONS if used[label])
 
@@ -279,6 +288,13 @@ class Observance:
                      lunar_month=self.lunar_month, fortnight=self.fortnight)
             if self.adhika_maasa:
                 d["adhika_maasa"] = self.adhika_maasa
+            return [d]
+        if self.rule == "tithi_in_solar_month":
+            d = dict(id=self.id, name=self.name, rule="tithi_in_solar_month", tithi=self.tithi,
+                     sankranti_index=self.sankranti_index, solar_calendar=self.solar_calendar)
+            d.update({k: v for k, v in (("priority", self.priority), ("kaala", self.kaala)) if v})
+            if self.avoid_bhadra:
+                d["avoid_bhadra"] = True
             return [d]
         if self.rule in ("tithi_at_sunrise", "tithi_at_moonrise"):
             return [self._tithi_definition(self.id, self.lunar_month, self.adhika_maasa)]

@@ -27,7 +27,8 @@ SPECIAL_INTS = [0, 1, -1, 12, 13, 31, 32, 2**31 - 1, -2**31, 2**31, 2**32 - 1, 2
 WRONG_KINDS = [None, "6", "", "x" * 3, b"1", [1], {"a": 1}, (1,), 1.5j, True, object()]
 AYANAMSAS = ["lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley", "Lahiri", ""]
 SOLAR_CALENDARS = ["tamil", "malayalam", "bengali", "odia", "Tamil", "", 3, None]
-RULES = ["sankranti", "tithi_at_sunrise", "nakshatra_at_sunrise", "Sankranti", "", "lunar_day", "nakshatra_in_fortnight"]
+RULES = ["sankranti", "tithi_at_sunrise", "nakshatra_at_sunrise", "Sankranti", "", "lunar_day", "nakshatra_in_fortnight",
+         "tithi_in_solar_month"]
 LABELS = {
     "priority": ["paraviddha", "puurvaviddha", "Paraviddha", "", "x"],
     "kaala": ["sunrise", "pradosh", "nishita", "madhyahna", "aparahna", "arunodaya", "", "x"],

@@ -82,6 +82,7 @@ def test_entries_beyond_the_base_vocabulary_name_what_they_need(catalogue):
     assert needs["onam_uthradom"] == ("in_solar_month", "last_in_solar_month", "day_offset")
     assert needs["varalakshmi_vratam"] == ("weekday_before",)
     assert needs["saraswati_avahan"] == ("nakshatra_in_fortnight",)
+    assert needs["sreekrishna_jayanthi"] == ("kaala_vyapti", "tithi_in_solar_month")
     assert catalogue["bhogi"].festival_definitions() == [dict(
         id="bhogi", name="Bhogi", rule="sankranti", sankranti_index=0, day_offset=-1)]
     assert {label for labels in needs.values() for label in labels} == set(EXTENSIONS)
@@ -247,6 +248,10 @@ def changed(base=GOOD, drop=(), **changes):
     (changed(NAKSHATRA, rule="nakshatra_in_fortnight", drop=["sankranti_index"], lunar_month="Ashwin",
              fortnight="bright"), "fortnight", "unknown value 'bright'"),
     (changed(NAKSHATRA, fortnight="shukla"), "fortnight", "does not apply"),
+    (changed(rule="tithi_in_solar_month", drop=["lunar_month"], sankranti_index=7), "solar_calendar",
+     "required by rule"),
+    (changed(rule="tithi_in_solar_month", sankranti_index=7, solar_calendar="malayalam"), "lunar_month",
+     "does not apply"),
     (changed(day_offset=0), "day_offset", "other than 0"),
     (changed(day_offset=40), "day_offset", "-31..31"),
     (changed(day_offset=True), "day_offset", "whole number"),

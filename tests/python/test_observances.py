@@ -183,6 +183,26 @@ def test_the_star_within_a_fortnight(year, place):
     assert 0 <= (the(events, "maha_navami").date - e.date).days <= 5
 
 
+@pytest.mark.parametrize("year", [1961, 2020, 2025, 2083])
+def test_a_tithi_within_a_solar_month(year):
+    """Kerala's Sreekrishna Jayanthi once a year on a day of Chingam that Krishna Ashtami touches,
+    kept by the midnight rule as the lunar Janmashtami is (Ashtami at the midnight of the day)."""
+    place = PLACES["Thiruvananthapuram"]
+    e = the(year_at(year, place), "sreekrishna_jayanthi")
+    assert almarind.solar_date(e.date, place, calendar="malayalam").month == "Chingam"
+    today, tomorrow = day(e.date, place), day(e.date + dt.timedelta(days=1), place)
+    ashtami = e.limb
+    assert ashtami.number == 23 and ashtami.start < tomorrow.sun.sunrise and ashtami.end > today.sun.sunrise
+    yesterday = day(e.date - dt.timedelta(days=1), place)
+
+    def at_midnight(a, b):
+        return ashtami.start <= a.sun.sunset + (b.sun.sunrise - a.sun.sunset) / 2 < ashtami.end
+
+    # Ashtami at the day's midnight; else at neither midnight, and then the day it holds at sunrise
+    assert at_midnight(today, tomorrow) or (not at_midnight(yesterday, today)
+                                            and ashtami.start <= today.sun.sunrise < ashtami.end)
+
+
 def test_adhika_month_ekadashis_and_monthly_observances():
     events = year_at(2026, NEW_DELHI)
     padmini = [e for e in events if e.id == "padmini_ekadashi_adhik"]

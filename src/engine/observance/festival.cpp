@@ -20,6 +20,7 @@ using festival_rules::resolve_fortnight_star;
 using festival_rules::resolve_nakshatra;
 using festival_rules::resolve_sankranti;
 using festival_rules::resolve_solar_month_start;
+using festival_rules::resolve_solar_month_tithi;
 using festival_rules::resolve_tithi;
 
 namespace {
@@ -72,6 +73,8 @@ std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>
                 o = resolve_solar_month_start(def, sankrantis, observer);
             } else if (def.rule == "nakshatra_at_sunrise") {
                 o = resolve_nakshatra(def, sankrantis, observer);
+            } else if (def.rule == "tithi_in_solar_month") {
+                o = resolve_solar_month_tithi(def, sankrantis, observer);
             } else if (def.rule == "nakshatra_in_fortnight") {
                 o = resolve_fortnight_star(def, sankrantis, observer);
             }

@@ -22,7 +22,7 @@ struct FestivalDef {
     std::string id;
     std::string name;
     // "sankranti", "solar_month_start", "tithi_at_sunrise", "tithi_at_moonrise", "nakshatra_at_sunrise"
-    // or "nakshatra_in_fortnight"
+    // "nakshatra_in_fortnight" or "tithi_in_solar_month"
     std::string rule;
     std::optional<std::uint32_t> sankranti_index;
     std::optional<std::uint32_t> nakshatra;
@@ -46,7 +46,8 @@ struct FestivalDef {
     bool evening = false;
     // Rule "nakshatra_in_fortnight" (with lunar_month and nakshatra): which fortnight of the month.
     Fortnight fortnight = Fortnight::None;
-    // Rule "solar_month_start": the regional calendar whose month the ingress opens.
+    // Rules "solar_month_start" and "tithi_in_solar_month": the regional calendar whose month the
+    // ingress opens.
     std::optional<SolarCalendar> solar_calendar;
     // Every rule: the day kept relative to the one the rule finds (observance/relative_day).
     RelativeDay relative;

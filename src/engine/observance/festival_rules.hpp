@@ -122,6 +122,12 @@ std::optional<FestivalOccurrence> resolve_fortnight_star(const FestivalDef& def,
                                                          const std::vector<SankrantiEvent>& sankrantis,
                                                          const Observer& observer);
 
+// solar_month_tithi.cpp: the rule "tithi_in_solar_month", a tithi of the regional solar month
+// that the ingress opens, settled by the priority and kaala (the definition's solar_calendar set).
+std::optional<FestivalOccurrence> resolve_solar_month_tithi(const FestivalDef& def,
+                                                            const std::vector<SankrantiEvent>& sankrantis,
+                                                            const Observer& observer);
+
 // festival_tithi.cpp: the rules "tithi_at_sunrise" and "tithi_at_moonrise".
 std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const std::vector<SankrantiEvent>& sankrantis,
                                                 const Observer& observer, bool at_moonrise);
