@@ -44,7 +44,7 @@ _TITLES = {"year": "Observances", "festivals": "Festivals", "ekadashis": "Ekadas
 _VALUED = {"--place", "--lat", "--lng", "--alt", "--tz", "--utc-offset", "--format", "-f", "-o",
            "--output", "--year", "--tradition", "--region", "--places", "--from", "--to",
            "--threads", "--scheduler", "--columns", "--ayanamsa", "--lang", "--remind",
-           "--observe-as"}
+           "--observe-as", "--rising"}
 
 _DESCRIPTION = (
     "The Hindu almanac (panchanga) in a terminal. Without a subcommand: today's almanac at New "
@@ -220,6 +220,14 @@ def _observe_as_option(p: argparse.ArgumentParser) -> None:
                         "the local time: a region (" + ", ".join(HOME_PLACES) + ") or a city name")
 
 
+def _rising_option(p: argparse.ArgumentParser, note: str) -> None:
+    p.add_argument("--rising", choices=("centre", "visible"), default="centre",
+                   help="the sunrise and sunset shown: the almanac's own, the centre of the disc on the "
+                        "horizon without refraction (default), or the visible ones that civil tables "
+                        f"print, the upper limb with refraction, about 4 minutes earlier (later) in India{note}; "
+                        "the day's rules and windows keep the almanac's")
+
+
 def _parser(prog: str) -> argparse.ArgumentParser:
     p = _Parser(prog=prog, description=_DESCRIPTION)
     p.add_argument("--version", action="version", version=f"almarind {__version__}")
@@ -234,6 +242,7 @@ def _parser(prog: str) -> argparse.ArgumentParser:
     c.add_argument("date", nargs="?", type=_date, help="YYYY-MM-DD (default: today at the place)")
     _common(c, _COMMAND_FORMATS["day"])
     _ayanamsa_option(c, "")
+    _rising_option(c, "")
     c = command("month", "every day of a month; --format html gives a printable page")
     c.add_argument("month", nargs="?", type=_month, help="YYYY-MM (default: this month)")
     _common(c, _COMMAND_FORMATS["month"])
@@ -243,6 +252,7 @@ def _parser(prog: str) -> argparse.ArgumentParser:
                         "date in text and html; every extra in json and csv; the month's eclipses "
                         "(in ics those seen at the place, as timed events)")
     _ayanamsa_option(c, " (implies --extras)")
+    _rising_option(c, " (visible implies --extras)")
     c.add_argument("--pages", type=int, choices=(1, 2), default=1,
                    help="html: print on one A4 page (the day's tithi and nakshatra, Rahu Kalam, the "
                         "observances) or on two (every span of each limb, Yama Gandam, Gulika Kalam)")
@@ -437,7 +447,7 @@ def _run_day(args: argparse.Namespace, place: Place) -> str | bytes:
         from almarind.output import ics
         return ics.calendar([], place, _tithi_spans([day]), f"almarind {date.isoformat()}",
                             eclipses, args.remind)
-    return text.day_page(day, eclipses, ayanamsa)
+    return text.day_page(day, eclipses, ayanamsa, args.rising)
 
 
 def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
@@ -453,7 +463,7 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
     if (args.pages != 1 or args.tamil) and args.format != "html":
         raise UsageError(f"--{'tamil' if args.tamil else 'pages'}: chooses what a printed page holds: "
                          "add --format html")
-    extras = args.extras or args.ayanamsa is not None or args.tamil
+    extras = args.extras or args.ayanamsa is not None or args.tamil or args.rising == "visible"
     ayanamsa = args.ayanamsa or "lahiri"
     eclipses: list[Eclipse] = []
     try:
@@ -483,8 +493,8 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
                             f"almarind {year}-{month:02d}", eclipses, args.remind)
     if args.format == "html":
         from almarind.output import html
-        return html.month_page(days, events, eclipses, args.pages, args.tamil)
-    return text.month_table(days, events, eclipses)
+        return html.month_page(days, events, eclipses, args.pages, args.tamil, args.rising)
+    return text.month_table(days, events, eclipses, args.rising)
 
 
 def _years(args: argparse.Namespace, place: Place) -> range:

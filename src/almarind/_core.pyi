@@ -336,6 +336,7 @@ class DayExtras(TypedDict):
     year: int
     month: int
     day: int
+    visible_sun: SunData  # upper limb with standard refraction, as civil tables print them
     moon: MoonDay
     sun: SunSign
     samvat: Samvat

@@ -36,7 +36,7 @@ from typing import Any, Literal, Mapping, Sequence
 from almarind import _core
 from almarind._dates import FIRST_DATE, LAST_DATE, require_almanac_date
 from almarind.place import Place
-from almarind.results import _clock, _instant, _Result
+from almarind.results import Sun, _clock, _instant, _Result
 from almarind.zones import midnight_offset, zone_of
 
 __all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora", "Extras",
@@ -276,7 +276,10 @@ class Hora(_Result):
 @dataclass(frozen=True, slots=True)
 class Extras(_Result):
     """Everything of a day beyond the limbs and the four windows (see the module's notes for the
-    conventions). ``horas`` is empty where the Sun does not rise or set."""
+    conventions). ``horas`` is empty where the Sun does not rise or set. ``visible_sun``: the
+    visible sunrise and sunset that civil tables print (the upper limb with standard refraction),
+    beside the almanac's own of ``Day.sun`` (the centre of the disc without refraction), which every
+    rule of the day reads."""
 
     moon: Moon
     sun: SunSign
@@ -287,9 +290,10 @@ class Extras(_Result):
     odia: SolarDate
     muhurtas: Muhurtas
     horas: tuple[Hora, ...]
+    visible_sun: Sun
 
     def __str__(self) -> str:
-        return "\n".join([f"  {self.moon}", f"  {self.sun}", f"  {self.samvat}",
+        return "\n".join([f"  visible {self.visible_sun}", f"  {self.moon}", f"  {self.sun}", f"  {self.samvat}",
                           f"  {self.tamil}; {self.malayalam}; {self.bengali}; {self.odia}",
                           f"  {self.muhurtas}"])
 
@@ -311,7 +315,8 @@ def extras_from_raw(date: _dt.date, place: Place, raw: Mapping[str, Any]) -> Ext
     tamil, malayalam, bengali, odia = (SolarDate.from_raw(date, raw[c], tz) for c in CALENDARS)
     return Extras(moon, SunSign.from_raw(raw["sun"], tz), Samvat.from_raw(raw["samvat"], tz),
                   tamil, malayalam, bengali, odia,
-                  Muhurtas.from_raw(periods, tz), Hora.all_from_raw(periods["hora"], tz))
+                  Muhurtas.from_raw(periods, tz), Hora.all_from_raw(periods["hora"], tz),
+                  Sun.from_raw(raw["visible_sun"], tz))
 
 
 def _place_args(place: Place) -> tuple[float, float, float]:

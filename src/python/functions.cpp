@@ -379,6 +379,7 @@ Ref day_extras_dict(const DayExtras& e) {
         .set("year", e.date.year)
         .set("month", e.date.month)
         .set("day", e.date.day)
+        .set("visible_sun", sun_dict(e.visible_sun))
         .set("moon", moon_dict(e.moon))
         .set("sun", sun_sign_dict(e.sun))
         .set("samvat", samvat_dict(e.samvat))

@@ -401,3 +401,21 @@ def test_uncounted_work_says_so_on_a_terminal_once_it_takes_long():
         assert w.timer is None
     assert quick.getvalue() == "" and piped.getvalue() == ""
     assert slow.getvalue() == "observances ...\r\x1b[K"
+
+
+def test_the_visible_sunrise_on_request(capsys):
+    # New Delhi, 21 June 2025: the centre of the disc rises at 05:28, the upper limb visibly at 05:23.
+    args = ("day", "2025-06-21", "--place", "New Delhi")
+    plain = out_of(capsys, *args)
+    assert "Sunrise      05:28" in plain and "visible" not in plain.split("Day length")[0]
+    visible = out_of(capsys, *args, "--rising", "visible")
+    assert "Sunrise      05:23" in visible and "Sunset       19:22" in visible
+    assert "the almanac's (centre of the disc) 05:28 - 19:17" in visible
+    # The limbs and windows stay the almanac's.
+    assert visible.split("Day length")[1].split("Limbs")[1] == plain.split("Day length")[1].split("Limbs")[1]
+    month = out_of(capsys, "month", "2025-06", "--place", "New Delhi", "--rising", "visible")
+    assert "Sat 21   05:23   19:22" in month
+    rows = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "-f", "csv"))))
+    assert (rows[0]["sunrise"], rows[0]["visible_sunrise"]) == ("05:28", "05:23")
+    assert strict_json(out_of(capsys, *args, "-f", "json"))["extras"]["visible_sun"]["sunrise"].startswith(
+        "2025-06-21T05:23")

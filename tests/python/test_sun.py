@@ -74,3 +74,39 @@ def test_no_sunrise_gives_zero_and_no_length(date):
     assert data["sunrise_jd"] == 0.0 and data["sunset_jd"] == 0.0
     assert math.isnan(data["day_duration_hours"])
     assert core.py_sunrise_jd(local_midnight(*date, 3600), 80.0, 15.0, 0.0) == 0.0
+
+
+def ephem_sun(midnight_jd, place, rising):
+    """PyEphem's visible event of the Sun after a local midnight: the upper limb with refraction
+    at 1013.25 hPa and 10 degrees C, topocentric; an independent theory of the Sun."""
+    import ephem
+
+    lat, lng, alt, _ = place
+    o = ephem.Observer()
+    o.lat, o.lon, o.elevation, o.horizon = str(lat), str(lng), alt, "0"
+    o.pressure, o.temp = 1013.25, 10.0
+    o.date = ephem.Date(midnight_jd - 2415020.0)
+    e = (o.next_rising if rising else o.next_setting)(ephem.Sun())
+    return float(e) + 2415020.0
+
+
+@pytest.mark.parametrize("place, earlier, tolerance", [
+    (NEW_DELHI, (3.0, 5.0), 30.0), (SYDNEY, (3.0, 5.5), 30.0), (REYKJAVIK, (5.0, 30.0), 120.0),
+], ids=["new_delhi", "sydney", "reykjavik"])
+def test_the_visible_sunrise_beside_the_almanacs(place, earlier, tolerance):
+    lat, lng, alt, offset = place
+    worst = 0.0
+    for date in DATES:
+        visible = core.day_extras(*date, *date, lat, lng, alt, offset)[0]["visible_sun"]
+        centre = core.py_compute_sun_data(*date, lat, lng, alt, offset)
+        midnight = local_midnight(*date, offset)
+        worst = max(worst, abs(visible["sunrise_jd"] - ephem_sun(midnight, place, True)) / SECOND,
+                    abs(visible["sunset_jd"] - ephem_sun(midnight + 0.5, place, False)) / SECOND)
+        # The upper limb with refraction rises minutes before the centre of the disc, and sets after it.
+        lo, hi = earlier
+        assert lo < (centre["sunrise_jd"] - visible["sunrise_jd"]) * 1440 < hi, date
+        assert lo < (visible["sunset_jd"] - centre["sunset_jd"]) * 1440 < hi, date
+        assert visible["day_duration_hours"] == round((visible["sunset_jd"] - visible["sunrise_jd"]) * 24.0, 4)
+    # PyEphem's refraction puts the horizon some 3' lower than the library's (as for the Moon):
+    # its visible sunrises come 15 to 20 s earlier, a minute and a half where the Sun rises slowly.
+    assert worst < tolerance, f"largest difference from PyEphem: {worst:.1f} s"

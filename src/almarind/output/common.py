@@ -7,7 +7,7 @@ import hashlib
 from typing import TYPE_CHECKING, Iterable, Sequence
 
 from almarind.place import Place
-from almarind.results import Day, Limb
+from almarind.results import Day, Limb, Sun
 
 if TYPE_CHECKING:
     from almarind.extras import Eclipse
@@ -82,3 +82,12 @@ def with_skipped_dates(days: Sequence[Day]) -> Iterable[tuple[Day, list[_dt.date
                                            for n in range(1, (day.date - previous).days)]
         yield day, gap
         previous = day.date
+
+
+def shown_sun(day: Day, rising: str = "centre") -> Sun:
+    """The sunrise and sunset a page shows: the almanac's own (the centre of the disc without
+    refraction), or with ``rising="visible"`` the visible ones of the day's extras (the upper limb
+    with standard refraction, as civil tables print them)."""
+    if rising == "visible" and day.extras is not None:
+        return day.extras.visible_sun
+    return day.sun

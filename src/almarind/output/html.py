@@ -15,7 +15,7 @@ from typing import Iterable, Sequence
 
 from almarind.events import Event
 from almarind.extras import Eclipse
-from almarind.output.common import MONTHS, clock, eclipses_on, spans, with_skipped_dates
+from almarind.output.common import MONTHS, clock, eclipses_on, shown_sun, spans, with_skipped_dates
 from almarind.results import Day, Limb
 
 _WEEKDAYS = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
@@ -67,12 +67,13 @@ def _limbs(limbs: Sequence[Limb], day: _dt.date, last: bool) -> str:
 
 
 def _cell(day: Day, events: Sequence[Event], eclipses: Sequence[Eclipse], every: bool, tamil: bool,
-          last: bool, moon: bool) -> str:
+          last: bool, moon: bool, rising: str = "centre") -> str:
     d = day.date
+    sun = shown_sun(day, rising)
     tamil_date = "" if day.extras is None else f"{escape(day.extras.tamil.month)} {day.extras.tamil.day}"
     beside = f' <span class="tamil">&middot; {tamil_date}</span>' if tamil_date and not moon else ""
     parts = [f'<div class="num">{d.day}</div>',
-             f'<div class="sun">&#9728; {clock(day.sun.sunrise, d)} &ndash; {clock(day.sun.sunset, d)}{beside}</div>']
+             f'<div class="sun">&#9728; {clock(sun.sunrise, d)} &ndash; {clock(sun.sunset, d)}{beside}</div>']
     if day.extras is not None and moon:
         parts.append(f'<div class="moon">&#9790; {clock(day.extras.moon.moonrise, d)} &middot; {tamil_date}</div>')
     for e in events:
@@ -93,7 +94,7 @@ def _cell(day: Day, events: Sequence[Event], eclipses: Sequence[Eclipse], every:
 
 
 def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[Eclipse] = (),
-               pages: int = 1, tamil: bool = False) -> str:
+               pages: int = 1, tamil: bool = False, rising: str = "centre") -> str:
     """The page of the month that ``days`` (every date of one month, in order) cover, printed on
     ``pages`` (1 or 2) A4 landscape pages; where the days have their extras, each cell adds the
     moonrise and the Tamil solar date, and the ``eclipses`` among the observances. ``tamil``:
@@ -116,7 +117,7 @@ def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[
         # A date the clocks skipped (Apia 2011-12-30) keeps its cell, marked so.
         cells += [f'<div class="cell empty"><div class="num">{gone.day}</div>'
                   f'<div class="obs">never existed here: the clocks skipped it</div></div>' for gone in skipped]
-        cells.append(_cell(day, by_date.get(day.date, []), eclipses, every, tamil, day is days[-1], moon))
+        cells.append(_cell(day, by_date.get(day.date, []), eclipses, every, tamil, day is days[-1], moon, rising))
     cells += ['<div class="cell empty"></div>'] * (weeks * 7 - len(cells))
     split = [weeks] if pages == 1 else [-(-weeks // 2), weeks // 2]
     row_mm = (_PAGE_MM - _FIXED_MM) / max(split)
@@ -133,12 +134,14 @@ def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[
     windows = ("Rahu, Yama, Gulika: Rahu Kalam, Yama Gandam, Gulika Kalam." if every or tamil
                else "Rahu: Rahu Kalam (yoga, karana, Yama Gandam, Gulika Kalam with --pages 2).")
     legend = f"{limbs} {windows} Red: observances.{moon_note}"
+    convention = ("visible (the upper limb with refraction)" if rising == "visible" and first.extras is not None
+                  else "of the centre of the Sun's disc without refraction")
     body, taken = [], 0
     for n, count in enumerate(split):
         part = cells[taken * 7:(taken + count) * 7]
         taken += count
         head = (f'<h1>{title}</h1>\n<p class="where">{escape(str(place))}. Local civil times; sunrise '
-                f"and sunset of the centre of the Sun's disc without refraction.</p>") if n == 0 else \
+                f"and sunset {convention}.</p>") if n == 0 else \
             f'<h1>{title} ({n + 1}/{len(split)})</h1>\n<p class="where">{escape(str(place))}</p>'
         body.append(f'<div class="page">\n{head}\n<div class="grid">{heads}{"".join(part)}</div>\n'
                     f'<p class="legend">{legend}</p>\n</div>')

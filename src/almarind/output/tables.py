@@ -75,7 +75,9 @@ def extras_columns(e: Extras, eclipses: Sequence[Eclipse] = (), ayanamsa: str = 
     muhurtas (several spans joined with ' | '), the 24 horas' lords and starts, the eclipses."""
     moon, sun, samvat, m = e.moon, e.sun, e.samvat, e.muhurtas
     row: dict[str, Any] = {
-        "ayanamsa": ayanamsa, "moonrise": when(moon.moonrise), "moonset": when(moon.moonset),
+        "ayanamsa": ayanamsa, "visible_sunrise": when(e.visible_sun.sunrise),
+        "visible_sunset": when(e.visible_sun.sunset),
+        "moonrise": when(moon.moonrise), "moonset": when(moon.moonset),
         "moon_rasi": moon.rasi, "moon_rasi_until": when(moon.rasi_until),
         "sun_rasi": sun.rasi, "sun_rasi_until": when(sun.rasi_until), "ayana": sun.ayana,
         "ritu": sun.ritu, "vikram_samvat": samvat.vikram, "shaka_samvat": samvat.shaka,

@@ -7,7 +7,7 @@ from typing import Any, Iterable, Mapping, Sequence
 
 from almarind.catalogue import TITHI_LABELS
 from almarind.events import Event
-from almarind.output.common import MONTHS, clock, eclipse_text, eclipses_on, with_skipped_dates
+from almarind.output.common import MONTHS, clock, eclipse_text, eclipses_on, shown_sun, with_skipped_dates
 from almarind.extras import CALENDARS, Eclipse, Extras, Hora, SolarDate
 from almarind.place import Place
 from almarind.results import Choghadiya, Day, Limb
@@ -47,16 +47,21 @@ def _length(span: _dt.timedelta) -> str:
     return f"{minutes // 60} h {minutes % 60:02d} min"
 
 
-def day_page(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri") -> str:
+def day_page(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri", rising: str = "centre") -> str:
     """The day's almanac: sun, the limbs (every span of the day), the windows, the choghadiya;
     with its extras (reckoned with ``ayanamsa``), the Moon, Sun, years, solar dates, the day's
-    ``eclipses``, the further muhurtas and the horas."""
-    d, sun, place = day.date, day.sun, day.place
+    ``eclipses``, the further muhurtas and the horas. ``rising="visible"`` shows the visible
+    sunrise and sunset (upper limb, refraction) beside the almanac's own."""
+    d, place = day.date, day.place
+    sun = shown_sun(day, rising)
     name = f"{place.name}: " if place.name else ""
     out = [f"Almanac for {day.weekday_name}, {d.day} {MONTHS[d.month - 1]} {d.year}",
-           f"{name}{_coordinates(place)}, {_zone_label(sun.sunrise, day)}", ""]
+           f"{name}{_coordinates(place)}, {_zone_label(day.sun.sunrise, day)}", ""]
     out.append(f"  {'Sunrise':<12} {clock(sun.sunrise, d) if sun.sunrise else 'none on this date'}")
     out.append(f"  {'Sunset':<12} {clock(sun.sunset, d) if sun.sunset else 'none on this date'}")
+    if sun is not day.sun:
+        out.append(f"  {'':<12} visible: the upper limb with refraction; the almanac's (centre of the disc) "
+                   f"{clock(day.sun.sunrise, d)} - {clock(day.sun.sunset, d)}")
     if sun.day_length is not None:
         out.append(f"  {'Day length':<12} {_length(sun.day_length)}")
     else:
@@ -154,15 +159,18 @@ def _ends(limbs: Iterable[Limb], day: _dt.date) -> str:
     return ", ".join(f"{limb.name} {clock(limb.end, day)}" for limb in limbs)
 
 
-def month_table(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[Eclipse] = ()) -> str:
-    """One line per day: sunrise, sunset, the tithis and nakshatras with their ends, observances;
-    for days with their extras, moonrise, moonset, the Moon's rasi and the Tamil date too, and
-    the ``eclipses`` among the observances."""
+def month_table(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[Eclipse] = (),
+                rising: str = "centre") -> str:
+    """One line per day: sunrise, sunset (the visible ones with ``rising="visible"``), the tithis
+    and nakshatras with their ends, observances; for days with their extras, moonrise, moonset, the
+    Moon's rasi and the Tamil date too, and the ``eclipses`` among the observances."""
     by_date: dict[_dt.date, list[str]] = {}
     for e in events:
         by_date.setdefault(e.date, []).append(e.title)
     first = days[0]
     out = [f"{MONTHS[first.date.month - 1]} {first.date.year}: {first.place}", ""]
+    if rising == "visible":
+        out[-1:] = ["rise, set: the visible sunrise and sunset (upper limb, refraction)", ""]
     more = first.extras is not None
     head: tuple[str, ...] = ("date", "rise", "set")
     if more:
@@ -172,7 +180,8 @@ def month_table(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence
         for gone in skipped:
             rows.append((f"{gone:%a %d}", *("",) * (len(head) - 1), "", "",
                          "this date never existed here: the clocks skipped it"))
-        cells: tuple[str, ...] = (f"{day.date:%a %d}", clock(day.sun.sunrise), clock(day.sun.sunset))
+        sun = shown_sun(day, rising)
+        cells: tuple[str, ...] = (f"{day.date:%a %d}", clock(sun.sunrise), clock(sun.sunset))
         notes = by_date.get(day.date, [])
         if day.extras is not None:
             x = day.extras

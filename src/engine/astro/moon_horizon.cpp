@@ -3,13 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <string>
 #include <vector>
 
 #include <swephexp.h>
 
 #include "astro/ephemeris.hpp"
-#include "support/errors.hpp"
 #include "support/memo.hpp"
 
 namespace almarind {
@@ -210,12 +208,6 @@ double refined(const AltitudeModel& h, double t, const Place& place) {
 }
 
 }  // namespace
-
-Rising rising_named(std::string_view name, const char* field) {
-    if (name == "visible") return Rising::Visible;
-    if (name == "centre") return Rising::Centre;
-    throw InvalidValue(std::string(field) + " must be one of 'visible', 'centre', not '" + std::string(name) + "'");
-}
 
 MoonHorizonEvents moon_horizon_events(double start_jd, double end_jd, const Place& place, Rising rising) {
     const double from = start_jd - kMargin;

@@ -27,23 +27,10 @@
 // (tests/cpp/astro/test_moon_horizon.cpp).
 #pragma once
 
-#include <string_view>
-
+#include "astro/rising.hpp"
 #include "civil/place.hpp"
 
 namespace almarind {
-
-// Which rising: the visible one (upper limb, standard refraction) or the centre of the disc on the
-// geometric horizon.
-enum class Rising { Visible, Centre };
-
-// "visible" or "centre"; anything else throws InvalidValue "<field> must be one of 'visible',
-// 'centre', not '<name>'".
-Rising rising_named(std::string_view name, const char* field);
-
-// The standard atmosphere of the visible risings (the library's refraction takes them).
-inline constexpr double kStandardPressureHpa = 1013.25;
-inline constexpr double kStandardTemperatureC = 10.0;
 
 struct MoonHorizonEvents {
     double rise_jd = 0.0;  // UT; 0.0 when the Moon does not rise in the window

@@ -7,6 +7,7 @@
 #include <swephexp.h>
 
 #include "astro/ephemeris.hpp"
+#include "astro/rising.hpp"
 #include "civil/observer.hpp"
 #include "support/memo.hpp"
 
@@ -24,7 +25,12 @@ double rise_trans_uncached(double jd_start, const Place& place, std::int32_t rsm
     ++t_rise_set;
     // -2: no rise or set (polar day or night), tret[0] stays 0; an error is an instant the
     // ephemeris does not cover.
-    if (swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr) == -1) {
+    // The visible events (no disc-centre bit) in the standard atmosphere, the almanac's without one.
+    const bool visible = (rsmi & SE_BIT_DISC_CENTER) == 0;
+    const double pressure = visible ? kStandardPressureHpa : 0.0;
+    const double temperature = visible ? kStandardTemperatureC : 0.0;
+    if (swe_rise_trans(jd_start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, pressure, temperature, tret, serr) ==
+        -1) {
         library_failed_at(jd_start);
     }
     return tret[0];
@@ -55,12 +61,12 @@ double date_sunrise(double local_midnight, const Place& place) {
     return s < local_midnight + 1.0 ? s : 0.0;
 }
 
-SunData compute_sun_data(const CivilDate& date, const Observer& observer) {
-    ensure_initialised();
-    const double m = observer.time.local_midnight(date);
+namespace {
+
+SunData sun_data_of(double sunrise_jd, double sunset_jd) {
     SunData s;
-    s.sunrise_jd = date_sunrise(m, observer.place);
-    s.sunset_jd = sunset_after(m + 0.5, observer.place);
+    s.sunrise_jd = sunrise_jd;
+    s.sunset_jd = sunset_jd;
     if (s.sunrise_jd == 0.0 || s.sunset_jd == 0.0) {
         // Polar day or night: a length computed from a missing event would mean nothing.
         s.day_duration_hours = std::numeric_limits<double>::quiet_NaN();
@@ -69,6 +75,21 @@ SunData compute_sun_data(const CivilDate& date, const Observer& observer) {
         s.day_duration_hours = r / 10000.0;
     }
     return s;
+}
+
+}  // namespace
+
+SunData compute_sun_data(const CivilDate& date, const Observer& observer) {
+    ensure_initialised();
+    const double m = observer.time.local_midnight(date);
+    return sun_data_of(date_sunrise(m, observer.place), sunset_after(m + 0.5, observer.place));
+}
+
+SunData compute_visible_sun_data(const CivilDate& date, const Observer& observer) {
+    ensure_initialised();
+    const double m = observer.time.local_midnight(date);
+    const double rise = rise_trans(m, observer.place, SE_CALC_RISE);
+    return sun_data_of(rise < m + 1.0 ? rise : 0.0, rise_trans(m + 0.5, observer.place, SE_CALC_SET));
 }
 
 std::uint64_t rise_set_evaluations() { return t_rise_set; }

@@ -33,6 +33,13 @@ double date_sunrise(double local_midnight, const Place& place);
 // Sunrise from the date's local midnight, sunset from its local noon. Starts the session.
 SunData compute_sun_data(const CivilDate& date, const Observer& observer);
 
+// The visible sunrise and sunset of the date, as civil tables print them: the Sun's upper limb on
+// the horizon with standard refraction (astro/rising), the Sun with its latitude; by the rules of
+// compute_sun_data (the first rising after local midnight within the day, the first setting after
+// local noon), 0.0 and NaN where there is none. Nothing of the almanac reads them: its day is the
+// centre's. Starts the session.
+SunData compute_visible_sun_data(const CivilDate& date, const Observer& observer);
+
 // Count of swe_rise_trans calls made by the calling thread (benchmarks read it).
 std::uint64_t rise_set_evaluations();
 

@@ -19,6 +19,7 @@ DayExtras day_extras_of(const CivilDate& d, const Observer& observer, const DayS
     const auto [y, m, dd] = d;
     DayExtras e;
     e.date = d;
+    e.visible_sun = compute_visible_sun_data(CivilDate{y, m, dd}, observer);
     e.moon = compute_moon_day(CivilDate{y, m, dd}, zone_observer ? *zone_observer : observer, Rising::Visible);
     e.sun = compute_sun_sign(CivilDate{y, m, dd}, observer);
     e.samvat = compute_samvat(CivilDate{y, m, dd}, observer);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "astro/sun.hpp"
 #include "calendar/day_periods.hpp"
 #include "calendar/day_spans.hpp"
 #include "calendar/moon.hpp"
@@ -18,6 +19,7 @@ namespace almarind {
 
 struct DayExtras {
     CivilDate date;
+    SunData visible_sun;  // the visible sunrise and sunset (upper limb, refraction)
     MoonDay moon;
     SunSign sun;
     SamvatYear samvat;
