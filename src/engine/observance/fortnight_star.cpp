@@ -3,8 +3,8 @@
 // bright fortnight of Ashvina, worshipped on Purva Ashadha, offered bali on Uttara Ashadha and
 // dismissed on Shravana: "mule avahanam kuryat purvashadhasu pujanam | uttarasu balim dadyat
 // shravanena visarjanam" (quoted from the Devi Purana in the Nirnayasindhu, pariccheda 2, the
-// Ashvina Navaratri, and in the Dharmasindhu, pariccheda 2); the Kerala, Tamil Nadu and Karnataka
-// lists print the day as Saraswati Puja, Saraswati Avahan or Pooja Vaippu.
+// Ashvina Navaratri, and in the Dharmasindhu, pariccheda 2): the almanacs print the day as
+// Saraswati Avahan.
 //
 // The rule: the month as the tithi rules take it (the nija new-moon month holding its anchoring
 // ingress); its bright fortnight runs from the new moon that opens it to the full moon, the dark
