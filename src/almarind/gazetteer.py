@@ -35,6 +35,8 @@ ATTRIBUTION = ("Place names: GeoNames (www.geonames.org), licensed under CC BY 4
 
 def normalize(text: str) -> str:
     """A name for comparison: case folded, accents removed, punctuation runs made one space."""
+    if text.isascii():  # nothing to fold or decompose beyond the case
+        return _SEPARATORS.sub(" ", text.lower()).strip()
     decomposed = unicodedata.normalize("NFKD", text.casefold())
     bare = "".join(c for c in decomposed if not unicodedata.combining(c))
     return _SEPARATORS.sub(" ", bare).strip()
@@ -60,11 +62,10 @@ class _City:
 
 
 def _grouped(pairs: Iterable[tuple[str, _City]]) -> dict[str, list[_City]]:
+    """The cities by key (a city's other names differ from its name and each other as keys)."""
     groups: dict[str, list[_City]] = {}
     for key, city in pairs:
-        group = groups.setdefault(key, [])
-        if city not in group:
-            group.append(city)
+        groups.setdefault(key, []).append(city)
     return groups
 
 
@@ -107,7 +108,7 @@ class _Index:
             if self.names is None:
                 countries: dict[str, tuple[str, str]] = {}
                 states: dict[str, str] = {}
-                pairs: list[tuple[str, _City]] = []
+                names: dict[str, list[_City]] = {}
                 quals: _Qualifiers | None = None
                 for line in self._lines():
                     if line.startswith("#"):
@@ -122,10 +123,11 @@ class _Index:
                             quals = _Qualifiers(countries, states)
                         city = _City(f[2], float(f[3]), float(f[4]), f[8], int(f[7]), f[5], f[6],
                                      quals.of(f[5], f[6]))
-                        pairs.append((normalize(city.name), city))
-                        pairs.extend((key, city) for key in f[9].split("|") if key)
+                        names.setdefault(normalize(city.name), []).append(city)
+                        for key in f[9].split("|") if f[9] else ():  # differ from the name's key
+                            names.setdefault(key, []).append(city)
                 self.qualifiers = quals or _Qualifiers(countries, states)
-                self.names = _grouped(pairs)
+                self.names = names
             return self.names
 
     def secondary(self) -> dict[str, list[_City]]:
