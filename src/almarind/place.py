@@ -56,7 +56,7 @@ def zone_at(latitude: float, longitude: float) -> str:
 
     with _FINDER_LOCK:
         if _FINDER is None:
-            _FINDER = TimezoneFinder()
+            _FINDER = TimezoneFinder(in_memory=True)  # read once; no file left open
         key = _FINDER.timezone_at(lat=latitude, lng=longitude)
     if not isinstance(key, str) or not key:
         raise LookupError(f"no time zone is known at {latitude!r}, {longitude!r}; give the place's zone")
