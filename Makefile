@@ -91,12 +91,16 @@ sanitize: $(VENV)/.installed test-deps
 	    --deselect tests/python/test_shraddha.py::test_counts_beyond_memory_raise_memory_error
 	$(SAN_ENV) $(VPY) tests/fuzz/fuzz_core.py --replay tests/fuzz/corpus build/fuzz-corpus
 
-# The C++ style of .clang-format applied to every C++ file of the tree, with a pinned clang-format.
+# The C++ style of .clang-format applied to every C++ file of the tree, with a pinned clang-format;
+# the Python files linted by a pinned ruff (its rules in pyproject.toml; ruff's formatter is not
+# applied: the tree keeps its own layout).
 CLANG_FORMAT_VERSION ?= 23.1.5
+RUFF_VERSION ?= 0.17.8
 # The C++ sources as .clang-format has them: `make format` rewrites them, `make test` checks them.
 test-format: $(VENV)/.tools
-	$(VPY) -m pip install -q "clang-format==$(CLANG_FORMAT_VERSION)"
+	$(VPY) -m pip install -q "clang-format==$(CLANG_FORMAT_VERSION)" "ruff==$(RUFF_VERSION)"
 	git ls-files '*.cpp' '*.hpp' | xargs $(VENV)/bin/clang-format --dry-run -Werror
+	$(VENV)/bin/ruff check --no-cache .
 
 format: $(VENV)/.tools
 	$(VPY) -m pip install -q "clang-format==$(CLANG_FORMAT_VERSION)"

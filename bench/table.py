@@ -127,7 +127,7 @@ def big(n_places, n_years):
     print(f"{n_places} places x {n_years} years in one table, all cores: {int(rows):,} rows, "
           f"{float(wall):.1f} s, table {int(size) / 2**20:.0f} MiB, peak memory {int(rss) / 2**10:.0f} MiB")
     with tempfile.TemporaryDirectory() as path:
-        code = code.replace("t = almarind.table(", f"t = almarind.write_parquet(")
+        code = code.replace("t = almarind.table(", "t = almarind.write_parquet(")
         code = code.replace(f" dt.date({1999 + n_years}, 12, 31))", f" dt.date({1999 + n_years}, 12, 31), {path!r})")
         code = code.replace("print(t.num_rows, t.nbytes,", "print(")
         out = subprocess.run([sys.executable, "-c", code], cwd=root, capture_output=True, text=True, check=True)
@@ -137,8 +137,9 @@ def big(n_places, n_years):
 
 
 def on_dask():
-    import almarind.dask
     from distributed import Client, LocalCluster
+
+    import almarind.dask
 
     cores = min(os.cpu_count() or 1, 8)
     # Sixteen place-years per core: enough work that a cluster's fixed cost of a job (the graph

@@ -29,11 +29,15 @@ and returns nothing partial; a SIGINT handler that does not raise lets the call 
 from importlib import metadata as _metadata
 
 from almarind import _core
+
 # The native module's published functions and constants, and its exception class; __all__ below
-# names each of them, so that type checkers follow the re-export.
+# names each of them (the exception is re-exported by its alias), so that type checkers follow the
+# re-export; the block keeps its compact layout.
+# isort: off
+from almarind._core import PanicException as PanicException
 from almarind._core import (
     PLANET_JUPITER, PLANET_KETU, PLANET_MARS, PLANET_MERCURY, PLANET_MOON, PLANET_RAHU,
-    PLANET_SATURN, PLANET_SUN, PLANET_VENUS, PanicException, py_ayanamsa, py_close,
+    PLANET_SATURN, PLANET_SUN, PLANET_VENUS, py_ayanamsa, py_close,
     py_compute_almarind, py_compute_batch_range, py_compute_batch_year, py_compute_choghadiya,
     py_compute_ekadashis, py_compute_festivals, py_compute_lunar_months, py_compute_muhurat,
     py_compute_sankrantis, py_compute_shraddha, py_compute_shraddha_timeline, py_compute_sun_data,
@@ -41,9 +45,8 @@ from almarind._core import (
     py_jovian_cycle_index, py_planet_speed, py_sidereal_longitude, py_sunrise_jd, py_sunset_jd,
     py_tropical_longitude,
 )
-from almarind.almanac import (
-    anniversaries, day, days, lunar_months, month, sankrantis, shraddha_rites, yearly_shraddha,
-)
+# isort: on
+from almarind.almanac import anniversaries, day, days, lunar_months, month, sankrantis, shraddha_rites, yearly_shraddha
 from almarind.events import Event, Parana
 from almarind.extras import Eclipse, Extras, eclipses, solar_date
 from almarind.observances import observances

@@ -2,7 +2,8 @@
 
 Without a subcommand it prints today's almanac at New Delhi. Places are named (``--place Chennai``,
 ``--place "Houston, US"``) or given by ``--lat/--lng``, with ``--tz`` (an IANA zone) or with the
-zone of the coordinates, looked up offline and named on stderr; never UTC by default. Errors are one line on stderr and exit status 2.
+zone of the coordinates, looked up offline and named on stderr; never UTC by default. Errors are
+one line on stderr and exit status 2.
 """
 
 from __future__ import annotations
@@ -18,8 +19,8 @@ from typing import TYPE_CHECKING, Any, Callable, Iterable, Mapping, NoReturn, Se
 import almarind
 from almarind import __version__
 from almarind.almanac import require_existing_date
-from almarind.names import LANGS, localise
 from almarind.events import EVENT_KINDS
+from almarind.names import LANGS, localise
 from almarind.place import NEW_DELHI, Place, load_zone
 from almarind.results import Limb
 

@@ -202,12 +202,14 @@ def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date,
         put(kind, lambda: wrap(p.int8(), kind))
         put(f"{kind}_name", lambda: _coded(p, pc.subtract(wrap(p.int8(), kind), 1), NAMES[kind]))
         put(f"{kind}_end", lambda: wrap(types.field(f"{kind}_end").type, f"{kind}_end_us", f"{kind}_end_valid"))
-    put("paksha", lambda: _coded(p, pc.cast(pc.greater(wrap(p.int8(), "tithi"), p.scalar(15, p.int8())), p.int8()), NAMES["paksha"]))
+    put("paksha", lambda: _coded(p, pc.cast(pc.greater(wrap(p.int8(), "tithi"), p.scalar(15, p.int8())), p.int8()),
+                                 NAMES["paksha"]))
     if needs & _MONTH:
         number = wrap(p.int8(), "lunar_month", "lunar_month_valid")
         put("lunar_month", lambda: number)
         put("lunar_month_name", lambda: _coded(
-            p, pc.if_else(pc.equal(number, p.scalar(0, p.int8())), p.scalar(12, p.int8()), pc.subtract(number, p.scalar(1, p.int8()))),
+            p, pc.if_else(pc.equal(number, p.scalar(0, p.int8())), p.scalar(12, p.int8()),
+                          pc.subtract(number, p.scalar(1, p.int8()))),
             NAMES["lunar_month"]))
         put("adhika", lambda: wrap(p.int8(), "adhika", "lunar_month_valid").cast(p.bool_()))
     if needs & _OBS:

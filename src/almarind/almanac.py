@@ -19,8 +19,7 @@ import datetime as _dt
 from functools import partial
 from typing import TYPE_CHECKING, Any, Callable
 
-from almarind import _core
-from almarind import results as _results
+from almarind import _core, results as _results
 from almarind._dates import WEEKDAY_NAMES, require_almanac_date, require_date
 from almarind.extras import _require_ayanamsa, extras_from_raw
 from almarind.place import Place

@@ -20,7 +20,7 @@ import threading
 import unicodedata
 from dataclasses import dataclass
 from importlib import resources
-from typing import Any, Iterable
+from typing import Iterable
 
 from almarind.place import Place
 

@@ -20,11 +20,6 @@ from typing import TYPE_CHECKING, Any, Callable, Iterable, Iterator, Literal, Ma
 from almarind import _core
 from almarind._dates import almanac_weekday
 from almarind.catalogue import NAKSHATRAS, NEAREST_BASE, TITHI_LABELS, Catalogue, Observance, load_catalogue
-
-# The rules whose date an ingress fixes: the event carries the ingress as its moment, no limb.
-_INGRESS_RULES = ("sankranti", "solar_month_start")
-# The rules kept on a nakshatra's day: the event carries the star's span as its limb.
-_STAR_RULES = ("nakshatra_at_sunrise", "nakshatra_in_fortnight")
 from almarind.events import Event, Parana
 from almarind.place import Place
 from almarind.results import Limb
@@ -43,6 +38,10 @@ FIRST_YEAR = 2
 LAST_YEAR = 2999
 
 _ONE_DAY = _dt.timedelta(days=1)
+# The rules whose date an ingress fixes: the event carries the ingress as its moment, no limb.
+_INGRESS_RULES = ("sankranti", "solar_month_start")
+# The rules kept on a nakshatra's day: the event carries the star's span as its limb.
+_STAR_RULES = ("nakshatra_at_sunrise", "nakshatra_in_fortnight")
 
 
 def observances(year: int, place: Place, *, traditions: str | Iterable[str] | None = None,
@@ -436,7 +435,8 @@ class _Year:
                 fields["limb"] = self.sky.limb(kind, number, ruled)
             else:
                 fields["limb"] = next((limb for k in range(1, 8)
-                                       if (limb := self.sky.limb(kind, number, ruled + k * _ONE_DAY)) is not None), None)
+                                       if (limb := self.sky.limb(kind, number, ruled + k * _ONE_DAY)) is not None),
+                                      None)
         if base.rule == "monthly":
             fields["name"] = f"{entry.name} ({'Adhika ' if adhika else ''}{month})"
         alternate = r["alternate"]

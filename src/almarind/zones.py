@@ -12,9 +12,9 @@ from __future__ import annotations
 
 import datetime as _dt
 import math
+from collections.abc import Sequence
 from datetime import timedelta, timezone, tzinfo
 from fractions import Fraction
-from collections.abc import Sequence
 from typing import Union
 
 from almarind._dates import require_date, require_real

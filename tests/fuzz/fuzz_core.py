@@ -160,7 +160,9 @@ class Reader:
 
 def calls(r):
     """The functions and a way to draw each one's arguments."""
-    jd = lambda: r.f64(2460000.5)
+    def jd():
+        return r.f64(2460000.5)
+
     return [
         ("py_init", lambda: [r.text()] if r.byte() % 2 else []),
         ("py_close", lambda: []),

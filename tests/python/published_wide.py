@@ -289,7 +289,8 @@ def judge(row: dict[str, str], engine: Engine, accepted: list[dict[str, str]]) -
         text = f"parana {p.date.isoformat()} {p.start:%H:%M}-{p.end:%H:%M}"
         for r in accepted:
             m = re.match(r"parana (\S+) (\d\d:\d\d)-(\d\d:\d\d)", r["value"])
-            if m and m.group(1) == p.date.isoformat() and _near(_clock(p.start), _times(m.group(2))[0], PARANA_MINUTES) \
+            if m and m.group(1) == p.date.isoformat() \
+                    and _near(_clock(p.start), _times(m.group(2))[0], PARANA_MINUTES) \
                     and _near(_clock(p.end), _times(m.group(3))[0], PARANA_MINUTES):
                 return Result(row, "agree", text)
         return Result(row, "disagree", text, p.rule)

@@ -5,7 +5,6 @@ import dataclasses
 import datetime as dt
 import re
 from functools import lru_cache
-from pathlib import Path
 
 import pytest
 

@@ -258,7 +258,8 @@ def test_the_catalogue_lists_every_entry_and_finds_common_spellings(capsys):
     assert (diwali["kind"], diwali["tradition"], diwali["regions"]) == ("festival", "both", "all_india")
     assert "Deepavali" in diwali["aliases"].split(" | ")
     assert {r["kind"] for r in rows} == {"festival", "jayanti", "new_year", "monthly", "ekadashi", "sankranti", "vrat"}
-    for query, id_ in (("karva", "karwa_chauth"), ("Karwa Chauth", "karwa_chauth"), ("deepavali", "diwali_lakshmi_puja")):
+    for query, id_ in (("karva", "karwa_chauth"), ("Karwa Chauth", "karwa_chauth"),
+                       ("deepavali", "diwali_lakshmi_puja")):
         assert id_ in out_of(capsys, "catalogue", query)
 
 

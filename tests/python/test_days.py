@@ -7,11 +7,10 @@ import zoneinfo
 import pytest
 
 import almarind
-from almarind import _core as core
-from almarind import zones
+from almarind import _core as core, zones
+from almarind._dates import FIRST_DATE, LAST_DATE
 from almarind.extras import day_extras
 from almarind.place import Place
-from almarind._dates import FIRST_DATE, LAST_DATE
 
 HOUSTON, LONDON, NEW_DELHI = almarind.HOUSTON, almarind.LONDON, almarind.NEW_DELHI
 KIRITIMATI = Place(1.8721, -157.4278, 0.0, "Pacific/Kiritimati", "Kiritimati")
@@ -245,6 +244,7 @@ def test_the_native_builder_refuses_records_whose_fields_it_does_not_know():
     # The typed days fill the records' slots directly: a record class whose fields are not the
     # slots it expects is refused by name, not filled wrongly.
     import dataclasses
+
     from almarind import results
 
     @dataclasses.dataclass(frozen=True)

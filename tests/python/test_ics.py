@@ -131,7 +131,8 @@ def test_two_years_of_ekadashis_with_parana_and_reminders_for_a_calendar_app(tmp
     for item, e in zip(paranas, expected):
         start, end = item.decoded("dtstart"), item.decoded("dtend")
         assert str(item["dtstart"].params["TZID"]) == "America/Chicago" == str(item["dtend"].params["TZID"])
-        assert abs(start - e.parana.start) <= dt.timedelta(seconds=1) and abs(end - e.parana.end) <= dt.timedelta(seconds=1)
+        second = dt.timedelta(seconds=1)
+        assert abs(start - e.parana.start) <= second and abs(end - e.parana.end) <= second
         assert str(item["summary"]) == f"Parana: {e.title}"
     assert {i.decoded("dtstart").utcoffset() for i in paranas} == {dt.timedelta(hours=-6), dt.timedelta(hours=-5)}
     for item in fasts + paranas:

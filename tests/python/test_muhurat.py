@@ -154,6 +154,7 @@ def test_published_tables_name_the_bad_argument(fn, args, field):
 
 
 def test_published_tables_take_keywords():
-    assert core.day_windows(weekday=2, sunrise_jd=SUNRISE, day_duration_hours=11.0) == core.day_windows(2, SUNRISE, 11.0)
+    assert (core.day_windows(weekday=2, sunrise_jd=SUNRISE, day_duration_hours=11.0)
+            == core.day_windows(2, SUNRISE, 11.0))
     assert core.choghadiya(weekday=2, sunrise_jd=SUNRISE, sunset_jd=SUNRISE + 0.4, day_duration_hours=11.0) \
         == core.choghadiya(2, SUNRISE, SUNRISE + 0.4, 11.0)

@@ -11,7 +11,7 @@ import pytest
 import almarind
 import almarind._core as core
 from almarind import HOUSTON, LONDON, NEW_DELHI, Choghadiya, Day, Limb, Place, Sun, Window
-from almarind.zones import jd_to_datetime, midnight_offset
+from almarind.zones import midnight_offset
 
 KIRITIMATI = Place(1.8721, -157.4278, 0.0, "Pacific/Kiritimati", "Kiritimati")
 HONOLULU = Place(21.3069, -157.8583, 0.0, "Pacific/Honolulu", "Honolulu")
@@ -90,7 +90,7 @@ def test_windows_and_choghadiya_follow_the_day():
     assert [w.kind for w in day.windows] == ["rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat"]
     assert day.abhijit_muhurat.auspicious and not day.rahu_kalam.auspicious
     periods = day.choghadiya
-    assert [(c.period, c.number) for c in periods] == [("day", i) for i in range(1, 9)] + [("night", i) for i in range(1, 9)]
+    assert [(c.period, c.number) for c in periods] == [(p, i) for p in ("day", "night") for i in range(1, 9)]
     assert periods[0].start == day.sun.sunrise and periods[8].start == day.sun.sunset
     assert all(a.end == b.start for a, b in zip(periods[:7], periods[1:8]))
     assert {c.name: c.quality for c in periods}["Char"] == "neutral"

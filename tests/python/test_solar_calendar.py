@@ -5,8 +5,7 @@ import datetime as dt
 import pytest
 
 import almarind._core as core
-from conftest import (BHUBANESWAR, CHENNAI, NEW_DELHI, PLACES, SAN_FRANCISCO, SECOND, SYDNEY, local,
-                      read_table)
+from conftest import BHUBANESWAR, CHENNAI, NEW_DELHI, PLACES, SAN_FRANCISCO, SECOND, SYDNEY, local, read_table
 
 CALENDARS = ["tamil", "malayalam", "bengali", "odia"]
 # How many civil days after the sankranti's own a month may begin, by calendar.

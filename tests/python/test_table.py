@@ -13,8 +13,7 @@ import pytest
 
 import almarind
 from almarind import LONDON, NEW_DELHI, Place
-from almarind._columns import COLUMNS as ALL
-from almarind._columns import schema as full_schema
+from almarind._columns import COLUMNS as ALL, schema as full_schema
 
 pa = pytest.importorskip("pyarrow")
 pq = pytest.importorskip("pyarrow.parquet")
@@ -264,8 +263,9 @@ def test_dask_parquet_with_a_worker_killed_mid_job_holds_every_row_once(cluster,
     import signal
     import time
 
-    import almarind.dask
     from distributed import Client
+
+    import almarind.dask
 
     places, first, last = [LONDON, NEW_DELHI, TROMSO], D(2021, 1, 1), D(2026, 12, 31)
     out = tmp_path / "out"
@@ -298,7 +298,8 @@ def test_terminal_writes_parquet_by_year(tmp_path, cluster):
         "name,latitude,longitude,timezone,altitude\nLondon,51.5074,-0.1278,Europe/London,11\n"
         "New Delhi,,,,\n", encoding="utf-8")
     common = ["--places", "places.csv", "--from", "2023-12-31", "--to", "2024-01-01"]
-    expected = almarind.table([LONDON, Place.find("New Delhi")], D(2023, 12, 31), D(2024, 1, 1), ["place", "date", "tithi"])
+    expected = almarind.table([LONDON, Place.find("New Delhi")], D(2023, 12, 31), D(2024, 1, 1),
+                              ["place", "date", "tithi"])
     for name, how in (("threads", ["--threads", "2"]), ("dask", ["--scheduler", cluster.scheduler_address])):
         r = _run(*common, "-o", name, "--columns", "tithi,place", *how, cwd=tmp_path)
         assert r.returncode == 0, r.stderr

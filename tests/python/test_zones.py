@@ -10,8 +10,15 @@ import pytest
 
 import almarind._core as core
 from almarind import HOUSTON, LONDON, Place
-from almarind.zones import (datetime_to_jd, jd_to_datetime, local_midnight_jd, midnight_offset,
-                            offset_at, transitions, transitions_for_dates)
+from almarind.zones import (
+    datetime_to_jd,
+    jd_to_datetime,
+    local_midnight_jd,
+    midnight_offset,
+    offset_at,
+    transitions,
+    transitions_for_dates,
+)
 
 UTC = dt.timezone.utc
 HOUR = 3600
@@ -36,7 +43,8 @@ def table_offset(table, jd):
     ("Europe/London", 2025, [(dt.datetime(2025, 3, 30, 1), HOUR), (dt.datetime(2025, 10, 26, 1), 0)]),
     ("Australia/Lord_Howe", 2025, [(dt.datetime(2025, 4, 5, 15), 37800), (dt.datetime(2025, 10, 4, 15, 30), 39600)]),
     ("Europe/London", 2190, [(dt.datetime(2190, 3, 28, 1), HOUR), (dt.datetime(2190, 10, 31, 1), 0)]),  # far future
-    ("Europe/London", 1916, [(dt.datetime(1916, 5, 21, 2), HOUR), (dt.datetime(1916, 10, 1, 2), 0)]),    # the first summer time
+    # the first summer time
+    ("Europe/London", 1916, [(dt.datetime(1916, 5, 21, 2), HOUR), (dt.datetime(1916, 10, 1, 2), 0)]),
     ("Pacific/Kiritimati", 2025, []),
     ("Pacific/Honolulu", 2025, []),
     ("Asia/Kathmandu", 2025, []),
@@ -163,8 +171,10 @@ def test_datetime_to_jd_is_exact_for_known_instants():
     (lambda: jd_to_datetime(2451545.0, "Mars/Olympus"), ValueError, "zone: unknown IANA time zone"),
     (lambda: jd_to_datetime(2451545.0, 5), TypeError, "zone: expected a Place, an IANA zone name or a tzinfo"),
     (lambda: transitions(2451546.0, 2451545.0, "UTC"), ValueError, "end_jd: 2451545.0 lies before start_jd"),
-    (lambda: transitions_for_dates(dt.date(2025, 1, 2), dt.date(2025, 1, 1), "UTC"), ValueError, "last: 2025-01-01 lies before first"),
-    (lambda: transitions_for_dates(dt.datetime(2025, 1, 2), dt.date(2025, 1, 1), "UTC"), TypeError, "first: expected a datetime.date, got a datetime"),
+    (lambda: transitions_for_dates(dt.date(2025, 1, 2), dt.date(2025, 1, 1), "UTC"), ValueError,
+     "last: 2025-01-01 lies before first"),
+    (lambda: transitions_for_dates(dt.datetime(2025, 1, 2), dt.date(2025, 1, 1), "UTC"), TypeError,
+     "first: expected a datetime.date, got a datetime"),
     (lambda: local_midnight_jd("2025-01-01", "UTC"), TypeError, "date: expected a datetime.date, got str"),
 ])
 def test_errors_name_the_argument(call, error, text):

@@ -8,8 +8,8 @@ differ) and as data (ISO 8601 instants with their UTC offsets, ids, every column
 from __future__ import annotations
 
 import csv
-import io
 import datetime as _dt
+import io
 import json
 from typing import Any, Callable, Iterable, Mapping, Sequence
 

@@ -7,8 +7,8 @@ from typing import Any, Iterable, Mapping, Sequence
 
 from almarind.catalogue import TITHI_LABELS
 from almarind.events import Event
-from almarind.output.common import MONTHS, clock, eclipse_text, eclipses_on, shown_sun, with_skipped_dates
 from almarind.extras import CALENDARS, Eclipse, Extras, Hora, SolarDate
+from almarind.output.common import MONTHS, clock, eclipse_text, eclipses_on, shown_sun, with_skipped_dates
 from almarind.place import Place
 from almarind.results import Choghadiya, Day, Limb
 
