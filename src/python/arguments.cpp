@@ -48,10 +48,38 @@ double finite_arg(const Args& a, std::size_t i) {
     return v;
 }
 
-std::uint32_t day_arg(const Args& a, std::size_t i) {
+namespace {
+
+bool is_leap_year(std::int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+}  // namespace
+
+// A date that exists in the proleptic Gregorian calendar: year, month, day as parameters
+// first .. first + 2, each converted and then checked, so that no date rolls over into another.
+CivilDate civil_date_args(const Args& a, std::size_t first) {
+    static constexpr std::uint32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    CivilDate d{};
+    d.year = a.i32(first);
+    d.month = a.u32(first + 1);
+    if (d.month < 1 || d.month > 12) {
+        throw InvalidValue(std::string(a.name(first + 1)) + " must be between 1 and 12, got " +
+                           shortest_text(d.month));
+    }
+    d.day = a.u32(first + 2);
+    const std::uint32_t last = kDays[d.month - 1] + (d.month == 2 && is_leap_year(d.year) ? 1 : 0);
+    if (d.day < 1 || d.day > last) {
+        throw InvalidValue(std::string(a.name(first + 2)) + " must be between 1 and " + shortest_text(last) +
+                           ", got " + shortest_text(d.day));
+    }
+    return d;
+}
+
+// A weekday as the almanac numbers it, 0 = Sunday .. 6 = Saturday.
+std::uint32_t weekday_arg(const Args& a, std::size_t i) {
     const auto v = a.u32(i);
-    if (v < 1 || v > 31) {
-        throw InvalidValue(std::string(a.name(i)) + " must be between 1 and 31, got " + shortest_text(v));
+    if (v > 6) {
+        throw InvalidValue(std::string(a.name(i)) + " must be between 0 (Sunday) and 6 (Saturday), got " +
+                           shortest_text(v));
     }
     return v;
 }
@@ -70,9 +98,10 @@ Ayanamsa ayanamsa_arg(const Args& a, std::size_t i) {
 
 DatePlace date_place(const Args& a) {
     DatePlace p{};
-    p.year = a.i32(0);
-    p.month = a.u32(1);
-    p.day = a.u32(2);
+    const CivilDate date = civil_date_args(a, 0);
+    p.year = date.year;
+    p.month = date.month;
+    p.day = date.day;
     const Place place = place_args(a, 3);
     p.lat = place.lat;
     p.lng = place.lng;

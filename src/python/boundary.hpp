@@ -94,7 +94,8 @@ double jd_arg(const Args& a, std::size_t i);
 double civil_jd_arg(const Args& a, std::size_t i);
 double latitude_arg(const Args& a, std::size_t i);
 double finite_arg(const Args& a, std::size_t i);
-std::uint32_t day_arg(const Args& a, std::size_t i);
+CivilDate civil_date_args(const Args& a, std::size_t first);
+std::uint32_t weekday_arg(const Args& a, std::size_t i);
 Place place_args(const Args& a, std::size_t first);
 DatePlace date_place(const Args& a);
 YearPlace year_place(const Args& a, std::size_t first);
@@ -127,11 +128,9 @@ YearObserver year_observer(const Args& a, std::size_t first) {
 // year, month, day, lat, lng, alt, civil time as parameters 0..6.
 template <TimeArg Time>
 DateObserver date_observer(const Args& a) {
-    const auto year = a.i32(0);
-    const auto month = a.u32(1);
-    const auto day = a.u32(2);
+    const CivilDate date = civil_date_args(a, 0);
     const Place p = place_args(a, 3);
-    return {CivilDate{year, month, day}, Observer{almarind::Place{p.lat, p.lng, p.alt}, Time(a, 6)}};
+    return {date, Observer{almarind::Place{p.lat, p.lng, p.alt}, Time(a, 6)}};
 }
 
 // ---- the functions' bodies (functions.cpp) ---------------------------------------------------

@@ -97,7 +97,7 @@ Ref sun_data_body(const Args& a) { return sun_data_with<zone_time_arg>(a); }
 
 Ref py_compute_almarind_body(const Args& a) {
     const DatePlace p = date_place(a);
-    const auto weekday = a.u32(7);
+    const auto weekday = weekday_arg(a, 7);
     return five_limbs_dict(unlocked([&] {
         return compute_almarind(CivilDate{p.year, p.month, p.day},
                                 Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, weekday);
@@ -106,7 +106,7 @@ Ref py_compute_almarind_body(const Args& a) {
 
 template <DayTables Tables>
 Ref muhurat_dict(const Args& a) {
-    const auto weekday = a.u32(0);
+    const auto weekday = weekday_arg(a, 0);
     const auto sunrise = a.f64(1);
     const auto hours = a.f64(2);
     const MuhuratWindows w = muhurat(weekday, sunrise, hours, Tables);
@@ -122,7 +122,7 @@ Ref day_windows_body(const Args& a) { return muhurat_dict<DayTables::Published>(
 
 template <DayTables Tables>
 Ref choghadiya_list(const Args& a) {
-    const auto weekday = a.u32(0);
+    const auto weekday = weekday_arg(a, 0);
     const auto sunrise = a.f64(1);
     const auto sunset = a.f64(2);
     const auto hours = a.f64(3);
@@ -224,17 +224,12 @@ Ref py_compute_batch_year_body(const Args& a) {
 }
 
 Ref py_compute_batch_range_body(const Args& a) {
-    const auto start_year = a.i32(0);
-    const auto start_month = a.u32(1);
-    const auto start_day = day_arg(a, 2);
-    const auto end_year = a.i32(3);
-    const auto end_month = a.u32(4);
-    const auto end_day = day_arg(a, 5);
+    const CivilDate start = civil_date_args(a, 0);
+    const CivilDate end = civil_date_args(a, 3);
     const Place p = place_args(a, 6);
     const auto offset = a.i32(9);
     return list_of(unlocked([&] {
-                       return compute_range(CivilDate{start_year, start_month, start_day},
-                                            CivilDate{end_year, end_month, end_day},
+                       return compute_range(start, end,
                                             Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(offset)});
                    }),
                    batch_day_dict);
@@ -272,13 +267,11 @@ Ref shraddha_dict(const ShraddhaResult& r) {
 
 template <TimeArg Time>
 Ref shraddha_with(const Args& a) {
-    const auto year = a.i32(0);
-    const auto month = a.u32(1);
-    const auto day = a.u32(2);
+    const CivilDate death = civil_date_args(a, 0);
     const auto target = a.i32(3);
     const Place p = place_args(a, 4);
     const Observer observer{almarind::Place{p.lat, p.lng, p.alt}, Time(a, 7)};
-    const auto r = unlocked([&] { return compute_shraddha(CivilDate{year, month, day}, target, observer); });
+    const auto r = unlocked([&] { return compute_shraddha(death, target, observer); });
     if (!r) return none();
     return shraddha_dict(*r);
 }

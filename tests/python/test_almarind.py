@@ -76,12 +76,14 @@ def test_karana_is_half_a_tithi(year, month, day, place):
     assert h == 2 * (tithi["number"] - 1) + (0 if first_half else 1)
 
 
-def test_weekday_is_passed_through_and_named_modulo_seven():
+def test_weekday_is_passed_through_and_named():
     for weekday, name, english in [(0, "Ravivara", "Sunday"), (1, "Somavara", "Monday"),
-                                   (6, "Shanivara", "Saturday"), (7, "Ravivara", "Sunday"),
-                                   (4_000_000_003, "Shanivara", "Saturday")]:
+                                   (6, "Shanivara", "Saturday")]:
         vara = almanac(2024, 1, 1, NEW_DELHI, weekday)["vara"]
         assert vara == {"number": weekday, "name": name, "english": english}
+    for weekday in (7, 9, 4_000_000_003):
+        with pytest.raises(ValueError, match=f"^weekday must be between 0 \\(Sunday\\) and 6 \\(Saturday\\), got {weekday}$"):
+            almanac(2024, 1, 1, NEW_DELHI, weekday)
 
 
 @pytest.mark.parametrize("year,month,day,place,tithi,label,ut", [

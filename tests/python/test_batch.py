@@ -129,9 +129,11 @@ def test_weekdays_run_on_across_year_zero():
 def test_single_day_empty_range_and_a_day_beyond_its_month():
     assert [(r["month"], r["day"]) for r in batch_range((2024, 5, 5), (2024, 5, 5), NEW_DELHI)] == [(5, 5)]
     assert batch_range((2024, 5, 5), (2024, 5, 4), NEW_DELHI) == []
-    # 30 February is taken as given for that one day, then the walk goes on at 1 March.
-    days = batch_range((2023, 2, 30), (2023, 3, 2), NEW_DELHI)
-    assert [(r["month"], r["day"]) for r in days] == [(2, 30), (3, 1), (3, 2)]
+    # 30 February does not exist: refused, never read as 2 March.
+    with pytest.raises(ValueError, match="^start_day must be between 1 and 28, got 30$"):
+        batch_range((2023, 2, 30), (2023, 3, 2), NEW_DELHI)
+    days = batch_range((2024, 2, 29), (2024, 3, 1), NEW_DELHI)
+    assert [(r["month"], r["day"]) for r in days] == [(2, 29), (3, 1)]
 
 
 @pytest.mark.parametrize("month", [0, 13, 4_294_967_295])

@@ -135,9 +135,31 @@ def test_batch_range_days_are_checked(position, name, day):
         core.py_compute_batch_range(*args)
 
 
-def test_a_start_day_beyond_its_month_is_still_taken_as_given():
-    days = core.py_compute_batch_range(2025, 2, 30, 2025, 3, 3, *DELHI, IST)
-    assert [(d["month"], d["day"]) for d in days] == [(2, 30), (3, 1), (3, 2), (3, 3)]
+# Dates that do not exist are refused by every function that computes a day, naming the field,
+# instead of rolling over into another date (30 February read as 2 March).
+NONEXISTENT_DATES = [
+    (core.py_compute_batch_range, (2025, 2, 30, 2025, 3, 3, *DELHI, IST), "start_day must be between 1 and 28, got 30"),
+    (core.py_compute_batch_range, (2025, 2, 1, 2025, 4, 31, *DELHI, IST), "end_day must be between 1 and 30, got 31"),
+    (core.py_compute_batch_range, (2025, 1, 1, 2025, 0, 3, *DELHI, IST), "end_month must be between 1 and 12, got 0"),
+    (core.py_compute_almarind, (2025, 13, 5, *DELHI, IST, 0), "month must be between 1 and 12, got 13"),
+    (core.py_compute_almarind, (2100, 2, 29, *DELHI, IST, 0), "day must be between 1 and 28, got 29"),
+    (core.py_compute_sun_data, (2025, 6, 31, *DELHI, IST), "day must be between 1 and 30, got 31"),
+    (core.py_compute_sun_data, (2025, 6, 0, *DELHI, IST), "day must be between 1 and 30, got 0"),
+    (core.py_compute_shraddha, (2023, 2, 29, 2025, *DELHI, IST), "death_day must be between 1 and 28, got 29"),
+    (core.py_compute_shraddha_timeline, (2023, 14, 1, *DELHI, IST, 1, 1, 1), "death_month must be between 1 and 12, got 14"),
+]
+
+
+@pytest.mark.parametrize("fn, args, message", NONEXISTENT_DATES, ids=lambda v: getattr(v, "__name__", ""))
+def test_a_date_that_does_not_exist_is_refused(fn, args, message):
+    with pytest.raises(ValueError, match=f"^{re.escape(message)}$"):
+        fn(*args)
+
+
+def test_the_29th_of_february_of_a_leap_year_is_a_date():
+    assert core.py_compute_sun_data(2000, 2, 29, *DELHI, IST)["sunrise_jd"] > 0
+    day = core.py_compute_batch_range(2024, 2, 29, 2024, 2, 29, *DELHI, IST)[0]
+    assert (day["month"], day["day"]) == (2, 29)
 
 
 @pytest.mark.parametrize("value", ["6", 6.0, [6], -1, 2**40])

@@ -41,12 +41,21 @@ def test_rahu_and_gulika_follow_the_weekday():
     # The familiar order: Rahu Kalam in the 2nd eighth on Monday, 3rd Saturday, 4th Friday,
     # 5th Wednesday, 6th Thursday, 7th Tuesday, 8th Sunday; Gulika steps back one eighth a day.
     rahu = {1: 1, 6: 2, 5: 3, 3: 4, 4: 5, 2: 6, 0: 7}
-    for weekday in range(14):
+    for weekday in range(7):
         w = core.py_compute_muhurat(weekday, SUNRISE, 10.4)
-        assert eighth_of(w["rahu_kalam"], SUNRISE, 10.4) == rahu[weekday % 7]
-        assert eighth_of(w["gulika_kalam"], SUNRISE, 10.4) == 6 - weekday % 7
+        assert eighth_of(w["rahu_kalam"], SUNRISE, 10.4) == rahu[weekday]
+        assert eighth_of(w["gulika_kalam"], SUNRISE, 10.4) == 6 - weekday
         assert 0 <= eighth_of(w["yama_gandam"], SUNRISE, 10.4) <= 7
-        assert w == core.py_compute_muhurat(weekday % 7, SUNRISE, 10.4)
+
+
+@pytest.mark.parametrize("fn, args", [
+    (core.py_compute_muhurat, (SUNRISE, 10.4)), (core.day_windows, (SUNRISE, 10.4)),
+    (core.py_compute_choghadiya, (SUNRISE, SUNRISE + 0.45, 10.8)),
+    (core.choghadiya, (SUNRISE, SUNRISE + 0.45, 10.8))], ids=lambda v: getattr(v, "__name__", ""))
+@pytest.mark.parametrize("weekday", [7, 9, 2**32 - 1])
+def test_a_weekday_beyond_saturday_is_refused(fn, args, weekday):
+    with pytest.raises(ValueError, match=f"^weekday must be between 0 \\(Sunday\\) and 6 \\(Saturday\\), got {weekday}$"):
+        fn(weekday, *args)
 
 
 @pytest.mark.parametrize("weekday,eighth", [(5, 1), (6, 0)], ids=["friday", "saturday"])
@@ -74,7 +83,7 @@ def test_choghadiya_of_a_thirteen_hour_day():
     assert night[-1]["end_jd"] == pytest.approx(SUNRISE + 1.0)
 
 
-@pytest.mark.parametrize("weekday", range(8))
+@pytest.mark.parametrize("weekday", range(7))
 def test_choghadiya_walks_the_cycle(weekday):
     periods = core.py_compute_choghadiya(weekday, SUNRISE, SUNRISE + 0.45, 10.8)
     for half in (periods[:8], periods[8:]):
@@ -116,7 +125,7 @@ PUBLISHED_NIGHTS = [
 ]
 
 
-@pytest.mark.parametrize("weekday", range(14))
+@pytest.mark.parametrize("weekday", range(7))
 def test_published_day_windows(weekday):
     w = core.day_windows(weekday, SUNRISE, 10.4)
     classic = core.py_compute_muhurat(weekday, SUNRISE, 10.4)
@@ -129,7 +138,7 @@ def test_published_day_windows(weekday):
         assert w[key] == classic[key]
 
 
-@pytest.mark.parametrize("weekday", range(14))
+@pytest.mark.parametrize("weekday", range(7))
 def test_published_choghadiya(weekday):
     sunset = SUNRISE + 0.45
     periods = core.choghadiya(weekday, SUNRISE, sunset, 10.8)
