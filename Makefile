@@ -71,8 +71,7 @@ bench: $(VENV)/.tools system-deps
 
 # The C++ tests, then the Python tests and the fuzz corpus against an extension built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, the runtimes preloaded into the interpreter.
-# Leak reports are off: the interpreter keeps its own objects at exit. The test of counts beyond
-# memory is left out: under the sanitizer such a request aborts instead of raising MemoryError.
+# Leak reports are off: the interpreter keeps its own objects at exit.
 SAN_PRELOAD = $(shell g++ -print-file-name=libasan.so):$(shell g++ -print-file-name=libubsan.so)
 SAN_ENV = ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LD_PRELOAD=$(SAN_PRELOAD) PYTHONPATH=$(abspath build/sanitize-ext/python)
@@ -87,8 +86,7 @@ sanitize: $(VENV)/.installed test-deps
 	    -DPython_EXECUTABLE=$(abspath $(VPY)) >/dev/null
 	$(CMAKE) --build build/sanitize-ext -j $(JOBS)
 	$(SAN_ENV) $(VPY) -c "import almarind._core as c, sys; sys.exit(c.__file__.startswith('$(abspath build/sanitize-ext)') is False)"
-	$(SAN_ENV) ALMARIND_SANITIZED=1 $(VPY) -m pytest -q -p no:cacheprovider \
-	    --deselect tests/python/test_shraddha.py::test_counts_beyond_memory_raise_memory_error
+	$(SAN_ENV) ALMARIND_SANITIZED=1 $(VPY) -m pytest -q -p no:cacheprovider
 	$(SAN_ENV) $(VPY) tests/fuzz/fuzz_core.py --replay tests/fuzz/corpus build/fuzz-corpus
 
 # The C++ style of .clang-format applied to every C++ file of the tree, with a pinned clang-format;

@@ -79,12 +79,16 @@ def _month(text: str) -> tuple[int, int]:
     m = re.fullmatch(r"(\d{4})-(\d{2})", text)
     if not m or not 1 <= int(m.group(2)) <= 12:
         raise argparse.ArgumentTypeError(f"expected a month as YYYY-MM, got {text!r}")
+    if int(m.group(1)) == 0:
+        raise argparse.ArgumentTypeError("the year 0000 does not exist: the years begin at 0001")
     return int(m.group(1)), int(m.group(2))
 
 
 def _year(text: str) -> int:
     if not re.fullmatch(r"\d{4}", text):
         raise argparse.ArgumentTypeError(f"expected a year as YYYY, got {text!r}")
+    if int(text) == 0:
+        raise argparse.ArgumentTypeError("the year 0000 does not exist: the years begin at 0001")
     return int(text)
 
 
@@ -459,8 +463,6 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
         year, month = today.year, today.month
     else:
         year, month = args.month
-    first = _dt.date(year, month, 1)
-    last = (first + _dt.timedelta(days=32)).replace(day=1) - _dt.timedelta(days=1)
     if (args.pages != 1 or args.tamil) and args.format != "html":
         raise UsageError(f"--{'tamil' if args.tamil else 'pages'}: chooses what a printed page holds: "
                          "add --format html")
@@ -468,13 +470,17 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
     ayanamsa = args.ayanamsa or "lahiri"
     eclipses: list[Eclipse] = []
     try:
-        days = localise(_days(first, last, place, extras, ayanamsa), args.lang)
+        # The month's days as almarind.month gives them (from the first date the almanac computes).
+        days = localise(almarind.month(year, month, place, extras=extras, ayanamsa=ayanamsa), args.lang)
+        first, last = days[0].date, days[-1].date
         if extras:
             eclipses = localise(_eclipses(first, last, place), args.lang)
     except ValueError as e:
         raise UsageError(str(e)) from None
+    from almarind.observances import FIRST_YEAR, LAST_YEAR
+
     events = []
-    if getattr(almarind, "observances", None) is not None:
+    if getattr(almarind, "observances", None) is not None and FIRST_YEAR <= year <= LAST_YEAR:
         events = localise([e for e in _observances(year, place, observe_as=args.observe_as)
                            if first <= e.date <= last], args.lang)
     if args.format == "json":
@@ -502,7 +508,7 @@ def _years(args: argparse.Namespace, place: Place) -> range:
     """The years of a listing: the positional year, or --from .. --to, or this year."""
     first, last = args.first_year, args.last_year
     if first is None and last is None:
-        year = args.year or _today(place).year
+        year = _today(place).year if args.year is None else args.year
         return range(year, year + 1)
     if args.year is not None:
         raise UsageError(f"--from/--to: give either the year ({args.year}) or a range, not both")
@@ -569,7 +575,7 @@ def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
         result = shraddha_rites(death, place, monthly=12, annual=10, pitru=10)
         title = f"Shraddha timeline of a death on {death.isoformat()} at {place}"
     else:
-        year = args.year or _today(place).year
+        year = _today(place).year if args.year is None else args.year
         one = yearly_shraddha(death, year, place)
         if one is None:
             raise UsageError(f"shraddha: no shraddha date of a death on {death.isoformat()} "
@@ -646,6 +652,10 @@ def _table_places(path: str) -> list[Place]:
             rows = list(csv.DictReader(f))
     except OSError as e:
         raise UsageError(f"--places: cannot read {path!r}: {e.strerror or e}") from None
+    except UnicodeDecodeError as e:
+        raise UsageError(f"--places: {path} is not UTF-8 text (byte {e.start}: {e.reason})") from None
+    except csv.Error as e:
+        raise UsageError(f"--places: {path} is not a CSV file: {e}") from None
     places: list[Place] = []
     for n, row in enumerate(rows, start=2):
         def get(key: str, row: dict[str, str | None] = row) -> str:
@@ -663,6 +673,10 @@ def _table_places(path: str) -> list[Place]:
     if not places:
         raise UsageError(f"--places: {path} holds no places")
     return places
+
+
+# Seconds to wait for a Dask scheduler before giving up on it.
+_SCHEDULER_TIMEOUT = 5
 
 
 def _run_table(args: argparse.Namespace, _place: Place) -> str:
@@ -687,7 +701,11 @@ def _run_table(args: argparse.Namespace, _place: Place) -> str:
 
         import almarind.dask
 
-        with Client(args.scheduler) as client:
+        try:
+            client = Client(args.scheduler, timeout=_SCHEDULER_TIMEOUT)
+        except (OSError, ValueError, TypeError) as e:  # unreachable, or not an address
+            raise UsageError(f"--scheduler: cannot reach {args.scheduler!r}: {e}") from None
+        with client:
             df = almarind.dask.table(places, args.first, args.last, columns)
             df = df.assign(year=df["date"].dt.year.astype("int16[pyarrow]"))
             types = almarind.dask.frame_schema(columns).append(pa.field("year", pa.int16()))
@@ -709,23 +727,57 @@ _RUNNERS: dict[str, Callable[[argparse.Namespace, Place], "str | bytes"]] = {
 def _write(result: str | bytes, path: str | None) -> None:
     data = result.encode("utf-8") if isinstance(result, str) else result
     if path is None or path == "-":
+        if sys.stdout is None:
+            raise UsageError("cannot write the result: standard output is closed (use -o FILE)")
         sys.stdout.flush()
         sys.stdout.buffer.write(data)
         sys.stdout.flush()
         return
+    from almarind.output.files import replace_file
+
     try:
-        with open(path, "wb") as f:
-            f.write(data)
+        replace_file(path, data)
     except OSError as e:
         raise UsageError(f"-o: cannot write {path!r}: {e.strerror or e}") from None
 
 
+def _mute_stdout() -> None:
+    """Point standard output at /dev/null, so that the interpreter's flush at exit finds nothing
+    to fail on (after a closed pipe or a full device)."""
+    if sys.stdout is None:
+        return
+    try:
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+    except (OSError, ValueError):
+        pass
+
+
+def _message(e: BaseException) -> str:
+    """One line of an exception's message (control characters shown as escapes)."""
+    from almarind.output.common import printable
+
+    text = str(e.args[0]) if isinstance(e, KeyError) and e.args else str(e)
+    return printable(" ".join(text.split()) or type(e).__name__)
+
+
 def main(argv: list[str] | None = None) -> int:
+    """The terminal: exit status 0, 2 for every failure (one line on stderr), 130 on Ctrl-C and
+    141 (as a process killed by SIGPIPE) when the reader of its output goes away."""
     name = os.path.basename(sys.argv[0]) if sys.argv and sys.argv[0] else "almarind"
     prog = "python -m almarind" if name == "__main__.py" else name
-    argv = sys.argv[1:] if argv is None else list(argv)
-    args = _parser(prog).parse_args(_with_command(argv))
+
+    def fail(message: str) -> int:
+        if sys.stderr is not None:
+            try:
+                sys.stderr.write(f"{prog}: error: {message}\n")
+                sys.stderr.flush()
+            except (OSError, ValueError):
+                pass
+        return 2
+
     try:
+        argv = sys.argv[1:] if argv is None else list(argv)
+        args = _parser(prog).parse_args(_with_command(argv))
         if getattr(args, "remind", None) is not None and args.format != "ics":
             raise UsageError("--remind: reminders go in calendar files: add --format ics")
         if getattr(args, "machine", False) and args.format != "csv":
@@ -734,18 +786,29 @@ def main(argv: list[str] | None = None) -> int:
         result = _RUNNERS[args.command](args, place)
         _write(result, args.output)
     except UsageError as e:
-        sys.stderr.write(f"{prog}: error: {e}\n")
-        return 2
-    except ModuleNotFoundError as e:
-        sys.stderr.write(f"{prog}: error: {e}\n")
-        return 2
+        return fail(_message(e))
     except BrokenPipeError:  # the reader stopped early (| head): nothing more to say
-        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
-        return 0
+        _mute_stdout()
+        return 141
     except KeyboardInterrupt:
-        sys.stderr.write(f"\n{prog}: interrupted\n")
+        if sys.stderr is not None:
+            sys.stderr.write(f"\n{prog}: interrupted\n")
         return 130
+    except MemoryError:
+        return fail("out of memory: ask for a shorter span")
+    except OSError as e:
+        if e.filename is None:  # writing the standard output (a full device, say)
+            _mute_stdout()
+            return fail(f"cannot write the output: {e.strerror or _message(e)}")
+        return fail(f"cannot use {e.filename!r}: {e.strerror or _message(e)}")
+    except (ValueError, TypeError, LookupError, ModuleNotFoundError) as e:
+        return fail(_message(e))
+    except _core.PanicException as e:
+        return fail(f"internal error (please report it): {_message(e)}")
+    except Exception as e:
+        return fail(f"internal error (please report it): {type(e).__name__}: {_message(e)}")
     return 0
+
 
 
 if __name__ == "__main__":

@@ -20,7 +20,7 @@ from functools import partial
 from typing import TYPE_CHECKING, Any, Callable
 
 from almarind import _core, results as _results
-from almarind._dates import WEEKDAY_NAMES, require_almanac_date, require_date
+from almarind._dates import WEEKDAY_NAMES, require_almanac_date, require_date, require_range
 from almarind.extras import _require_ayanamsa, extras_from_raw
 from almarind.place import Place
 from almarind.results import (
@@ -94,14 +94,13 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     months behind the years; tithi and karana do not depend on it. It holds for this call on the
     calling thread alone (the 25 functions of ``almarind._core`` stay Lahiri). ``start`` and
     ``end`` are ``datetime.date`` (a ``datetime`` is refused); an ``end`` before ``start`` is a
-    ValueError. A date that never existed at the place, one its clocks jumped over whole (Apia
-    2011-12-30, as Samoa moved across the date line; Kwajalein 1993-08-21), has no ``Day``: the
-    list leaves it out rather than give it the next date's sunrise and limbs.
+    ValueError, and so is a range of more than ``MAX_RANGE_DAYS`` (36,600) dates, a century:
+    ``almarind.table`` streams longer spans. A date that never existed at the place, one its
+    clocks jumped over whole (Apia 2011-12-30, as Samoa moved across the date line; Kwajalein
+    1993-08-21), has no ``Day``: the list leaves it out rather than give it the next date's
+    sunrise and limbs.
     """
-    start = require_almanac_date(start, "start")
-    end = require_almanac_date(end, "end")
-    if end < start:
-        raise ValueError(f"end: {end.isoformat()} lies before start {start.isoformat()}")
+    start, end = require_range(start, end)
     place = _require_place(place)
     _require_flag(extras, "extras")
     ayanamsa = _require_ayanamsa(ayanamsa)

@@ -80,6 +80,8 @@ from dataclasses import dataclass
 from functools import cache
 from importlib import resources
 from pathlib import Path
+
+from almarind._dates import require_text
 from typing import Any, Collection, Iterable, Iterator, Literal, NoReturn, Sequence, cast
 
 __all__ = [
@@ -515,6 +517,8 @@ def _parse(data: bytes, source: str, regions: frozenset[str]) -> list[Observance
         raise ValueError(f"{source}: not UTF-8 text: {e}") from None
     except tomllib.TOMLDecodeError as e:
         raise ValueError(f"{source}: not valid TOML: {e}") from None
+    except RecursionError:
+        raise ValueError(f"{source}: not a catalogue: arrays or tables nested too deeply") from None
     unknown = set(doc) - {"schema", "regions", "observance"}
     if unknown:
         raise ValueError(f"{source}: unknown top-level key(s) {sorted(unknown)}; known: schema, regions, observance")
@@ -538,6 +542,12 @@ def _parse(data: bytes, source: str, regions: frozenset[str]) -> list[Observance
     return entries
 
 
+def _shown(value: Any) -> str:
+    """A value of the file in a message: its repr, cut short."""
+    text = repr(value)
+    return text if len(text) <= 80 else text[:77] + "..."
+
+
 class _Entry:
     """Validation of one [[observance]] table."""
 
@@ -552,15 +562,19 @@ class _Entry:
     def text(self, field: str) -> str:
         v = self.item.get(field)
         if not isinstance(v, str) or not v.strip():
-            self.fail(field, f"must be a non-empty text, not {v!r}")
+            self.fail(field, f"must be a non-empty text, not {_shown(v)}")
         if v != v.strip() or "\n" in v:
             self.fail(field, "must be one line without leading or trailing blanks")
+        try:
+            require_text(v, field)
+        except ValueError as e:
+            self.fail(field, str(e).removeprefix(f"{field}: "))
         return v
 
     def choice(self, field: str, allowed: Collection[Any]) -> Any:
         v = self.item.get(field)
-        if v not in allowed:
-            self.fail(field, f"unknown value {v!r}; known: {', '.join(sorted(allowed))}")
+        if not isinstance(v, str) or v not in allowed:
+            self.fail(field, f"unknown value {_shown(v)}; known: {', '.join(sorted(allowed))}")
         return v
 
     def number(self, field: str, names: Sequence[str], low: int, high: int) -> int:
@@ -569,10 +583,10 @@ class _Entry:
         if isinstance(v, str):
             if v in names:
                 return names.index(v) + low
-            self.fail(field, f"unknown name {v!r}")
+            self.fail(field, f"unknown name {_shown(v)}")
         if isinstance(v, int) and not isinstance(v, bool) and low <= v <= high:
             return v
-        self.fail(field, f"must be a name or an integer {low}..{high}, not {v!r}")
+        self.fail(field, f"must be a name or an integer {low}..{high}, not {_shown(v)}")
 
     def flag(self, field: str) -> bool:
         v = self.item.get(field, False)
@@ -608,7 +622,7 @@ class _Entry:
         if not isinstance(regions, list) or not regions:
             self.fail("regions", "must be a non-empty list of region names")
         for r in regions:
-            if r not in self.regions:
+            if not isinstance(r, str) or r not in self.regions:
                 self.fail("regions", f"unknown region {r!r}; declare it in the file's top-level regions list")
         if len(set(regions)) != len(regions):
             self.fail("regions", "lists a region twice")

@@ -10,14 +10,24 @@ from dataclasses import dataclass, field
 from datetime import tzinfo
 from typing import Any
 
-from almarind._dates import require_real
+from almarind._dates import require_real, require_text
 
 __all__ = ["Place", "zone_at", "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON"]
 
 
+# Names in the zone database that are no place's civil time: "localtime" is whatever the machine
+# is set to, "Factory" a placeholder that no clock shows, and the posix/ and right/ trees copies
+# (the latter counting leap seconds, which civil time does not).
+_NOT_PLACES = frozenset({"localtime", "Factory", "posixrules"})
+
+# The altitudes a place may have, in metres: the Dead Sea's shore to above Everest.
+MIN_ALTITUDE, MAX_ALTITUDE = -500.0, 10000.0
+
+
 @functools.lru_cache(maxsize=1)
 def _known_zones() -> frozenset[str]:
-    return frozenset(zoneinfo.available_timezones())
+    return frozenset(z for z in zoneinfo.available_timezones()
+                     if z not in _NOT_PLACES and not z.startswith(("posix/", "right/")))
 
 
 def load_zone(key: object, field_name: str = "timezone") -> zoneinfo.ZoneInfo:
@@ -36,6 +46,9 @@ def load_zone(key: object, field_name: str = "timezone") -> zoneinfo.ZoneInfo:
             zone = zoneinfo.ZoneInfo(key)
         except (zoneinfo.ZoneInfoNotFoundError, ValueError, OSError):
             zone = None
+    if zone is None and (key in _NOT_PLACES or key.startswith(("posix/", "right/"))):
+        raise ValueError(f"{field_name}: {key!r} names no place's civil time; give the place's IANA "
+                         "zone, such as 'Asia/Kolkata' or 'America/Chicago'")
     if zone is None:
         close = difflib.get_close_matches(key, sorted(_known_zones()), n=3, cutoff=0.6)
         hint = f"; close names: {', '.join(close)}" if close else ""
@@ -70,7 +83,10 @@ class Place:
     ``latitude`` and ``longitude`` in degrees (north and east positive, -90..90 and -180..180),
     ``altitude`` in metres above sea level, ``timezone`` an IANA zone name such as
     ``"America/Chicago"`` (resolved with ``zoneinfo``, so daylight saving is right on every date),
-    ``name`` an optional label. Checked on construction: ValueError or TypeError naming the field.
+    ``name`` an optional label. Checked on construction (and on unpickling): ValueError or
+    TypeError naming the field. The altitude lies within -500..10000 metres; the zone is a place's
+    zone of the IANA database ("localtime" and "Factory" are not); the name is printable text
+    (no control character, no lone surrogate).
 
     Without a ``timezone``, the zone is looked up from the coordinates, offline (``zone_at``:
     ``Place(40.52, -74.41).timezone == "America/New_York"``); it is never taken to be UTC.
@@ -93,12 +109,16 @@ class Place:
         if not -180.0 <= longitude <= 180.0:
             raise ValueError(f"longitude: must lie within -180..180 degrees, got {longitude!r}")
         altitude = require_real(self.altitude, "altitude")
+        if not MIN_ALTITUDE <= altitude <= MAX_ALTITUDE:
+            raise ValueError(f"altitude: must lie within {MIN_ALTITUDE:g}..{MAX_ALTITUDE:g} metres, "
+                             f"got {altitude!r}")
         zone = load_zone(zone_at(latitude, longitude) if self.timezone is None else self.timezone)
         if self.name is not None:
             if not isinstance(self.name, str):
                 raise TypeError(f"name: expected a text or None, got {type(self.name).__name__}")
             if not self.name.strip():
                 raise ValueError("name: expected a non-empty text or None")
+            require_text(self.name, "name")
         set_ = object.__setattr__
         set_(self, "latitude", latitude)
         set_(self, "longitude", longitude)
@@ -148,9 +168,10 @@ class Place:
         return (self.latitude, self.longitude, self.altitude, self.timezone, self.name)
 
     def __setstate__(self, state: tuple[float, float, float, str, str | None]) -> None:
+        # Checked as on construction: a pickle is input too.
         for name, value in zip(("latitude", "longitude", "altitude", "timezone", "name"), state):
             object.__setattr__(self, name, value)
-        object.__setattr__(self, "_zone", zoneinfo.ZoneInfo(self.timezone))
+        self.__post_init__()
 
 
 NEW_DELHI = Place(28.6139, 77.2090, 216.0, "Asia/Kolkata", "New Delhi")

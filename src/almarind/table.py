@@ -42,6 +42,7 @@ from __future__ import annotations
 import collections
 import datetime as _dt
 import os
+import uuid
 from concurrent.futures import Future, ThreadPoolExecutor
 from typing import Any, Callable, Iterable, Iterator, Sequence
 
@@ -236,14 +237,21 @@ def write_batches(source: Iterable[Any], schema: Any, path: str) -> None:
     year a Hive partition ``year=YYYY`` (its files replaced where it exists), the rows of a batch
     that hold one year in row groups of up to ``_ROW_GROUP`` rows. Memory holds one row group being
     gathered: give the batches year by year (``by_year``); a year that comes back after another
-    gets a further file in its partition."""
+    gets a further file in its partition.
+
+    Nothing is lost when the run fails (a full disk, Ctrl-C, an error in the progress callback or
+    in the source): every file is written under a hidden temporary name in its partition (which
+    Parquet readers skip) and renamed into place only once the whole source is written; the old
+    files of a partition are removed only after its new ones stand in their place. On failure the
+    temporary files are removed and every partition is as it was."""
     import pyarrow.compute as pc
     import pyarrow.parquet as pq
 
     p = pa()
     root = os.fspath(path)
     os.makedirs(root, exist_ok=True)
-    files: dict[int, int] = {}  # year -> files written in its partition
+    token = f"{os.getpid()}-{uuid.uuid4().hex[:12]}"
+    written: dict[int, list[str]] = {}  # year -> its new files' temporary paths, in order
     writer: Any = None
     year: int | None = None
     gathered: list[Any] = []
@@ -258,32 +266,53 @@ def write_batches(source: Iterable[Any], schema: Any, path: str) -> None:
 
     def start(y: int) -> Any:
         folder = os.path.join(root, f"year={y}")
-        if y not in files:
-            if os.path.isdir(folder):
-                for name in os.listdir(folder):
-                    entry = os.path.join(folder, name)
-                    if os.path.isfile(entry):
-                        os.remove(entry)
-            os.makedirs(folder, exist_ok=True)
-            files[y] = 0
-        files[y] += 1
-        return pq.ParquetWriter(os.path.join(folder, f"part-{files[y] - 1}.parquet"), schema)
+        os.makedirs(folder, exist_ok=True)
+        parts = written.setdefault(y, [])
+        temporary = os.path.join(folder, f".part-{len(parts)}.parquet.{token}.tmp")
+        parts.append(temporary)
+        return pq.ParquetWriter(temporary, schema)
 
     try:
-        for batch in source:
-            years = pc.year(batch.column("date"))
-            for y in sorted(set(years.to_pylist())):
-                part = batch if pc.all(pc.equal(years, y)).as_py() else batch.filter(pc.equal(years, y))
-                if y != year:
-                    flush()
-                    if writer is not None:
-                        writer.close()
-                    writer, year = start(y), y
-                gathered.append(part)
-                rows += part.num_rows
-                if rows >= _ROW_GROUP:
-                    flush()
-        flush()
-    finally:
-        if writer is not None:
-            writer.close()
+        try:
+            for batch in source:
+                years = pc.year(batch.column("date"))
+                for y in sorted(set(years.to_pylist())):
+                    part = batch if pc.all(pc.equal(years, y)).as_py() else batch.filter(pc.equal(years, y))
+                    if y != year:
+                        flush()
+                        if writer is not None:
+                            writer.close()
+                            writer = None
+                        writer, year = start(y), y
+                    gathered.append(part)
+                    rows += part.num_rows
+                    if rows >= _ROW_GROUP:
+                        flush()
+            flush()
+        finally:
+            if writer is not None:
+                writer.close()
+        for y, parts in written.items():
+            _commit_partition(os.path.join(root, f"year={y}"), parts)
+    except BaseException:
+        for parts in written.values():
+            for temporary in parts:
+                try:
+                    os.remove(temporary)
+                except FileNotFoundError:
+                    pass
+        raise
+
+
+def _commit_partition(folder: str, temporaries: list[str]) -> None:
+    """The new files of a partition renamed into place (part-0.parquet, ...), then the files of
+    the partition's earlier contents that they do not replace removed."""
+    kept = set()
+    for n, temporary in enumerate(temporaries):
+        final = os.path.join(folder, f"part-{n}.parquet")
+        os.replace(temporary, final)
+        kept.add(final)
+    for name in os.listdir(folder):
+        entry = os.path.join(folder, name)
+        if entry not in kept and not name.startswith(".") and os.path.isfile(entry):
+            os.remove(entry)

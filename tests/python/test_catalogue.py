@@ -192,7 +192,10 @@ def toml_value(v):
         return str(v)
     if isinstance(v, list):
         return "[" + ", ".join(toml_value(x) for x in v) + "]"
-    return '"' + v.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    if isinstance(v, dict):
+        return "{" + ", ".join(f"{k} = {toml_value(x)}" for k, x in v.items()) + "}"
+    text = v.replace("\\", "\\\\").replace('"', '\\"')
+    return '"' + re.sub("[\x00-\x1f\x7f-\x9f]", lambda m: f"\\u{ord(m.group()):04x}", text) + '"'
 
 
 def write_catalogue(path, *entries, head="schema = 1\n"):
@@ -272,6 +275,15 @@ def changed(base=GOOD, drop=(), **changes):
     (changed(rule="monthly", drop=["lunar_month"], month_rule="at_moonrise"), "month_rule", "unknown value"),
     (changed(rule="monthly", drop=["lunar_month"], month_rule="tithi_at_moonrise", priority="kaala_vyapti",
              kaala="pradosha"), "priority", "does not apply to month_rule"),
+    # Values of the wrong shape are refused as values, never as a TypeError.
+    (changed(regions=[{"a": 1}]), "regions", "unknown region {'a': 1}"),
+    (changed(rule=[1]), "rule", "unknown value [1]"),
+    (changed(priority={"a": 1}, kaala="madhyahna"), "priority", "unknown value {'a': 1}"),
+    (changed(kind=["festival"]), "kind", "unknown value"),
+    # Texts that would carry control characters into a terminal, a CSV or an ICS file.
+    (changed(name="Test\x1b[2J"), "name", "control character '\\x1b'"),
+    (changed(description="one\rtwo"), "description", "control character '\\r'"),
+    (changed(textual_rule="a\x00b"), "textual_rule", "control character '\\x00'"),
 ])
 def test_a_bad_entry_is_refused_naming_file_entry_and_field(tmp_path, entry, field, message):
     path = write_catalogue(tmp_path / "mine.toml", entry)
@@ -288,6 +300,8 @@ def test_a_bad_entry_is_refused_naming_file_entry_and_field(tmp_path, entry, fie
     ("schema = 1\nid = = 2\n", [], "not valid TOML"),
     ("schema = 1\n", [GOOD, changed(name="Again")], "observance 'bad': field 'id': duplicate id"),
     ("schema = 1\n", [changed(id="makar_sankranti")], "field 'id': already in the shipped catalogue"),
+    ("schema = 1\nregions = " + "[" * 3000 + "]" * 3000 + "\n", [], "nested too deeply"),
+    ("schema = 1\nregions = [{a = 1}]\n", [GOOD], "field 'regions': a list of snake_case region names"),
 ])
 def test_a_bad_file_is_refused_naming_it(tmp_path, head, entries, message):
     path = write_catalogue(tmp_path / "mine.toml", *entries, head=head)

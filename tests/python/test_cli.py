@@ -122,11 +122,81 @@ def test_given_coordinates_and_zone_win_over_the_named_place():
     (["ekadashis", "2026", "--remind", "12h"], "--remind: reminders go in calendar files"),
     (["month", "2026-01", "--machine"], "--machine: chooses the form of a CSV file"),
     (["shraddha", "2020-05-10", "--machine"], "unrecognized arguments: --machine"),
+    (["year", "0000"], "the year 0000 does not exist"),
+    (["shraddha", "2020-01-01", "--year", "0000"], "the year 0000 does not exist"),
+    (["month", "0000-01"], "the year 0000 does not exist"),
+    (["month", "9999-12"], "year: expected 1..3000, got 9999"),
+    (["shraddha", "2995-01-01", "--timeline"], "past the ephemeris range"),
+    (["shraddha", "2020-01-01", "--year", "3001"], "outside the ephemeris range"),
+    (["--tz", "localtime"], "'localtime' names no place's civil time"),
+    (["--tz", "Factory"], "'Factory' names no place's civil time"),
+    (["--place", "\x1b]0;pwned\x07"], "no place '\\x1b]0;pwned\\x07'"),
+    (["day", "-o", "/"], "-o: cannot write '/': Is a directory"),
 ])
 def test_errors_are_one_line_and_exit_status_2(args, says):
     done = run(*args)
     assert done.returncode == 2 and done.stdout == "", done.stderr
     assert len(done.stderr.splitlines()) == 1 and says in done.stderr and "Traceback" not in done.stderr
+
+
+def test_the_first_month_is_the_one_almarind_month_gives():
+    done = run("month", "0001-01", "--format", "json")
+    assert done.returncode == 0, done.stderr
+    days = strict_json(done.stdout)["days"]
+    assert [d["date"] for d in days] == [d.date.isoformat() for d in almarind.month(1, 1, almarind.NEW_DELHI)]
+
+
+def test_a_failed_write_leaves_the_old_file_whole(tmp_path, monkeypatch, capsys):
+    import errno
+    import os
+
+    target = tmp_path / "day.json"
+    target.write_text("old contents\n")
+    os.chmod(target, 0o640)
+
+    def full(fd):
+        raise OSError(errno.ENOSPC, "No space left on device")
+
+    monkeypatch.setattr(os, "fsync", full)
+    assert main(["day", "2027-01-01", "--format", "json", "-o", str(target)]) == 2
+    err = capsys.readouterr().err
+    assert err.count("\n") == 1 and "No space left on device" in err
+    assert target.read_text() == "old contents\n" and os.listdir(tmp_path) == ["day.json"]
+    monkeypatch.undo()
+    assert main(["day", "2027-01-01", "--format", "json", "-o", str(target)]) == 0
+    assert strict_json(target.read_text())["date"] == "2027-01-01"
+    assert os.listdir(tmp_path) == ["day.json"] and target.stat().st_mode & 0o777 == 0o640
+
+
+@pytest.mark.parametrize("shell, status, says", [
+    ('exec "$@" >/dev/full', 2, "cannot write the output: No space left on device"),
+    ('exec "$@" >&-', 2, "standard output is closed"),
+])
+def test_an_output_that_cannot_be_written_is_one_line(shell, status, says):
+    done = subprocess.run(["sh", "-c", shell, "sh", sys.executable, "-m", "almarind", "day", "2027-01-01"],
+                          capture_output=False, stderr=subprocess.PIPE, text=True, timeout=120)
+    assert done.returncode == status and done.stderr.count("\n") == 1 and says in done.stderr, done.stderr
+
+
+def test_a_closed_pipe_ends_quietly():
+    # The reader is gone before the first byte: the write fails with EPIPE.
+    script = ("import os, sys\nr, w = os.pipe()\nos.close(r)\nos.dup2(w, 1)\n"
+              "from almarind.__main__ import main\nsys.exit(main(['year', '2027', '--format', 'json']))")
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 141 and done.stderr == ""
+
+
+def test_table_inputs_that_fail_are_one_line(tmp_path):
+    bad = tmp_path / "places.csv"
+    bad.write_bytes(b"name,latitude,longitude,timezone\n\xff\xfe,1,2,UTC\n")
+    done = run("table", "--places", str(bad), "--from", "2025-01-01", "--to", "2025-01-02", "-o", str(tmp_path / "t"))
+    assert done.returncode == 2 and done.stderr.count("\n") == 1 and "not UTF-8" in done.stderr
+    good = tmp_path / "good.csv"
+    good.write_text("name,latitude,longitude,timezone\nX,1,2,UTC\n")
+    done = run("table", "--places", str(good), "--from", "2025-01-01", "--to", "2025-01-02",
+               "-o", str(tmp_path / "t"), "--scheduler", "tcp://127.0.0.1:9")
+    assert done.returncode == 2 and done.stderr.count("\n") == 1, done.stderr
+    assert "--scheduler: cannot reach 'tcp://127.0.0.1:9'" in done.stderr
 
 
 def test_the_default_is_todays_day_at_new_delhi():

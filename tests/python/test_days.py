@@ -203,6 +203,8 @@ D = dt.date(2026, 5, 1)
     (lambda: almarind.day("2026-05-01", HOUSTON), TypeError, "date: expected a datetime.date, got str"),
     (lambda: almarind.days(D, D - dt.timedelta(days=1), HOUSTON), ValueError, "end: 2026-04-30 lies before start 2026-05-01"),
     (lambda: almarind.days(dt.date(3001, 1, 1), dt.date(3001, 1, 2), HOUSTON), ValueError, "start: 3001-01-01 lies outside"),
+    (lambda: almarind.days(FIRST_DATE, LAST_DATE, HOUSTON), ValueError, "is 1,095,725 days, more than the 36,600 (a century) that one call returns as a list; ask for it in parts, or as a table (almarind.table"),
+    (lambda: almarind.days(FIRST_DATE, LAST_DATE, HOUSTON, extras=True), ValueError, "36,600 (a century)"),
     (lambda: almarind.days(D, D, (29.7, -95.3)), TypeError, "place: expected an almarind.Place, got tuple"),
     (lambda: almarind.days(D, D, HOUSTON, extras=1), TypeError, "extras: expected True or False, got int"),
     (lambda: almarind.day(D, HOUSTON, extras="yes"), TypeError, "extras: expected True or False, got str"),

@@ -167,3 +167,22 @@ def test_a_lunar_month_of_the_wrong_kind_is_named(value):
     definition = dict(FESTIVAL, lunar_month=value)
     with pytest.raises(core.PanicException, match=re.escape(f"lunar_month {value!r} is not a whole number")):
         core.py_compute_festivals([definition], 2025, *DELHI, IST)
+
+
+# A range whose result no one can reasonably hold (a millennium of days: minutes and gigabytes)
+# is refused before any work, saying what to use instead; a century is still one call.
+ZONE = [(2400000.5, IST)]
+TOO_LONG = [
+    (core.py_compute_batch_range, (1, 1, 3, 3000, 12, 31, *DELHI, IST)),
+    (core.py_compute_batch_range, (1900, 1, 1, 2000, 3, 17, *DELHI, IST)),  # 36,601 days
+    (core.days, (1, 1, 3, 3000, 12, 31, *DELHI, ZONE)),
+    (core.days, (1, 1, 3, 3000, 12, 31, *DELHI, ZONE, True)),
+    (core.day_extras, (1000, 1, 1, 2999, 12, 31, *DELHI, IST)),
+]
+
+
+@pytest.mark.parametrize("fn, args", TOO_LONG, ids=lambda v: getattr(v, "__name__", ""))
+def test_a_range_too_long_to_hold_is_refused_at_once(fn, args):
+    with pytest.raises(ValueError, match=r"days, more than the 36600 \(a century\) that one call computes: "
+                                         r"ask for it in parts, or as a table \(almarind.table"):
+        fn(*args)

@@ -35,6 +35,17 @@ NAN, INF = float("nan"), float("inf")
     ({"timezone": 19800}, TypeError, "timezone: expected an IANA time zone name"),
     ({"name": 7}, TypeError, "name: expected a text or None, got int"),
     ({"name": "  "}, ValueError, "name: expected a non-empty text"),
+    ({"altitude": 1e5}, ValueError, "altitude: must lie within -500..10000 metres, got 100000.0"),
+    ({"altitude": -501}, ValueError, "altitude: must lie within -500..10000 metres"),
+    ({"timezone": "localtime"}, ValueError, "timezone: 'localtime' names no place's civil time"),
+    ({"timezone": "Factory"}, ValueError, "timezone: 'Factory' names no place's civil time"),
+    ({"timezone": "right/UTC"}, ValueError, "timezone: 'right/UTC' names no place's civil time"),
+    ({"name": "Pune\x00"}, ValueError, "name: holds the control character '\\x00' at position 4"),
+    ({"name": "\x1b[2JPune"}, ValueError, "name: holds the control character '\\x1b' at position 0"),
+    ({"name": "Pu\tne"}, ValueError, "name: holds the control character '\\t'"),
+    ({"name": "Pune\r\n"}, ValueError, "name: holds the control character '\\r'"),
+    ({"name": "Pune\x9b"}, ValueError, "name: holds the control character '\\x9b'"),
+    ({"name": "Pune\udcff"}, ValueError, "name: holds the lone surrogate '\\udcff' at position 4"),
 ])
 def test_each_bad_field_is_named(kwargs, error, text):
     args = {"latitude": 28.6, "longitude": 77.2, **kwargs}
@@ -45,6 +56,7 @@ def test_each_bad_field_is_named(kwargs, error, text):
 
 @pytest.mark.parametrize("lat,lng", [(90, 180), (-90, -180), (0, 0)])
 def test_the_bounds_themselves_are_places(lat, lng):
+    assert Place(lat, lng, -500, "UTC").altitude == -500.0 and Place(lat, lng, 10000, "UTC").altitude == 10000.0
     place = Place(lat, lng, timezone="UTC")
     assert (place.latitude, place.longitude, place.timezone) == (float(lat), float(lng), "UTC")
     assert type(place.latitude) is float
@@ -61,6 +73,10 @@ def test_a_place_is_a_frozen_hashable_value_that_pickles():
     assert again == place and again.zone is place.zone
     with pytest.raises(ValueError, match="^latitude"):
         dataclasses.replace(place, latitude=100)
+    # A pickle is input too: a hostile one is checked as a construction is.
+    forged = pickle.dumps(place).replace(b"Houston", b"Hou\x1bton")
+    with pytest.raises(ValueError, match="^name: holds the control character"):
+        pickle.loads(forged)
 
 
 def test_constants_and_readable_text():

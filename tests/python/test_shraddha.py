@@ -216,10 +216,20 @@ def test_death_before_the_first_sankranti_takes_the_month_before():
 # ---- counts -----------------------------------------------------------------------------------
 
 
-@pytest.mark.parametrize("counts", [(10**12, 0, 0), (0, 10**12, 0), (0, 0, 10**12)])
-def test_counts_beyond_memory_raise_memory_error(counts):
-    with pytest.raises(MemoryError):
+@pytest.mark.parametrize("counts", [(10**12, 0, 0), (0, 10**12, 0), (0, 0, 10**12), (2**31 - 1, 0, 0)])
+def test_counts_beyond_the_ephemeris_are_refused_before_memory_is_reserved(counts):
+    with pytest.raises(ValueError, match="carries the timeline past the ephemeris range"):
         timeline((2024, 9, 20), NEW_DELHI, *counts)
+
+
+@pytest.mark.parametrize("counts, message", [
+    ((30000, 0, 0), "monthly_count must be at most 2500 (two centuries of rites), got 30000"),
+    ((0, 2900, 0), "annual_years must be at most 200 (two centuries of rites), got 2900"),
+    ((0, 0, 201), "pitru_paksha_years must be at most 200 (two centuries of rites), got 201"),
+])
+def test_counts_beyond_two_centuries_are_refused(counts, message):
+    with pytest.raises(ValueError, match=f"^{re.escape(message)}$"):
+        timeline((5, 1, 10), NEW_DELHI, *counts)
 
 
 @pytest.mark.parametrize("position, name", [(0, "monthly_count"), (1, "annual_years"), (2, "pitru_paksha_years")])

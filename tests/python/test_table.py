@@ -202,6 +202,49 @@ def test_parquet_by_year_round_trips(tmp_path):
         almarind.write_parquet(t.drop_columns("date"), tmp_path / "c")
 
 
+def _stop_at_second_task(done, total):
+    if done == 2:
+        raise KeyboardInterrupt
+
+
+def _full_disk(monkeypatch):
+    import errno
+
+    real = pq.ParquetWriter.write_table
+    calls = []
+
+    def write_table(self, *args, **kwargs):
+        calls.append(1)
+        if len(calls) == 2:
+            raise OSError(errno.ENOSPC, "No space left on device")
+        return real(self, *args, **kwargs)
+
+    monkeypatch.setattr(pq.ParquetWriter, "write_table", write_table)
+
+
+@pytest.mark.parametrize("failure", ["interrupt in progress", "full disk"])
+def test_a_failed_rewrite_loses_nothing(tmp_path, monkeypatch, failure):
+    # A complete table of three years, rewritten by a run that fails halfway: every year reads
+    # back whole, as it was, and no file of the failed run is left behind.
+    places, first, last = [LONDON, NEW_DELHI], D(2023, 12, 30), D(2025, 1, 2)
+    almarind.write_parquet(places, first, last, tmp_path, threads=1)
+    before = sorted(str(p.relative_to(tmp_path)) for p in tmp_path.rglob("*"))
+    rows = pq.read_table(tmp_path).to_pylist()
+    kwargs = {}
+    if failure == "full disk":
+        _full_disk(monkeypatch)
+    else:
+        kwargs["progress"] = _stop_at_second_task
+    with pytest.raises((KeyboardInterrupt, OSError)):
+        almarind.write_parquet(places, first, last, tmp_path, threads=1, **kwargs)
+    assert sorted(str(p.relative_to(tmp_path)) for p in tmp_path.rglob("*")) == before
+    assert pq.read_table(tmp_path).to_pylist() == rows
+    monkeypatch.undo()
+    almarind.write_parquet([LONDON], D(2024, 6, 1), D(2024, 6, 2), tmp_path, threads=1)
+    back = pq.read_table(tmp_path)
+    assert back.num_rows == len(rows) - 2 * 366 + 2  # 2024 replaced once the new rows stand
+
+
 def test_to_pandas_keeps_types():
     pytest.importorskip("pandas")
     df = almarind.table(TROMSO, D(2024, 6, 20), D(2024, 6, 21), ["date", "sunrise", "tithi_name"]).to_pandas()

@@ -158,7 +158,7 @@ SCRIPT = textwrap.dedent("""
     P = (28.6139, 77.209, 216.0, 19800)
     LONG = {
         "batch_range_century": lambda: core.py_compute_batch_range(1900, 1, 1, 1999, 12, 31, *P),
-        "shraddha_timeline": lambda: core.py_compute_shraddha_timeline(2000, 1, 1, *P, 9000, 500, 500),
+        "shraddha_timeline": lambda: core.py_compute_shraddha_timeline(2000, 1, 1, *P, 2500, 200, 200),
     }
     def reference():
         return repr([core.py_compute_batch_year(2025, *P), core.py_ayanamsa(2460000.5)])

@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import datetime as _dt
 import hashlib
+import re
 from typing import TYPE_CHECKING, Iterable, Sequence
 
 from almarind.place import Place
@@ -91,3 +92,14 @@ def shown_sun(day: Day, rising: str = "centre") -> Sun:
     if rising == "visible" and day.extras is not None:
         return day.extras.visible_sun
     return day.sun
+
+
+# C0 controls (tab, line feed and carriage return among them), DEL and the C1 controls.
+CONTROL = re.compile("[\x00-\x1f\x7f-\x9f]")
+
+
+def printable(text: str) -> str:
+    """``text`` with each control character (an escape sequence's ESC among them) and each lone
+    surrogate shown as a Python escape (``\\x1b``), for a line on a terminal."""
+    return CONTROL.sub(lambda m: repr(m.group())[1:-1],
+                       text.encode("utf-8", "backslashreplace").decode("utf-8"))

@@ -14,6 +14,7 @@ from __future__ import annotations
 
 import dataclasses
 import datetime as _dt
+import re
 from types import ModuleType
 from typing import TYPE_CHECKING, Iterable, Sequence
 
@@ -27,6 +28,9 @@ if TYPE_CHECKING:
     import icalendar
 
 _UTC = _dt.timezone.utc
+
+
+_ICS_CONTROL = re.compile(b"[\x00-\x08\x0b\x0c\x0e-\x1f\x7f]")
 
 
 def _icalendar() -> ModuleType:
@@ -181,4 +185,6 @@ def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
         cal.add_missing_timezones(min(starts) - _dt.timedelta(days=1),
                                   max(starts) + _dt.timedelta(days=2))
     data: bytes = cal.to_ical()
-    return data
+    # RFC 5545 allows no control character but tab in a TEXT value (line breaks are escaped, and
+    # lines end in CRLF): any other that a name brought in is dropped.
+    return _ICS_CONTROL.sub(b"", data)

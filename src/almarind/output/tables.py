@@ -15,7 +15,7 @@ from typing import Any, Callable, Iterable, Mapping, Sequence
 
 from almarind.events import Event
 from almarind.extras import CALENDARS, Eclipse, Extras, Period
-from almarind.output.common import clock, joined, spans
+from almarind.output.common import CONTROL, clock, joined, spans
 from almarind.results import WINDOW_KINDS, Day
 
 
@@ -148,13 +148,29 @@ READABLE_EVENT_COLUMNS = ("date", "weekday", "name", "kind", "tradition", "fixed
                           "regions", "place", "timezone", "description")
 
 
+# A text cell starting with one of these is a formula to a spreadsheet.
+_FORMULA_PREFIXES = ("=", "+", "-", "@", "\t", "\r")
+
+
+def csv_cell(value: Any) -> Any:
+    """A value as a CSV cell is safe to open in a spreadsheet: a text's control characters (NUL,
+    tab, carriage return, line feed, escapes) each become a space, and a text that would start
+    with ``=``, ``+``, ``-`` or ``@`` (which a spreadsheet runs as a formula) gets a leading
+    apostrophe, the spreadsheets' own mark of a literal text. Numbers are left as they are."""
+    if not isinstance(value, str):
+        return value
+    text = CONTROL.sub(" ", value)
+    return "'" + text if text.startswith(_FORMULA_PREFIXES) else text
+
+
 def to_csv(rows: Sequence[Mapping[str, Any]], columns: Iterable[str] | None = None) -> str:
-    """The rows under one header line (the first row's keys unless ``columns`` is given)."""
+    """The rows under one header line (the first row's keys unless ``columns`` is given), each
+    cell made safe by ``csv_cell``; a cell holding a comma or a quote is quoted."""
     out = io.StringIO()
     names = list(columns) if columns is not None else list(rows[0]) if rows else []
     writer = csv.DictWriter(out, fieldnames=names, lineterminator="\n")
     writer.writeheader()
-    writer.writerows(rows)
+    writer.writerows({k: csv_cell(v) for k, v in row.items()} for row in rows)
     return out.getvalue()
 
 

@@ -10,6 +10,7 @@
 #include "astro/sun.hpp"
 #include "civil/civil_date.hpp"
 #include "civil/observer.hpp"
+#include "civil/validate.hpp"
 #include "civil/weekday.hpp"
 #include "support/errors.hpp"
 #include "support/memo.hpp"
@@ -38,6 +39,7 @@ std::vector<BatchDayResult> compute_range(const CivilDate& start, const CivilDat
     if (start.month < 1 || start.month > 12) {
         throw InvalidValue("start_month must be between 1 and 12, got " + std::to_string(start.month));
     }
+    check_day_count(start, end);
     ensure_initialised();
     CallScope scope;
 

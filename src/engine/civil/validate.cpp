@@ -60,9 +60,20 @@ void check_date_place(const CivilDate& date, const Observer& observer) {
     check_civil_time(observer.time);
 }
 
+void check_day_count(const CivilDate& start, const CivilDate& end) {
+    const double days = julday(end.year, end.month, end.day, 12.0) - julday(start.year, start.month, start.day, 12.0);
+    if (days + 1.0 > static_cast<double>(kMaxRangeDays)) {
+        throw InvalidValue("the range from start to end holds " + shortest_text(days + 1.0) + " days, more than the " +
+                           std::to_string(kMaxRangeDays) +
+                           " (a century) that one call computes: ask for it in parts, or as a table "
+                           "(almarind.table, almarind.write_parquet), which streams any span");
+    }
+}
+
 void check_date_range_place(const CivilDate& start, const CivilDate& end, const Observer& observer) {
     check_date_as("start_", start);
     check_date_as("end_", end);
+    check_day_count(start, end);
     check_place(observer.place);
     check_civil_time(observer.time);
 }

@@ -21,9 +21,16 @@ void check_place(const Place& place);
 // A fixed offset within -18..+18 hours (named utc_offset_seconds).
 void check_civil_time(const CivilTime& time);
 
+// The most days one call computes as a list: a century and a few days. A longer range would be
+// a result of gigabytes built for many minutes; it is asked for in parts (or as a table).
+inline constexpr std::uint64_t kMaxRangeDays = 36600;
+// A range of at most kMaxRangeDays dates (an empty range, end before start, passes).
+void check_day_count(const CivilDate& start, const CivilDate& end);
+
 // All of a local date at a place: check_date, check_place, check_civil_time.
 void check_date_place(const CivilDate& date, const Observer& observer);
-// A range of local dates at a place: start_* and end_* fields, check_place, check_civil_time.
+// A range of local dates at a place: start_* and end_* fields, check_day_count, check_place,
+// check_civil_time.
 void check_date_range_place(const CivilDate& start, const CivilDate& end, const Observer& observer);
 
 }  // namespace almarind

@@ -181,8 +181,12 @@ double rite_sunrise(double from, bool from_midnight, int first, int last, std::u
     return 0.0;
 }
 
-// Throws InvalidValue naming the count that would carry the timeline past the ephemeris's range,
-// before any work is done (far past it, each year would cost time and memory for nothing).
+constexpr std::uint64_t kMaxMonthlyRites = 2500;  // about 202 years of lunar months
+constexpr std::uint64_t kMaxRiteYears = 200;
+
+// Throws InvalidValue naming a count that would carry the timeline past the ephemeris's range, or
+// one beyond two centuries of rites (more is no family's timeline and would cost minutes), before
+// any work is done and any memory is reserved.
 void require_within_range(const CivilDate& death_date, const CivilTime& time, std::uint64_t monthly_count,
                           std::uint64_t annual_years, std::uint64_t pitru_paksha_years) {
     const double hi = ephemeris_range().hi;
@@ -196,18 +200,26 @@ void require_within_range(const CivilDate& death_date, const CivilTime& time, st
         const char* name;
         std::uint64_t count;
         double jd;
+        std::uint64_t most;
     };
     const Reach reaches[] = {
         {"monthly_count", monthly_count,
-         death + kFirstMonthlyFrom + kFirstMonthlyTries + 29.6 * static_cast<double>(monthly_count)},
-        {"annual_years", annual_years, new_year(death_date.year + static_cast<double>(annual_years) + 3.0) + 20.0},
+         death + kFirstMonthlyFrom + kFirstMonthlyTries + 29.6 * static_cast<double>(monthly_count), kMaxMonthlyRites},
+        {"annual_years", annual_years, new_year(death_date.year + static_cast<double>(annual_years) + 3.0) + 20.0,
+         kMaxRiteYears},
         {"pitru_paksha_years", pitru_paksha_years,
-         new_year(death_date.year + static_cast<double>(pitru_paksha_years) + 1.0) + 20.0},
+         new_year(death_date.year + static_cast<double>(pitru_paksha_years) + 1.0) + 20.0, kMaxRiteYears},
     };
     for (const Reach& r : reaches) {
         if (r.count > 0 && !(r.jd <= hi)) {
             throw InvalidValue(std::string(r.name) + " " + std::to_string(r.count) + " carries the timeline past " +
                                range_text());
+        }
+    }
+    for (const Reach& r : reaches) {
+        if (r.count > r.most) {
+            throw InvalidValue(std::string(r.name) + " must be at most " + std::to_string(r.most) +
+                               " (two centuries of rites), got " + std::to_string(r.count));
         }
     }
 }
@@ -290,11 +302,11 @@ ShraddhaTimeline compute_shraddha_timeline(const CivilDate& death, const Observe
                                            std::uint64_t monthly_count, std::uint64_t annual_years,
                                            std::uint64_t pitru_paksha_years) {
     ShraddhaTimeline t;
-    // Sized before any work: a count that memory cannot hold fails here, not halfway.
+    // The counts checked, then the lists sized, before any work.
+    require_within_range(death, observer.time, monthly_count, annual_years, pitru_paksha_years);
     t.monthly_shraddhas.reserve(monthly_count);
     t.annual_shraddhas.reserve(annual_years);
     t.pitru_paksha_dates.reserve(pitru_paksha_years);
-    require_within_range(death, observer.time, monthly_count, annual_years, pitru_paksha_years);
 
     ensure_initialised();
     CallScope scope;
