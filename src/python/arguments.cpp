@@ -62,14 +62,13 @@ CivilDate civil_date_args(const Args& a, std::size_t first) {
     d.year = a.i32(first);
     d.month = a.u32(first + 1);
     if (d.month < 1 || d.month > 12) {
-        throw InvalidValue(std::string(a.name(first + 1)) + " must be between 1 and 12, got " +
-                           shortest_text(d.month));
+        throw InvalidValue(std::string(a.name(first + 1)) + " must be between 1 and 12, got " + shortest_text(d.month));
     }
     d.day = a.u32(first + 2);
     const std::uint32_t last = kDays[d.month - 1] + (d.month == 2 && is_leap_year(d.year) ? 1 : 0);
     if (d.day < 1 || d.day > last) {
-        throw InvalidValue(std::string(a.name(first + 2)) + " must be between 1 and " + shortest_text(last) +
-                           ", got " + shortest_text(d.day));
+        throw InvalidValue(std::string(a.name(first + 2)) + " must be between 1 and " + shortest_text(last) + ", got " +
+                           shortest_text(d.day));
     }
     return d;
 }
