@@ -63,7 +63,10 @@ class _Parser(argparse.ArgumentParser):
     """argparse with its error on one line (still exit code 2)."""
 
     def error(self, message: str) -> NoReturn:
-        self.exit(2, f"{self.prog}: error: {message} (see --help)\n")
+        from almarind.output.common import printable
+
+        # The words it quotes are the user's: an escape sequence among them is shown, not run.
+        self.exit(2, f"{self.prog}: error: {printable(message)} (see --help)\n")
 
 
 def _date(text: str) -> _dt.date:
