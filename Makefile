@@ -31,24 +31,33 @@ test-typing: $(VENV)/.installed
 	$(VPY) -m mypy
 	$(VENV)/bin/basedpyright --pythonpath $(VPY)
 
-# The fuzzing harness (atheris) over every function: `make fuzz SECONDS=N` runs it for N seconds
-# (default 900); `make test` for FUZZ_SECONDS (default 30). A crash, a hang or a runaway memory
-# fails the run, and libFuzzer leaves the input in build/fuzz-artifacts/. New inputs go to
-# build/fuzz-corpus; tests/fuzz/corpus holds the regression cases.
+# The fuzzing harness (atheris) over every function of almarind._core, the typed API, the zones,
+# user catalogues and the terminal, each result checked (tests/fuzz/checks.py). `make test` replays
+# tests/fuzz/corpus (the inputs that found faults once) and the inputs found since in
+# build/fuzz-corpus, deterministically. `make fuzz SECONDS=N` (default 900) fuzzes for N seconds an
+# extension built with clang's coverage instrumentation (build/fuzz-ext), so that libFuzzer steers
+# by the engine's branches; a crash, a hang, a runaway memory or a false result fails the run and
+# libFuzzer leaves the input in build/fuzz-artifacts/ (copy it into tests/fuzz/corpus with a name).
 SECONDS ?= 900
-FUZZ_SECONDS ?= 30
 FUZZ_FLAGS = -timeout=60 -rss_limit_mb=4096 -artifact_prefix=build/fuzz-artifacts/
-define run_fuzz
-	mkdir -p build/fuzz-corpus build/fuzz-artifacts
-	$(VPY) tests/fuzz/fuzz_core.py --replay tests/fuzz/corpus
-	$(VPY) tests/fuzz/fuzz_core.py $(FUZZ_FLAGS) -max_total_time=$(1) build/fuzz-corpus tests/fuzz/corpus
-endef
+FUZZ_CLANG ?= 14
+# atheris's libFuzzer with its sanitizer runtime, which the instrumented extension's counters need.
+FUZZ_PRELOAD = $(shell $(VPY) -c "import atheris, os; print(os.path.join(atheris.path(), 'ubsan_with_fuzzer.so'))" 2>/dev/null)
 
 test-fuzz: $(VENV)/.installed
-	$(call run_fuzz,$(FUZZ_SECONDS))
+	mkdir -p build/fuzz-corpus
+	$(VPY) tests/fuzz/fuzz_core.py --replay tests/fuzz/corpus build/fuzz-corpus
 
 fuzz: $(VENV)/.installed
-	$(call run_fuzz,$(SECONDS))
+	$(call need_debian,/usr/bin/clang++-$(FUZZ_CLANG),clang-$(FUZZ_CLANG))
+	$(CMAKE) -S . -B build/fuzz-ext -G Ninja -DCMAKE_MAKE_PROGRAM=$(abspath $(VENV)/bin/ninja) \
+	    -DCMAKE_C_COMPILER=clang-$(FUZZ_CLANG) -DCMAKE_CXX_COMPILER=clang++-$(FUZZ_CLANG) \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DALMARIND_FUZZ=ON -DALMARIND_BUILD_EXTENSION=ON \
+	    -DALMARIND_WERROR=ON -DPython_EXECUTABLE=$(abspath $(VPY)) >/dev/null
+	$(CMAKE) --build build/fuzz-ext -j $(JOBS)
+	mkdir -p build/fuzz-corpus build/fuzz-artifacts
+	LD_PRELOAD=$(FUZZ_PRELOAD) PYTHONPATH=$(abspath build/fuzz-ext/python) \
+	    $(VPY) tests/fuzz/fuzz_core.py $(FUZZ_FLAGS) -max_total_time=$(SECONDS) build/fuzz-corpus tests/fuzz/corpus
 
 test-cpp: $(VENV)/.tools test-deps
 	$(CMAKE) -S . -B build/cpp -G Ninja -DCMAKE_MAKE_PROGRAM=$(abspath $(VENV)/bin/ninja) \

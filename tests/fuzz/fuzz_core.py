@@ -1,23 +1,39 @@
-"""Coverage-guided fuzzing of every almarind._core function with hostile values and definitions.
+"""Coverage-guided fuzzing of every almarind._core function, the typed API, the zones, user
+catalogues and the terminal, with hostile values and definitions.
 
     python tests/fuzz/fuzz_core.py [libFuzzer flags] [corpus directories]   (under atheris)
     python tests/fuzz/fuzz_core.py --replay FILE_OR_DIR...                    (no atheris needed)
     python tests/fuzz/fuzz_core.py --write-regressions DIR
 
-Each input is read as a choice of function followed by its arguments, every argument drawn by a
+Each input is read as a choice of target followed by its arguments, every argument drawn by a
 mode byte from hostile pools (NaN, infinities, huge and subnormal doubles, 32- and 64-bit edges,
-objects of the wrong type, definitions with fields of any kind). A call may raise the errors a
-careless caller earns; anything else, or a dying interpreter, is a finding.
+objects of the wrong type, definitions with fields of any kind). A call may raise only the
+argument errors a careless caller earns (TypeError, ValueError, OverflowError; KeyError and
+PanicException only for a definition dictionary, as the definitions' contract has them), and what
+it returns must be true (tests/fuzz/checks.py: dates exist, lists in order, spans forwards, limb
+numbers in range, days contiguous). Anything else, or a dying interpreter, is a finding.
+
+Under ``make fuzz`` the extension is built with coverage instrumentation (clang's
+``-fsanitize=fuzzer-no-link``), so that libFuzzer steers by the engine's own branches.
 """
 
+import contextlib
+import datetime as dt
+import io
 import math
 import os
 import struct
 import sys
+import tempfile
 
 import almarind._core as core
+from checks import check_core, check_days
 
-ALLOWED = (TypeError, ValueError, OverflowError, KeyError, MemoryError, core.PanicException)
+ALLOWED = (TypeError, ValueError, OverflowError)
+# The functions that read definition dictionaries: a missing key is a KeyError carrying it, a
+# definition the engine cannot apply (a month beyond 1..12) a PanicException naming it.
+DEFINITION_TAKERS = {"py_compute_festivals", "py_compute_ekadashis", "festivals", "ekadashis", "day_columns"}
+DEFINITION_ERRORS = ALLOWED + (KeyError, core.PanicException)
 
 SPECIAL_FLOATS = [math.nan, -math.nan, math.inf, -math.inf, 0.0, -0.0, 1e102, -1e102, 1e104, 6e101,
                   1e12, -1e12, 1e308, 5e-324, 625000.5, 2818000.5, 624999.0, 2818001.0, 90.0, -90.0,
@@ -214,7 +230,73 @@ def calls(r):
         ("parana", lambda: [r.year(), r.month(), r.day(), r.pick([11, 26, 12, 0, -1, "x"]),
                             r.pick([True, False, 0, None]), *r.zoned_place()]),
         ("ekadashi_fasts", lambda: [r.year(), r.month(), r.day(), r.pick([11, 26, 10, 0, 2**40]), *r.zoned_place()]),
+        # The package beyond the native module (after the others, as above).
+        ("typed_days", lambda: [typed_place(r), r.year(), r.month(), r.day(), r.byte() % 40,
+                                r.byte() % 4 == 0, r.ayanamsa()]),
+        ("zone_table", lambda: [jd(), r.f64(20.0), r.pick(ZONES + WRONG_KINDS)]),
+        ("catalogue", lambda: [catalogue_text(r)]),
+        ("terminal", lambda: terminal_words(r)),
     ]
+
+
+ZONES = ["Asia/Kolkata", "America/Chicago", "Europe/London", "Pacific/Kiritimati", "Pacific/Apia",
+         "America/St_Johns", "Antarctica/Troll", "Asia/Kathmandu", "UTC", "localtime", "Factory",
+         "Etc/GMT-14", "", "Asia/Calcutta", "../etc/passwd", "Europe/Dublin"]
+NAMES = [None, "Pune", "पुणे", "", " ", "a\x1b[2J", "nul\x00", "\udcff", "=1+1", "x" * 200, 7]
+
+
+def typed_place(r):
+    """The arguments of an almarind.Place: near a real place, on an edge, or anything at all."""
+    return [r.f64(r.pick([28.6, 69.6, -77.8, 0.0, 89.9])), r.f64(r.pick([77.2, -95.4, 179.9, 0.0])),
+            r.f64(200.0), r.pick(ZONES) if r.byte() % 4 else r.pick(WRONG_KINDS), r.pick(NAMES)]
+
+
+# Lines of a catalogue entry, a few of which the input replaces with hostile TOML values.
+_ENTRY = [("id", '"fuzzed"'), ("name", '"Fuzzed"'), ("devanagari", '"परीक्षा"'), ("kind", '"festival"'),
+          ("rule", '"tithi_at_sunrise"'), ("lunar_month", '"Bhadrapada"'), ("tithi", '"Shukla Chaturthi"'),
+          ("tradition", '"both"'), ("regions", '["all_india"]'), ("description", '"A test."'),
+          ("textual_rule", '"Bhadrapada Shukla Chaturthi"'), ("priority", '"vyapti"'), ("kaala", '"madhyahna"')]
+_TOML_VALUES = ['""', '" x"', '"\\u001b[31m"', '"\\u0000"', '"a\\rb"', "[1]", "{a = 1}", "[{a = 1}]", "true",
+                "-1", "13", "1e400", "nan", "[[[[[[[[]]]]]]]]", "[" * 3000 + "]" * 3000, '"Chaitra"', '"all_india"',
+                '"kaala_vyapti"', '"monthly"', '"ekadashi"', '"Krishna Ekadashi"', "2025-01-01", '"x"']
+
+
+def catalogue_text(r):
+    """A catalogue file: a good entry with some lines changed, dropped or repeated, and now and
+    then a hostile top level."""
+    lines = ["schema = 1" if r.byte() % 8 else r.pick(["schema = 2", "schema = [1]", "", "regions = [{a = 1}]"])]
+    lines.append("[[observance]]" if r.byte() % 16 else r.pick(["[observance]", "observance = 1", "[[observance.x]]"]))
+    for key, value in _ENTRY:
+        mode = r.byte() % 16
+        if mode == 0:
+            continue
+        if mode == 1:
+            value = r.pick(_TOML_VALUES)
+        if mode == 2:
+            key = r.pick([k for k, _ in _ENTRY] + ["sankranti_index", "nakshatra", "kala", "adhika_maasa"])
+        lines.append(f"{key} = {value}")
+    if r.byte() % 8 == 0:
+        lines.append("[[observance]]")
+        lines.extend(f"{k} = {v}" for k, v in _ENTRY)
+    return "\n".join(lines) + "\n"
+
+
+# The terminal's words: subcommands, options and hostile values (no option that writes a file
+# or reaches the network: -o, --output and --scheduler are left out).
+_COMMAND_WORDS = ["day", "month", "shraddha", "festivals", "ekadashis", "year", ""]
+_WORDS = ["--place", "Chennai", "Houston, US", "Atlantisvillezz", "--lat", "--lng", "--alt", "--tz",
+          "Asia/Kolkata", "localtime", "--format", "json", "csv", "ics", "html", "text", "--year",
+          "--timeline", "--tradition", "smartha", "--region", "bengal", "--extras", "--ayanamsa", "raman",
+          "--tithis", "--utc-offset", "-05:00", "5.5", "2025-02-29", "2024-02-29", "0001-01-03", "3000-12-31",
+          "0000", "2025", "0001", "2999", "2025-13", "0001-01", "0000-01", "9999-12", "3001", "1e5", "-91", "nan",
+          "\x1b[2J", "\udcff", "--", "-h"]
+
+
+def terminal_words(r):
+    words = [r.pick(_COMMAND_WORDS)]
+    for _ in range(r.byte() % 7):
+        words.append(r.pick(_WORDS) if r.byte() % 8 else r.take(r.byte() % 6).decode("latin-1"))
+    return [w for w in words if w]
 
 
 def observance_queries(r):
@@ -255,14 +337,89 @@ def draw_call(data):
     return name, draw()
 
 
+def typed_days(lat, lng, alt, zone, name, year, month, day, span, extras, ayanamsa):
+    import almarind
+
+    try:
+        place = almarind.Place(lat, lng, alt, zone, name)
+        start = dt.date(year, month, day)
+        end = start + dt.timedelta(days=span)
+    except (TypeError, ValueError, OverflowError):
+        return
+    try:
+        days = almarind.days(start, end, place, extras=extras, ayanamsa=ayanamsa)
+    except (TypeError, ValueError):
+        return
+    check_days(days, start, end, place)
+    for d in days[:2]:
+        d.to_dict()
+        if d.extras is not None:
+            d.extras.to_dict()
+
+
+def zone_table(jd, days, zone):
+    from almarind import zones
+
+    try:
+        table = zones.transitions(jd, jd + days, zone)
+    except (TypeError, ValueError):
+        return
+    assert table[0][0] == jd and all(a[0] < b[0] for a, b in zip(table, table[1:])), table
+    assert all(abs(off) <= 18 * 3600 for _, off in table), table
+    for at, off in table:
+        moment = zones.jd_to_datetime(at, zone)
+        assert moment.utcoffset() == dt.timedelta(seconds=off), (at, off, moment)
+        assert abs(zones.datetime_to_jd(moment) - at) < 1e-6, (at, moment)
+
+
+def catalogue(text):
+    from almarind.catalogue import load_catalogue
+
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "mine.toml")
+        with open(path, "w", encoding="utf-8", errors="surrogatepass") as f:
+            f.write(text)
+        try:
+            found = load_catalogue(path, replace=True)
+        except ValueError as e:
+            assert str(e).startswith(f"{path}: "), e
+            return
+        for entry in found:
+            entry.festival_definitions()
+
+
+def terminal(*words):
+    from almarind.__main__ import main
+
+    out, err = io.TextIOWrapper(io.BytesIO(), encoding="utf-8"), io.StringIO()
+    with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+        try:
+            status = main(list(words))
+        except SystemExit as e:  # argparse's own exit: --help, or a usage error
+            status = e.code
+    lines = err.getvalue().splitlines()
+    assert status in (0, 2), (words, status, err.getvalue())
+    if status == 2:
+        assert len(lines) == 1 and "error:" in lines[0], (words, err.getvalue())
+        assert not any(c < " " or "\x7f" <= c <= "\x9f" for c in lines[0]), (words, lines[0])
+
+
+PACKAGE_TARGETS = {"typed_days": lambda a: typed_days(*a[0], *a[1:]), "zone_table": lambda a: zone_table(*a),
+                   "catalogue": lambda a: catalogue(*a), "terminal": lambda a: terminal(*a)}
+
+
 def test_one_input(data):
     name, args = draw_call(data)
+    if name in PACKAGE_TARGETS:
+        PACKAGE_TARGETS[name](args)
+        return
     if name in ("py_compute_batch_range", "days", "day_extras") and long_batch(args):
         return
     try:
-        getattr(core, name)(*args)
-    except ALLOWED:
-        pass
+        result = getattr(core, name)(*args)
+    except DEFINITION_ERRORS if name in DEFINITION_TAKERS else ALLOWED:
+        return
+    check_core(name, args, result)
 
 
 def encode(name, choices):
@@ -294,6 +451,17 @@ REGRESSIONS = {
     "year_5000_almarind": encode("py_compute_almarind", [special(5000), ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, ORD_INT]),
     "year_1049_sankrantis": encode("py_compute_sankrantis", [special(1049)]),
     "timeline_far_future": encode("py_compute_shraddha_timeline", [ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, ORD_INT, ORD_INT, special(5000)]),
+    # 30 February, read as 2 March; month 13, read as the next January; weekday 13, vara 13.
+    "batch_range_30_february": encode("py_compute_batch_range", [ORD_INT, b"\x03\x03", b"\x03\x20", b"\x01\x00", ORD, ORD, ORD, ORD_INT]),
+    "almarind_month_13": encode("py_compute_almarind", [ORD_INT, b"\x03\x0e", b"\x03\x07", ORD, ORD, ORD, ORD_INT, ORD_INT]),
+    "almarind_weekday_13": encode("py_compute_almarind", [ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, special(13)]),
+    # A count that reserved 16 GiB before its range check (MemoryError).
+    "timeline_count_2_31": encode("py_compute_shraddha_timeline", [ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, special(2**31 - 1), ORD_INT, ORD_INT]),
+    # A user catalogue's regions holding a table (TypeError), arrays nested 3,000 deep (RecursionError).
+    "catalogue_region_table": encode("catalogue", [b"\x01\x01", b"\x03" * 8, b"\x01\x07", b"\x03" * 4, b"\x01"]),
+    "catalogue_deep_arrays": encode("catalogue", [b"\x01\x01", b"\x03" * 8, b"\x01\x0e", b"\x03" * 4, b"\x01"]),
+    # month 0000-01: a traceback, not one line.
+    "terminal_month_0000": encode("terminal", [b"\x01\x01\x01", bytes([_WORDS.index("0000-01")])]),
 }
 
 
@@ -321,7 +489,7 @@ def main(argv):
         return None
     import atheris
 
-    atheris.instrument_all()  # coverage of the harness's own branches (the extension is not instrumented)
+    atheris.instrument_all()  # the harness's and the package's Python branches
     atheris.Setup(argv, test_one_input)
     atheris.Fuzz()
 
