@@ -636,6 +636,11 @@ class _Entry:
             if not isinstance(aliases, list) or not all(isinstance(a, str) and a.strip() == a and a
                                                          for a in aliases):
                 self.fail("aliases", "must be a list of names (non-empty texts without leading or trailing blanks)")
+            for alias in aliases:
+                try:
+                    require_text(alias, "aliases")
+                except ValueError as e:
+                    self.fail("aliases", str(e).removeprefix("aliases: "))
             fields["aliases"] = tuple(aliases)
         if "lunar_month" in item:
             fields["lunar_month"] = self.number("lunar_month", LUNAR_MONTHS, 1, 12)

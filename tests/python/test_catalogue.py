@@ -263,6 +263,7 @@ def changed(base=GOOD, drop=(), **changes):
     (changed(regions=["tamilnadu"]), "regions", "unknown region"),
     (changed(aliases="Test day"), "aliases", "list of names"),
     (changed(aliases=["Test day", " Test"]), "aliases", "list of names"),
+    (changed(aliases=["Test\x1b[31mday"]), "aliases", "control character '\\x1b'"),
     (changed(regions=[]), "regions", "non-empty"),
     (changed(drop=["devanagari"]), "devanagari", "missing"),
     (changed(devanagari="Pariksha"), "devanagari", "no Devanagari"),

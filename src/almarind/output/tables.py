@@ -156,11 +156,13 @@ def csv_cell(value: Any) -> Any:
     """A value as a CSV cell is safe to open in a spreadsheet: a text's control characters (NUL,
     tab, carriage return, line feed, escapes) each become a space, and a text that would start
     with ``=``, ``+``, ``-`` or ``@`` (which a spreadsheet runs as a formula) gets a leading
-    apostrophe, the spreadsheets' own mark of a literal text. Numbers are left as they are."""
+    apostrophe, the spreadsheets' own mark of a literal text. Numbers, and a lone "-", are left
+    as they are."""
     if not isinstance(value, str):
         return value
     text = CONTROL.sub(" ", value)
-    return "'" + text if text.startswith(_FORMULA_PREFIXES) else text
+    # One character alone ("-" for a time that does not exist) is no formula.
+    return "'" + text if len(text) > 1 and text.startswith(_FORMULA_PREFIXES) else text
 
 
 def to_csv(rows: Sequence[Mapping[str, Any]], columns: Iterable[str] | None = None) -> str:
