@@ -279,7 +279,7 @@ Ref py_compute_shraddha_body(const Args& a) { return shraddha_with<fixed_time_ar
 Ref shraddha_body(const Args& a) { return shraddha_with<zone_time_arg>(a); }
 
 Ref shraddha_anniversaries_body(const Args& a) {
-    const CivilDate death{a.i32(0), a.u32(1), a.u32(2)};
+    const CivilDate death = civil_date_args(a, 0);
     const auto target = a.i32(3);
     const Place p = place_args(a, 4);
     const Observer observer{almarind::Place{p.lat, p.lng, p.alt}, zone_time_arg(a, 7)};

@@ -79,7 +79,8 @@ ARITHMETIC = {"py_compute_muhurat", "day_windows", "py_compute_choghadiya", "cho
 # Where each function that computes a civil date takes it (year, month, day from that position).
 DATE_ARGS = {"py_compute_sun_data": (0,), "sun_data": (0,), "py_compute_almarind": (0,),
              "py_compute_batch_range": (0, 3), "days": (0, 3), "day_extras": (0, 3),
-             "py_compute_shraddha": (0,), "shraddha": (0,), "py_compute_shraddha_timeline": (0,),
+             "py_compute_shraddha": (0,), "shraddha": (0,), "_shraddha_anniversaries": (0,),
+             "py_compute_shraddha_timeline": (0,),
              "shraddha_timeline": (0,), "moon_day": (0,), "sun_sign": (0,), "samvat": (0,),
              "day_periods": (0,), "solar_date": (1,)}
 

@@ -236,6 +236,7 @@ def calls(r):
         ("zone_table", lambda: [jd(), r.f64(20.0), r.pick(ZONES + WRONG_KINDS)]),
         ("catalogue", lambda: [catalogue_text(r)]),
         ("terminal", lambda: terminal_words(r)),
+        ("_shraddha_anniversaries", lambda: [r.year(), r.month(), r.day(), r.year(), *r.zoned_place()]),
     ]
 
 
