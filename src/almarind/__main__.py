@@ -806,9 +806,9 @@ def main(argv: list[str] | None = None) -> int:
         return fail(f"cannot use {e.filename!r}: {e.strerror or _message(e)}")
     except (ValueError, TypeError, LookupError, ModuleNotFoundError) as e:
         return fail(_message(e))
-    except _core.PanicException as e:
-        return fail(f"internal error (please report it): {_message(e)}")
-    except Exception as e:
+    except (SystemExit, GeneratorExit):
+        raise
+    except BaseException as e:  # a bug: the engine's PanicException (a BaseException) among them
         return fail(f"internal error (please report it): {type(e).__name__}: {_message(e)}")
     return 0
 
