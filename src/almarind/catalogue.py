@@ -80,9 +80,9 @@ from dataclasses import dataclass
 from functools import cache
 from importlib import resources
 from pathlib import Path
+from typing import Any, Collection, Iterable, Iterator, Literal, NoReturn, Sequence, cast
 
 from almarind._dates import require_text
-from typing import Any, Collection, Iterable, Iterator, Literal, NoReturn, Sequence, cast
 
 __all__ = [
     "Catalogue", "Observance", "load_catalogue", "SHIPPED", "REGIONS", "KINDS", "EXTENSIONS", "NEAREST_BASE",

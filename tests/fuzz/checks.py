@@ -129,7 +129,8 @@ def check_days(days, start, end, place):
             assert spans, f"{d.date}: a limb without a span"
             # A limb's end and the next one's start come from two searches, each to a second.
             for a, b in zip(spans, spans[1:]):
-                assert abs(a.end - b.start) <= _TWO_SECONDS, f"{d.date}: {a.name} ends {a.end}, {b.name} starts {b.start}"
+                assert abs(a.end - b.start) <= _TWO_SECONDS, (
+                    f"{d.date}: {a.name} ends {a.end}, {b.name} starts {b.start}")
             for s in spans:
                 assert s.start <= s.end and s.start.tzinfo is not None
         rise = d.sun.sunrise

@@ -26,8 +26,9 @@ import struct
 import sys
 import tempfile
 
-import almarind._core as core
 from checks import check_core, check_days
+
+import almarind._core as core
 
 ALLOWED = (TypeError, ValueError, OverflowError)
 # The functions that read definition dictionaries: a missing key is a KeyError carrying it, a

@@ -82,7 +82,8 @@ def test_weekday_is_passed_through_and_named():
         vara = almanac(2024, 1, 1, NEW_DELHI, weekday)["vara"]
         assert vara == {"number": weekday, "name": name, "english": english}
     for weekday in (7, 9, 4_000_000_003):
-        with pytest.raises(ValueError, match=f"^weekday must be between 0 \\(Sunday\\) and 6 \\(Saturday\\), got {weekday}$"):
+        refused = f"^weekday must be between 0 \\(Sunday\\) and 6 \\(Saturday\\), got {weekday}$"
+        with pytest.raises(ValueError, match=refused):
             almanac(2024, 1, 1, NEW_DELHI, weekday)
 
 

@@ -146,8 +146,10 @@ NONEXISTENT_DATES = [
     (core.py_compute_sun_data, (2025, 6, 31, *DELHI, IST), "day must be between 1 and 30, got 31"),
     (core.py_compute_sun_data, (2025, 6, 0, *DELHI, IST), "day must be between 1 and 30, got 0"),
     (core.py_compute_shraddha, (2023, 2, 29, 2025, *DELHI, IST), "death_day must be between 1 and 28, got 29"),
-    (core.py_compute_shraddha_timeline, (2023, 14, 1, *DELHI, IST, 1, 1, 1), "death_month must be between 1 and 12, got 14"),
-    (core._shraddha_anniversaries, (2023, 4, 31, 2025, *DELHI, [(2400000.5, IST)]), "death_day must be between 1 and 30, got 31"),
+    (core.py_compute_shraddha_timeline, (2023, 14, 1, *DELHI, IST, 1, 1, 1),
+     "death_month must be between 1 and 12, got 14"),
+    (core._shraddha_anniversaries, (2023, 4, 31, 2025, *DELHI, [(2400000.5, IST)]),
+     "death_day must be between 1 and 30, got 31"),
 ]
 
 

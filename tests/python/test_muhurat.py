@@ -54,7 +54,8 @@ def test_rahu_and_gulika_follow_the_weekday():
     (core.choghadiya, (SUNRISE, SUNRISE + 0.45, 10.8))], ids=lambda v: getattr(v, "__name__", ""))
 @pytest.mark.parametrize("weekday", [7, 9, 2**32 - 1])
 def test_a_weekday_beyond_saturday_is_refused(fn, args, weekday):
-    with pytest.raises(ValueError, match=f"^weekday must be between 0 \\(Sunday\\) and 6 \\(Saturday\\), got {weekday}$"):
+    refused = f"^weekday must be between 0 \\(Sunday\\) and 6 \\(Saturday\\), got {weekday}$"
+    with pytest.raises(ValueError, match=refused):
         fn(weekday, *args)
 
 
