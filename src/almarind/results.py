@@ -79,14 +79,14 @@ class _Result:
             return _record_dict(self)
         return {f.name: _jsonable(getattr(self, f.name)) for f in dataclasses.fields(self)}  # type: ignore[arg-type]
 
-    def __format__(self, spec: str) -> str:
+    def __format__(self, lang: str) -> str:
         """``format(result, "ta")`` (``f"{day:ta}"``): ``str()`` with the names in that
-        language's script; an empty spec is ``str()``."""
-        if not spec:
+        language's script; an empty language code is ``str()``."""
+        if not lang:
             return str(self)
         from almarind.names import localise
 
-        return str(localise(self, spec))
+        return str(localise(self, lang))
 
 
 def _require_kind(kind: str, kinds: tuple[str, ...]) -> None:

@@ -157,7 +157,7 @@ def test_events_in_a_script():
 @pytest.mark.parametrize("lang, error", [("xx", ValueError), ("TA", ValueError), ("", None), (5, TypeError)])
 def test_an_unknown_lang_is_an_error_naming_it(lang, error):
     day = almarind.day(dt.date(2027, 1, 15), almarind.CHENNAI)
-    if error is None:  # the empty format spec is str()
+    if error is None:  # an empty language code is str()
         assert format(day, lang) == str(day)
         return
     with pytest.raises(error, match="lang") as caught:
