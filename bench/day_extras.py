@@ -16,7 +16,7 @@ import os
 
 import almarind
 from almarind import _core
-from almarind.zones import midnight_offset
+from almarind.place.zones import midnight_offset
 from days import profile
 from observances import PLACES, RUNS, best  # the same places and timing, best of RUNS runs
 

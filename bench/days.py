@@ -23,7 +23,7 @@ import pstats
 
 import almarind
 from almarind import _core
-from almarind.zones import midnight_offset, transitions_for_dates
+from almarind.place.zones import midnight_offset, transitions_for_dates
 from observances import PLACES, RUNS, best  # the same places and timing, best of RUNS runs
 
 YEAR = 2025

@@ -10,7 +10,7 @@ import sys
 import time
 
 import almarind
-from almarind.catalogue import load_catalogue
+from almarind.observance.catalogue import load_catalogue
 
 YEAR = 2025
 RUNS = 7

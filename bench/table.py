@@ -19,7 +19,7 @@ import time
 
 import almarind
 from almarind import NEW_DELHI, Place
-from almarind._columns import COLUMNS
+from almarind.tables._columns import COLUMNS
 
 D = dt.date
 YEAR = 2024

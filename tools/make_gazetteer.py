@@ -8,7 +8,7 @@ The file is UTF-8 text, gzip-compressed without a time stamp: '#' lines (the sou
 licence), then one record a line, fields separated by tabs:
 ``C  code  name  iso3`` a country, ``S  code  name`` a US state, and
 ``P  geonameid  name  latitude  longitude  country  admin1  population  timezone  other names``
-a city, its other names (former, local, in other languages, romanised) as almarind.gazetteer
+a city, its other names (former, local, in other languages, romanised) as almarind.place.gazetteer
 compares them (``normalize``), joined with '|'.
 """
 
@@ -21,7 +21,7 @@ import pathlib
 import sys
 from importlib import metadata, resources
 
-from almarind.gazetteer import normalize
+from almarind.place.gazetteer import normalize
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "src" / "almarind" / "data" / "cities15000.tsv.gz"
 
@@ -31,7 +31,7 @@ def _clean(text: str) -> str:
 
 
 def _others(name: str, names: object) -> list[str]:
-    """The other names of a city as almarind.gazetteer compares them (``normalize``), each once."""
+    """The other names of a city as almarind.place.gazetteer compares them (``normalize``), each once."""
     return sorted({normalize(a) for a in names or ()} - {"", normalize(name)})  # type: ignore[attr-defined]
 
 

@@ -46,13 +46,22 @@ from almarind._core import (
     py_tropical_longitude,
 )
 # isort: on
-from almarind.almanac import anniversaries, day, days, lunar_months, month, sankrantis, shraddha_rites, yearly_shraddha
-from almarind.events import Event, Parana
-from almarind.extras import Eclipse, Extras, eclipses, solar_date
+from almarind.observance.events import Event, Parana
 from almarind.observances import observances
 from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
 from almarind.results import Anniversary, Choghadiya, Day, Limb, LunarMonth, Sankranti, Sun, Window
-from almarind.table import table, write_parquet  # noqa: E402  (the function shadows the module)
+from almarind.results.almanac import (
+    anniversaries,
+    day,
+    days,
+    lunar_months,
+    month,
+    sankrantis,
+    shraddha_rites,
+    yearly_shraddha,
+)
+from almarind.results.extras import Eclipse, Extras, eclipses, solar_date
+from almarind.tables.table import table, write_parquet  # noqa: E402  (the function shadows the module)
 
 # The native module's published names first, in its order, then the typed API.
 __all__ = [

@@ -26,9 +26,9 @@ from __future__ import annotations
 import datetime as _dt
 from typing import Any, Iterable, Sequence
 
-from almarind import _columns
 from almarind.place import Place
-from almarind.table import batches, check_columns, tasks
+from almarind.tables import _columns
+from almarind.tables.table import batches, check_columns, tasks
 
 __all__ = ["table", "frame_schema", "PLACE_YEARS", "PARTITIONS"]
 

@@ -19,11 +19,11 @@ from typing import TYPE_CHECKING, Any, Callable, Iterable, Iterator, Literal, Ma
 
 from almarind import _core
 from almarind._dates import almanac_weekday
-from almarind.catalogue import NAKSHATRAS, NEAREST_BASE, TITHI_LABELS, Catalogue, Observance, load_catalogue
-from almarind.events import Event, Parana
+from almarind.observance.catalogue import NAKSHATRAS, NEAREST_BASE, TITHI_LABELS, Catalogue, Observance, load_catalogue
+from almarind.observance.events import Event, Parana
 from almarind.place import Place
+from almarind.place.zones import jd_to_datetime, midnight_offset, transitions_for_dates
 from almarind.results import Limb
-from almarind.zones import jd_to_datetime, midnight_offset, transitions_for_dates
 
 if TYPE_CHECKING:
     from almarind._core import Ekadashi, Festival, FiveLimbs, LunarMonth
@@ -48,7 +48,7 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
                 regions: str | Iterable[str] | None = None, kinds: str | Iterable[str] | None = None,
                 ids: str | Iterable[str] | None = None, catalogue: Catalogue | None = None,
                 observe_as: Place | str | None = None) -> list[Event]:
-    """The observances of ``year`` at ``place``: one list of :class:`~almarind.events.Event`
+    """The observances of ``year`` at ``place``: one list of :class:`~almarind.observance.events.Event`
     sorted by local date (then catalogue order).
 
     ``observe_as`` keeps the solar-calendar observances (``SOLAR_RULES``: the sankrantis, the
@@ -62,11 +62,11 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
     there), 15 January with ``observe_as="tamil_nadu"`` (at 21:06 IST the ingress comes after
     Chennai's sunset), the ingress shown at 10:36 EST.
 
-    ``catalogue`` defaults to the shipped one (``almarind.catalogue.load_catalogue()``);
+    ``catalogue`` defaults to the shipped one (``almarind.observance.catalogue.load_catalogue()``);
     ``traditions`` ("smartha", "vaishnava", "both") and ``regions`` (names the catalogue knows)
     select entries as ``Catalogue.select`` does: an entry tagged "both" is kept by every
     tradition, one tagged "all_india" in every region; ``kinds`` keeps the events of those kinds
-    (``almarind.events.EVENT_KINDS``) and ``ids`` the entries named by id, name or alias in
+    (``almarind.observance.events.EVENT_KINDS``) and ``ids`` the entries named by id, name or alias in
     their common spellings ("holi", "Deepavali", "Karva Chauth"). Dates are local civil dates at the place,
     every instant an aware datetime in its zone.
 
@@ -93,7 +93,7 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
     sunset (polar day or night) or no window.
 
     Entries whose rule needs an extension the engine lacks (``Observance.approximated``, from
-    ``almarind.catalogue.NEAREST_BASE``; none today) are placed by the nearest base rule:
+    ``almarind.observance.catalogue.NEAREST_BASE``; none today) are placed by the nearest base rule:
     ``approximated`` names the extensions and the reasoning ends with a note saying so. The first
     days of solar months (Pongal, Puthandu, Vishu, Pohela Boishakh) carry their ingress as
     ``moment``, which may fall on the day before.
@@ -110,7 +110,8 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
     if catalogue is None:
         catalogue = load_catalogue()
     elif not isinstance(catalogue, Catalogue):
-        raise TypeError(f"catalogue: expected an almarind.catalogue.Catalogue, got {type(catalogue).__name__}")
+        raise TypeError("catalogue: expected an almarind.observance.catalogue.Catalogue, "
+                        f"got {type(catalogue).__name__}")
     for field, value in (("traditions", traditions), ("regions", regions), ("kinds", kinds), ("ids", ids)):
         if value is not None and not isinstance(value, str) and isinstance(value, Sized) and not len(value):
             raise ValueError(f"{field}: empty; give None for all, or at least one name")

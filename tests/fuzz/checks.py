@@ -118,7 +118,7 @@ def check_core(name, args, result):
 def check_days(days, start, end, place):
     """Typed days: one per date (but for the dates the place's clocks jumped over), in the place's
     zone, each limb's spans contiguous from the limb at sunrise, the sunrise within its tithi."""
-    from almarind import zones
+    from almarind.place import zones
 
     skipped = set(zones.skipped_dates(zones.transitions_for_dates(start, end, place.zone)))
     assert [d.date for d in days] == [start + dt.timedelta(i) for i in range((end - start).days + 1)

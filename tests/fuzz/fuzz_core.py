@@ -360,7 +360,7 @@ def typed_days(lat, lng, alt, zone, name, year, month, day, span, extras, ayanam
 
 
 def zone_table(jd, days, zone):
-    from almarind import zones
+    from almarind.place import zones
 
     try:
         table = zones.transitions(jd, jd + days, zone)
@@ -375,7 +375,7 @@ def zone_table(jd, days, zone):
 
 
 def catalogue(text):
-    from almarind.catalogue import load_catalogue
+    from almarind.observance.catalogue import load_catalogue
 
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "mine.toml")

@@ -30,7 +30,7 @@ from collections import Counter
 from collections.abc import Iterable
 
 import almarind as a
-from almarind.catalogue import Catalogue, load_catalogue
+from almarind.observance.catalogue import Catalogue, load_catalogue
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 FAILURES = ROOT / "tests" / "data" / "invariant-failures.csv"

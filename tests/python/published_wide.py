@@ -49,7 +49,7 @@ from dataclasses import dataclass
 from zoneinfo import ZoneInfo
 
 import almarind as a
-from almarind.catalogue import Catalogue, load_catalogue
+from almarind.observance.catalogue import Catalogue, load_catalogue
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 TABLE = ROOT / "tests" / "data" / "published-wide.csv"

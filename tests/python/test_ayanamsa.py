@@ -17,8 +17,8 @@ import pytest
 
 import almarind
 import almarind._core as core
-from almarind.extras import AYANAMSAS
 from almarind.place import Place
+from almarind.results.extras import AYANAMSAS
 from conftest import NEW_DELHI, SYDNEY
 
 OTHERS = [a for a in AYANAMSAS if a != "lahiri"]

@@ -9,7 +9,7 @@ from functools import lru_cache
 import pytest
 
 import almarind._core as core
-from almarind.catalogue import EXTENSIONS, LUNAR_MONTHS, NEAREST_BASE, load_catalogue
+from almarind.observance.catalogue import EXTENSIONS, LUNAR_MONTHS, NEAREST_BASE, load_catalogue
 from conftest import CHENNAI, KOCHI, NEW_DELHI, read_table, ymd
 
 PLACES = {"New Delhi": NEW_DELHI, "Kolkata": (22.5726, 88.3639, 0.0, 19800), "Chennai": CHENNAI,

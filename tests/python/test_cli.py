@@ -322,7 +322,7 @@ def test_csv_for_people_has_weekdays_clock_times_and_traditions_and_the_data_for
 
 def test_the_catalogue_lists_every_entry_and_finds_common_spellings(capsys):
     rows = list(csv.DictReader(io.StringIO(out_of(capsys, "catalogue", "--format", "csv"))))
-    from almarind.catalogue import load_catalogue
+    from almarind.observance.catalogue import load_catalogue
     assert [r["id"] for r in rows] == [e.id for e in load_catalogue()]
     diwali = next(r for r in rows if r["id"] == "diwali_lakshmi_puja")
     assert (diwali["kind"], diwali["tradition"], diwali["regions"]) == ("festival", "both", "all_india")

@@ -7,10 +7,10 @@ import zoneinfo
 import pytest
 
 import almarind
-from almarind import _core as core, zones
+from almarind import _core as core
 from almarind._dates import FIRST_DATE, LAST_DATE
-from almarind.extras import day_extras
-from almarind.place import Place
+from almarind.place import Place, zones
+from almarind.results.extras import day_extras
 
 HOUSTON, LONDON, NEW_DELHI = almarind.HOUSTON, almarind.LONDON, almarind.NEW_DELHI
 KIRITIMATI = Place(1.8721, -157.4278, 0.0, "Pacific/Kiritimati", "Kiritimati")
@@ -273,7 +273,7 @@ SKIPPED = [("Pacific/Apia", -13.8333, -171.7667, dt.date(2011, 12, 30)),
 
 @pytest.mark.parametrize("zone, lat, lng, gone", SKIPPED, ids=[z for z, *_ in SKIPPED])
 def test_a_date_that_never_existed_has_no_day(zone, lat, lng, gone):
-    from almarind.zones import skipped_dates, transitions_for_dates
+    from almarind.place.zones import skipped_dates, transitions_for_dates
 
     place = almarind.Place(lat, lng, 0.0, zone)
     one = dt.timedelta(days=1)
@@ -288,7 +288,7 @@ def test_a_date_that_never_existed_has_no_day(zone, lat, lng, gone):
 
 
 def test_ordinary_zones_skip_no_date():
-    from almarind.zones import skipped_dates, transitions_for_dates
+    from almarind.place.zones import skipped_dates, transitions_for_dates
 
     for zone in ("America/New_York", "America/Havana", "Australia/Lord_Howe", "Asia/Kolkata", "Pacific/Apia"):
         assert skipped_dates(transitions_for_dates(dt.date(2013, 1, 1), dt.date(2026, 12, 31), zone)) == []

@@ -12,8 +12,8 @@ import almarind
 import almarind._core as core
 from almarind import CHENNAI, NEW_DELHI, NEW_YORK, Place
 from almarind.__main__ import main
-from almarind.extras import Extras, extras_for_dates, extras_from_raw
-from almarind.zones import jd_to_datetime, midnight_offset, transitions_for_dates
+from almarind.place.zones import jd_to_datetime, midnight_offset, transitions_for_dates
+from almarind.results.extras import Extras, extras_for_dates, extras_from_raw
 from conftest import read_table
 
 SAN_FRANCISCO = Place(37.7749, -122.4194, 0.0, "America/Los_Angeles", "San Francisco")

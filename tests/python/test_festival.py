@@ -413,7 +413,7 @@ def test_kaala_vyapti_filling_both_days_follows_the_pairing_of_tithis(month, tit
 def test_puurvaviddha_keeps_the_day_the_tithi_begins(place, table, month, tithi, date, begins):
     import datetime as dt
 
-    from almarind.zones import transitions_for_dates
+    from almarind.place.zones import transitions_for_dates
 
     zone = transitions_for_dates(dt.date(date[0], 1, 1), dt.date(date[0], 12, 31), table, margin_days=40)
     (r,) = core.festivals([tithi_def("x", month, tithi, priority="puurvaviddha")], date[0], *place, zone,

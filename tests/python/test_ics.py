@@ -7,7 +7,7 @@ import sys
 import pytest
 
 import almarind
-from almarind.events import Event, Parana
+from almarind.observance.events import Event, Parana
 from almarind.output import ics
 
 icalendar = pytest.importorskip("icalendar")

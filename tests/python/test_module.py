@@ -16,8 +16,8 @@ import pytest
 
 import almarind
 import almarind._core as core
-from almarind.catalogue import load_catalogue
-from almarind.zones import transitions_for_dates
+from almarind.observance.catalogue import load_catalogue
+from almarind.place.zones import transitions_for_dates
 from conftest import NEW_DELHI, STUB, conforms
 
 # Body numbers of the Swiss Ephemeris (Rahu its mean node); Ketu, opposite, is the module's own -1.

@@ -10,9 +10,9 @@ import pytest
 import almarind
 import almarind._core as core
 from almarind.__main__ import main
-from almarind.catalogue import load_catalogue
-from almarind.extras import CALENDARS, day_extras
 from almarind.names import LANGS, localise, name, observance_name
+from almarind.observance.catalogue import load_catalogue
+from almarind.results.extras import CALENDARS, day_extras
 
 # The Unicode block of each script (the first letter's name begins with it).
 SCRIPT_OF = {"hi": "DEVANAGARI", "ta": "TAMIL", "te": "TELUGU", "kn": "KANNADA", "ml": "MALAYALAM",

@@ -10,8 +10,8 @@ import pytest
 import almarind
 import almarind._core as core
 from almarind import CHENNAI, NEW_DELHI, Place, day, observances
-from almarind.catalogue import NEAREST_BASE, load_catalogue
-from almarind.zones import transitions_for_dates
+from almarind.observance.catalogue import NEAREST_BASE, load_catalogue
+from almarind.place.zones import transitions_for_dates
 from test_catalogue import published_cases  # the table's rows, marked where a rule cannot reach them
 
 KOLKATA = Place(22.5726, 88.3639, 0.0, "Asia/Kolkata", "Kolkata")
@@ -60,7 +60,7 @@ def test_a_year_is_sorted_local_and_explained():
     assert all(e.date.year == 2025 for e in events if e.tradition != "vaishnava")
     for e in events:
         entry = catalogue[e.id]
-        assert e.reasoning and e.place is NEW_DELHI and e.kind in almarind.events.EVENT_KINDS
+        assert e.reasoning and e.place is NEW_DELHI and e.kind in almarind.observance.events.EVENT_KINDS
         ruled = (e.smartha_date or e.date) - dt.timedelta(days=entry.day_offset)  # the rule's own day
         if entry.rule == "sankranti":
             assert e.limb is None and e.moment.date() == ruled and e.moment.tzinfo is NEW_DELHI.zone

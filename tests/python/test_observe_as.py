@@ -9,7 +9,7 @@ import pytest
 import almarind
 from almarind import Place
 from almarind.__main__ import main
-from almarind.catalogue import REGIONS, load_catalogue
+from almarind.observance.catalogue import REGIONS, load_catalogue
 from almarind.observances import HOME_PLACES, SOLAR_RULES
 
 EDISON = Place(40.5187, -74.4121, 30.0, "America/New_York", "Edison, NJ")

@@ -9,7 +9,8 @@ import zoneinfo
 import pytest
 
 import almarind
-from almarind import Place, gazetteer
+from almarind import Place
+from almarind.place import gazetteer
 
 NAN, INF = float("nan"), float("inf")
 

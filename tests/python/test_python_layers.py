@@ -15,7 +15,7 @@ pytestmark = pytest.mark.skipif(not PACKAGE.is_dir(), reason="the package source
 
 
 def over_the_typed_api():
-    return sorted(PACKAGE.glob("output/*.py")) + [PACKAGE / "__main__.py"]
+    return sorted(PACKAGE.glob("output/*.py")) + [PACKAGE / "__main__.py"] + sorted(PACKAGE.glob("cli/*.py"))
 
 
 def native_uses(source):
@@ -53,7 +53,7 @@ def test_formats_and_terminal_use_only_the_typed_api():
         ("import almarind\nalmarind._core.days\n", [(2, "almarind._core")]),
         ("import almarind\nalmarind.shraddha(1)\n", [(2, "almarind.shraddha")]),
         ("import importlib\nimportlib.import_module('almarind._core')\n", [(2, "'almarind._core'")]),
-        ("from almarind.almanac import yearly_shraddha\nimport almarind\nalmarind.day\n", []),
+        ("from almarind.results.almanac import yearly_shraddha\nimport almarind\nalmarind.day\n", []),
     ],
 )
 def test_the_reader_sees_each_way_in(source, found):

@@ -11,7 +11,7 @@ import pytest
 import almarind
 import almarind._core as core
 from almarind import HOUSTON, LONDON, NEW_DELHI, Choghadiya, Day, Limb, Place, Sun, Window
-from almarind.zones import midnight_offset
+from almarind.place.zones import midnight_offset
 
 KIRITIMATI = Place(1.8721, -157.4278, 0.0, "Pacific/Kiritimati", "Kiritimati")
 HONOLULU = Place(21.3069, -157.8583, 0.0, "Pacific/Honolulu", "Honolulu")

@@ -13,7 +13,7 @@ import pytest
 
 import almarind
 from almarind import LONDON, NEW_DELHI, Place
-from almarind._columns import COLUMNS as ALL, schema as full_schema
+from almarind.tables._columns import COLUMNS as ALL, schema as full_schema
 
 pa = pytest.importorskip("pyarrow")
 pq = pytest.importorskip("pyarrow.parquet")

@@ -15,7 +15,7 @@ import threading
 import pytest
 
 import almarind._core as core
-from almarind.zones import transitions_for_dates
+from almarind.place.zones import transitions_for_dates
 from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SYDNEY
 
 JD = 2460000.5

@@ -11,8 +11,8 @@ import pytest
 
 import almarind
 from almarind import HOUSTON, LONDON, NEW_DELHI, _core as core, observances
-from almarind.catalogue import load_catalogue
-from almarind.zones import jd_to_datetime, offset_at, transitions_for_dates
+from almarind.observance.catalogue import load_catalogue
+from almarind.place.zones import jd_to_datetime, offset_at, transitions_for_dates
 
 FESTIVALS = load_catalogue().festival_definitions()
 EKADASHIS = load_catalogue().ekadashi_definitions()

@@ -10,7 +10,7 @@ import pytest
 
 import almarind._core as core
 from almarind import HOUSTON, LONDON, Place
-from almarind.zones import (
+from almarind.place.zones import (
     datetime_to_jd,
     jd_to_datetime,
     local_midnight_jd,

@@ -7,7 +7,7 @@ import datetime as dt
 from typing import TYPE_CHECKING
 
 import almarind
-import almarind.zones
+import almarind.place.zones
 from almarind import _core as core
 
 if TYPE_CHECKING:
@@ -99,7 +99,7 @@ def day_extras() -> list[object]:
 
 
 def zone_functions() -> list[object]:
-    from almarind.zones import transitions_for_dates
+    from almarind.place.zones import transitions_for_dates
 
     table: list[tuple[float, int]] = transitions_for_dates(dt.date(2024, 1, 1), dt.date(2024, 12, 31), HOUSTON)
     where = (HOUSTON.latitude, HOUSTON.longitude, HOUSTON.altitude)
@@ -123,7 +123,7 @@ def zone_functions() -> list[object]:
 def zone_days() -> list[object]:
     """A date range under a zone's civil-time table, raw and typed."""
     start, end = dt.date(2025, 3, 8), dt.date(2025, 3, 10)
-    table = almarind.zones.transitions_for_dates(start, end, HOUSTON)
+    table = almarind.place.zones.transitions_for_dates(start, end, HOUSTON)
     raw = core.days(2025, 3, 8, 2025, 3, 10, HOUSTON.latitude, HOUSTON.longitude, HOUSTON.altitude, table)
     spans: list[str] = [s["name"] for s in raw[0]["spans"]["karana"]]
     windows = raw[0]["windows"]

@@ -11,7 +11,7 @@ from almarind.place import Place
 from almarind.results import Day, Limb, Sun
 
 if TYPE_CHECKING:
-    from almarind.extras import Eclipse
+    from almarind.results.extras import Eclipse
 
 MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September",
           "October", "November", "December")

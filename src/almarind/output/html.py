@@ -13,10 +13,10 @@ import datetime as _dt
 from html import escape
 from typing import Iterable, Sequence
 
-from almarind.events import Event
-from almarind.extras import Eclipse
+from almarind.observance.events import Event
 from almarind.output.common import MONTHS, clock, eclipses_on, shown_sun, spans, with_skipped_dates
 from almarind.results import Day, Limb
+from almarind.results.extras import Eclipse
 
 _WEEKDAYS = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
 _SHORT = {"tithi": "T", "nakshatra": "N", "yoga": "Y", "karana": "K"}

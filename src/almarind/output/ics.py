@@ -18,11 +18,11 @@ import re
 from types import ModuleType
 from typing import TYPE_CHECKING, Iterable, Sequence
 
-from almarind.events import Event, Parana
-from almarind.extras import Eclipse
+from almarind.observance.events import Event, Parana
 from almarind.output.common import clock, place_key
 from almarind.place import Place
 from almarind.results import Limb
+from almarind.results.extras import Eclipse
 
 if TYPE_CHECKING:
     import icalendar

@@ -13,10 +13,10 @@ import io
 import json
 from typing import Any, Callable, Iterable, Mapping, Sequence
 
-from almarind.events import Event
-from almarind.extras import CALENDARS, Eclipse, Extras, Period
+from almarind.observance.events import Event
 from almarind.output.common import CONTROL, clock, joined, spans
 from almarind.results import WINDOW_KINDS, Day
+from almarind.results.extras import CALENDARS, Eclipse, Extras, Period
 
 
 def to_json(value: Any) -> str:

@@ -5,12 +5,12 @@ from __future__ import annotations
 import datetime as _dt
 from typing import Any, Iterable, Mapping, Sequence
 
-from almarind.catalogue import TITHI_LABELS
-from almarind.events import Event
-from almarind.extras import CALENDARS, Eclipse, Extras, Hora, SolarDate
+from almarind.observance.catalogue import TITHI_LABELS
+from almarind.observance.events import Event
 from almarind.output.common import MONTHS, clock, eclipse_text, eclipses_on, shown_sun, with_skipped_dates
 from almarind.place import Place
 from almarind.results import Choghadiya, Day, Limb
+from almarind.results.extras import CALENDARS, Eclipse, Extras, Hora, SolarDate
 
 
 def _zone_label(moment: _dt.datetime | None, day: Day) -> str:

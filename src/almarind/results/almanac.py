@@ -21,8 +21,8 @@ from typing import TYPE_CHECKING, Any, Callable
 
 from almarind import _core, results as _results
 from almarind._dates import WEEKDAY_NAMES, require_almanac_date, require_date, require_range
-from almarind.extras import _require_ayanamsa, extras_from_raw
 from almarind.place import Place
+from almarind.place.zones import _EPOCH, _ORDINAL_JD, datetime_of_jd, skipped_dates, transitions_for_dates
 from almarind.results import (
     _CHOGHADIYA_QUALITY,
     Anniversary,
@@ -35,7 +35,7 @@ from almarind.results import (
     Sun,
     Window,
 )
-from almarind.zones import _EPOCH, _ORDINAL_JD, datetime_of_jd, skipped_dates, transitions_for_dates
+from almarind.results.extras import _require_ayanamsa, extras_from_raw
 
 if TYPE_CHECKING:
     from almarind._core import Shraddha, ShraddhaTimeline
@@ -85,10 +85,10 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     the choghadiya as printed almanacs give them, all as aware datetimes in the place's zone. The
     weekday comes from the date. One native call computes the whole range.
 
-    ``extras=True`` adds ``Day.extras`` (see ``almarind.extras``) to every day, computed in the
+    ``extras=True`` adds ``Day.extras`` (see ``almarind.results.extras``) to every day, computed in the
     same native call as the days (sharing their sunrises, positions and crossings), each date's
     with the offset of its own local midnight as ``day_extras`` takes it, and typed when first
-    read; ``extras=False`` costs nothing. ``ayanamsa`` (one of ``almarind.extras.AYANAMSAS``,
+    read; ``extras=False`` costs nothing. ``ayanamsa`` (one of ``almarind.results.extras.AYANAMSAS``,
     Lahiri by default) is the sidereal zero point of everything the call computes: the nakshatra
     and the yoga (their spans too), and in the extras the rasis, the solar months and the lunar
     months behind the years; tithi and karana do not depend on it. It holds for this call on the

@@ -408,12 +408,12 @@ class Catalogue:
                ids: str | Iterable[str] | None = None) -> "Catalogue":
         """The entries kept by any of ``traditions`` (an entry tagged "both" is kept by all), in any
         of ``regions`` (an entry tagged "all_india" is kept everywhere), of any of ``kinds`` (the
-        kinds of their events, ``almarind.events.EVENT_KINDS``: "monthly" for the monthly rules)
+        kinds of their events, ``almarind.observance.events.EVENT_KINDS``: "monthly" for the monthly rules)
         and, with ``ids``, those that the ids, names or aliases name (see :meth:`find`). Unknown
         names raise ValueError, an unknown id LookupError naming it and the closest ones."""
         wanted_kinds = None if kinds is None else set(_as_names(kinds, "kinds"))
         if wanted_kinds is not None:
-            from almarind.events import EVENT_KINDS
+            from almarind.observance.events import EVENT_KINDS
 
             bad_kinds = wanted_kinds - set(EVENT_KINDS)
             if bad_kinds:

@@ -15,10 +15,10 @@ from typing import TYPE_CHECKING, Any, Callable, Literal, Mapping, Sequence
 
 from almarind._dates import WEEKDAY_NAMES, almanac_weekday, require_date
 from almarind.place import Place
-from almarind.zones import ZoneLike, datetime_of_jd, jd_to_datetime, zone_of
+from almarind.place.zones import ZoneLike, datetime_of_jd, jd_to_datetime, zone_of
 
 if TYPE_CHECKING:
-    from almarind.extras import Extras
+    from almarind.results.extras import Extras
 
 __all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "Sankranti", "LunarMonth", "Anniversary",
            "LIMB_KINDS", "WINDOW_KINDS"]
@@ -59,7 +59,7 @@ def _jsonable(value: Any) -> Any:
     raise TypeError(f"no JSON form for {type(value).__name__}")
 
 
-# The records whose to_dict() the native module writes (registered by almarind.almanac): the same
+# The records whose to_dict() the native module writes (registered by almarind.results.almanac): the same
 # dictionary as the rule below, without a Python call per field.
 _NATIVE_RECORDS: frozenset[type] = frozenset()
 _record_dict: Callable[[Any], dict[str, Any]] | None = None
@@ -301,7 +301,7 @@ class Day(_Result):
     next sunrise, in time order (three tithis on a day with a kshaya tithi: the one at sunrise, the
     kshaya one, the one at the next sunrise); the first is the limb at sunrise, the others carry
     no pada. ``windows`` and ``choghadiya`` (the published day tables from ``almarind.day``) are
-    empty where the date lacks a sunrise or a sunset. ``extras`` (an ``almarind.extras.Extras``:
+    empty where the date lacks a sunrise or a sunset. ``extras`` (an ``almarind.results.extras.Extras``:
     Moon, Sun's sign, years, solar dates, muhurtas, horas) is None unless asked for
     (``day(date, place, extras=True)``); a day of ``almarind.days`` types it when first read (see
     ``Pending``).

@@ -46,10 +46,10 @@ import uuid
 from concurrent.futures import Future, ThreadPoolExecutor
 from typing import Any, Callable, Iterable, Iterator, Sequence
 
-from almarind import _columns
-from almarind._columns import COLUMNS, pa
 from almarind._dates import require_almanac_date
 from almarind.place import Place
+from almarind.tables import _columns
+from almarind.tables._columns import COLUMNS, pa
 
 __all__ = ["table", "write_parquet", "COLUMNS", "tasks", "task_batch", "batches", "check_columns",
            "by_year", "write_batches"]

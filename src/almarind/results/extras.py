@@ -36,8 +36,8 @@ from typing import Any, Literal, Mapping, Sequence
 from almarind import _core
 from almarind._dates import FIRST_DATE, LAST_DATE, require_almanac_date
 from almarind.place import Place
+from almarind.place.zones import midnight_offset, zone_of
 from almarind.results import Sun, _clock, _instant, _Result
-from almarind.zones import midnight_offset, zone_of
 
 __all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora", "Extras",
            "Eclipse", "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "extras_for_dates", "day_extras", "solar_date",

@@ -23,7 +23,7 @@ Native entry point
 
 - ``first_ordinal``: ``date.toordinal()`` of the first date; ``count``: 1..366 dates.
 - ``zone_table``: the place's civil time over the task,
-  ``almarind.zones.transitions_for_dates(first, last, zone)`` (``(jd, offset_seconds)`` pairs);
+  ``almarind.place.zones.transitions_for_dates(first, last, zone)`` (``(jd, offset_seconds)`` pairs);
   with observances, over their years and margins as ``observances()`` gives it.
 - ``groups``: a bit set of the work wanted: 1 sun, 2 limbs at sunrise, 4 limb end times,
   8 lunar month. Nothing else is computed.
@@ -46,10 +46,10 @@ import functools
 from typing import TYPE_CHECKING, Any, Callable, Iterable, Mapping, cast
 
 from almarind import _core
-from almarind.catalogue import Catalogue, load_catalogue
+from almarind.observance.catalogue import Catalogue, load_catalogue
 from almarind.observances import FIRST_YEAR, engine_definitions, observance_days, year_table
 from almarind.place import Place
-from almarind.zones import skipped_dates, transitions_for_dates
+from almarind.place.zones import skipped_dates, transitions_for_dates
 
 if TYPE_CHECKING:
     from almarind._core import Ekadashi, Festival

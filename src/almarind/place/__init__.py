@@ -140,14 +140,14 @@ class Place:
         Accents, case and punctuation do not matter; a former or local name is tried when no
         city bears the name itself. LookupError listing close names when nothing fits.
         """
-        from almarind import gazetteer
+        from almarind.place import gazetteer
 
         return gazetteer.find(query)
 
     @classmethod
     def search(cls, query: str, limit: int = 10) -> list[Place]:
         """Up to ``limit`` cities matching ``query``, most populous first (empty when none)."""
-        from almarind import gazetteer
+        from almarind.place import gazetteer
 
         return gazetteer.search(query, limit)
 

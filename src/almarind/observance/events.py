@@ -52,7 +52,7 @@ class Event(_Result):
 
     ``lunar_month`` is the amanta month that places a lunar observance ("Jyeshtha"), ``adhika``
     whether that month is the adhika one; None and False for sankrantis and nakshatra days.
-    ``approximated`` lists the rule extensions (see ``almarind.catalogue.EXTENSIONS``) that the
+    ``approximated`` lists the rule extensions (see ``almarind.observance.catalogue.EXTENSIONS``) that the
     entry needs and the engine does not have yet: the date then comes from the nearest base rule
     and the reasoning says so; empty otherwise.
     """
