@@ -1,4 +1,4 @@
-// The checks of the wrappers' arguments: one helper per kind of argument.
+// The readers of the functions' arguments: one per kind of argument.
 
 #include <cmath>
 #include <limits>
@@ -10,126 +10,105 @@
 
 namespace almarind::py {
 
-// ---- argument validation: one helper per kind of argument -----------------------------------
-// Each converts the argument, then throws InvalidValue (ValueError) naming it and the value.
+// ---- argument validation: one reader per kind of argument -----------------------------------
 
-// A Julian Day handed to the ephemeris: finite and within the range it covers.
-double jd_arg(const Args& a, std::size_t i) {
-    const double jd = a.f64(i);
-    require_covered_jd(jd, a.name(i));
+double jd_arg(const Args& a, std::string_view name) {
+    const double jd = a.f64(name);
+    require_covered_jd(jd, std::string(name).c_str());
     return jd;
 }
 
-// A Julian Day turned into a civil date: one whose year fits the 32-bit year of the result
-// (from the first day of year -2147483647 to the noon of the last day of year 2147483647).
-double civil_jd_arg(const Args& a, std::size_t i) {
+// From the first day of year -2147483647 to the noon of the last day of year 2147483647.
+double civil_jd_arg(const Args& a, std::string_view name) {
     constexpr std::int32_t kMaxYear = std::numeric_limits<std::int32_t>::max();
     static const double lo = julday(-kMaxYear, 1, 1, 0.0);
     static const double hi = julday(kMaxYear, 12, 31, 12.0);
-    const double jd = a.f64(i);
+    const double jd = a.f64(name);
     if (!(jd >= lo && jd <= hi)) {
-        throw InvalidValue(std::string(a.name(i)) + " must be a finite Julian Day within " + shortest_text(lo) +
-                           " .. " + shortest_text(hi) + " (a date of a 32-bit year), got " + shortest_text(jd));
+        throw InvalidValue(std::string(name) + " must be a finite Julian Day within " + shortest_text(lo) + " .. " +
+                           shortest_text(hi) + " (a date of a 32-bit year), got " + shortest_text(jd));
     }
     return jd;
 }
 
-double latitude_arg(const Args& a, std::size_t i) {
-    const double v = a.f64(i);
+namespace {
+
+double latitude_arg(const Args& a, std::string_view name) {
+    const double v = a.f64(name);
     if (!(v >= -90.0 && v <= 90.0)) {
-        throw InvalidValue(std::string(a.name(i)) + " must be a latitude between -90 and 90, got " + shortest_text(v));
+        throw InvalidValue(std::string(name) + " must be a latitude between -90 and 90, got " + shortest_text(v));
     }
     return v;
 }
 
-double finite_arg(const Args& a, std::size_t i) {
-    const double v = a.f64(i);
-    if (!std::isfinite(v)) throw InvalidValue(std::string(a.name(i)) + " must be finite, got " + shortest_text(v));
+double finite_arg(const Args& a, std::string_view name) {
+    const double v = a.f64(name);
+    if (!std::isfinite(v)) throw InvalidValue(std::string(name) + " must be finite, got " + shortest_text(v));
     return v;
 }
-
-namespace {
 
 bool is_leap_year(std::int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 }  // namespace
 
-// A date that exists in the proleptic Gregorian calendar: year, month, day as parameters
-// first .. first + 2, each converted and then checked, so that no date rolls over into another.
-CivilDate civil_date_args(const Args& a, std::size_t first) {
+CivilDate date_arg(const Args& a, std::string_view prefix) {
     static constexpr std::uint32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const std::string year = std::string(prefix) + "year";
+    const std::string month = std::string(prefix) + "month";
+    const std::string day = std::string(prefix) + "day";
     CivilDate d{};
-    d.year = a.i32(first);
-    d.month = a.u32(first + 1);
+    d.year = a.i32(year);
+    d.month = a.u32(month);
     if (d.month < 1 || d.month > 12) {
-        throw InvalidValue(std::string(a.name(first + 1)) + " must be between 1 and 12, got " + shortest_text(d.month));
+        throw InvalidValue(month + " must be between 1 and 12, got " + shortest_text(d.month));
     }
-    d.day = a.u32(first + 2);
+    d.day = a.u32(day);
     const std::uint32_t last = kDays[d.month - 1] + (d.month == 2 && is_leap_year(d.year) ? 1 : 0);
     if (d.day < 1 || d.day > last) {
-        throw InvalidValue(std::string(a.name(first + 2)) + " must be between 1 and " + shortest_text(last) + ", got " +
-                           shortest_text(d.day));
+        throw InvalidValue(day + " must be between 1 and " + shortest_text(last) + ", got " + shortest_text(d.day));
     }
     return d;
 }
 
-// A weekday as the almanac numbers it, 0 = Sunday .. 6 = Saturday.
-std::uint32_t weekday_arg(const Args& a, std::size_t i) {
-    const auto v = a.u32(i);
+CivilDate unchecked_date_arg(const Args& a, std::string_view prefix) {
+    const std::string p(prefix);
+    return CivilDate{a.i32(p + "year"), a.u32(p + "month"), a.u32(p + "day")};
+}
+
+std::uint32_t weekday_arg(const Args& a, std::string_view name) {
+    const auto v = a.u32(name);
     if (v > 6) {
-        throw InvalidValue(std::string(a.name(i)) + " must be between 0 (Sunday) and 6 (Saturday), got " +
-                           shortest_text(v));
+        throw InvalidValue(std::string(name) + " must be between 0 (Sunday) and 6 (Saturday), got " + shortest_text(v));
     }
     return v;
 }
 
-Place place_args(const Args& a, std::size_t first) {
-    Place p{};
-    p.lat = latitude_arg(a, first);
-    p.lng = finite_arg(a, first + 1);
-    p.alt = finite_arg(a, first + 2);
-    return p;
+Place place_arg(const Args& a) { return Place{latitude_arg(a, "lat"), finite_arg(a, "lng"), finite_arg(a, "alt")}; }
+
+Place unchecked_place_arg(const Args& a) { return Place{a.f64("lat"), a.f64("lng"), a.f64("alt")}; }
+
+Ayanamsa ayanamsa_arg(const Args& a) {
+    return a.given("ayanamsa") ? ayanamsa_named(a.str("ayanamsa"), "ayanamsa") : Ayanamsa::Lahiri;
 }
 
-Ayanamsa ayanamsa_arg(const Args& a, std::size_t i) {
-    return a.given(i) ? ayanamsa_named(a.str(i), "ayanamsa") : Ayanamsa::Lahiri;
+// ---- civil time: a fixed offset is a zone table of one entry ----------------------------------
+
+CivilTime time_arg(const Args& a) {
+    const Param& p = a.time_param();
+    if (p.kind == Kind::Offset) return CivilTime::fixed(a.i32(p.name));
+    return zone_arg(a, p.name);
 }
 
-DatePlace date_place(const Args& a) {
-    DatePlace p{};
-    const CivilDate date = civil_date_args(a, 0);
-    p.year = date.year;
-    p.month = date.month;
-    p.day = date.day;
-    const Place place = place_args(a, 3);
-    p.lat = place.lat;
-    p.lng = place.lng;
-    p.alt = place.alt;
-    p.offset = a.i32(6);
-    return p;
-}
+Observer observer_arg(const Args& a) { return Observer{place_arg(a), time_arg(a)}; }
 
-YearPlace year_place(const Args& a, std::size_t first) {
-    YearPlace p{};
-    p.year = a.i32(first);
-    const Place place = place_args(a, first + 1);
-    p.lat = place.lat;
-    p.lng = place.lng;
-    p.alt = place.alt;
-    p.offset = a.i32(first + 4);
-    return p;
-}
-
-// ---- civil time: a fixed offset or a zone table ----------------------------------------------
-
-CivilTime fixed_time_arg(const Args& a, std::size_t i) { return CivilTime::fixed(a.i32(i)); }
+Observer unchecked_observer_arg(const Args& a) { return Observer{unchecked_place_arg(a), time_arg(a)}; }
 
 // A list of (utc_jd, offset_seconds) pairs in increasing, finite utc_jd, each offset within
 // +-18 hours: the zone's civil time, the first offset applying before its instant too.
-CivilTime zone_time_arg(const Args& a, std::size_t i) {
+CivilTime zone_arg(const Args& a, std::string_view name) {
     static constexpr const char* kOffsetRange = "within -64800..64800 (+-18 hours)";
-    PyObject* list = a.list(i);
-    const std::string field = a.name(i);
+    PyObject* list = a.list(name);
+    const std::string field(name);
     std::vector<CivilTime::Transition> table;
     table.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
     // The list may shrink while it is read (a number's conversion can run Python code).
@@ -147,17 +126,17 @@ CivilTime zone_time_arg(const Args& a, std::size_t i) {
         if (!offset_obj) raise_current();
         // A conversion's TypeError names the entry and the field; a number beyond what the field's
         // type holds is out of its range like any other.
-        const auto field_of = [&](const char* name, const char* what, const char* range, auto convert, PyObject* o) {
+        const auto field_of = [&](const char* key, const char* what, const char* range, auto convert, PyObject* o) {
             try {
                 return convert(o);
             } catch (const PythonError&) {
                 if (PyErr_ExceptionMatches(PyExc_OverflowError)) {
                     PyErr_Clear();
-                    throw InvalidValue(entry + ": " + name + " must be " + range + ", got a number beyond it");
+                    throw InvalidValue(entry + ": " + key + " must be " + range + ", got a number beyond it");
                 }
                 if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw;
                 PyErr_Clear();
-                PyErr_Format(PyExc_TypeError, "%s: %s must be %s, got %s", entry.c_str(), name, what,
+                PyErr_Format(PyExc_TypeError, "%s: %s must be %s, got %s", entry.c_str(), key, what,
                              Py_TYPE(o)->tp_name);
                 throw PythonError{};
             }

@@ -67,71 +67,38 @@ Ref day_extras_dict(const DayExtras& e);
 std::vector<FestivalDef> read_festival_defs(PyObject* list);
 std::vector<EkadashiDef> read_ekadashi_defs(PyObject* list);
 
-// ---- argument checks (arguments.cpp) ----------------------------------------------------------
-// Each converts the argument, then throws InvalidValue (ValueError) naming it and the value.
+// ---- argument readers (arguments.cpp) --------------------------------------------------------
+// Each reads the parameters it names (by the names of the function's declaration) in order,
+// converting each as its kind says, then throws InvalidValue (ValueError) naming the parameter and
+// the value where the value is not one the parameter takes.
 
-// lat, lng, alt from parameter `first` on.
-struct Place {
-    double lat, lng, alt;
-};
-
-// A civil date and a place, as most computing functions take them.
-struct DatePlace {
-    std::int32_t year;
-    std::uint32_t month, day;
-    double lat, lng, alt;
-    std::int32_t offset;
-};
-
-// year, lat, lng, alt, utc_offset starting at parameter `first`.
-struct YearPlace {
-    std::int32_t year;
-    double lat, lng, alt;
-    std::int32_t offset;
-};
-
-double jd_arg(const Args& a, std::size_t i);
-double civil_jd_arg(const Args& a, std::size_t i);
-double latitude_arg(const Args& a, std::size_t i);
-double finite_arg(const Args& a, std::size_t i);
-CivilDate civil_date_args(const Args& a, std::size_t first);
-std::uint32_t weekday_arg(const Args& a, std::size_t i);
-Place place_args(const Args& a, std::size_t first);
-DatePlace date_place(const Args& a);
-YearPlace year_place(const Args& a, std::size_t first);
-// The sidereal mode named by parameter i ("lahiri" when left out); an unknown name is a ValueError
-// listing the valid ones.
-Ayanamsa ayanamsa_arg(const Args& a, std::size_t i);
-
-// The civil time of parameter i: a fixed UTC offset in seconds, or a zone table (a list of
-// (utc_jd, offset_seconds) pairs).
-using TimeArg = CivilTime (*)(const Args&, std::size_t);
-CivilTime fixed_time_arg(const Args& a, std::size_t i);
-CivilTime zone_time_arg(const Args& a, std::size_t i);
-
-// A year (or a date) and an observer, the civil time read by `Time`.
-struct YearObserver {
-    std::int32_t year;
-    Observer observer;
-};
-struct DateObserver {
-    CivilDate date;
-    Observer observer;
-};
-// year, lat, lng, alt, civil time from parameter `first` on.
-template <TimeArg Time>
-YearObserver year_observer(const Args& a, std::size_t first) {
-    const auto year = a.i32(first);
-    const Place p = place_args(a, first + 1);
-    return {year, Observer{almarind::Place{p.lat, p.lng, p.alt}, Time(a, first + 4)}};
-}
-// year, month, day, lat, lng, alt, civil time as parameters 0..6.
-template <TimeArg Time>
-DateObserver date_observer(const Args& a) {
-    const CivilDate date = civil_date_args(a, 0);
-    const Place p = place_args(a, 3);
-    return {date, Observer{almarind::Place{p.lat, p.lng, p.alt}, Time(a, 6)}};
-}
+// A Julian Day handed to the ephemeris: finite and within the range it covers.
+double jd_arg(const Args& a, std::string_view name);
+// A Julian Day turned into a civil date of a 32-bit year.
+double civil_jd_arg(const Args& a, std::string_view name);
+// A weekday as the almanac numbers it, 0 = Sunday .. 6 = Saturday.
+std::uint32_t weekday_arg(const Args& a, std::string_view name);
+// <prefix>year, <prefix>month, <prefix>day: a date of the proleptic Gregorian calendar, each field
+// checked as it is read, so that no date rolls over into another.
+CivilDate date_arg(const Args& a, std::string_view prefix = "");
+// The same fields read as they are, for the functions whose engine checks the whole date.
+CivilDate unchecked_date_arg(const Args& a, std::string_view prefix = "");
+// lat (a latitude), lng and alt (finite).
+Place place_arg(const Args& a);
+// lat, lng and alt read as they are, for the functions whose engine checks the place.
+Place unchecked_place_arg(const Args& a);
+// The civil time of the function's one civil time parameter: a fixed UTC offset in seconds (kind
+// Offset), or a zone table (kind Zone): a list of (utc_jd, offset_seconds) pairs, the first offset
+// applying before its instant too. A fixed offset is a zone of one entry.
+CivilTime time_arg(const Args& a);
+// The zone table of parameter `name` (kind Zone).
+CivilTime zone_arg(const Args& a, std::string_view name);
+// place_arg (or unchecked_place_arg) then time_arg: where and by which civil time.
+Observer observer_arg(const Args& a);
+Observer unchecked_observer_arg(const Args& a);
+// The sidereal mode of the parameter ayanamsa ("lahiri" when left out); an unknown name is a
+// ValueError listing the valid ones.
+Ayanamsa ayanamsa_arg(const Args& a);
 
 // ---- the functions' bodies (functions.cpp) ---------------------------------------------------
 // Each takes the call's arguments matched to the parameters that module.cpp describes.
@@ -146,7 +113,6 @@ Ref py_ayanamsa_body(const Args& a);
 Ref py_planet_speed_body(const Args& a);
 Ref py_sunrise_jd_body(const Args& a);
 Ref py_sunset_jd_body(const Args& a);
-Ref py_compute_sun_data_body(const Args& a);
 Ref py_compute_almarind_body(const Args& a);
 Ref py_compute_muhurat_body(const Args& a);
 Ref day_windows_body(const Args& a);
@@ -154,15 +120,10 @@ Ref py_compute_choghadiya_body(const Args& a);
 Ref choghadiya_body(const Args& a);
 Ref py_compute_sankrantis_body(const Args& a);
 Ref py_compute_lunar_months_body(const Args& a);
-Ref py_compute_festivals_body(const Args& a);
-Ref py_compute_ekadashis_body(const Args& a);
-Ref py_compute_vrat_dates_body(const Args& a);
 Ref py_compute_batch_year_body(const Args& a);
 Ref py_compute_batch_range_body(const Args& a);
 Ref py_era_year_body(const Args& a);
 Ref py_jovian_cycle_index_body(const Args& a);
-Ref py_compute_shraddha_body(const Args& a);
-Ref py_compute_shraddha_timeline_body(const Args& a);
 Ref moon_day_body(const Args& a);
 Ref sun_sign_body(const Args& a);
 Ref samvat_body(const Args& a);

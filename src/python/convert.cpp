@@ -1,9 +1,12 @@
 #include "convert.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -131,17 +134,36 @@ void Args::prefix_type_error(std::size_t i) const {
     throw PythonError{};
 }
 
-double Args::f64(std::size_t i) const { return convert(i, as_f64); }
-std::int32_t Args::i32(std::size_t i) const { return convert(i, as_i32); }
-std::uint32_t Args::u32(std::size_t i) const { return convert(i, as_u32); }
-std::uint64_t Args::u64(std::size_t i) const { return convert(i, as_u64); }
-bool Args::boolean(std::size_t i) const { return convert(i, as_bool); }
-std::string Args::str(std::size_t i) const { return convert(i, as_str); }
-PyObject* Args::list(std::size_t i) const { return convert(i, as_list); }
+std::size_t Args::index(std::string_view name, std::initializer_list<Kind> kinds) const {
+    for (std::size_t i = 0; i < sig_.count; ++i) {
+        if (name != sig_.params[i].name) continue;
+        if (kinds.size() == 0 || std::find(kinds.begin(), kinds.end(), sig_.params[i].kind) != kinds.end()) return i;
+        throw std::logic_error(std::string(sig_.name) + "(): parameter '" + std::string(name) +
+                               "' is read as another kind than it is declared");
+    }
+    throw std::logic_error(std::string(sig_.name) + "(): no parameter '" + std::string(name) + "' is declared");
+}
 
-std::optional<std::string> Args::opt_str(std::size_t i) const {
+const Param& Args::time_param() const {
+    for (std::size_t i = 0; i < sig_.count; ++i) {
+        if (sig_.params[i].kind == Kind::Offset || sig_.params[i].kind == Kind::Zone) return sig_.params[i];
+    }
+    throw std::logic_error(std::string(sig_.name) + "(): no civil time parameter is declared");
+}
+
+double Args::f64(std::string_view name) const { return read(name, {Kind::Float}, as_f64); }
+std::int32_t Args::i32(std::string_view name) const { return read(name, {Kind::Int32, Kind::Offset}, as_i32); }
+std::uint32_t Args::u32(std::string_view name) const { return read(name, {Kind::UInt32}, as_u32); }
+std::uint64_t Args::u64(std::string_view name) const { return read(name, {Kind::UInt64}, as_u64); }
+bool Args::boolean(std::string_view name) const { return read(name, {Kind::Bool}, as_bool); }
+std::string Args::str(std::string_view name) const { return read(name, {Kind::Str, Kind::OptStr}, as_str); }
+PyObject* Args::list(std::string_view name) const { return read(name, {Kind::List, Kind::Zone}, as_list); }
+PyObject* Args::raw(std::string_view name) const { return slots_[index(name)]; }
+
+std::optional<std::string> Args::opt_str(std::string_view name) const {
+    const std::size_t i = index(name, {Kind::OptStr});
     if (slots_[i] == nullptr || slots_[i] == Py_None) return std::nullopt;
-    return str(i);
+    return str(name);
 }
 
 // ---- plain conversions ------------------------------------------------------------------------

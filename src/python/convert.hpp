@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,11 +61,30 @@ private:
 
 // ---- argument matching ------------------------------------------------------------------------
 
-// A parameter: its name and, for an optional one, its default as the text signature shows it
-// (the body reads a left-out argument as absent).
+// The Python value a parameter takes: what the argument reading converts it with and what the
+// stub declares it as.
+enum class Kind : std::uint8_t {
+    Float,   // a real number
+    Int32,   // an integer converted to signed 32-bit
+    UInt32,  // an integer converted to unsigned 32-bit
+    UInt64,  // an integer converted to unsigned 64-bit
+    Bool,    // True or False
+    Str,     // a text
+    OptStr,  // a text or None
+    List,    // a list (the parameter's annotation says of what)
+    Object,  // any object, read as it is (the annotation says which)
+    Offset,  // a civil time: a fixed UTC offset in seconds, as Int32
+    Zone,    // a civil time: a zone table, a list of (utc_jd, offset_seconds) pairs
+};
+
+// A parameter: its name, its kind and, for an optional one, its default as the text signature and
+// the stub show it (the body reads a left-out argument as absent). The annotation is the stub's
+// type where the kind alone does not say it.
 struct Param {
     const char* name;
+    Kind kind;
     const char* default_text = nullptr;
+    const char* annotation = nullptr;
     constexpr bool required() const { return default_text == nullptr; }
 };
 
@@ -74,41 +94,42 @@ struct Signature {
     std::size_t count;
 };
 
-template <std::size_t N>
-constexpr Signature signature(const char* name, const Param (&params)[N]) {
-    return {name, params, N};
-}
-
 inline constexpr std::size_t kMaxParams = 16;
 
-// The arguments of one call matched to a signature; conversions run in the order called, and
-// a TypeError (exactly) from a conversion is re-raised as "argument 'name': <message>".
+// The arguments of one call matched to a signature, read by parameter name: each reader converts
+// as the parameter's kind says (a parameter that the signature lacks, or of another kind, is a
+// broken invariant of the module). Conversions run in the order called, and a TypeError (exactly)
+// from a conversion is re-raised as "argument 'name': <message>".
 class Args {
 public:
     Args(const Signature& sig, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames);
 
-    bool given(std::size_t i) const { return slots_[i] != nullptr; }
-    const char* name(std::size_t i) const { return sig_.params[i].name; }
-    double f64(std::size_t i) const;
-    std::int32_t i32(std::size_t i) const;
-    std::uint32_t u32(std::size_t i) const;
-    std::uint64_t u64(std::size_t i) const;
-    bool boolean(std::size_t i) const;
-    std::string str(std::size_t i) const;
-    std::optional<std::string> opt_str(std::size_t i) const;  // None or left out: absent
-    PyObject* list(std::size_t i) const;                      // borrowed; a list or subclass
-    PyObject* raw(std::size_t i) const { return slots_[i]; }  // borrowed, may be null
+    bool given(std::string_view name) const { return slots_[index(name)] != nullptr; }
+    double f64(std::string_view name) const;
+    std::int32_t i32(std::string_view name) const;
+    std::uint32_t u32(std::string_view name) const;
+    std::uint64_t u64(std::string_view name) const;
+    bool boolean(std::string_view name) const;
+    std::string str(std::string_view name) const;
+    std::optional<std::string> opt_str(std::string_view name) const;  // None or left out: absent
+    PyObject* list(std::string_view name) const;                      // borrowed; a list or subclass
+    PyObject* raw(std::string_view name) const;                       // borrowed, may be null
+    // The civil time parameter (of kind Offset or Zone); a signature has at most one.
+    const Param& time_param() const;
 
+private:
+    // The position of the parameter, checked to be of one of the kinds (any kind when none given).
+    std::size_t index(std::string_view name, std::initializer_list<Kind> kinds = {}) const;
     template <class F>
-    auto convert(std::size_t i, F&& f) const -> decltype(f(static_cast<PyObject*>(nullptr))) {
+    auto read(std::string_view name, std::initializer_list<Kind> kinds, F&& f) const
+        -> decltype(f(static_cast<PyObject*>(nullptr))) {
+        const std::size_t i = index(name, kinds);
         try {
             return f(slots_[i]);
         } catch (const PythonError&) {
             prefix_type_error(i);
         }
     }
-
-private:
     [[noreturn]] void prefix_type_error(std::size_t i) const;
     const Signature& sig_;
     PyObject* slots_[kMaxParams] = {};

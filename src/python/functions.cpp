@@ -18,7 +18,7 @@ namespace almarind::py {
 // Locals are converted one statement at a time: parameter order is conversion order.
 
 Ref py_init_body(const Args& a) {
-    const auto path = a.opt_str(0);
+    const auto path = a.opt_str("ephe_path");
     init(path);
     return none();
 }
@@ -29,34 +29,34 @@ Ref py_close_body(const Args&) {
 }
 
 Ref py_datetime_to_jd_body(const Args& a) {
-    const auto year = a.i32(0);
-    const auto month = a.u32(1);
-    const auto day = a.u32(2);
-    const auto hour = a.u32(3);
-    const auto minute = a.u32(4);
-    const auto sec = a.f64(5);
+    const auto year = a.i32("year");
+    const auto month = a.u32("month");
+    const auto day = a.u32("day");
+    const auto hour = a.u32("hour");
+    const auto minute = a.u32("min");
+    const auto sec = a.f64("sec");
     return to_py(datetime_to_jd(year, month, day, hour, minute, sec));
 }
 
 Ref py_jd_to_datetime_body(const Args& a) {
-    const auto jd = civil_jd_arg(a, 0);
+    const auto jd = civil_jd_arg(a, "jd");
     return tuple7(jd_to_datetime(jd));
 }
 
 Ref py_tropical_longitude_body(const Args& a) {
-    const auto jd = jd_arg(a, 0);
-    const auto planet = a.i32(1);
+    const auto jd = jd_arg(a, "jd");
+    const auto planet = a.i32("planet_id");
     return to_py(unlocked([&] { return tropical_longitude(jd, planet); }));
 }
 
 Ref py_sidereal_longitude_body(const Args& a) {
-    const auto jd = jd_arg(a, 0);
-    const auto planet = a.i32(1);
+    const auto jd = jd_arg(a, "jd");
+    const auto planet = a.i32("planet_id");
     return to_py(unlocked([&] { return sidereal_longitude(planet, jd); }));
 }
 
 Ref py_ayanamsa_body(const Args& a) {
-    const auto jd = a.f64(0);
+    const auto jd = a.f64("jd");
     return to_py(unlocked([&] {
         ensure_initialised();
         return ayanamsa(jd);
@@ -64,51 +64,49 @@ Ref py_ayanamsa_body(const Args& a) {
 }
 
 Ref py_planet_speed_body(const Args& a) {
-    const auto jd = jd_arg(a, 0);
-    const auto planet = a.i32(1);
+    const auto jd = jd_arg(a, "jd");
+    const auto planet = a.i32("planet_id");
     return to_py(unlocked([&] { return planet_speed(jd, planet); }));
 }
 
 Ref py_sunrise_jd_body(const Args& a) {
-    const auto jd = jd_arg(a, 0);
-    const Place p = place_args(a, 1);
+    const auto jd = jd_arg(a, "jd_start");
+    const Place place = place_arg(a);
     return to_py(unlocked([&] {
         ensure_initialised();
-        return sunrise_after(jd, almarind::Place{p.lat, p.lng, p.alt});
+        return sunrise_after(jd, place);
     }));
 }
 
 Ref py_sunset_jd_body(const Args& a) {
-    const auto jd = jd_arg(a, 0);
-    const Place p = place_args(a, 1);
+    const auto jd = jd_arg(a, "jd_noon");
+    const Place place = place_arg(a);
     return to_py(unlocked([&] {
         ensure_initialised();
-        return sunset_after(jd, almarind::Place{p.lat, p.lng, p.alt});
+        return sunset_after(jd, place);
     }));
 }
 
-template <TimeArg Time>
-Ref sun_data_with(const Args& a) {
-    const DateObserver p = date_observer<Time>(a);
-    return sun_dict(unlocked([&] { return compute_sun_data(p.date, p.observer); }));
+// A fixed UTC offset or a zone table alike (py_compute_sun_data, sun_data), as for every body below
+// that reads an observer.
+Ref sun_data_body(const Args& a) {
+    const CivilDate date = date_arg(a);
+    const Observer observer = observer_arg(a);
+    return sun_dict(unlocked([&] { return compute_sun_data(date, observer); }));
 }
-Ref py_compute_sun_data_body(const Args& a) { return sun_data_with<fixed_time_arg>(a); }
-Ref sun_data_body(const Args& a) { return sun_data_with<zone_time_arg>(a); }
 
 Ref py_compute_almarind_body(const Args& a) {
-    const DatePlace p = date_place(a);
-    const auto weekday = weekday_arg(a, 7);
-    return five_limbs_dict(unlocked([&] {
-        return compute_almarind(CivilDate{p.year, p.month, p.day},
-                                Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, weekday);
-    }));
+    const CivilDate date = date_arg(a);
+    const Observer observer = observer_arg(a);
+    const auto weekday = weekday_arg(a, "weekday");
+    return five_limbs_dict(unlocked([&] { return compute_almarind(date, observer, weekday); }));
 }
 
 template <DayTables Tables>
 Ref muhurat_dict(const Args& a) {
-    const auto weekday = weekday_arg(a, 0);
-    const auto sunrise = a.f64(1);
-    const auto hours = a.f64(2);
+    const auto weekday = weekday_arg(a, "weekday");
+    const auto sunrise = a.f64("sunrise_jd");
+    const auto hours = a.f64("day_duration_hours");
     const MuhuratWindows w = muhurat(weekday, sunrise, hours, Tables);
     return Dict()
         .set("rahu_kalam", window_to_dict(w.rahu_kalam))
@@ -122,63 +120,60 @@ Ref day_windows_body(const Args& a) { return muhurat_dict<DayTables::Published>(
 
 template <DayTables Tables>
 Ref choghadiya_list(const Args& a) {
-    const auto weekday = weekday_arg(a, 0);
-    const auto sunrise = a.f64(1);
-    const auto sunset = a.f64(2);
-    const auto hours = a.f64(3);
+    const auto weekday = weekday_arg(a, "weekday");
+    const auto sunrise = a.f64("sunrise_jd");
+    const auto sunset = a.f64("sunset_jd");
+    const auto hours = a.f64("day_duration_hours");
     return list_of(almarind::choghadiya(weekday, sunrise, sunset, hours, Tables), window_to_dict);
 }
 Ref py_compute_choghadiya_body(const Args& a) { return choghadiya_list<DayTables::Classic>(a); }
 Ref choghadiya_body(const Args& a) { return choghadiya_list<DayTables::Published>(a); }
 
 Ref py_compute_sankrantis_body(const Args& a) {
-    const auto year = a.i32(0);
+    const auto year = a.i32("year");
     return list_of(unlocked([&] { return compute_sankrantis(year); }), sankranti_dict);
 }
 
 Ref py_compute_lunar_months_body(const Args& a) {
-    const auto year = a.i32(0);
+    const auto year = a.i32("year");
     bool purnimant = false;
-    if (a.given(1)) {
-        a.str(1);  // must be a text encodable as UTF-8
+    if (a.given("system")) {
+        a.str("system");  // must be a text encodable as UTF-8
         // Full Unicode lower-casing, as str.lower does it.
-        Ref lowered =
-            Ref::steal(PyObject_CallMethod(reinterpret_cast<PyObject*>(&PyUnicode_Type), "lower", "O", a.raw(1)));
+        Ref lowered = Ref::steal(
+            PyObject_CallMethod(reinterpret_cast<PyObject*>(&PyUnicode_Type), "lower", "O", a.raw("system")));
         purnimant = is_purnimant_system(as_str(lowered.get()));
     }
     return list_of(unlocked([&] { return compute_lunar_months(year, purnimant); }), lunar_month_dict);
 }
 
-// The observance functions, each once: with a fixed UTC offset (the py_ names) or a zone table.
+// The observance functions, each once, whether the civil time is a fixed UTC offset (the py_ names)
+// or a zone table.
 
-template <TimeArg Time>
-Ref festivals_with(const Args& a) {
-    PyObject* list = a.list(0);
-    const YearObserver p = year_observer<Time>(a, 1);
-    const std::string system = a.opt_str(6).value_or("purnimant");
+Ref festivals_body(const Args& a) {
+    PyObject* list = a.list("festival_defs");
+    const auto year = a.i32("year");
+    const Observer observer = observer_arg(a);
+    const std::string system = a.opt_str("calendar_system").value_or("purnimant");
     const bool purnimant = !(system == "amant" || system == "amanta");
     const std::vector<FestivalDef> defs = read_festival_defs(list);
-    return list_of(unlocked([&] { return compute_festivals(defs, p.year, p.observer, purnimant); }), festival_dict);
+    return list_of(unlocked([&] { return compute_festivals(defs, year, observer, purnimant); }), festival_dict);
 }
-Ref py_compute_festivals_body(const Args& a) { return festivals_with<fixed_time_arg>(a); }
-Ref festivals_body(const Args& a) { return festivals_with<zone_time_arg>(a); }
 
-template <TimeArg Time>
-Ref ekadashis_with(const Args& a) {
-    PyObject* list = a.list(0);
-    const YearObserver p = year_observer<Time>(a, 1);
+Ref ekadashis_body(const Args& a) {
+    PyObject* list = a.list("ekadashi_defs");
+    const auto year = a.i32("year");
+    const Observer observer = observer_arg(a);
     const std::vector<EkadashiDef> defs = read_ekadashi_defs(list);
-    return list_of(unlocked([&] { return compute_ekadashis(defs, p.year, p.observer); }), ekadashi_dict);
+    return list_of(unlocked([&] { return compute_ekadashis(defs, year, observer); }), ekadashi_dict);
 }
-Ref py_compute_ekadashis_body(const Args& a) { return ekadashis_with<fixed_time_arg>(a); }
-Ref ekadashis_body(const Args& a) { return ekadashis_with<zone_time_arg>(a); }
 
 // The parana window of a fast (observance/parana), under a zone table: {start_jd, end_jd, rule} or None.
 Ref parana_body(const Args& a) {
-    const CivilDate fast{a.i32(0), a.u32(1), a.u32(2)};
-    const auto tithi = a.u32(3);
-    const bool vaishnava = a.boolean(4);
-    const Observer observer{almarind::Place{a.f64(5), a.f64(6), a.f64(7)}, zone_time_arg(a, 8)};
+    const CivilDate fast = unchecked_date_arg(a, "fast_");
+    const auto tithi = a.u32("ekadashi");
+    const bool vaishnava = a.boolean("vaishnava");
+    const Observer observer = unchecked_observer_arg(a);
     check_date_as("fast_", fast);
     check_place(observer.place);
     const auto w = unlocked([&] { return parana_window(fast, tithi, vaishnava, observer); });
@@ -188,9 +183,9 @@ Ref parana_body(const Args& a) {
 
 // The fasts of an ekadashi from its first candidate day (observance/ekadashi), under a zone table.
 Ref ekadashi_fasts_body(const Args& a) {
-    const CivilDate day{a.i32(0), a.u32(1), a.u32(2)};
-    const auto tithi = a.u32(3);
-    const Observer observer{almarind::Place{a.f64(4), a.f64(5), a.f64(6)}, zone_time_arg(a, 7)};
+    const CivilDate day = unchecked_date_arg(a);
+    const auto tithi = a.u32("ekadashi");
+    const Observer observer = unchecked_observer_arg(a);
     check_date(day);
     check_place(observer.place);
     const auto f = unlocked([&] { return ekadashi_fasts_of_day(day, tithi, observer); });
@@ -206,45 +201,36 @@ Ref ekadashi_fasts_body(const Args& a) {
         .release();
 }
 
-template <TimeArg Time>
-Ref vrats_with(const Args& a) {
-    const YearObserver p = year_observer<Time>(a, 0);
-    return list_of(unlocked([&] { return compute_vrat_dates(p.year, p.observer); }), vrat_dict);
+Ref vrats_body(const Args& a) {
+    const auto year = a.i32("year");
+    const Observer observer = observer_arg(a);
+    return list_of(unlocked([&] { return compute_vrat_dates(year, observer); }), vrat_dict);
 }
-Ref py_compute_vrat_dates_body(const Args& a) { return vrats_with<fixed_time_arg>(a); }
-Ref vrats_body(const Args& a) { return vrats_with<zone_time_arg>(a); }
 
 Ref py_compute_batch_year_body(const Args& a) {
-    const YearPlace p = year_place(a, 0);
-    return list_of(unlocked([&] {
-                       return compute_range(CivilDate{p.year, 1, 1}, CivilDate{p.year, 12, 31},
-                                            Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)});
-                   }),
+    const auto year = a.i32("year");
+    const Observer observer = observer_arg(a);
+    return list_of(unlocked([&] { return compute_range(CivilDate{year, 1, 1}, CivilDate{year, 12, 31}, observer); }),
                    batch_day_dict);
 }
 
 Ref py_compute_batch_range_body(const Args& a) {
-    const CivilDate start = civil_date_args(a, 0);
-    const CivilDate end = civil_date_args(a, 3);
-    const Place p = place_args(a, 6);
-    const auto offset = a.i32(9);
-    return list_of(unlocked([&] {
-                       return compute_range(start, end,
-                                            Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(offset)});
-                   }),
-                   batch_day_dict);
+    const CivilDate start = date_arg(a, "start_");
+    const CivilDate end = date_arg(a, "end_");
+    const Observer observer = observer_arg(a);
+    return list_of(unlocked([&] { return compute_range(start, end, observer); }), batch_day_dict);
 }
 
 Ref py_era_year_body(const Args& a) {
-    const auto year = a.i32(0);
-    const auto offset = a.i32(1);
-    const auto passed = a.boolean(2);
+    const auto year = a.i32("gregorian_year");
+    const auto offset = a.i32("offset");
+    const auto passed = a.boolean("new_year_passed");
     return to_py(era_year(year, offset, passed));
 }
 
 Ref py_jovian_cycle_index_body(const Args& a) {
-    const auto year = a.i32(0);
-    const auto epoch = a.i32(1);
+    const auto year = a.i32("gregorian_year");
+    const auto epoch = a.i32("epoch_year");
     return to_py(jovian_cycle_index(year, epoch));
 }
 
@@ -265,35 +251,30 @@ Ref shraddha_dict(const ShraddhaResult& r) {
 
 }  // namespace
 
-template <TimeArg Time>
-Ref shraddha_with(const Args& a) {
-    const CivilDate death = civil_date_args(a, 0);
-    const auto target = a.i32(3);
-    const Place p = place_args(a, 4);
-    const Observer observer{almarind::Place{p.lat, p.lng, p.alt}, Time(a, 7)};
+Ref shraddha_body(const Args& a) {
+    const CivilDate death = date_arg(a, "death_");
+    const auto target = a.i32("target_year");
+    const Observer observer = observer_arg(a);
     const auto r = unlocked([&] { return compute_shraddha(death, target, observer); });
     if (!r) return none();
     return shraddha_dict(*r);
 }
-Ref py_compute_shraddha_body(const Args& a) { return shraddha_with<fixed_time_arg>(a); }
-Ref shraddha_body(const Args& a) { return shraddha_with<zone_time_arg>(a); }
 
 Ref shraddha_anniversaries_body(const Args& a) {
-    const CivilDate death = civil_date_args(a, 0);
-    const auto target = a.i32(3);
-    const Place p = place_args(a, 4);
-    const Observer observer{almarind::Place{p.lat, p.lng, p.alt}, zone_time_arg(a, 7)};
+    const CivilDate death = date_arg(a, "death_");
+    const auto target = a.i32("target_year");
+    const Observer observer = observer_arg(a);
     return list_of(unlocked([&] { return compute_shraddha_anniversaries(death, target, observer); }), shraddha_dict);
 }
 
-template <TimeArg Time>
-Ref shraddha_timeline_with(const Args& a) {
-    const DateObserver p = date_observer<Time>(a);
-    const auto monthly = a.u64(7);
-    const auto annual = a.u64(8);
-    const auto pitru = a.u64(9);
+Ref shraddha_timeline_body(const Args& a) {
+    const CivilDate death = date_arg(a, "death_");
+    const Observer observer = observer_arg(a);
+    const auto monthly = a.u64("monthly_count");
+    const auto annual = a.u64("annual_years");
+    const auto pitru = a.u64("pitru_paksha_years");
     const ShraddhaTimeline t =
-        unlocked([&] { return compute_shraddha_timeline(p.date, p.observer, monthly, annual, pitru); });
+        unlocked([&] { return compute_shraddha_timeline(death, observer, monthly, annual, pitru); });
     return Dict()
         .set("death_date", t.death_date)
         .set("death_tithi", t.death_tithi)
@@ -309,31 +290,29 @@ Ref shraddha_timeline_with(const Args& a) {
         .set("pitru_paksha_dates", list_of(t.pitru_paksha_dates, tithi_occurrence_dict))
         .release();
 }
-Ref py_compute_shraddha_timeline_body(const Args& a) { return shraddha_timeline_with<fixed_time_arg>(a); }
-Ref shraddha_timeline_body(const Args& a) { return shraddha_timeline_with<zone_time_arg>(a); }
 
 // A day extra of (year, month, day, lat, lng, alt, utc_offset_seconds, ayanamsa): the engine's
 // record, built.
 template <auto Compute, auto Build>
 Ref date_place_extra(const Args& a) {
-    const DatePlace p = date_place(a);
-    const Ayanamsa mode = ayanamsa_arg(a, 7);
+    const CivilDate date = date_arg(a);
+    const Observer observer = observer_arg(a);
+    const Ayanamsa mode = ayanamsa_arg(a);
     return Build(unlocked([&] {
         AyanamsaScope sidereal(mode);
-        return Compute(CivilDate{p.year, p.month, p.day},
-                       Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)});
+        return Compute(date, observer);
     }));
 }
 
 // The visible moonrise and moonset unless `rising` asks for the centre of the disc's.
 Ref moon_day_body(const Args& a) {
-    const DatePlace p = date_place(a);
-    const Ayanamsa mode = ayanamsa_arg(a, 7);
-    const Rising rising = a.given(8) ? rising_named(a.str(8), "rising") : Rising::Visible;
+    const CivilDate date = date_arg(a);
+    const Observer observer = observer_arg(a);
+    const Ayanamsa mode = ayanamsa_arg(a);
+    const Rising rising = a.given("rising") ? rising_named(a.str("rising"), "rising") : Rising::Visible;
     return moon_dict(unlocked([&] {
         AyanamsaScope sidereal(mode);
-        return compute_moon_day(CivilDate{p.year, p.month, p.day},
-                                Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, rising);
+        return compute_moon_day(date, observer, rising);
     }));
 }
 
@@ -342,25 +321,18 @@ Ref sun_sign_body(const Args& a) { return date_place_extra<compute_sun_sign, sun
 Ref samvat_body(const Args& a) { return date_place_extra<compute_samvat, samvat_dict>(a); }
 
 Ref solar_date_body(const Args& a) {
-    const std::string label = a.str(0);
+    const std::string label = a.str("calendar");
     const std::optional<SolarCalendar> known = solar_calendar_from_label(label);
     if (!known) {
         throw InvalidValue("calendar must be 'tamil', 'malayalam', 'bengali' or 'odia', not '" + label + "'");
     }
     const SolarCalendar calendar = *known;
-    DatePlace p{};
-    p.year = a.i32(1);
-    p.month = a.u32(2);
-    p.day = a.u32(3);
-    p.lat = a.f64(4);
-    p.lng = a.f64(5);
-    p.alt = a.f64(6);
-    p.offset = a.i32(7);
-    const Ayanamsa mode = ayanamsa_arg(a, 8);
+    const CivilDate date = unchecked_date_arg(a);
+    const Observer observer = unchecked_observer_arg(a);
+    const Ayanamsa mode = ayanamsa_arg(a);
     const SolarDate d = unlocked([&] {
         AyanamsaScope sidereal(mode);
-        return compute_solar_date(CivilDate{p.year, p.month, p.day},
-                                  Observer{almarind::Place{p.lat, p.lng, p.alt}, CivilTime::fixed(p.offset)}, calendar);
+        return compute_solar_date(date, observer, calendar);
     });
     return solar_date_dict(label, d, calendar == SolarCalendar::Malayalam || calendar == SolarCalendar::Bengali);
 }
@@ -385,32 +357,21 @@ Ref day_extras_dict(const DayExtras& e) {
 }
 
 Ref day_extras_body(const Args& a) {
-    CivilDate start{}, end{};
-    start.year = a.i32(0);
-    start.month = a.u32(1);
-    start.day = a.u32(2);
-    end.year = a.i32(3);
-    end.month = a.u32(4);
-    end.day = a.u32(5);
-    const auto lat = a.f64(6);
-    const auto lng = a.f64(7);
-    const auto alt = a.f64(8);
-    const auto offset = a.i32(9);
-    const Ayanamsa mode = ayanamsa_arg(a, 10);
+    const CivilDate start = unchecked_date_arg(a, "start_");
+    const CivilDate end = unchecked_date_arg(a, "end_");
+    const Observer observer = unchecked_observer_arg(a);
+    const Ayanamsa mode = ayanamsa_arg(a);
     return list_of(unlocked([&] {
                        AyanamsaScope sidereal(mode);
-                       return compute_day_extras(start, end,
-                                                 Observer{almarind::Place{lat, lng, alt}, CivilTime::fixed(offset)});
+                       return compute_day_extras(start, end, observer);
                    }),
                    day_extras_dict);
 }
 
 Ref eclipses_body(const Args& a) {
-    const auto year = a.i32(0);
-    const auto lat = a.f64(1);
-    const auto lng = a.f64(2);
-    const auto alt = a.f64(3);
-    return list_of(unlocked([&] { return compute_eclipses(year, almarind::Place{lat, lng, alt}); }), eclipse_dict);
+    const auto year = a.i32("year");
+    const Place place = unchecked_place_arg(a);
+    return list_of(unlocked([&] { return compute_eclipses(year, place); }), eclipse_dict);
 }
 
 // ---- the columns of a table of days ---------------------------------------------------------
@@ -476,10 +437,10 @@ constexpr const char* kLimbKeys[4] = {"tithi", "nakshatra", "yoga", "karana"};
 
 // The observance queries of day_columns: None (or left out) for none, else a list of
 // (year, festival_defs, ekadashi_defs) tuples.
-std::vector<ObservanceQuery> read_observance_queries(const Args& a, std::size_t i) {
+std::vector<ObservanceQuery> read_observance_queries(const Args& a) {
     std::vector<ObservanceQuery> out;
-    if (!a.given(i) || a.raw(i) == Py_None) return out;
-    PyObject* list = a.list(i);
+    if (!a.given("observances") || a.raw("observances") == Py_None) return out;
+    PyObject* list = a.list("observances");
     for (Py_ssize_t k = 0; k < PyList_GET_SIZE(list); ++k) {
         Ref item = Ref::borrow(PyList_GET_ITEM(list, k));
         if (!PyTuple_Check(item.get()) || PyTuple_GET_SIZE(item.get()) != 3) {
@@ -498,24 +459,24 @@ std::vector<ObservanceQuery> read_observance_queries(const Args& a, std::size_t 
 
 Ref day_columns_body(const Args& a) {
     constexpr std::int32_t kMaxOrdinal = 3652059;  // 9999-12-31
-    const Place p = place_args(a, 0);
-    const auto ordinal = a.i32(3);
+    const Place place = place_arg(a);
+    const auto ordinal = a.i32("first_ordinal");
     if (ordinal < 1 || ordinal > kMaxOrdinal) {
         throw InvalidValue("first_ordinal must be a date's ordinal within 1 .. 3652059, got " +
                            shortest_text(static_cast<double>(ordinal)));
     }
-    const auto count = a.u32(4);
+    const auto count = a.u32("count");
     if (count < 1 || count > 366 || ordinal + static_cast<std::int64_t>(count) - 1 > kMaxOrdinal) {
         throw InvalidValue("count must be between 1 and 366 and end by 9999-12-31, got " +
                            shortest_text(static_cast<double>(count)));
     }
-    const CivilTime time = zone_time_arg(a, 5);
-    const auto groups = a.u32(6);  // checked by the engine
-    const std::vector<ObservanceQuery> queries = read_observance_queries(a, 7);
+    const CivilTime time = time_arg(a);
+    const auto groups = a.u32("groups");  // checked by the engine
+    const std::vector<ObservanceQuery> queries = read_observance_queries(a);
     const ColumnsOut out = unlocked([&] {
         ColumnsOut o;
         const CivilDate first = revjul_date(1721425.0 + ordinal);
-        DayTable t = compute_day_table(first, count, almarind::Place{p.lat, p.lng, p.alt}, time, groups, queries);
+        DayTable t = compute_day_table(first, count, place, time, groups, queries);
         o.c = std::move(t.columns);
         o.observances = std::move(t.observances);
         if (groups & kColumnSun) {
@@ -560,7 +521,7 @@ Ref day_columns_body(const Args& a) {
             .set("adhika", bytes_of(out.c.adhika))
             .set("lunar_month_valid", bitmap_of(out.month_valid));
     }
-    if (a.given(7) && a.raw(7) != Py_None) {
+    if (a.given("observances") && a.raw("observances") != Py_None) {
         d.set("observances", list_of(out.observances, [](const ObservanceAnswer& o) {
                   Ref pair = Ref::steal(PyTuple_New(2));
                   PyTuple_SET_ITEM(pair.get(), 0, list_of(o.festivals, festival_dict).release());
@@ -648,11 +609,11 @@ Ref day_spans_dict(const DaySpans& d) {
 }  // namespace
 
 Ref days_body(const Args& a) {
-    const CivilDate start{a.i32(0), a.u32(1), a.u32(2)};
-    const CivilDate end{a.i32(3), a.u32(4), a.u32(5)};
-    const Observer observer{almarind::Place{a.f64(6), a.f64(7), a.f64(8)}, zone_time_arg(a, 9)};
-    const bool extras = a.given(10) && a.boolean(10);
-    const Ayanamsa mode = ayanamsa_arg(a, 11);
+    const CivilDate start = unchecked_date_arg(a, "start_");
+    const CivilDate end = unchecked_date_arg(a, "end_");
+    const Observer observer = unchecked_observer_arg(a);
+    const bool extras = a.given("extras") && a.boolean("extras");
+    const Ayanamsa mode = ayanamsa_arg(a);
     if (!extras) {
         return list_of(unlocked([&] {
                            AyanamsaScope sidereal(mode);

@@ -224,7 +224,7 @@ private:
     std::unordered_map<std::uint64_t, Ref> seen_;
 };
 
-// The (utc_jd, offset_seconds) pairs of a zone table that zone_time_arg has accepted, as given
+// The (utc_jd, offset_seconds) pairs of a zone table that zone_arg has accepted, as given
 // (a table of one entry included, which the engine keeps as a fixed offset).
 std::vector<CivilTime::Transition> table_entries(PyObject* list) {
     std::vector<CivilTime::Transition> out;
@@ -340,7 +340,7 @@ Ref day_record(Clock& clock, PyObject* place, const DaySpans& d) {
 Ref result_types_body(const Args& a) {
     PyDateTime_IMPORT;
     if (PyDateTimeAPI == nullptr) raise_current();
-    PyObject* classes = a.raw(0);
+    PyObject* classes = a.raw("classes");
     if (!PyTuple_Check(classes) || PyTuple_GET_SIZE(classes) != kRecordCount) {
         PyErr_SetString(PyExc_TypeError, "classes: expected (Sun, Limb, Window, Choghadiya, Day)");
         raise_current();
@@ -349,14 +349,14 @@ Ref result_types_body(const Args& a) {
     for (std::size_t k = 0; k < kRecordCount; ++k) {
         fresh->records[k] = read_record(PyTuple_GET_ITEM(classes, static_cast<Py_ssize_t>(k)), kFields[k]);
     }
-    PyObject* names = a.raw(1);
+    PyObject* names = a.raw("weekday_names");
     if (!PyTuple_Check(names) || PyTuple_GET_SIZE(names) != 7) {
         PyErr_SetString(PyExc_TypeError, "weekday_names: expected a tuple of 7 texts");
         raise_current();
     }
-    PyObject* qualities = as_dict(a.raw(2));
-    PyObject* fallback = a.raw(3);
-    PyObject* jsonable = a.raw(4);
+    PyObject* qualities = as_dict(a.raw("qualities"));
+    PyObject* fallback = a.raw("fallback");
+    PyObject* jsonable = a.raw("jsonable");
     if (!PyCallable_Check(fallback) || !PyCallable_Check(jsonable)) {
         PyErr_SetString(PyExc_TypeError, "fallback, jsonable: expected callables");
         raise_current();
@@ -472,7 +472,7 @@ Ref record_dict(PyObject* record, int kind, Texts& texts) {
 }  // namespace
 
 Ref record_dict_body(const Args& a) {
-    PyObject* record = a.raw(0);
+    PyObject* record = a.raw("record");
     const int kind = record_kind(record);
     if (kind < 0) {
         PyErr_Format(PyExc_TypeError, "record: expected one of the registered records, got %s",
@@ -484,14 +484,14 @@ Ref record_dict_body(const Args& a) {
 }
 
 Ref typed_days_body(const Args& a) {
-    const CivilDate start{a.i32(0), a.u32(1), a.u32(2)};
-    const CivilDate end{a.i32(3), a.u32(4), a.u32(5)};
-    const Observer observer{almarind::Place{a.f64(6), a.f64(7), a.f64(8)}, zone_time_arg(a, 9)};
-    const bool extras = a.boolean(10);
-    const Ayanamsa mode = ayanamsa_arg(a, 11);
-    PyObject* tz = a.raw(12);
-    PyObject* place = a.raw(13);
-    const double until = a.f64(14);
+    const CivilDate start = unchecked_date_arg(a, "start_");
+    const CivilDate end = unchecked_date_arg(a, "end_");
+    const Observer observer = unchecked_observer_arg(a);
+    const bool extras = a.boolean("extras");
+    const Ayanamsa mode = ayanamsa_arg(a);
+    PyObject* tz = a.raw("tzinfo");
+    PyObject* place = a.raw("place");
+    const double until = a.f64("until_jd");
     types();
     std::vector<DaySpans> days;
     std::vector<DayExtras> extra;
@@ -508,7 +508,7 @@ Ref typed_days_body(const Args& a) {
             return compute_days(start, end, observer);
         });
     }
-    const std::vector<CivilTime::Transition> table = table_entries(a.list(9));
+    const std::vector<CivilTime::Transition> table = table_entries(a.list("transitions"));
     Clock clock(tz, table, until);
     Ref out = list_of(days, [&](const DaySpans& d) { return day_record(clock, place, d); });
     if (!extras) return out;
