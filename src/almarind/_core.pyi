@@ -403,7 +403,84 @@ class Eclipse(TypedDict):
     at_place: Optional[EclipseAtPlace]
     sutak: Optional[Sutak]
 
-# ---- the functions ----------------------------------------------------------------------------
+@type_check_only
+class ParanaWindow(TypedDict):
+    """The window in which an ekadashi fast is broken, and the words of its rule."""
+
+    start_jd: float
+    end_jd: float
+    rule: str
+
+@type_check_only
+class EkadashiFasts(TypedDict):
+    """The two fasts of an ekadashi, and the words on where each falls."""
+
+    smartha_year: int
+    smartha_month: int
+    smartha_day: int
+    vaishnava_year: int
+    vaishnava_month: int
+    vaishnava_day: int
+    rule: str
+
+@type_check_only
+class DayColumns(TypedDict, total=False):
+    """Column buffers, native byte order, one entry per date; the keys of the groups asked.
+
+    ``*_us`` int64 microseconds since 1970-01-01 UT with ``*_valid`` their validity bitmap
+    (None: all valid); ``*_jd`` float64 UT Julian Days (NaN where missing); limbs, ``lunar_month``
+    (-1 where none holds the date, then invalid) and ``adhika`` int8; ``date`` int32 days since
+    1970-01-01; ``weekday`` int8, 0 = Sunday. ``observances``: the (festivals, ekadashis) of each
+    query asked, in order.
+    """
+
+    date: bytes
+    weekday: bytes
+    sunrise_jd: bytes
+    sunset_jd: bytes
+    sunrise_us: bytes
+    sunrise_valid: Optional[bytes]
+    sunset_us: bytes
+    sunset_valid: Optional[bytes]
+    day_length_us: bytes
+    day_length_valid: Optional[bytes]
+    tithi: bytes
+    tithi_end_jd: bytes
+    tithi_end_us: bytes
+    tithi_end_valid: Optional[bytes]
+    nakshatra: bytes
+    nakshatra_end_jd: bytes
+    nakshatra_end_us: bytes
+    nakshatra_end_valid: Optional[bytes]
+    yoga: bytes
+    yoga_end_jd: bytes
+    yoga_end_us: bytes
+    yoga_end_valid: Optional[bytes]
+    karana: bytes
+    karana_end_jd: bytes
+    karana_end_us: bytes
+    karana_end_valid: Optional[bytes]
+    lunar_month: bytes
+    adhika: bytes
+    lunar_month_valid: Optional[bytes]
+    observances: list[tuple[list[Festival], list[Ekadashi]]]
+
+@type_check_only
+class NameTables(TypedDict):
+    """Entry number - 1 of each: the names behind day_columns' codes."""
+
+    tithi: tuple[str, ...]
+    nakshatra: tuple[str, ...]
+    yoga: tuple[str, ...]
+    karana: tuple[str, ...]
+    lunar_month: tuple[str, ...]  # "Unknown" last, for month number 0
+    paksha: tuple[str, ...]
+
+# The civil time of a zone: ``transitions`` a list of (utc_jd, offset_seconds) pairs in increasing
+# utc_jd (see almarind.zones.transitions), the first offset applying before its instant too.
+_ZoneTable = list[tuple[float, int]]
+
+# ---- the functions: written by tools/core_stub.py from the module's declarations (do not edit) ----
 
 def py_init(ephe_path: Optional[str] = None) -> None: ...
 def py_close() -> None: ...
@@ -545,11 +622,6 @@ def day_extras(
     utc_offset_seconds: int,
     ayanamsa: str = "lahiri",
 ) -> list[DayExtras]: ...
-
-# The observance functions under a zone's civil time: ``transitions`` a list of
-# (utc_jd, offset_seconds) pairs in increasing utc_jd (see almarind.zones.transitions).
-_ZoneTable = list[tuple[float, int]]
-
 def festivals(
     festival_defs: list[dict[str, Any]],
     year: int,
@@ -562,14 +634,6 @@ def festivals(
 def ekadashis(
     ekadashi_defs: list[dict[str, Any]], year: int, lat: float, lng: float, alt: float, transitions: _ZoneTable
 ) -> list[Ekadashi]: ...
-@type_check_only
-class ParanaWindow(TypedDict):
-    """The window in which an ekadashi fast is broken, and the words of its rule."""
-
-    start_jd: float
-    end_jd: float
-    rule: str
-
 def parana(
     fast_year: int,
     fast_month: int,
@@ -581,18 +645,6 @@ def parana(
     alt: float,
     transitions: _ZoneTable,
 ) -> Optional[ParanaWindow]: ...
-@type_check_only
-class EkadashiFasts(TypedDict):
-    """The two fasts of an ekadashi, and the words on where each falls."""
-
-    smartha_year: int
-    smartha_month: int
-    smartha_day: int
-    vaishnava_year: int
-    vaishnava_month: int
-    vaishnava_day: int
-    rule: str
-
 def ekadashi_fasts(
     year: int, month: int, day: int, ekadashi: int, lat: float, lng: float, alt: float, transitions: _ZoneTable
 ) -> Optional[EkadashiFasts]: ...
@@ -632,71 +684,18 @@ def days(
     lat: float,
     lng: float,
     alt: float,
-    transitions: list[tuple[float, int]],
+    transitions: _ZoneTable,
     extras: bool = False,
     ayanamsa: str = "lahiri",
 ) -> list[DaySpans]: ...
-@type_check_only
-class DayColumns(TypedDict, total=False):
-    """Column buffers, native byte order, one entry per date; the keys of the groups asked.
-
-    ``*_us`` int64 microseconds since 1970-01-01 UT with ``*_valid`` their validity bitmap
-    (None: all valid); ``*_jd`` float64 UT Julian Days (NaN where missing); limbs, ``lunar_month``
-    (-1 where none holds the date, then invalid) and ``adhika`` int8; ``date`` int32 days since
-    1970-01-01; ``weekday`` int8, 0 = Sunday. ``observances``: the (festivals, ekadashis) of each
-    query asked, in order.
-    """
-
-    date: bytes
-    weekday: bytes
-    sunrise_jd: bytes
-    sunset_jd: bytes
-    sunrise_us: bytes
-    sunrise_valid: Optional[bytes]
-    sunset_us: bytes
-    sunset_valid: Optional[bytes]
-    day_length_us: bytes
-    day_length_valid: Optional[bytes]
-    tithi: bytes
-    tithi_end_jd: bytes
-    tithi_end_us: bytes
-    tithi_end_valid: Optional[bytes]
-    nakshatra: bytes
-    nakshatra_end_jd: bytes
-    nakshatra_end_us: bytes
-    nakshatra_end_valid: Optional[bytes]
-    yoga: bytes
-    yoga_end_jd: bytes
-    yoga_end_us: bytes
-    yoga_end_valid: Optional[bytes]
-    karana: bytes
-    karana_end_jd: bytes
-    karana_end_us: bytes
-    karana_end_valid: Optional[bytes]
-    lunar_month: bytes
-    adhika: bytes
-    lunar_month_valid: Optional[bytes]
-    observances: list[tuple[list[Festival], list[Ekadashi]]]
-
 def day_columns(
     lat: float,
     lng: float,
     alt: float,
     first_ordinal: int,
     count: int,
-    zone_table: list[tuple[float, int]],
+    zone_table: _ZoneTable,
     groups: int,
     observances: Optional[list[tuple[int, list[dict[str, Any]], list[dict[str, Any]]]]] = None,
 ) -> DayColumns: ...
-@type_check_only
-class NameTables(TypedDict):
-    """Entry number - 1 of each: the names behind day_columns' codes."""
-
-    tithi: tuple[str, ...]
-    nakshatra: tuple[str, ...]
-    yoga: tuple[str, ...]
-    karana: tuple[str, ...]
-    lunar_month: tuple[str, ...]  # "Unknown" last, for month number 0
-    paksha: tuple[str, ...]
-
 def name_tables() -> NameTables: ...

@@ -3,6 +3,7 @@ initialisation, and real results against the stub's result types."""
 
 import ast
 import importlib
+import importlib.util
 import inspect
 import os
 import pathlib
@@ -70,6 +71,29 @@ def test_stub_states_each_function_as_the_module_describes_it(name):
         for i, a in enumerate(args.args)]
     assert all(p.kind is inspect.Parameter.POSITIONAL_OR_KEYWORD for p in runtime)
     assert fn.__module__ == "almarind._core"
+
+
+def _stub_tool():
+    path = pathlib.Path(__file__).resolve().parents[2] / "tools" / "core_stub.py"
+    spec = importlib.util.spec_from_file_location("core_stub", path)
+    tool = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(tool)
+    return tool
+
+
+def test_the_committed_stub_declares_the_functions_as_the_module_does():
+    # The stub's functions are written from the module's own table (python tools/core_stub.py):
+    # a parameter, a default or a result type changed in one and not the other fails here.
+    tool = _stub_tool()
+    committed = tool.STUB.read_text()
+    assert tool.written(committed) == committed, "run python tools/core_stub.py"
+    declared = [name for name, *_ in core._declarations()]
+    assert declared == list(STUB.functions) and declared[:25] == core.__all__[:25]
+    # A type changed in the table shows in the rendering.
+    changed = [(n, p, "list[float]" if n == "py_compute_sankrantis" else r, d) for n, p, r, d in core._declarations()]
+    tool.core = type("Changed", (), {"_declarations": staticmethod(lambda: changed)})
+    assert tool.written(committed) != committed and "def py_compute_sankrantis(year: int) -> list[float]: ..." \
+        in tool.written(committed)
 
 
 @pytest.mark.parametrize("name", list(STUB.functions))
