@@ -217,12 +217,12 @@ MoonHorizonEvents moon_horizon_events(double start_jd, double end_jd, const Plac
     bool have_rise = false, have_set = false;
     // The event in [a, b], where the model changes side once.
     const auto event = [&](double a, double ha, double b, double hb) {
-        const bool rising = !up(ha);
-        if (rising ? have_rise : have_set) return;
+        const bool rises = !up(ha);
+        if (rises ? have_rise : have_set) return;
         const double t = refined(h, model_root(h, a, ha, b, hb), place);
         if (t < start_jd || t >= end_jd) return;
-        (rising ? r.rise_jd : r.set_jd) = t;
-        (rising ? have_rise : have_set) = true;
+        (rises ? r.rise_jd : r.set_jd) = t;
+        (rises ? have_rise : have_set) = true;
     };
     const auto n = static_cast<int>(std::ceil((to - from) / kSampleStep));
     const double step = (to - from) / n;

@@ -103,7 +103,7 @@ TEST_P(MoonHorizonConvention, AgreesWithTheLibrarysRiseSearchForAYear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Risings, MoonHorizonConvention, ::testing::Values(Rising::Visible, Rising::Centre),
-                         [](const auto& info) { return info.param == Rising::Visible ? "Visible" : "Centre"; });
+                         [](const auto& p) { return p.param == Rising::Visible ? "Visible" : "Centre"; });
 
 TEST(MoonHorizon, AShortUpperPassageAtSixtyDegreesHasItsOwnRiseAndSet) {
     // 60 N 15 E, the day from 23:00 UT on 2024-08-15: the Moon is up for about two and a half

@@ -262,9 +262,7 @@ TEST_P(FastSearch, OddInputsGiveTheLiteralResult) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, FastSearch,
                          ::testing::Values(Angle::Elongation, Angle::SiderealMoon, Angle::YogaSum, Angle::SiderealSun),
-                         [](const ::testing::TestParamInfo<Angle>& info) {
-                             return std::string(angle_name(info.param));
-                         });
+                         [](const ::testing::TestParamInfo<Angle>& p) { return std::string(angle_name(p.param)); });
 
 }  // namespace
 }  // namespace almarind
