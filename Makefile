@@ -144,10 +144,11 @@ system-deps:
 test-deps:
 	$(call need_debian,/usr/include/swephexp.h /usr/include/gtest/gtest.h,libswe-dev libgtest-dev)
 
-# The printed month page's test: headless Chromium prints it, poppler reads the PDF. Not fatal: where
-# they cannot be installed that test is skipped and says why.
+# The printed month page's test: headless Chromium prints it, poppler reads the PDF, the Noto fonts
+# give it the glyphs of the Indian scripts (a page in Tamil or Telugu prints in them, not in boxes).
+# Not fatal: where they cannot be installed those tests are skipped and say why.
 browser-deps:
-	-$(call need_debian,/usr/bin/chromium /usr/bin/pdfinfo,chromium poppler-utils)
+	-$(call need_debian,/usr/bin/chromium /usr/bin/pdfinfo /usr/share/fonts/truetype/noto/NotoSansTamil-Regular.ttf,chromium poppler-utils fonts-noto-core)
 
 $(VENV)/.tools:
 	$(PYTHON) -m venv $(VENV)
