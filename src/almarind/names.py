@@ -9,10 +9,13 @@ is English), and ``python -m almarind --lang ta`` for the terminal and every exp
 The names of the limbs, months, rasis, samvatsaras, seasons, day windows, choghadiya, muhurtas
 and planets come from one romanised table (``data/names.toml``, IAST, with the Tamil and
 Malayalam words in ISO 15919), written in each script with the Aksharamukha library; an
-observance's name from its Devanagari name in the catalogue. The few names whose form in their
-own region's script differs from the transliteration (the months of the Tamil, Malayalam,
-Bengali and Odia solar calendars, a few regional observances) are given in that script, each
-group with its published source. Only names change: labels, numbers, dates and keys stay as they
+observance's name from its romanised name there (in Devanagari, the catalogue's own name). Each
+script writes a Sanskrit word as its language does (names.toml's ``spelling``: the Telugu పూజ
+and ఏకాదశి, the Tamil ஏகாதசி); the names whose form in their own region's script is not the
+transliteration (the months of the Tamil, Malayalam, Bengali and Odia solar calendars, the
+Tamil and Malayalam stars and tithis, the weekdays, the festivals as their region's calendars
+print them: Pongal, Bhogi, Onam, Vishu, Ugadi, Durga Puja, Rath Yatra, ...) are given in that
+script, each group with its published source. Only names change: labels, numbers, dates and keys stay as they
 are, so a result in any script has the same fields and the same meaning.
 """
 
@@ -20,12 +23,15 @@ from __future__ import annotations
 
 import dataclasses
 import functools
+import re
 import threading
 import tomllib
+import unicodedata
 from importlib import resources
 from typing import Any, Mapping, TypeVar
 
-__all__ = ["LANGS", "SCRIPTS", "require_lang", "name", "observance_name", "localise", "localise_record"]
+__all__ = ["LANGS", "SCRIPTS", "require_lang", "name", "observance_name", "localise", "localise_record",
+           "label", "weekday_name", "month_name"]
 
 # Language code -> the script its names are written in (Aksharamukha's name of the script).
 SCRIPTS: Mapping[str, str] = {
@@ -73,22 +79,51 @@ def _transliterate(scheme: str, script: str, texts: list[str]) -> list[str]:
     return lines
 
 
+# The tables of names.toml that are not vocabularies.
+_RULES = frozenset({"regional", "spelling"})
+# The vowel killers of the scripts that write a final consonant bare (see names.toml).
+_FINAL_VIRAMA = re.compile("[\u094d\u09cd\u0acd\u0b4d](?=[ )]|$)")
+# A name's last vowel, where its last word ends with it.
+_LAST_VOWEL = re.compile("([āīū])(?=[)]*$)")
+
+
+def _respelt(written: str, spelling: Mapping[str, Any], words: Mapping[str, str]) -> str:
+    """A name as the script writes it (``spelling`` and the region's ``words`` of names.toml)."""
+    for letter, instead in spelling.get("letters", {}).items():
+        written = written.replace(letter, instead)
+    if spelling.get("bare_final"):
+        written = _FINAL_VIRAMA.sub("", written)
+    if words:
+        written = " ".join(words.get(w, w) for w in written.split(" "))
+    return written
+
+
 @functools.lru_cache(maxsize=None)
 def _vocabularies(lang: str) -> dict[str, dict[str, str]]:
-    """Every vocabulary's names in ``lang``'s script, English form -> that script's form."""
+    """Every vocabulary's names in ``lang``'s script, English form (an observance's catalogue
+    id) -> that script's form."""
     source = _source()
     regional = source.get("regional", {}).get(lang, {})
+    spelling = source.get("spelling", {}).get(lang, {})
+    endings = spelling.get("endings", {})
     script = SCRIPTS[lang]
     tables: dict[str, dict[str, str]] = {}
     for vocabulary, entries in source.items():
-        if vocabulary == "regional":
+        if vocabulary in _RULES:
             continue
         scheme = entries.get("scheme", "IAST")
         words = {k: v for k, v in entries.items() if k != "scheme"}
-        written = _transliterate(scheme, script, list(words.values()))
+        romanised = list(words.values())
+        if scheme == "IAST" and endings:  # a Sanskrit word's ending (not a regional word's)
+            romanised = [_LAST_VOWEL.sub(lambda m: str(endings.get(m.group(1), m.group(1))), w)
+                         for w in romanised]
+        written = [_respelt(w, spelling, regional.get("words", {}))
+                   for w in _transliterate(scheme, script, romanised)]
         table = dict(zip(words, written))
         table.update(regional.get(vocabulary, {}))
-        tables[vocabulary] = table
+        # In the composed form (NFC), which the transliteration does not always give (the
+        # Bengali য় as one letter): a name compares equal to the same name typed.
+        tables[vocabulary] = {k: unicodedata.normalize("NFC", v) for k, v in table.items()}
     return tables
 
 
@@ -126,9 +161,13 @@ def observance_name(ident: str, devanagari: str, lang: str) -> str:
         raise ValueError("lang: an observance's English name is its catalogue name")
     regional = _source().get("regional", {}).get(lang, {}).get("observance", {})
     if ident in regional:
-        return str(regional[ident])
+        return unicodedata.normalize("NFC", str(regional[ident]))
     if lang == "hi":
         return devanagari
+    found = _vocabularies(lang)["observance"].get(ident)
+    if found is not None:
+        return found
+    # An entry names.toml does not romanise yet (the tests hold every catalogue entry to one).
     return _transliterate("Devanagari", SCRIPTS[lang], [devanagari])[0]
 
 
@@ -213,3 +252,46 @@ def localise_record(record: Mapping[str, Any], lang: str) -> dict[str, Any]:
         return value
 
     return {k: one(k, v) for k, v in record.items()}
+
+
+# The English labels, weekdays and months (the keys of data/labels.toml).
+_WEEKDAYS_EN = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
+_MONTHS_EN = ("January", "February", "March", "April", "May", "June", "July", "August", "September",
+              "October", "November", "December")
+
+
+@functools.lru_cache(maxsize=1)
+def _labels() -> dict[str, Any]:
+    text = (resources.files("almarind") / "data" / "labels.toml").read_text(encoding="utf-8")
+    return {lang: {k: (unicodedata.normalize("NFC", v) if isinstance(v, str)
+                       else [unicodedata.normalize("NFC", w) for w in v] if isinstance(v, list)
+                       else {a: unicodedata.normalize("NFC", b) for a, b in v.items()})
+                   for k, v in table.items()}
+            for lang, table in tomllib.loads(text).items()}
+
+
+def label(text: str, lang: str) -> str:
+    """A printed label (a heading, a column head: "Sunrise", "Tithi", "until") in ``lang``; the
+    English label itself for ``"en"``. LookupError for a label almarind does not print."""
+    lang = require_lang(lang)
+    table = _labels()["hi"]["labels"]
+    if text not in table:
+        raise LookupError(f"label: no label {text!r} in almarind's labels")
+    return text if lang == "en" else str(_labels()[lang]["labels"][text])
+
+
+def weekday_name(weekday: int, lang: str, short: bool = False) -> str:
+    """The name of a weekday, 0 = Sunday .. 6 = Saturday, in ``lang`` (abbreviated with
+    ``short``): the CLDR's names ("ஞாயிறு", "Sun")."""
+    lang = require_lang(lang)
+    if lang == "en":
+        return _WEEKDAYS_EN[weekday][:3] if short else _WEEKDAYS_EN[weekday]
+    return str(_labels()[lang]["weekdays_short" if short else "weekdays"][weekday])
+
+
+def month_name(month: int, lang: str, short: bool = False) -> str:
+    """The name of a civil month, 1 = January .. 12, in ``lang`` (abbreviated with ``short``)."""
+    lang = require_lang(lang)
+    if lang == "en":
+        return _MONTHS_EN[month - 1][:3] if short else _MONTHS_EN[month - 1]
+    return str(_labels()[lang]["months_short" if short else "months"][month - 1])

@@ -88,10 +88,27 @@ def test_every_printed_name_is_written_in_every_script(year_at_chennai):
     ("lunar_month", "Adhika Shravana", "hi", "अधिक श्रावण"),
     ("samvatsara", "Vishvavasu", "te", "విశ్వావసు"),
     ("samvatsara", "Parabhava", "kn", "ಪರಾಭವ"),
-    ("window", "Rahu Kalam", "ta", "ராஹு காலம்"),
+    ("window", "Rahu Kalam", "ta", "ராகு காலம்"),
+    ("window", "Gulika Kalam", "ta", "குளிகை"),
+    ("tithi", "Ekadashi", "ta", "ஏகாதசி"),
+    ("tithi", "Shukla Pratipada", "ta", "வளர்பிறை பிரதமை"),
+    ("tithi", "Amavasya", "ta", "அமாவாசை"),
+    ("tithi", "Krishna Ekadashi", "te", "కృష్ణ ఏకాదశి"),
+    ("tithi", "Purnima", "te", "పౌర్ణమి"),
+    ("tithi", "Amavasya", "kn", "ಅಮಾವಾಸ್ಯೆ"),
+    ("tithi", "Navami", "ml", "നവമി"),
+    ("nakshatra", "Ardra", "ta", "திருவாதிரை"),
+    ("nakshatra", "Shravana", "ml", "തിരുവോണം"),
+    ("nakshatra", "Chitra", "te", "చిత్ర"),
+    ("samvatsara", "Vikari", "te", "వికారి"),
+    ("samvatsara", "Sharvari", "ta", "சார்வரி"),
+    ("vara", "Ravivara", "ta", "ஞாயிறு"),
+    ("vara", "Ravivara", "te", "ఆదివారం"),
+    ("vara", "Guruvara", "bn", "বৃহস্পতিবার"),
+    ("yoga", "Ayushman", "bn", "আয়ুষ্মান"),
     ("karana", "Vishti", "gu", "વિષ્ટિ"),
     ("vara", "Somavara", "bn", "সোমবার"),
-    ("nakshatra", "Bharani", "ml", "ഭരണീ"),
+    ("nakshatra", "Bharani", "ml", "ഭരണി"),
     ("rasi", "Meena", "or", "ମୀନ"),
 ])
 def test_published_forms(vocabulary, english, lang, expected):
@@ -105,19 +122,65 @@ def test_published_forms(vocabulary, english, lang, expected):
     ("ugadi", "युगादि", "te", "ఉగాది"),
     ("holi", "होली", "hi", "होली"),
     ("ram_navami", "राम नवमी", "gu", "રામ નવમી"),
-    ("kali_puja", "काली पूजा", "bn", "কালী পূজা"),
+    ("kali_puja", "काली पूजा", "bn", "কালীপূজা"),
+    # As the regions' calendars print them (the lists cited in data/names.toml).
+    ("bhogi", "भोगी", "te", "భోగి"),
+    ("pongal", "पोंगल", "te", "పొంగల్"),
+    ("bhogi", "भोगी", "ta", "போகிப் பண்டிகை"),
+    ("mattu_pongal", "माट्टु पोङ्गल्", "ta", "மாட்டுப் பொங்கல்"),
+    ("ganesh_chaturthi", "गणेश चतुर्थी", "te", "వినాయక చవితి"),
+    ("ganesh_chaturthi", "गणेश चतुर्थी", "ta", "விநாயகர் சதுர்த்தி"),
+    ("krishna_janmashtami", "कृष्ण जन्माष्टमी", "ta", "கிருஷ்ண ஜெயந்தி"),
+    ("onam", "ओणम्", "ml", "തിരുവോണം"),
+    ("onam_uthradom", "उत्राटम्", "ml", "ഒന്നാം ഓണം"),
+    ("vishu", "विषु", "ml", "വിഷു"),
+    ("ugadi", "युगादि", "kn", "ಯುಗಾದಿ"),
+    ("bali_pratipada", "बलि प्रतिपदा", "kn", "ಬಲಿಪಾಡ್ಯಮಿ"),
+    ("durga_puja_saptami", "महासप्तमी", "bn", "দুর্গাপূজা (মহাসপ্তমী)"),
+    ("jagannath_rath_yatra", "जगन्नाथ रथ यात्रा", "or", "ରଥଯାତ୍ରା"),
+    ("jagannath_rath_yatra", "जगन्नाथ रथ यात्रा", "bn", "রথযাত্রা"),
+    ("bestu_varas", "बेसतु वरस", "gu", "બેસતું વર્ષ"),
+    ("holi", "होली", "gu", "ધુળેટી"),
+    # Written from the romanised name with the script's spelling of a Sanskrit word.
+    ("kamada_ekadashi", "कामदा एकादशी", "te", "కామదా ఏకాదశి"),
+    ("kamada_ekadashi", "कामदा एकादशी", "ta", "காமதா ஏகாதசி"),
+    ("anant_chaturdashi", "अनन्त चतुर्दशी", "ta", "அனந்த சதுர்த்தசி"),
+    ("guru_purnima", "गुरु पूर्णिमा", "te", "గురు పౌర్ణమి"),
+    ("diwali_lakshmi_puja", "दीपावली लक्ष्मी पूजा", "ml", "ദീപാവലി ലക്ഷ്മീ പൂജ"),
+    ("hariyali_teej", "हरियाली तीज", "gu", "હરિયાલી તીજ"),
+    ("jagannath_rath_yatra", "जगन्नाथ रथ यात्रा", "kn", "ಜಗನ್ನಾಥ ರಥ ಯಾತ್ರೆ"),
 ])
 def test_observance_names(ident, devanagari, lang, expected):
     assert observance_name(ident, devanagari, lang) == expected
 
 
-def test_regional_observances_name_catalogue_entries():
+def test_every_catalogue_entry_has_its_romanised_name_and_no_other():
     from almarind.names import _source
 
     ids = {e.id for e in load_catalogue()}
+    romanised = set(_source()["observance"])
+    assert ids - romanised == set(), "give each new observance its IAST name in data/names.toml"
+    assert romanised - ids == set()
     for lang, groups in _source()["regional"].items():
         assert lang in LANGS
         assert set(groups.get("observance", {})) <= ids, lang
+
+
+@pytest.mark.parametrize("lang", ["ta", "te", "kn", "ml"])
+def test_no_observance_keeps_a_spelling_its_script_does_not_use(lang):
+    """The Dravidian scripts write no Sanskrit name with a final long i, Tamil none with the
+    Grantha sha (the Hindi-derived forms of before: భోగీ, ஏகாதஶீ); a regional form is as given."""
+    from almarind.names import _source
+
+    given = _source()["regional"].get(lang, {}).get("observance", {})
+    for e in load_catalogue():
+        if e.id in given:
+            continue
+        written = observance_name(e.id, e.devanagari, lang)
+        assert in_script(written, lang), (e.id, written)
+        last = written.split(" ")[-1].strip("()")
+        assert not last.endswith(("\u0c40", "\u0cc0", "\u0d40", "\u0bc0")), (e.id, written)
+        assert "\u0bb6" not in written, (e.id, written)
 
 
 def test_lang_changes_the_names_alone(year_at_chennai):
