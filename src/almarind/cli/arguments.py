@@ -8,7 +8,7 @@ import datetime as _dt
 import math
 import re
 import sys
-from typing import Callable, NoReturn, Sequence
+from typing import Any, Callable, NoReturn, Sequence
 
 from almarind import __version__
 from almarind.names import LANGS
@@ -184,10 +184,8 @@ def _common(p: argparse.ArgumentParser, formats: Sequence[str], instants: bool =
     out.add_argument("--format", "-f", choices=formats, default=formats[0],
                      help=f"output format (default: {formats[0]})")
     out.add_argument("-o", "--output", metavar="FILE", help="write to FILE instead of stdout")
-    out.add_argument("--lang", choices=LANGS, default="en", metavar="LANG",
-                     help="write the names (limbs, months, years, windows, choghadiya, "
-                          "observances) in this language's script: " + ", ".join(LANGS) +
-                          " (default: en, romanised)")
+    _lang_option(out, "the names (limbs, months, years, windows, choghadiya, observances) and, in "
+                      "text and html, the labels, weekdays and months")
     if "csv" in formats and instants:
         out.add_argument("--machine", action="store_true",
                          help="csv: the form for programs (ISO 8601 instants with their UTC offsets, "
@@ -197,6 +195,12 @@ def _common(p: argparse.ArgumentParser, formats: Sequence[str], instants: bool =
                          help="ics: a reminder (VALARM) this long before each observance (an "
                               "all-day event begins at local midnight), parana and eclipse: "
                               "12h, 30m, 1d, 1d12h")
+
+
+def _lang_option(p: Any, what: str) -> None:
+    p.add_argument("--lang", choices=LANGS, default="en", metavar="LANG",
+                   help=f"write {what} in this language's script: " + ", ".join(LANGS) +
+                        " (default: en, romanised); JSON keys and CSV columns stay English")
 
 
 def _ayanamsa_option(p: argparse.ArgumentParser, note: str) -> None:
@@ -296,6 +300,7 @@ def _parser(prog: str) -> argparse.ArgumentParser:
     c.add_argument("--format", "-f", choices=("text", "json", "csv"), default="text",
                    help="output format (default: text)")
     c.add_argument("-o", "--output", metavar="FILE", help="write to FILE instead of stdout")
+    _lang_option(c, "the observances' names (their English name becomes the first other name)")
     c.set_defaults(place=None, lat=None, lng=None, alt=None, tz=None, utc_offset=None)
     return p
 
@@ -387,5 +392,5 @@ def _table_command(c: argparse.ArgumentParser) -> None:
     how.add_argument("--threads", type=int, metavar="N", help="threads (default: all cores)")
     how.add_argument("--scheduler", metavar="ADDRESS",
                      help="run on the Dask cluster of this scheduler (tcp://host:8786)")
-    c.set_defaults(place=None, lat=None, lng=None, alt=None, tz=None, utc_offset=None, output=None,
-                   lang="en")
+    _lang_option(c, "the name columns (tithi_name, nakshatra_name, ..., lunar_month_name)")
+    c.set_defaults(place=None, lat=None, lng=None, alt=None, tz=None, utc_offset=None, output=None)

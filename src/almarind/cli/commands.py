@@ -90,7 +90,7 @@ def _run_day(args: argparse.Namespace, place: Place) -> str | bytes:
         from almarind.output import ics
         return ics.calendar([], place, _tithi_spans([day]), f"almarind {date.isoformat()}",
                             eclipses, args.remind)
-    return text.day_page(day, eclipses, ayanamsa, args.rising)
+    return text.day_page(day, eclipses, ayanamsa, args.rising, args.lang)
 
 
 def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
@@ -138,8 +138,8 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
                             f"almarind {year}-{month:02d}", eclipses, args.remind)
     if args.format == "html":
         from almarind.output import html
-        return html.month_page(days, events, eclipses, args.pages, args.tamil, args.rising)
-    return text.month_table(days, events, eclipses, args.rising)
+        return html.month_page(days, events, eclipses, args.pages, args.tamil, args.rising, args.lang)
+    return text.month_table(days, events, eclipses, args.rising, args.lang)
 
 
 def _years(args: argparse.Namespace, place: Place) -> range:
@@ -198,8 +198,13 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
             eclipses = localise(_eclipses(first, last, place), args.lang)
         return ics.calendar(events, place, tithis, f"almarind {args.command} {span}", eclipses,
                             args.remind)
-    title = f"{_TITLES[args.command]} of {span} at {place}"
-    return text.event_list(events, title)
+    if args.lang == "en":
+        title = f"{_TITLES[args.command]} of {span} at {place}"
+    else:
+        from almarind.names import label
+
+        title = f"{label(_TITLES[args.command], args.lang)} {span}: {place}"
+    return text.event_list(events, title, args.lang)
 
 
 def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
@@ -252,12 +257,20 @@ def _run_catalogue(args: argparse.Namespace, _place: Place) -> str:
             except LookupError as e:
                 raise UsageError(f"catalogue: {e.args[0]}") from None
         catalogue = found
-    rows = [{"id": e.id, "name": e.name, "aliases": " | ".join(e.aliases), "kind": e.event_kind,
+    def names(e: Any) -> tuple[str, list[str]]:
+        """The entry's name in --lang's script and its other names (the English one first)."""
+        if args.lang == "en":
+            return e.name, list(e.aliases)
+        from almarind.names import observance_name
+
+        return observance_name(e.id, e.devanagari, args.lang), [e.name, *(a for a in e.aliases if a != e.name)]
+
+    rows = [{"id": e.id, "name": names(e)[0], "aliases": " | ".join(names(e)[1]), "kind": e.event_kind,
              "tradition": e.tradition, "regions": " ".join(e.regions), "rule": e.textual_rule}
             for e in catalogue]
     if args.format == "json":
-        return tables.to_json([{**r, "aliases": list(e.aliases), "regions": list(e.regions)}
+        return tables.to_json([{**r, "aliases": names(e)[1], "regions": list(e.regions)}
                                for r, e in zip(rows, catalogue)])
     if args.format == "csv":
         return tables.to_csv(rows, ("id", "name", "aliases", "kind", "tradition", "regions", "rule"))
-    return text.catalogue_list(rows)
+    return text.catalogue_list(rows, args.lang)

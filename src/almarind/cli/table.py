@@ -48,7 +48,7 @@ _SCHEDULER_TIMEOUT = 5
 def _run_table(args: argparse.Namespace, _place: Place) -> str:
     from almarind.output.progress import progress
     from almarind.tables._columns import schema
-    from almarind.tables.table import batches, by_year, check_columns, tasks, write_batches
+    from almarind.tables.table import batches, by_year, check_columns, localised_batch, tasks, write_batches
 
     places = _table_places(args.places)
     try:
@@ -59,8 +59,11 @@ def _run_table(args: argparse.Namespace, _place: Place) -> str:
         raise UsageError(str(e)) from None
     columns = check_columns(columns + ("date",))  # the partitions' year comes from the date
     if args.scheduler is None:
-        write_batches(progress(batches(by_year(work), columns, args.threads), len(work), "place-years"),
-                      schema(columns), args.table_path)
+        computed = progress(batches(by_year(work), columns, args.threads), len(work), "place-years")
+        write_batches((localised_batch(b, args.lang) for b in computed), schema(columns), args.table_path)
+    elif args.lang != "en":
+        raise UsageError("--lang: a table on a Dask cluster keeps the romanised names; write it "
+                         "without --scheduler for the names in a script")
     else:
         import pyarrow as pa
         from distributed import Client, progress as bar

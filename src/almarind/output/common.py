@@ -11,6 +11,7 @@ from almarind.place import Place
 from almarind.results import Day, Limb, Sun
 
 if TYPE_CHECKING:
+    from almarind.observance.events import Event
     from almarind.results.extras import Eclipse
 
 MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September",
@@ -23,14 +24,40 @@ def spans(day: Day) -> dict[str, tuple[Limb, ...]]:
             "karana": day.karanas}
 
 
-def clock(moment: _dt.datetime | None, day: _dt.date | None = None) -> str:
-    """HH:MM in the moment's zone, with the date before it where it is not ``day``."""
+def clock(moment: _dt.datetime | None, day: _dt.date | None = None, lang: str = "en") -> str:
+    """HH:MM in the moment's zone, with the date before it where it is not ``day`` (its month
+    in ``lang``)."""
     if moment is None:
         return "-"
     text = f"{moment.hour:02d}:{moment.minute:02d}"
     if day is not None and moment.date() != day:
-        text = f"{moment.day:02d} {MONTHS[moment.month - 1][:3]} {text}"
+        text = f"{short_date(moment.date(), lang)} {text}"
     return text
+
+
+def short_date(date: _dt.date, lang: str = "en") -> str:
+    """'08 Sep', its month abbreviated in ``lang``."""
+    from almarind.names import month_name
+
+    return f"{date.day:02d} {month_name(date.month, lang, short=True)}"
+
+
+def weekday_date(date: _dt.date, lang: str = "en", year: bool = False) -> str:
+    """'Sun 03' (with ``year``, 'Sun 03 Jan 2027'), in ``lang``."""
+    from almarind.names import weekday_name
+
+    text = f"{weekday_name((date.weekday() + 1) % 7, lang, short=True)} {date.day:02d}"
+    return f"{text} {short_date(date, lang)[3:]} {date.year}" if year else text
+
+
+def event_title(event: Event, lang: str = "en") -> str:
+    """An observance's ``title`` (its name, with its tradition where the two keep different
+    dates) with the tradition's label in ``lang``."""
+    if lang == "en" or event.title == event.name:
+        return event.title
+    from almarind.names import label
+
+    return f"{event.name} ({label(event.tradition.capitalize(), lang)})"
 
 
 def place_key(place: Place) -> str:

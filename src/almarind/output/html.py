@@ -13,13 +13,16 @@ import datetime as _dt
 from html import escape
 from typing import Iterable, Sequence
 
+from almarind.names import label, month_name, name, weekday_name
 from almarind.observance.events import Event
-from almarind.output.common import MONTHS, clock, eclipses_on, shown_sun, spans, with_skipped_dates
+from almarind.output.common import clock, eclipses_on, event_title, shown_sun, spans, with_skipped_dates
 from almarind.results import Day, Limb
 from almarind.results.extras import Eclipse
 
-_WEEKDAYS = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
 _SHORT = {"tithi": "T", "nakshatra": "N", "yoga": "Y", "karana": "K"}
+# The windows of a cell: their short English labels, their names in another language.
+_WINDOWS = {"rahu_kalam": ("Rahu", "Rahu Kalam"), "yama_gandam": ("Yama", "Yama Gandam"),
+            "gulika_kalam": ("Gulika", "Gulika Kalam")}
 
 # Print: A4 landscape is 297 x 210 mm; 6 mm margins leave 198 mm, of which the title and the
 # weekday row take 15 mm and the legend 6 mm (borders and rounding fit in what these leave); the
@@ -28,7 +31,10 @@ _PAGE_MM, _FIXED_MM = 198, 15 + 6
 _STYLE = """
 * { box-sizing: border-box; }
 body { font-family: "Liberation Sans Narrow", "Arial Narrow", "DejaVu Sans Condensed", "DejaVu Sans",
-       "Liberation Sans", Arial, sans-serif; font-stretch: condensed; margin: 12px; color: #111; }
+       "Liberation Sans", Arial, "Noto Sans Devanagari", "Noto Sans Tamil", "Noto Sans Telugu",
+       "Noto Sans Kannada", "Noto Sans Malayalam", "Noto Sans Bengali", "Noto Sans Gujarati",
+       "Noto Sans Oriya", "Nirmala UI", "Latha", "Gautami", "Tunga", "Kartika", "Vrinda", "Shruti",
+       "Kalinga", sans-serif; font-stretch: condensed; margin: 12px; color: #111; }
 h1 { font-size: 18px; margin: 0 0 2px 0; }
 p.where { font-size: 11px; margin: 0 0 6px 0; color: #333; }
 .grid { display: grid; grid-template-columns: repeat(7, minmax(0, 1fr)); border-left: 1px solid #888;
@@ -59,46 +65,53 @@ p.legend { font-size: 10px; margin: 4px 0 0 0; color: #333; }
 """
 
 
-def _limbs(limbs: Sequence[Limb], day: _dt.date, last: bool) -> str:
+def _limbs(limbs: Sequence[Limb], day: _dt.date, last: bool, lang: str = "en") -> str:
     """A limb's spans with their ends: those that end before the next sunrise (the one at the
     next sunrise is the next cell's first), or on the ``last`` day of the page every one."""
     shown = limbs if last else limbs[:max(1, len(limbs) - 1)]
-    return ", ".join(f"{escape(limb.name)} &rarr;{clock(limb.end, day)}" for limb in shown)
+    return ", ".join(f"{escape(limb.name)} &rarr;{escape(clock(limb.end, day, lang))}" for limb in shown)
 
 
 def _cell(day: Day, events: Sequence[Event], eclipses: Sequence[Eclipse], every: bool, tamil: bool,
-          last: bool, moon: bool, rising: str = "centre") -> str:
+          last: bool, moon: bool, rising: str = "centre", lang: str = "en") -> str:
     d = day.date
     sun = shown_sun(day, rising)
     tamil_date = "" if day.extras is None else f"{escape(day.extras.tamil.month)} {day.extras.tamil.day}"
     beside = f' <span class="tamil">&middot; {tamil_date}</span>' if tamil_date and not moon else ""
     parts = [f'<div class="num">{d.day}</div>',
-             f'<div class="sun">&#9728; {clock(sun.sunrise, d)} &ndash; {clock(sun.sunset, d)}{beside}</div>']
+             f'<div class="sun">&#9728; {clock(sun.sunrise, d, lang)} &ndash; {clock(sun.sunset, d, lang)}{beside}</div>']
     if day.extras is not None and moon:
-        parts.append(f'<div class="moon">&#9790; {clock(day.extras.moon.moonrise, d)} &middot; {tamil_date}</div>')
+        parts.append(f'<div class="moon">&#9790; {clock(day.extras.moon.moonrise, d, lang)} &middot; {tamil_date}</div>')
     for e in events:
-        parts.append(f'<div class="obs">{escape(e.title)}</div>')
+        parts.append(f'<div class="obs">{escape(event_title(e, lang))}</div>')
     for ec in eclipses_on(eclipses, d):
-        seen = f" {clock(ec.visible_begin, d)}&ndash;{clock(ec.visible_end, d)}" if ec.visible else " (not seen)"
+        seen = f" {clock(ec.visible_begin, d, lang)}&ndash;{clock(ec.visible_end, d, lang)}" if ec.visible else " (not seen)"
         parts.append(f'<div class="obs">{escape(ec.type.capitalize())} {ec.kind} eclipse{seen}</div>')
     for kind, limbs in spans(day).items():
         if every or kind in ("tithi", "nakshatra"):
-            parts.append(f'<div class="limb">{_SHORT[kind]} {_limbs(limbs, d, last)}</div>')
-    windows = [(day.rahu_kalam, "Rahu")]
-    if every or tamil:
-        windows += [(day.yama_gandam, "Yama"), (day.gulika_kalam, "Gulika")]
-    for w, label in windows:
+            parts.append(f'<div class="limb">{escape(label(_SHORT[kind], lang))} {_limbs(limbs, d, last, lang)}</div>')
+    kinds = ["rahu_kalam"] + (["yama_gandam", "gulika_kalam"] if every or tamil else [])
+    for kind in kinds:
+        w = getattr(day, kind)
         if w is not None:
-            parts.append(f'<div class="win">{label} {clock(w.start, d)}&ndash;{clock(w.end, d)}</div>')
+            parts.append(f'<div class="win">{escape(_window(kind, lang))} '
+                         f'{clock(w.start, d, lang)}&ndash;{clock(w.end, d, lang)}</div>')
     return f'<div class="cell" data-date="{d.isoformat()}">{"".join(parts)}</div>'
 
 
+def _window(kind: str, lang: str) -> str:
+    short, full = _WINDOWS[kind]
+    return short if lang == "en" else name("window", full, lang)
+
+
 def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[Eclipse] = (),
-               pages: int = 1, tamil: bool = False, rising: str = "centre") -> str:
+               pages: int = 1, tamil: bool = False, rising: str = "centre", lang: str = "en") -> str:
     """The page of the month that ``days`` (every date of one month, in order) cover, printed on
     ``pages`` (1 or 2) A4 landscape pages; where the days have their extras, each cell adds the
     moonrise and the Tamil solar date, and the ``eclipses`` among the observances. ``tamil``:
-    a Tamil page (the days need their extras for its Tamil dates)."""
+    a Tamil page (the days need their extras for its Tamil dates). ``lang``: the weekdays, the
+    month, the cells' labels and the legend in that language (the days' and the events' names
+    as they hold them: ``localise`` them for their names)."""
     if pages not in (1, 2):
         raise ValueError(f"pages: 1 or 2, got {pages!r}")
     if tamil and days[0].extras is None:
@@ -117,36 +130,46 @@ def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[
         # A date the clocks skipped (Apia 2011-12-30) keeps its cell, marked so.
         cells += [f'<div class="cell empty"><div class="num">{gone.day}</div>'
                   f'<div class="obs">never existed here: the clocks skipped it</div></div>' for gone in skipped]
-        cells.append(_cell(day, by_date.get(day.date, []), eclipses, every, tamil, day is days[-1], moon, rising))
+        cells.append(_cell(day, by_date.get(day.date, []), eclipses, every, tamil, day is days[-1], moon, rising,
+                           lang))
     cells += ['<div class="cell empty"></div>'] * (weeks * 7 - len(cells))
     split = [weeks] if pages == 1 else [-(-weeks // 2), weeks // 2]
     row_mm = (_PAGE_MM - _FIXED_MM) / max(split)
     place = first.place
-    title = f"{MONTHS[month - 1]} {year}"
+    title = f"{escape(month_name(month, lang))} {year}"
     if tamil:  # the Tamil months and years the days fall in
         for names in ([d.extras.tamil.month for d in days if d.extras is not None],
                       [d.extras.tamil.samvatsara or "" for d in days if d.extras is not None]):
             title += f" &middot; {' &ndash; '.join(escape(n) for n in dict.fromkeys(names))}"
-    heads = "".join(f'<div class="head">{w}</div>' for w in _WEEKDAYS)
-    moon_note = " &#9790; moonrise &middot; Tamil date." if first.extras is not None and moon else ""
-    kinds = "T tithi, N nakshatra, Y yoga, K karana" if every else "T tithi, N nakshatra"
-    limbs = f"{kinds}: each span ending before the next sunrise, &rarr; its end (with the date if another day)."
-    windows = ("Rahu, Yama, Gulika: Rahu Kalam, Yama Gandam, Gulika Kalam." if every or tamil
-               else "Rahu: Rahu Kalam (yoga, karana, Yama Gandam, Gulika Kalam with --pages 2).")
-    legend = f"{limbs} {windows} Red: observances.{moon_note}"
-    convention = ("visible (the upper limb with refraction)" if rising == "visible" and first.extras is not None
-                  else "of the centre of the Sun's disc without refraction")
+    heads = "".join(f'<div class="head">{escape(weekday_name(w, lang))}</div>' for w in range(7))
+    if lang == "en":
+        moon_note = " &#9790; moonrise &middot; Tamil date." if first.extras is not None and moon else ""
+        kinds = "T tithi, N nakshatra, Y yoga, K karana" if every else "T tithi, N nakshatra"
+        limbs = f"{kinds}: each span ending before the next sunrise, &rarr; its end (with the date if another day)."
+        windows = ("Rahu, Yama, Gulika: Rahu Kalam, Yama Gandam, Gulika Kalam." if every or tamil
+                   else "Rahu: Rahu Kalam (yoga, karana, Yama Gandam, Gulika Kalam with --pages 2).")
+        legend = f"{limbs} {windows} Red: observances.{moon_note}"
+        convention = ("visible (the upper limb with refraction)" if rising == "visible" and first.extras is not None
+                      else "of the centre of the Sun's disc without refraction")
+        where = f"Local civil times; sunrise and sunset {convention}."
+    else:  # the same legend in the language's labels, with signs for the words between them
+        shown = ("Tithi", "Nakshatra", "Yoga", "Karana") if every else ("Tithi", "Nakshatra")
+        limbs = ", ".join(f"{escape(label(k[0], lang))} {escape(label(k, lang))}" for k in shown)
+        moon_note = (f" &#9790; {escape(label('Moonrise', lang))} &middot; {escape(label('Tamil date', lang))}."
+                     if first.extras is not None and moon else "")
+        legend = (f"{limbs}: &rarr; {escape(label('until', lang))}. "
+                  f'<span class="obs">{escape(label("Observances", lang))}</span>.{moon_note}')
+        where = f"{escape(label('Local civil time', lang))}."
     body, taken = [], 0
     for n, count in enumerate(split):
         part = cells[taken * 7:(taken + count) * 7]
         taken += count
-        head = (f'<h1>{title}</h1>\n<p class="where">{escape(str(place))}. Local civil times; sunrise '
-                f"and sunset {convention}.</p>") if n == 0 else \
+        head = (f'<h1>{title}</h1>\n<p class="where">{escape(str(place))}. {where}</p>') if n == 0 else \
             f'<h1>{title} ({n + 1}/{len(split)})</h1>\n<p class="where">{escape(str(place))}</p>'
         body.append(f'<div class="page">\n{head}\n<div class="grid">{heads}{"".join(part)}</div>\n'
                     f'<p class="legend">{legend}</p>\n</div>')
     return f"""<!DOCTYPE html>
-<html lang="en">
+<html lang="{lang}">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">

@@ -47,12 +47,13 @@ from concurrent.futures import Future, ThreadPoolExecutor
 from typing import Any, Callable, Iterable, Iterator, Sequence
 
 from almarind._dates import require_almanac_date
+from almarind.names import name, require_lang
 from almarind.place import Place
 from almarind.tables import _columns
 from almarind.tables._columns import COLUMNS, pa
 
 __all__ = ["table", "write_parquet", "COLUMNS", "tasks", "task_batch", "batches", "check_columns",
-           "by_year", "write_batches"]
+           "by_year", "write_batches", "localised_batch"]
 
 Progress = Callable[[int, int], Any]
 
@@ -162,31 +163,57 @@ def batches(work: Sequence[tuple[Place, _dt.date, _dt.date]], columns: tuple[str
         pool.shutdown(wait=True, cancel_futures=True)
 
 
+# The name columns, each with its vocabulary (almarind.names).
+_NAME_COLUMNS = {"tithi_name": "tithi", "nakshatra_name": "nakshatra", "yoga_name": "yoga",
+                 "karana_name": "karana", "paksha": "paksha", "lunar_month_name": "lunar_month"}
+
+
+def localised_batch(batch: Any, lang: str) -> Any:
+    """A record batch with the names of its name columns (``<limb>_name``, ``paksha``,
+    ``lunar_month_name``) in ``lang``'s script: each column's dictionary written in the script,
+    its codes and the schema as they are (the observances' ids stay ids)."""
+    lang = require_lang(lang)
+    if lang == "en":
+        return batch
+    p = pa()
+    arrays = []
+    for field, column in zip(batch.schema, batch.columns):
+        vocabulary = _NAME_COLUMNS.get(field.name)
+        if vocabulary is not None:
+            words = [name(vocabulary, w, lang) for w in column.dictionary.to_pylist()]
+            column = p.DictionaryArray.from_arrays(column.indices, p.array(words, p.string()))
+        arrays.append(column)
+    return p.RecordBatch.from_arrays(arrays, schema=batch.schema)
+
+
 def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None,
-          threads: int | None = None, progress: Progress | None = None) -> Any:
+          threads: int | None = None, progress: Progress | None = None, lang: str = "en") -> Any:
     """The almanac of every place from ``start`` to ``end`` (local dates, inclusive) as a
     ``pyarrow.Table``, one row per place and date; see this module's documentation for the columns.
 
     ``places``: ``almarind.Place`` objects (or one); ``columns``: a subset of ``COLUMNS`` (None:
     all), only their work is done; ``threads``: the pool's size (None: the machine's cores);
-    ``progress``: called as ``progress(done, total)`` after each task (one place-year).
-    ``to_pandas()`` gives a DataFrame (pandas needed then only).
+    ``progress``: called as ``progress(done, total)`` after each task (one place-year);
+    ``lang``: the name columns in that language's script (``almarind.LANGS``; "en", romanised,
+    by default; see ``localised_batch``). ``to_pandas()`` gives a DataFrame (pandas needed then only).
 
     Raises TypeError or ValueError naming the argument; nothing partial is returned.
     """
+    lang = require_lang(lang)
     work, chosen = tasks(places, start, end, columns)
     p = pa()
-    return p.Table.from_batches(list(batches(work, chosen, threads, progress)), _columns.schema(chosen))
+    return p.Table.from_batches([localised_batch(b, lang) for b in batches(work, chosen, threads, progress)],
+                                _columns.schema(chosen))
 
 
 def write_parquet(*args: Any, columns: Iterable[str] | None = None, threads: int | None = None,
-                  progress: Progress | None = None, **kwargs: Any) -> None:
+                  progress: Progress | None = None, lang: str = "en", **kwargs: Any) -> None:
     """Write a table as Parquet files under a directory, partitioned by year (Hive style:
     ``path/year=2024/...parquet``; reading the directory back gives a ``year`` column).
 
     ``write_parquet(table, path)`` writes a table of ``table()`` (it needs its ``date`` column);
-    ``write_parquet(places, start, end, path, columns=None, threads=None, progress=None)``
-    computes and writes task by task, year by year, memory bounded by the tasks in flight and
+    ``write_parquet(places, start, end, path, columns=None, threads=None, progress=None,
+    lang="en")`` computes and writes task by task (the name columns in ``lang``'s script), year by year, memory bounded by the tasks in flight and
     one row group. Within a year the rows are the table's: places in order, dates ascending.
     Partitions already in ``path`` for the years written are replaced; other files are left alone.
     """
@@ -199,8 +226,8 @@ def write_parquet(*args: Any, columns: Iterable[str] | None = None, threads: int
             raise TypeError(f"table: expected a pyarrow.Table, got {type(data).__name__}")
         if "date" not in data.column_names:
             raise ValueError("table: needs its 'date' column to be partitioned by year")
-        if columns is not None or threads is not None or progress is not None:
-            raise TypeError("write_parquet(table, path): columns, threads and progress apply "
+        if columns is not None or threads is not None or progress is not None or lang != "en":
+            raise TypeError("write_parquet(table, path): columns, threads, progress and lang apply "
                             "only when computing (places, start, end, path)")
         schema = data.schema
         # Year by year, each year's rows in the table's order.
@@ -214,7 +241,8 @@ def write_parquet(*args: Any, columns: Iterable[str] | None = None, threads: int
         if "date" not in chosen:
             chosen = check_columns(chosen + ("date",))
         schema = _columns.schema(chosen)
-        source = batches(by_year(work), chosen, threads, progress)
+        lang = require_lang(lang)
+        source = (localised_batch(b, lang) for b in batches(by_year(work), chosen, threads, progress))
     else:
         raise TypeError("write_parquet: give (table, path) or (places, start, end, path)")
     if not isinstance(path, (str, os.PathLike)):
