@@ -163,3 +163,41 @@ def test_chromium_prints_the_month_on_a4_landscape_at_8_points_or_more(tmp_path,
                               check=True).stdout
         assert ("Total lunar eclipse 21:57–08 Sep 01:26" in flat
                 or "Total lunar eclipse 21:57–08 Sep" in " ".join(laid.split()))
+
+
+@pytest.mark.parametrize("lang, script, month_word, heads", [
+    ("ta", "Tamil", "ஜனவரி", ("ஞாயிறு", "சனி")),
+    ("te", "Telugu", "జనవరి", ("ఆదివారం", "శనివారం")),
+])
+def test_chromium_prints_a_month_in_the_letters_of_its_script(tmp_path, lang, script, month_word, heads):
+    """The Chennai priest's January in Tamil (and in Telugu): the page's fonts are those of the
+    script (its letters, not boxes), its words and every cell's first and last line on paper."""
+    browser = _tool("chromium")
+    pdffonts, pdftotext = _tool("pdffonts"), _tool("pdftotext")
+    listed = subprocess.run(["fc-list", f":lang={lang}", "family"], capture_output=True, text=True).stdout
+    if not listed.strip():
+        pytest.skip(f"no {script} font is installed (Debian fonts-noto-core; make test installs it as root)")
+    page = tmp_path / "month.html"
+    done = subprocess.run([sys.executable, "-m", "almarind", "month", "2027-01", "--place", "Chennai",
+                           "--format", "html", "--tamil", "--lang", lang, "-o", str(page)],
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    source = page.read_text(encoding="utf-8")
+    assert f'<html lang="{lang}">' in source and all(f'<div class="head">{h}</div>' in source for h in heads)
+    pdf = tmp_path / "month.pdf"
+    printed = subprocess.run(
+        [browser, "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+         f"--user-data-dir={tmp_path / 'profile'}", f"--print-to-pdf={pdf}", page.as_uri()],
+        capture_output=True, text=True, timeout=120,
+        env={k: v for k, v in os.environ.items() if k != "LD_PRELOAD"})
+    if not pdf.exists():
+        pytest.skip(f"chromium could not print here: {printed.stderr.strip().splitlines()[-1:]}")
+    fonts = subprocess.run([pdffonts, str(pdf)], capture_output=True, text=True, check=True).stdout
+    assert any(script in line and " yes " in line for line in fonts.splitlines()), fonts
+    words = " ".join(subprocess.run([pdftotext, str(pdf), "-"], capture_output=True, text=True,
+                                    check=True).stdout.split())
+    assert month_word in words and "\ufffd" not in words
+    for day in month(2027, 1, almarind.Place.find("Chennai")):  # the place --place names
+        assert f"{day.sun.sunrise:%H:%M} – {day.sun.sunset:%H:%M}" in words, day.date
+        w = day.gulika_kalam
+        assert f"{w.start:%H:%M}–{w.end:%H:%M}" in words, day.date

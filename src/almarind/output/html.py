@@ -61,6 +61,10 @@ p.legend { font-size: 10px; margin: 4px 0 0 0; color: #333; }
   p.legend { font-size: 8pt; line-height: 1.05; height: 5mm; margin: 0.5mm 0 0 0; overflow: hidden; }
   .page { height: 197mm; overflow: hidden; }
   .page + .page { break-before: page; }
+  /* The Indian scripts' letters are wider and taller than the Latin ones at one size: a page in
+     one of them keeps its lines closer and names its observances in colour alone. */
+  body.indic .cell { line-height: 1.0; }
+  body.indic .obs { font-weight: normal; }
 }
 """
 
@@ -79,13 +83,16 @@ def _cell(day: Day, events: Sequence[Event], eclipses: Sequence[Eclipse], every:
     tamil_date = "" if day.extras is None else f"{escape(day.extras.tamil.month)} {day.extras.tamil.day}"
     beside = f' <span class="tamil">&middot; {tamil_date}</span>' if tamil_date and not moon else ""
     parts = [f'<div class="num">{d.day}</div>',
-             f'<div class="sun">&#9728; {clock(sun.sunrise, d, lang)} &ndash; {clock(sun.sunset, d, lang)}{beside}</div>']
+             f'<div class="sun">&#9728; {clock(sun.sunrise, d, lang)} &ndash; {clock(sun.sunset, d, lang)}'
+             f'{beside}</div>']
     if day.extras is not None and moon:
-        parts.append(f'<div class="moon">&#9790; {clock(day.extras.moon.moonrise, d, lang)} &middot; {tamil_date}</div>')
+        parts.append(f'<div class="moon">&#9790; {clock(day.extras.moon.moonrise, d, lang)} '
+                     f'&middot; {tamil_date}</div>')
     for e in events:
-        parts.append(f'<div class="obs">{escape(event_title(e, lang))}</div>')
+        parts.append(f'<div class="obs">{escape(_cell_title(e, lang))}</div>')
     for ec in eclipses_on(eclipses, d):
-        seen = f" {clock(ec.visible_begin, d, lang)}&ndash;{clock(ec.visible_end, d, lang)}" if ec.visible else " (not seen)"
+        seen = (f" {clock(ec.visible_begin, d, lang)}&ndash;{clock(ec.visible_end, d, lang)}" if ec.visible
+                else " (not seen)")
         parts.append(f'<div class="obs">{escape(ec.type.capitalize())} {ec.kind} eclipse{seen}</div>')
     for kind, limbs in spans(day).items():
         if every or kind in ("tithi", "nakshatra"):
@@ -97,6 +104,16 @@ def _cell(day: Day, events: Sequence[Event], eclipses: Sequence[Eclipse], every:
             parts.append(f'<div class="win">{escape(_window(kind, lang))} '
                          f'{clock(w.start, d, lang)}&ndash;{clock(w.end, d, lang)}</div>')
     return f'<div class="cell" data-date="{d.isoformat()}">{"".join(parts)}</div>'
+
+
+def _cell_title(event: Event, lang: str) -> str:
+    """An observance as its cell names it: a monthly vrat without its lunar month, which is that
+    of the cell's tithi (an adhika month's keeps it: "(Adhika Jyeshtha)"), so that a cell of two
+    vrats keeps room for its windows in the longer words of the Indian scripts."""
+    title = event_title(event, lang)
+    if event.kind != "monthly" or not event.lunar_month or event.adhika:
+        return title
+    return title.replace(f" ({event.lunar_month})", "", 1)  # the month as the event names it
 
 
 def _window(kind: str, lang: str) -> str:
@@ -176,6 +193,6 @@ def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[
 <title>{title} &ndash; {escape(place.name or str(place))}</title>
 <style>{_STYLE}</style>
 </head>
-<body style="--row: {row_mm:.2f}mm">{"".join(body)}</body>
+<body{' class="indic"' if lang != "en" else ""} style="--row: {row_mm:.2f}mm">{"".join(body)}</body>
 </html>
 """

@@ -8,8 +8,17 @@ from typing import Any, Iterable, Mapping, Sequence
 from almarind.names import label, month_name, weekday_name
 from almarind.observance.catalogue import TITHI_LABELS
 from almarind.observance.events import Event
-from almarind.output.common import (MONTHS, clock, eclipse_text, eclipses_on, event_title, short_date,
-                                    shown_sun, weekday_date, with_skipped_dates)
+from almarind.output.common import (
+    MONTHS,
+    clock,
+    eclipse_text,
+    eclipses_on,
+    event_title,
+    short_date,
+    shown_sun,
+    weekday_date,
+    with_skipped_dates,
+)
 from almarind.place import Place
 from almarind.results import Choghadiya, Day, Limb
 from almarind.results.extras import CALENDARS, Eclipse, Extras, Hora, SolarDate
@@ -292,9 +301,9 @@ def shraddha_page(result: Mapping[str, Any], title: str, lang: str = "en") -> st
                f"{result['death_nakshatra']}, {result['death_masa']}")
     out.extend(_table([("third day", result["teesra"]), ("tenth day", result["dashama"]),
                        ("thirteenth day", result["terahvin"])]))
-    for key, label in (("monthly_shraddhas", "Monthly"), ("annual_shraddhas", "Annual"),
-                       ("pitru_paksha_dates", "Pitru paksha")):
-        out.append(f"  {label}")
+    for key, heading in (("monthly_shraddhas", "Monthly"), ("annual_shraddhas", "Annual"),
+                         ("pitru_paksha_dates", "Pitru paksha")):
+        out.append(f"  {heading}")
         rows = [(r["date"], r["vara"], r["tithi_name"], r["masa"]) for r in result[key]]
         out.extend(_table(rows, "    ") if rows else ["    none"])
     return "\n".join(out) + "\n"

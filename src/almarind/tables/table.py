@@ -47,7 +47,7 @@ from concurrent.futures import Future, ThreadPoolExecutor
 from typing import Any, Callable, Iterable, Iterator, Sequence
 
 from almarind._dates import require_almanac_date
-from almarind.names import name, require_lang
+from almarind.names import name as written_name, require_lang
 from almarind.place import Place
 from almarind.tables import _columns
 from almarind.tables._columns import COLUMNS, pa
@@ -180,7 +180,7 @@ def localised_batch(batch: Any, lang: str) -> Any:
     for field, column in zip(batch.schema, batch.columns):
         vocabulary = _NAME_COLUMNS.get(field.name)
         if vocabulary is not None:
-            words = [name(vocabulary, w, lang) for w in column.dictionary.to_pylist()]
+            words = [written_name(vocabulary, w, lang) for w in column.dictionary.to_pylist()]
             column = p.DictionaryArray.from_arrays(column.indices, p.array(words, p.string()))
         arrays.append(column)
     return p.RecordBatch.from_arrays(arrays, schema=batch.schema)
@@ -213,9 +213,10 @@ def write_parquet(*args: Any, columns: Iterable[str] | None = None, threads: int
 
     ``write_parquet(table, path)`` writes a table of ``table()`` (it needs its ``date`` column);
     ``write_parquet(places, start, end, path, columns=None, threads=None, progress=None,
-    lang="en")`` computes and writes task by task (the name columns in ``lang``'s script), year by year, memory bounded by the tasks in flight and
-    one row group. Within a year the rows are the table's: places in order, dates ascending.
-    Partitions already in ``path`` for the years written are replaced; other files are left alone.
+    lang="en")`` computes and writes task by task (the name columns in ``lang``'s script), year
+    by year, memory bounded by the tasks in flight and one row group. Within a year the rows are
+    the table's: places in order, dates ascending. Partitions already in ``path`` for the years
+    written are replaced; other files are left alone.
     """
     p = pa()
     if kwargs:
