@@ -109,19 +109,13 @@ def _tool(name):
     return path
 
 
-@pytest.mark.parametrize("year_month, place, more", [
-    ("2027-01", "Chennai", ()), ("2026-08", "Houston, US", ()),
-    ("2025-09", "Chennai", ("--extras",)),  # a line more in each cell, and an eclipse on two
-    ("2027-01", "Chennai", ("--tamil",)), ("2027-01", "Chennai", ("--pages", "2")),
-    ("2026-08", "Houston, US", ("--pages", "2", "--extras")),
-])
-def test_chromium_prints_the_month_on_a4_landscape_at_8_points_or_more(tmp_path, year_month, place, more):
+def _printed(tmp_path, args):
+    """The PDF that headless Chromium prints of the month page of ``almarind month *args``
+    (its HTML beside it, month.html); the test skipped where no browser can print."""
     browser = _tool("chromium")
-    pdfinfo, pdftotext = _tool("pdfinfo"), _tool("pdftotext")
     page = tmp_path / "month.html"
-    done = subprocess.run([sys.executable, "-m", "almarind", "month", year_month, "--place", place,
-                           "--format", "html", "-o", str(page), *more], capture_output=True, text=True,
-                          timeout=120)
+    done = subprocess.run([sys.executable, "-m", "almarind", "month", *args, "--format", "html",
+                           "-o", str(page)], capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
     pdf = tmp_path / "month.pdf"
     printed = subprocess.run(
@@ -132,6 +126,18 @@ def test_chromium_prints_the_month_on_a4_landscape_at_8_points_or_more(tmp_path,
         env={k: v for k, v in os.environ.items() if k != "LD_PRELOAD"})
     if not pdf.exists():
         pytest.skip(f"chromium could not print here: {printed.stderr.strip().splitlines()[-1:]}")
+    return pdf
+
+
+@pytest.mark.parametrize("year_month, place, more", [
+    ("2027-01", "Chennai", ()), ("2026-08", "Houston, US", ()),
+    ("2025-09", "Chennai", ("--extras",)),  # a line more in each cell, and an eclipse on two
+    ("2027-01", "Chennai", ("--tamil",)), ("2027-01", "Chennai", ("--pages", "2")),
+    ("2026-08", "Houston, US", ("--pages", "2", "--extras")),
+])
+def test_chromium_prints_the_month_on_a4_landscape_at_8_points_or_more(tmp_path, year_month, place, more):
+    pdfinfo, pdftotext = _tool("pdfinfo"), _tool("pdftotext")
+    pdf = _printed(tmp_path, [year_month, "--place", place, *more])
     info = subprocess.run([pdfinfo, str(pdf)], capture_output=True, text=True, check=True).stdout
     every = "--pages" in more
     assert re.search(rf"^Pages:\s+{2 if every else 1}$", info, re.M), info
@@ -172,26 +178,13 @@ def test_chromium_prints_the_month_on_a4_landscape_at_8_points_or_more(tmp_path,
 def test_chromium_prints_a_month_in_the_letters_of_its_script(tmp_path, lang, script, month_word, heads):
     """The Chennai priest's January in Tamil (and in Telugu): the page's fonts are those of the
     script (its letters, not boxes), its words and every cell's first and last line on paper."""
-    browser = _tool("chromium")
     pdffonts, pdftotext = _tool("pdffonts"), _tool("pdftotext")
     listed = subprocess.run(["fc-list", f":lang={lang}", "family"], capture_output=True, text=True).stdout
     if not listed.strip():
         pytest.skip(f"no {script} font is installed (Debian fonts-noto-core; make test installs it as root)")
-    page = tmp_path / "month.html"
-    done = subprocess.run([sys.executable, "-m", "almarind", "month", "2027-01", "--place", "Chennai",
-                           "--format", "html", "--tamil", "--lang", lang, "-o", str(page)],
-                          capture_output=True, text=True, timeout=120)
-    assert done.returncode == 0, done.stderr
-    source = page.read_text(encoding="utf-8")
+    pdf = _printed(tmp_path, ["2027-01", "--place", "Chennai", "--tamil", "--lang", lang])
+    source = (tmp_path / "month.html").read_text(encoding="utf-8")
     assert f'<html lang="{lang}">' in source and all(f'<div class="head">{h}</div>' in source for h in heads)
-    pdf = tmp_path / "month.pdf"
-    printed = subprocess.run(
-        [browser, "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
-         f"--user-data-dir={tmp_path / 'profile'}", f"--print-to-pdf={pdf}", page.as_uri()],
-        capture_output=True, text=True, timeout=120,
-        env={k: v for k, v in os.environ.items() if k != "LD_PRELOAD"})
-    if not pdf.exists():
-        pytest.skip(f"chromium could not print here: {printed.stderr.strip().splitlines()[-1:]}")
     fonts = subprocess.run([pdffonts, str(pdf)], capture_output=True, text=True, check=True).stdout
     assert any(script in line and " yes " in line for line in fonts.splitlines()), fonts
     words = " ".join(subprocess.run([pdftotext, str(pdf), "-"], capture_output=True, text=True,
