@@ -135,8 +135,14 @@ void Args::prefix_type_error(std::size_t i) const {
 }
 
 std::size_t Args::index(std::string_view name, std::initializer_list<Kind> kinds) const {
-    for (std::size_t i = 0; i < sig_.count; ++i) {
-        if (name != sig_.params[i].name) continue;
+    // Bodies read their arguments in parameter order: the search starts after the last one found.
+    for (std::size_t k = 0, i = next_; k < sig_.count; ++k, i = i + 1 == sig_.count ? 0 : i + 1) {
+        const char* declared = sig_.params[i].name;
+        // The same literal is often the same address (the linker merges equal strings).
+        const bool same = declared == name.data() || (declared[0] == name[0] && declared[name.size()] == '\0' &&
+                                                      std::memcmp(declared, name.data(), name.size()) == 0);
+        if (!same) continue;
+        next_ = i + 1 == sig_.count ? 0 : i + 1;
         if (kinds.size() == 0 || std::find(kinds.begin(), kinds.end(), sig_.params[i].kind) != kinds.end()) return i;
         throw std::logic_error(std::string(sig_.name) + "(): parameter '" + std::string(name) +
                                "' is read as another kind than it is declared");

@@ -133,6 +133,7 @@ private:
     [[noreturn]] void prefix_type_error(std::size_t i) const;
     const Signature& sig_;
     PyObject* slots_[kMaxParams] = {};
+    mutable std::size_t next_ = 0;  // where the next search by name starts
 };
 
 // ---- plain conversions (no parameter name) ----------------------------------------------------
