@@ -40,10 +40,25 @@ constexpr Param list(const char* name, const char* annotation, const char* defau
 }
 constexpr Param object(const char* name) { return {name, Kind::Object, nullptr, "object"}; }
 
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+// A table's row: the parameters' names distinct, at most one civil time (a row that breaks either
+// does not compile: the table is a constant).
 template <std::size_t N>
 constexpr Function fn(const char* name, const std::array<Param, N>& parameters, const char* doc, const char* returns,
                       Body body) {
     static_assert(N <= kMaxParams, "Args holds at most kMaxParams arguments");
+    std::size_t times = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        times += parameters[i].kind == Kind::Offset || parameters[i].kind == Kind::Zone ? 1 : 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (same_text(parameters[i].name, parameters[j].name)) throw "a parameter is declared twice";
+        }
+    }
+    if (times > 1) throw "a function takes one civil time at most";
     return {{name, parameters.data(), N}, doc, returns, body};
 }
 // The table keeps a pointer to the parameters: never to a temporary's.
