@@ -6,8 +6,10 @@ import math
 
 import pytest
 
+import almarind
 import almarind._core as core
-from conftest import local, tithi_at
+from almarind.place.zones import jd_to_datetime
+from conftest import local, tithi_at, ymd
 
 TROMSO_SUMMER = (69.65, 18.96, 0.0, 7200)
 TROMSO_WINTER = (69.65, 18.96, 0.0, 3600)
@@ -131,13 +133,70 @@ def test_observances_take_the_sunrise_of_their_own_date(place, year):
         assert sunrise != 0.0 and tithi_at(sunrise) == tithi, date
 
 
-def test_a_vaishnava_ekadashi_on_a_date_without_sunrise_is_the_next_date():
-    # Svalbard, 24 October 2027: the last sunrise before the polar night; Dashami holds at
-    # Arunodaya, so the Vaishnava fast is the next date, which has no sunrise.
+def test_an_ekadashi_on_the_first_date_of_the_polar_night():
+    # Svalbard, October 2027: Krishna Ekadashi holds at no sunrise (the last one, on the 24th, is
+    # in Dashami); the 25th has none, and its 06:00 local, the moment at which the almanac reads
+    # such a date, is in Ekadashi: both fasts are kept that date, its sunrise reported as none.
     lat, lng, alt, offset = SVALBARD_WINTER
     defs = [dict(month=7, shukla_name="S7", krishna_name="K7")]
-    (e,) = [e for e in core.py_compute_ekadashis(defs, 2027, lat, lng, alt, offset)
-            if (e["smartha_month"], e["smartha_day"]) == (10, 24)]
-    assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == (2027, 10, 25)
-    assert e["vaishnava_sunrise_jd"] == 0.0
-    assert "shifts to 2027-10-25" in e["reasoning"]
+    (e,) = [e for e in core.py_compute_ekadashis(defs, 2027, lat, lng, alt, offset) if e["paksha"] == "Krishna"]
+    assert ymd(e, "smartha_") == ymd(e, "vaishnava_") == "2027-10-25"
+    assert e["smartha_sunrise_jd"] == e["vaishnava_sunrise_jd"] == 0.0
+    assert tithi_at(midnight(dt.date(2027, 10, 25), offset) + 0.25) == 26
+    assert e["reasoning"].startswith("Krishna Ekadashi (Tithi 26) prevails at 06:00 (the date has no sunrise) on "
+                                     "2027-10-25.")
+    assert "The Sun does not rise on 2027-10-25 at this place (polar day or night)" in e["reasoning"]
+
+
+MURMANSK = almarind.Place(68.97, 33.08, 0.0, "Europe/Moscow", "Murmansk")
+TROMSO = almarind.Place(69.65, 18.96, 0.0, "Europe/Oslo", "Tromso")
+LONGYEARBYEN = almarind.Place(78.2232, 15.6267, 0.0, "Arctic/Longyearbyen", "Longyearbyen")
+
+
+def fortnights(year):
+    """The (start, end) UT Julian Days of the fortnights that begin and end within the year."""
+    moments = sorted({m[k] for system in ("amant", "purnimant") for y in (year - 1, year, year + 1)
+                      for m in core.py_compute_lunar_months(y, system) for k in ("start_jd", "end_jd")})
+    bounds = [x for n, x in enumerate(moments) if n == 0 or x - moments[n - 1] > 1.0]  # one per syzygy
+    first, last = core.py_datetime_to_jd(year, 1, 2, 0, 0, 0.0), core.py_datetime_to_jd(year, 12, 30, 0, 0, 0.0)
+    return [(a, b) for a, b in zip(bounds, bounds[1:]) if first <= a and b <= last]
+
+
+@pytest.mark.parametrize("place,year", [(MURMANSK, 2026), (TROMSO, 2027), (LONGYEARBYEN, 2026),
+                                        (LONGYEARBYEN, 2027)])
+def test_every_fortnight_has_its_ekadashi_near_the_poles(place, year):
+    # Each tradition fasts once a fortnight, adhika months included, also where the Ekadashi falls
+    # in the midnight sun or the polar night; such a fast says how its date was read.
+    events = almarind.observances(year, place, kinds="ekadashi")
+    tz = place.zone
+    sunless = 0
+    for a, b in fortnights(year):
+        start, end = (jd_to_datetime(x, tz).date() for x in (a, b))
+        for tradition in ("smartha", "vaishnava"):
+            kept = [e for e in events if e.tradition in ("both", tradition) and start <= e.smartha_date <= end]
+            assert len(kept) == 1, (tradition, start, end, [(e.id, e.date) for e in kept])
+        for e in {e.date: e for e in events if start <= e.smartha_date <= end}.values():
+            noon = dt.datetime(e.date.year, e.date.month, e.date.day, 12, tzinfo=tz)
+            s = sun(e.date, (place.latitude, place.longitude, place.altitude, int(noon.utcoffset().total_seconds())))
+            if s["sunrise_jd"] == 0.0:
+                sunless += 1
+                assert "The Sun does not rise on " in e.reasoning, e.reasoning
+                note = e.reasoning.split("The Sun does not rise on ", 1)[1]
+                assert e.date.isoformat() in note.split(" at this place (polar day or night)")[0], e.reasoning
+    assert sunless > 0  # the case at hand
+
+
+@pytest.mark.parametrize("place", [MURMANSK, LONGYEARBYEN])
+def test_the_monthly_observances_of_days_without_sunrise(place):
+    # A tithi kept at sunrise that falls in the midnight sun or the polar night is kept on the
+    # date whose 06:00 holds it, once a month as everywhere, with no kaala rule (no daytime).
+    ids = ("purnima", "amavasya", "sankashti_chaturthi", "masik_shivaratri", "shukla_pradosh")
+    here = almarind.observances(2026, place, ids=ids)
+    delhi = almarind.observances(2026, almarind.NEW_DELHI, ids=ids)
+    assert sorted(e.name for e in here) == sorted(e.name for e in delhi)
+    sunless = [e for e in here if "The Sun does not rise on " + e.date.isoformat() in e.reasoning]
+    assert sunless
+    for e in sunless:
+        # The tithi at that 06:00, or one that holds at no moment read (kshaya) begun that date.
+        assert "prevails at 06:00 (the date has no sunrise)" in e.reasoning or " is kshaya, " in e.reasoning
+        assert e.limb is not None and e.limb.start.date() <= e.date <= e.limb.end.date()

@@ -151,6 +151,10 @@ FiveLimbs compute_almarind(const CivilDate& date, const Observer& observer, std:
     return r;
 }
 
+double date_moment(double sunrise_jd, const CivilDate& date, const Observer& observer) {
+    return limb_moment(SunData{sunrise_jd, 0.0, 0.0}, observer.time.local_midnight(date));
+}
+
 double date_limb_moment(const CivilDate& date, const Observer& observer) {
     const SunData sun = compute_sun_data(date, observer);
     return limb_moment(sun, observer.time.local_midnight(date));

@@ -76,6 +76,10 @@ NakshatraLimb nakshatra_at(double jd);
 // time (local midnight + 0.25 day) where the Sun does not rise (polar day or night).
 double limb_moment(const SunData& sun, double local_midnight);
 
+// limb_moment of a civil date whose sunrise is known (0.0: none): what orders the observances
+// found on dates, a date without a sunrise at its 06:00 local.
+double date_moment(double sunrise_jd, const CivilDate& date, const Observer& observer);
+
 // limb_moment of a civil date at a place (its SunData computed here). Starts the session.
 double date_limb_moment(const CivilDate& date, const Observer& observer);
 

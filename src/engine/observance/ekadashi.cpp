@@ -7,6 +7,7 @@
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
+#include "calendar/limbs.hpp"
 #include "calendar/lunar_month.hpp"
 #include "calendar/names.hpp"
 #include "civil/civil_date.hpp"
@@ -26,14 +27,51 @@ namespace {
 constexpr double kArunodaya = ghatikas(4.0);
 static_assert(kArunodaya == 0.06666666666666667);
 
-}  // namespace
+// The moment at which the fasts' rules read a date: its sunrise, or where the Sun does not rise
+// on it (polar day or night) 06:00 local civil time, the moment at which the almanac reads every
+// such date (limb_moment); Arunodaya is then 04:24.
+struct DayMoment {
+    double jd = 0.0;
+    bool risen = true;
+};
 
-EkadashiFasts ekadashi_fasts(std::uint32_t target, double s, const CivilDate& smartha, const Observer& observer) {
+// `midnight`: the date's local midnight, or a whole number of days from another (off by a change
+// of the clock between them), whose first sunrise the rules take as the date's.
+DayMoment day_moment(double midnight, const Observer& observer) {
+    const double s = date_sunrise(midnight, observer.place);
+    if (s != 0.0) return {s, true};
+    return {date_moment(0.0, observer.time.local_date(midnight + 0.5), observer), false};
+}
+
+// The sunrise of a fast's date as reported: 0.0 where the date has none.
+double reported_sunrise(const DayMoment& m) { return m.risen ? m.jd : 0.0; }
+
+// "sunrise (hh:mm)", or for a date without one "06:00 (the date has no sunrise)".
+std::string moment_words(const DayMoment& m, const Observer& observer) {
+    return m.risen ? "sunrise (" + format_time(observer.time.local_datetime(m.jd)) + ")" : kSunlessWords;
+}
+
+// The note on the fasts' dates that have no sunrise, "" when both have one.
+std::string sunless_note(const EkadashiFasts& f) {
+    std::string dates;
+    if (f.smartha_sunrise_jd == 0.0) dates = format_date(f.smartha);
+    if (f.vaishnava_sunrise_jd == 0.0 && !(f.vaishnava == f.smartha)) {
+        dates += (dates.empty() ? "" : " and ") + format_date(f.vaishnava);
+    }
+    if (dates.empty()) return {};
+    return ". The Sun does not rise on " + dates +
+           " at this place (polar day or night): as every such date of the almanac, it is read at 06:00 local "
+           "time, Arunodaya 96 minutes before";
+}
+
+EkadashiFasts fasts_at(std::uint32_t target, const DayMoment& first, const CivilDate& smartha,
+                       const Observer& observer) {
+    const double s = first.jd;
     const std::uint32_t dashami = target - 1;
     const std::string_view paksha = target == 11 ? kShukla : kKrishna;
     EkadashiFasts f;
     f.smartha = smartha;
-    f.smartha_sunrise_jd = s;
+    f.smartha_sunrise_jd = reported_sunrise(first);
 
     // Dashami still holding at Arunodaya makes the Vaishnava fast the next civil day.
     ensure_initialised();
@@ -43,52 +81,58 @@ EkadashiFasts ekadashi_fasts(std::uint32_t target, double s, const CivilDate& sm
 
     const std::string what = std::string(paksha) + " Ekadashi (Tithi " + std::to_string(target) + ")";
     f.lead = (kshaya ? kshaya_words(what, target, s, smartha, observer)
-                     : what + " prevails at sunrise (" + format_time(observer.time.local_datetime(s)) + ") on " +
-                           format_date(smartha)) +
+                     : what + " prevails at " + moment_words(first, observer) + " on " + format_date(smartha)) +
              ". ";
     const double next_midnight = observer.time.local_midnight(smartha) + 1.0;
-    const double v = date_sunrise(next_midnight, observer.place);
-    const CivilDate vd = observer.time.local_date(next_midnight + 0.5);  // v may be 0.0: no sunrise
-    if (shifted && !kshaya && v != 0.0 && tithi_at_jd(v) == target) {
+    const DayMoment v = day_moment(next_midnight, observer);
+    const CivilDate vd = observer.time.local_date(next_midnight + 0.5);
+    if (shifted && !kshaya && tithi_at_jd(v.jd) == target) {
         // Ekadashi holds both sunrises and Dashami touches the first at Arunodaya: both fasts on the second.
         f.smartha = vd;
-        f.smartha_sunrise_jd = v;
+        f.smartha_sunrise_jd = reported_sunrise(v);
         f.vaishnava = vd;
-        f.vaishnava_sunrise_jd = v;
+        f.vaishnava_sunrise_jd = reported_sunrise(v);
         f.rule = "Dashami (Tithi " + std::to_string(dashami) +
-                 ") persists at Arunodaya (96 min before sunrise) and Ekadashi holds the next sunrise (" +
-                 format_time(observer.time.local_datetime(v)) + ") as well, so the Smartha fast moves to " +
-                 format_date(vd) + ", where the Vaishnava fast is kept too";
+                 ") persists at Arunodaya (96 min before sunrise) and Ekadashi holds the next " +
+                 moment_words(v, observer) + " as well, so the Smartha fast moves to " + format_date(vd) +
+                 ", where the Vaishnava fast is kept too";
     } else if (shifted) {
         f.vaishnava = vd;
-        f.vaishnava_sunrise_jd = v;
+        f.vaishnava_sunrise_jd = reported_sunrise(v);
         f.rule = "Dashami (Tithi " + std::to_string(dashami) +
                  ") persists at Arunodaya (96 min before sunrise), so Vaishnava Ekadashi shifts to " + format_date(vd);
     } else {
-        const double v3 = date_sunrise(next_midnight + 1.0, observer.place);
+        const DayMoment v3 = day_moment(next_midnight + 1.0, observer);
         const std::uint32_t dvadashi = target + 1;
-        if (v != 0.0 && v3 != 0.0 && tithi_at_jd(v) == dvadashi && tithi_at_jd(v3) == dvadashi) {
+        if (tithi_at_jd(v.jd) == dvadashi && tithi_at_jd(v3.jd) == dvadashi) {
             f.vaishnava = vd;
-            f.vaishnava_sunrise_jd = v;
+            f.vaishnava_sunrise_jd = reported_sunrise(v);
             f.rule = "Dashami ended before Arunodaya; Dvadashi (Tithi " + std::to_string(dvadashi) +
                      ") holds the sunrises of " + format_date(vd) + " and the day after: Vyanjuli " +
                      "Mahadvadashi, the Vaishnava fast is kept on Dvadashi, " + format_date(vd);
         } else {
             f.vaishnava = smartha;
-            f.vaishnava_sunrise_jd = s;
+            f.vaishnava_sunrise_jd = f.smartha_sunrise_jd;
             f.rule = "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same";
         }
     }
+    f.rule += sunless_note(f);
     return f;
+}
+
+}  // namespace
+
+EkadashiFasts ekadashi_fasts(std::uint32_t target, double s, const CivilDate& smartha, const Observer& observer) {
+    return fasts_at(target, DayMoment{s, true}, smartha, observer);
 }
 
 std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::string_view month_name, bool shukla,
                                                    const std::string& name, double start_jd, double end_jd,
                                                    const Observer& observer) {
     const std::uint32_t target = shukla ? 11 : 26;
-    const auto found = find_tithi_at_sunrise_in_range(target, start_jd, end_jd, observer);
+    const auto found = find_tithi_at_sunrise_in_range(target, start_jd, end_jd, observer, SunlessDates::AtSixLocal);
     if (!found) return std::nullopt;
-    const EkadashiFasts f = ekadashi_fasts(target, found->jd, date_of(found->local), observer);
+    const EkadashiFasts f = fasts_at(target, DayMoment{found->jd, found->risen}, date_of(found->local), observer);
 
     EkadashiOccurrence e;
     e.name = name;
@@ -113,9 +157,7 @@ std::optional<EkadashiFasts> ekadashi_fasts_of_day(const CivilDate& day, std::ui
         throw InvalidValue("ekadashi: tithi " + std::to_string(target) + " is no Ekadashi (11 or 26)");
     }
     ensure_initialised();
-    const double s = date_sunrise(observer.time.local_midnight(day), observer.place);
-    if (s == 0.0) return std::nullopt;
-    return ekadashi_fasts(target, s, day, observer);
+    return fasts_at(target, day_moment(observer.time.local_midnight(day), observer), day, observer);
 }
 
 std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year,
@@ -157,7 +199,10 @@ std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>
         }
     }
     sort_by_jd(
-        kept, [](const EkadashiOccurrence& e) { return e.smartha_sunrise_jd; },
+        kept,
+        [&](const EkadashiOccurrence& e) {
+            return date_moment(e.smartha_sunrise_jd, {e.smartha_year, e.smartha_month, e.smartha_day}, observer);
+        },
         "ekadashi occurrences: smartha_sunrise_jd");
 
     // The overlapping year lists (and repeated definitions) give the same fortnight more than once.

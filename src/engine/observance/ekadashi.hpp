@@ -35,7 +35,7 @@ struct EkadashiOccurrence {
     std::int32_t smartha_year = 0;
     std::uint32_t smartha_month = 0;
     std::uint32_t smartha_day = 0;
-    double smartha_sunrise_jd = 0.0;
+    double smartha_sunrise_jd = 0.0;  // 0.0 where the Smartha date has no sunrise
     std::int32_t vaishnava_year = 0;
     std::uint32_t vaishnava_month = 0;
     std::uint32_t vaishnava_day = 0;
@@ -48,7 +48,7 @@ struct EkadashiOccurrence {
 // what holds at that sunrise (`lead`, ending ". ") and on where each fast falls (`rule`, no stop).
 struct EkadashiFasts {
     CivilDate smartha;
-    double smartha_sunrise_jd = 0.0;
+    double smartha_sunrise_jd = 0.0;  // 0.0 where that day has no sunrise
     CivilDate vaishnava;
     double vaishnava_sunrise_jd = 0.0;  // 0.0 where that day has no sunrise
     std::string lead;
@@ -57,7 +57,8 @@ struct EkadashiFasts {
 EkadashiFasts ekadashi_fasts(std::uint32_t target, double s, const CivilDate& day, const Observer& observer);
 
 // The same for a day placed by another rule (an adhika month's ekadashi, placed as a tithi at
-// sunrise): none where the day has no sunrise; a tithi other than 11 or 26 throws InvalidValue.
+// sunrise); a day without a sunrise (polar day or night) is read at 06:00 local, as every such
+// date of the almanac, and the words say so. A tithi other than 11 or 26 throws InvalidValue.
 std::optional<EkadashiFasts> ekadashi_fasts_of_day(const CivilDate& day, std::uint32_t target,
                                                    const Observer& observer);
 
@@ -66,7 +67,10 @@ std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::str
                                                    const Observer& observer);
 
 // Both ekadashis of every nija month named by a definition, Smartha date in `year`, sorted by the
-// Smartha sunrise, consecutive duplicates removed. A month outside 1..12 throws Panic.
+// Smartha sunrise (06:00 local for a date without one), consecutive duplicates removed. A month
+// outside 1..12 throws Panic. Near the poles a fortnight whose Ekadashi falls in days without
+// sunrise is placed by reading those dates at 06:00 local (their sunrise reported as 0.0, the
+// reasoning saying so), never dropped.
 std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>& defs, std::int32_t year,
                                                   const Observer& observer);
 

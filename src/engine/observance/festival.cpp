@@ -7,6 +7,7 @@
 #include <string>
 
 #include "astro/ephemeris.hpp"
+#include "calendar/limbs.hpp"
 #include "calendar/sankranti.hpp"
 #include "civil/julian.hpp"
 #include "observance/festival_rules.hpp"
@@ -90,7 +91,9 @@ std::vector<FestivalOccurrence> compute_festivals(const std::vector<FestivalDef>
             out.push_back(std::move(*o));
         }
     }
-    sort_by_jd(out, [](const FestivalOccurrence& o) { return o.sunrise_jd; }, "festival occurrences: sunrise_jd");
+    sort_by_jd(
+        out, [&](const FestivalOccurrence& o) { return date_moment(o.sunrise_jd, {o.year, o.month, o.day}, observer); },
+        "festival occurrences: sunrise_jd");
     return out;
 }
 

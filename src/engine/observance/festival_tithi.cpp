@@ -87,9 +87,12 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
     Candidate c;
     bool is_adhik = false;
     bool month_used = false;
-    if (auto found = find_tithi_at_sunrise_in_range(t, chosen->start_jd, chosen->end_jd, observer)) {
+    bool risen = true;  // false: a date without a sunrise (polar day or night), read at 06:00 local
+    if (auto found =
+            find_tithi_at_sunrise_in_range(t, chosen->start_jd, chosen->end_jd, observer, SunlessDates::AtSixLocal)) {
         c.sunrise = found->jd;
         c.local = found->local;
+        risen = found->risen;
         month_used = true;
         is_adhik = chosen->is_adhik;
     } else {
@@ -101,9 +104,9 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
     }
 
     const std::string lead = std::string(month_name) + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + ")";
-    c.base = tithi_at_jd(c.sunrise) == t
-                 ? lead + " prevails at sunrise (" + format_time(c.local) + ") on " + format_date(c.local)
-                 : kshaya_words(lead, t, c.sunrise, date_of(c.local), observer);
+    c.base = tithi_at_jd(c.sunrise) != t ? kshaya_words(lead, t, c.sunrise, date_of(c.local), observer)
+             : risen ? lead + " prevails at sunrise (" + format_time(c.local) + ") on " + format_date(c.local)
+                     : lead + " prevails at " + kSunlessWords + " on " + format_date(c.local);
     if (month_used) {
         c.base += ". Lunar month " + std::string(month_name) + " (Nija) boundaries used.";
     } else {
@@ -116,6 +119,17 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
     o.festival_name = def.name;
     o.lunar_month_name = month_name;
     o.is_adhik_month = is_adhik;
+    if (!risen) {
+        // A date without a sunrise has no daytime to divide: no kaala, moonrise or choice of two
+        // days applies; the date whose 06:00 holds the tithi keeps it.
+        set_day(o, 0.0, date_of(c.local), tithi_at_jd(c.sunrise));
+        o.priority_applied = "paraviddha";
+        o.kaala_applied = "";
+        o.reasoning = c.base + " The Sun does not rise on " + format_date(c.local) +
+                      " at this place (polar day or night): as every such date of the almanac, it is read at "
+                      "06:00 local time, and without a daytime no kaala or choice of two days applies.";
+        return o;
+    }
     if (at_moonrise) {
         decide_at_moonrise(o, c, t, month_name, observer);
     } else {

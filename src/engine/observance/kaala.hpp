@@ -72,10 +72,12 @@ struct KaalaWindow {
 // throws Panic.
 KaalaWindow kaala_window(Kaala kaala, double rise, double set, double next_rise);
 
-// A sunrise with its local civil date-time.
+// A sunrise with its local civil date-time. A walk that reads the dates without a sunrise
+// (SunlessDates::AtSixLocal) gives such a date's stand-in moment, 06:00 local, with `risen` false.
 struct LocalSunrise {
     double jd = 0.0;
     CivilDateTime local;
+    bool risen = true;
 };
 
 // The sunrise of the local civil date after (before) the local date of jd: one whole day from jd,

@@ -6,6 +6,7 @@
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
 #include "astro/sun.hpp"
+#include "calendar/limbs.hpp"
 #include "civil/julian.hpp"
 #include "civil/observer.hpp"
 
@@ -77,7 +78,7 @@ double arc_cover(ElongationArc arc, double start, double end) {
 }
 
 std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd,
-                                                           const Observer& observer) {
+                                                           const Observer& observer, SunlessDates sunless) {
     ensure_initialised();
     double g = observer.time.local_midnight(observer.time.local_date(start_jd));
     // Written as a negated comparison so that a NaN bound ends the walk instead of running it forever.
@@ -87,19 +88,23 @@ std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, 
     std::optional<LocalSunrise> fallback;
     bool fallback_closed = false;  // the run of sunrises in the preceding tithi has ended
     for (;;) {
-        const double h = date_sunrise(g, observer.place);
+        const double sunrise = date_sunrise(g, observer.place);
+        const bool risen = sunrise != 0.0;
+        // A date without a sunrise of its own holds no tithi at sunrise, unless it is read at 06:00.
+        const bool read = risen || sunless == SunlessDates::AtSixLocal;
+        // (g steps whole days, so across a change of the clock it is off the date's own midnight.)
+        const double h = risen || !read ? sunrise : date_moment(0.0, observer.time.local_date(g + 0.5), observer);
         if (h > end_jd) break;
-        // A date without a sunrise of its own holds no tithi at sunrise.
-        const std::uint32_t t = h == 0.0 ? 0 : tithi_at_jd(h);
+        const std::uint32_t t = read ? tithi_at_jd(h) : 0;
         // A sunrise before the span opens (the month's new moon comes later that day) still lies in
         // the previous month: its Amavasya is not this month's. Only a kshaya Pratipada takes that
         // day, the day on which it begins.
         const bool before_start = h < start_jd;
-        if (t == tithi && !before_start) return LocalSunrise{h, observer.time.local_datetime(h)};
+        if (t == tithi && !before_start) return LocalSunrise{h, observer.time.local_datetime(h), risen};
         // A kshaya tithi never holds at a sunrise: its day is the one on which it begins, the last
         // of the sunrises in the tithi before it (whose next sunrise is in the tithi after it).
         if (t == before && !fallback_closed && (!before_start || tithi == 1)) {
-            fallback = LocalSunrise{h, observer.time.local_datetime(h)};
+            fallback = LocalSunrise{h, observer.time.local_datetime(h), risen};
         } else if (fallback) {
             fallback_closed = true;
         }

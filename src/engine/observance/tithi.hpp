@@ -46,10 +46,20 @@ double arc_cover(ElongationArc arc, double start, double end);
 std::string kshaya_words(const std::string& lead, std::uint32_t tithi, double after, const CivilDate& keeper,
                          const Observer& observer);
 
+// How a walk over the sunrises of a span takes a date on which the Sun does not rise (polar day
+// or night): passed over, or read at 06:00 local civil time, the moment at which the almanac reads
+// the limbs of such a date (limb_moment).
+enum class SunlessDates { Skipped, AtSixLocal };
+
+// How the words on a rule name the moment at which a date without a sunrise is read.
+inline constexpr const char* kSunlessWords = "06:00 (the date has no sunrise)";
+
 // The first sunrise of the civil days from the one containing start_jd up to end_jd at which the
 // tithi prevails; failing that (a kshaya tithi, which holds at no sunrise), the day on which it
 // begins: the last sunrise of the first run of sunrises at which the preceding tithi prevails.
+// With SunlessDates::AtSixLocal a date without a sunrise takes part with its 06:00 local.
 std::optional<LocalSunrise> find_tithi_at_sunrise_in_range(std::uint32_t tithi, double start_jd, double end_jd,
-                                                           const Observer& observer);
+                                                           const Observer& observer,
+                                                           SunlessDates sunless = SunlessDates::Skipped);
 
 }  // namespace almarind
