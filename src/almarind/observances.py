@@ -88,7 +88,9 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
     ``parana`` and the Vaishnava one as ``vaishnava_parana``): the fast is broken
     within Dvadashi after Hari Vasara (its first quarter), in the pratah kaala (the first fifth
     of the daytime), or in the aparahna where Hari Vasara outlasts the pratah kaala; the
-    Vaishnava window ends at one third of the daytime. A window never crosses sunset, and its
+    Vaishnava window ends at one third of the daytime. The daytime is the visible one (the Sun's
+    upper limb with refraction, from rising to setting), as the almanacs that print parana times
+    reckon it. A window never crosses sunset, and its
     ``rule`` says which bounds apply. ``parana`` is None where the parana day has no sunrise or
     sunset (polar day or night) or no window.
 

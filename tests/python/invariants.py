@@ -6,7 +6,8 @@ and place: the test checks a sample of years in `make test` and 1900-2100 in `ma
   Govardhan Puja <= Bhai Dooj, within six days.
 - ``ekadashi``: per tradition one fast a fortnight (consecutive fasts 12 to 17 days apart), and
   the Vaishnava fast on the Smartha day or the day after it, never before.
-- ``parana``: every parana on the day after its fast, inside that day's daylight.
+- ``parana``: every parana on the day after its fast, inside that day's daylight (the visible
+  sunrise to the visible sunset, the daytime the windows are reckoned in).
 - ``catalogue``: every catalogue entry found in the year, but the adhika-month ekadashis (only in
   a year with an adhika month) and the entries whose date can fall on either side of 1 January
   (then the year before or after has two).
@@ -117,14 +118,15 @@ def judge(events: list[a.Event], days: dict[dt.date, a.Day], place: a.Place, yea
         p = e.parana
         if p is None:
             continue
-        day = days.get(p.date)
         if p.date != e.date + dt.timedelta(days=1):
             out["parana"].append(f"{e.id} fast {e.date}, parana on {p.date}")
-        elif day is None or day.sun.sunrise is None or day.sun.sunset is None:
             continue
-        elif not day.sun.sunrise <= p.start < p.end <= day.sun.sunset:
+        sun = a.day(p.date, place, extras=True).extras.visible_sun
+        if sun.sunrise is None or sun.sunset is None:
+            continue
+        if not sun.sunrise <= p.start < p.end <= sun.sunset:
             out["parana"].append(f"{e.id} fast {e.date}: parana {p.start:%H:%M}-{p.end:%H:%M}, daylight "
-                                 f"{day.sun.sunrise:%H:%M}-{day.sun.sunset:%H:%M}")
+                                 f"{sun.sunrise:%H:%M}-{sun.sunset:%H:%M}")
 
     missing = [id_ for id_ in _catalogue_ids() if id_ not in by_id and id_ not in ADHIKA_ONLY]
     if missing:  # a date near 1 January: the year before or after then holds it twice

@@ -259,8 +259,8 @@ def test_the_vaishnava_fast_one_day_after_the_smartha_one(id_, smartha, vaishnav
 def test_parana_window(id_, year, tradition, opens, closes):
     fast = the(year_at(year, NEW_DELHI), id_, tradition)
     parana = fast.parana
-    after = day(parana.date, NEW_DELHI)
-    rise, set_ = after.sun.sunrise, after.sun.sunset
+    after = day(parana.date, NEW_DELHI, extras=True)
+    rise, set_ = after.extras.visible_sun.sunrise, after.extras.visible_sun.sunset  # the parana's daytime
     fifth = (set_ - rise) / 5
     assert parana.date == fast.date + dt.timedelta(days=1)
     # Dvadashi from the days' spans; one that begins and ends between two sunrises lies between

@@ -12,12 +12,13 @@
 namespace almarind {
 
 std::optional<ParanaWindow> parana_window(const CivilDate& fast, std::uint32_t ekadashi, bool vaishnava,
-                                          const Observer& observer) {
+                                          const Observer& observer, Rising rising) {
     if (ekadashi != 11 && ekadashi != 26) {
         throw InvalidValue("ekadashi: tithi " + std::to_string(ekadashi) + " is no Ekadashi (11 or 26)");
     }
     const CivilDate day = date_after(fast, 1);
-    const SunData sun = compute_sun_data(day, observer);
+    const SunData sun =
+        rising == Rising::Visible ? compute_visible_sun_data(day, observer) : compute_sun_data(day, observer);
     const double rise = sun.sunrise_jd;
     const double set = sun.sunset_jd;
     if (rise == 0.0 || set == 0.0 || !(set > rise)) return std::nullopt;
@@ -83,9 +84,12 @@ std::optional<ParanaWindow> parana_window(const CivilDate& fast, std::uint32_t e
         closing = "to sunset";
     }
     if (!(w.start_jd < w.end_jd)) return std::nullopt;
-    w.rule = std::string(vaishnava ? "Vaishnava" : "Smartha") + " parana on " + format_date(day) + " " + opening + " " +
-             closing + ": " + at(w.start_jd) + " to " + at(w.end_jd) + " on " +
-             format_date(observer.time.local_datetime(w.end_jd)) + ".";
+    const char* daytime_words = rising == Rising::Visible
+                                    ? " (the visible daytime: the upper limb with refraction, sunrise "
+                                    : " (the daytime of the centre of the disc without refraction, sunrise ";
+    w.rule = std::string(vaishnava ? "Vaishnava" : "Smartha") + " parana on " + format_date(day) + daytime_words +
+             at(rise) + ", sunset " + at(set) + ") " + opening + " " + closing + ": " + at(w.start_jd) + " to " +
+             at(w.end_jd) + " on " + format_date(observer.time.local_datetime(w.end_jd)) + ".";
     return w;
 }
 

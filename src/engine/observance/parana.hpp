@@ -13,12 +13,23 @@
 //   outlasts that third, from its end.
 // A window lies inside the daytime of the parana day: it never crosses sunset. Its words name the
 // bounds, with the date of the end, and why a window is shorter than its kaala.
+//
+// The daytime of the parana (its sunrise, its fifths and thirds, its sunset) is the visible one by
+// default: the Sun's upper limb on the horizon with standard refraction (astro/rising). That is how
+// the almanacs that print parana times reckon it: the Smartha almanac the news and temple pages
+// quote states its sunrise as the upper limb with refraction (its windows open at that sunrise and
+// its fifths are of that daytime: Jaya Ekadashi 2025 at New Delhi 07:04-09:17, Nirjala 2025
+// 13:43-16:30, London 2024-10-28 12:43-14:42), and the ISKCON calendars computed with the
+// Gaurabda calendar (GCal) open at the same sunrise and close at a third of that daytime (Shat Tila
+// 2025, 07:12-10:47). Dvadashi and Hari Vasara are moments, the same in either convention; the
+// centre of the disc without refraction (the almanac's sunrise of the limbs) is kept on request.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "astro/rising.hpp"
 #include "civil/civil_date.hpp"
 #include "civil/observer.hpp"
 
@@ -31,9 +42,10 @@ struct ParanaWindow {
 };
 
 // The window on the day after `fast` (the local civil date of the fast) for the ekadashi tithi
-// `ekadashi` (11 or 26), by the Vaishnava or the Smartha rule; none where that day has no sunrise
-// or no sunset, or no Dvadashi is found. Another tithi throws InvalidValue naming it.
+// `ekadashi` (11 or 26), by the Vaishnava or the Smartha rule, its daytime by the `rising`
+// convention (visible by default, as above); none where that day has no sunrise or no sunset in
+// that convention, or no Dvadashi is found. Another tithi throws InvalidValue naming it.
 std::optional<ParanaWindow> parana_window(const CivilDate& fast, std::uint32_t ekadashi, bool vaishnava,
-                                          const Observer& observer);
+                                          const Observer& observer, Rising rising = Rising::Visible);
 
 }  // namespace almarind

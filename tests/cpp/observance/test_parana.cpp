@@ -4,6 +4,7 @@
 // the Smartha one; each tradition fasting once a fortnight.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "astro/sun.hpp"
@@ -30,7 +31,7 @@ void expect_window_in_its_day(const CivilDate& fast, std::uint32_t tithi, bool v
                               const std::string& what) {
     const std::optional<ParanaWindow> w = parana_window(fast, tithi, vaishnava, observer);
     const CivilDate day = date_after(fast, 1);
-    const SunData sun = compute_sun_data(day, observer);
+    const SunData sun = compute_visible_sun_data(day, observer);  // the parana's daytime
     if (!w) {
         // Only where Hari Vasara (the first quarter of Dvadashi) lasts past that day's sunset.
         const auto dvadashi = arc_span_near(tithi_arc(tithi + 1, false), sun.sunrise_jd - 1.0);
@@ -111,9 +112,50 @@ TEST(Parana, AWindowNeverCrossesSunsetAndSaysItsDate) {
     const Observer edison = kSites[2].observer();
     const auto w = parana_window(CivilDate{2022, 1, 12}, 11, false, edison);
     ASSERT_TRUE(w.has_value());
-    const SunData sun = compute_sun_data(CivilDate{2022, 1, 13}, edison);
+    const SunData sun = compute_visible_sun_data(CivilDate{2022, 1, 13}, edison);
     EXPECT_LE(w->end_jd, sun.sunset_jd) << w->rule;
     EXPECT_NE(w->rule.find("on 2022-01-13."), std::string::npos) << w->rule;
+}
+
+// Minutes of the local clock (IST) of a Julian Day, for comparing with printed windows.
+double ist_minutes(double jd) {
+    const double local = (jd + 0.5 + 19800.0 / 86400.0) * 1440.0;
+    return local - 1440.0 * std::floor(local / 1440.0);
+}
+
+TEST(Parana, TheDaytimeOfThePrintedWindowsIsTheVisibleOne) {
+    // New Delhi, as the almanacs print these windows: each end within a minute of the printed one
+    // (rounded to the minute), by the visible sunrise and sunset; the centre of the disc opens a
+    // window from sunrise about four minutes later.
+    struct Printed {
+        CivilDate fast;
+        std::uint32_t tithi;
+        bool vaishnava;
+        double start, end;  // minutes of the day, IST
+        bool from_sunrise;
+    };
+    const Printed printed[] = {
+        {{2025, 2, 8}, 11, false, 7 * 60 + 4, 9 * 60 + 17, true},        // Jaya: from sunrise, the pratah kaala
+        {{2025, 6, 6}, 11, false, 13 * 60 + 43, 16 * 60 + 30, false},    // Nirjala: the aparahna
+        {{2025, 12, 30}, 11, false, 13 * 60 + 26, 15 * 60 + 31, false},  // Vaikuntha: the aparahna
+        {{2025, 1, 25}, 26, true, 7 * 60 + 12, 10 * 60 + 47, true},      // Shat Tila (GCal): a third of the day
+        {{2025, 2, 8}, 11, true, 7 * 60 + 4, 10 * 60 + 45, true},        // Bhaimi (GCal)
+    };
+    const Observer delhi = kSites[0].observer();
+    for (const Printed& p : printed) {
+        const std::string what = format_date(p.fast) + (p.vaishnava ? " vaishnava" : " smartha");
+        const auto w = parana_window(p.fast, p.tithi, p.vaishnava, delhi);
+        ASSERT_TRUE(w.has_value()) << what;
+        EXPECT_NEAR(ist_minutes(w->start_jd), p.start + 0.5, 1.0) << what << ": " << w->rule;
+        EXPECT_NEAR(ist_minutes(w->end_jd), p.end + 0.5, 1.0) << what << ": " << w->rule;
+        EXPECT_NE(w->rule.find("the visible daytime"), std::string::npos) << w->rule;
+        const auto centre = parana_window(p.fast, p.tithi, p.vaishnava, delhi, Rising::Centre);
+        ASSERT_TRUE(centre.has_value()) << what;
+        if (p.from_sunrise) {
+            EXPECT_GT(ist_minutes(centre->start_jd) - ist_minutes(w->start_jd), 2.0) << what << ": " << centre->rule;
+        }
+        EXPECT_NE(centre->rule.find("the centre of the disc"), std::string::npos) << centre->rule;
+    }
 }
 
 TEST(Parana, OnlyAnEkadashiHasAParana) {
