@@ -147,5 +147,6 @@ Ref ekadashi_fasts_body(const Args& a);
 Ref result_types_body(const Args& a);
 Ref typed_days_body(const Args& a);
 Ref record_dict_body(const Args& a);
+Ref datetime_of_jd_body(const Args& a);
 
 }  // namespace almarind::py

@@ -150,6 +150,7 @@ inline constexpr auto p_day_columns = join(kPlace, params(int32("first_ordinal")
 inline constexpr auto p_result_types =
     params(object("classes"), object("weekday_names"), object("qualities"), object("fallback"), object("jsonable"));
 inline constexpr auto p_record_dict = params(object("record"));
+inline constexpr auto p_datetime_of_jd = params(real("jd"), object("tzinfo"));
 inline constexpr auto p_typed_days =
     join(kRange, kPlace, kZone,
          params(flag("extras"), text("ayanamsa"), object("tzinfo"), object("place"), real("until_jd")));
@@ -309,6 +310,10 @@ inline constexpr Function g_functions[] = {
     hidden(fn("_record_dict", p_record_dict,
               "A registered record's to_dict() (see almarind.results): its fields in order, JSON-ready.", "object",
               record_dict_body)),
+    hidden(fn("_datetime_of_jd", p_datetime_of_jd,
+              "The aware datetime in `tzinfo` of a UT Julian Day, rounded to the microsecond as jd_to_datetime\n"
+              "rounds (once, on the UT time of day), then astimezone; OverflowError beyond the years 1..9999.",
+              "object", datetime_of_jd_body)),
     hidden(no_arguments(
         "_declarations",
         "The stub's declaration of each function the stub lists, in registration order: (name, ((parameter,\n"

@@ -111,6 +111,15 @@ RecordType read_record(PyObject* cls, const std::vector<std::string_view>& field
     return r;
 }
 
+// The parts of a day (its Sun, limbs, windows, choghadiya and their tuples) hold only texts,
+// numbers, datetimes and other such parts: frozen, they can take part in no reference cycle, so
+// the collector is spared following them (a year holds some 30,000). The day itself, which holds
+// the caller's place, stays tracked.
+Ref acyclic(Ref obj) {
+    if (PyObject_IS_GC(obj.get())) PyObject_GC_UnTrack(obj.get());
+    return obj;
+}
+
 // A record with every slot filled (each reference stolen); all values must be non-null.
 template <std::size_t N>
 Ref record(Record kind, std::array<Ref, N>&& values) {
@@ -123,7 +132,7 @@ Ref record(Record kind, std::array<Ref, N>&& values) {
     for (std::size_t i = 0; i < N; ++i) {
         *reinterpret_cast<PyObject**>(reinterpret_cast<char*>(obj.get()) + r.offsets[i]) = values[i].release();
     }
-    return obj;
+    return kind == kDay ? std::move(obj) : acyclic(std::move(obj));
 }
 
 Ref borrowed(PyObject* o) { return Ref::borrow(o); }
@@ -145,6 +154,24 @@ CivilDate civil_of_days(std::int64_t z) {
     const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
     return {static_cast<std::int32_t>(yoe + era * 400 + (m <= 2 ? 1 : 0)), static_cast<std::uint32_t>(m),
             static_cast<std::uint32_t>(d)};
+}
+
+// The datetime whose clock reads `local` (microseconds since 1970-01-01 00:00 on that clock), with
+// `tz` (fold 0); OverflowError outside the years 1..9999, as datetime has it.
+Ref clock_reading(std::int64_t local, PyObject* tz) {
+    constexpr std::int64_t kDay = 86400000000LL;
+    const std::int64_t days = floor_div(local, kDay);
+    std::int64_t rest = local - days * kDay;
+    const CivilDate date = civil_of_days(days);
+    if (date.year < 1 || date.year > 9999) {
+        PyErr_SetString(PyExc_OverflowError, "date value out of range");
+        raise_current();
+    }
+    const int us = static_cast<int>(rest % 1000000);
+    rest /= 1000000;
+    return Ref::steal(PyDateTimeAPI->DateTime_FromDateAndTimeAndFold(
+        date.year, static_cast<int>(date.month), static_cast<int>(date.day), static_cast<int>(rest / 3600),
+        static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60), us, tz, 0, PyDateTimeAPI->DateTimeType));
 }
 
 // Engine instants as aware datetimes in the place's zone, one object per distinct instant, as
@@ -201,20 +228,7 @@ private:
                 hi = mid;
             }
         }
-        constexpr std::int64_t kDay = 86400000000LL;
-        const std::int64_t local = whole + static_cast<std::int64_t>(table_[k].offset_seconds) * 1000000LL;
-        const std::int64_t days = floor_div(local, kDay);
-        std::int64_t rest = local - days * kDay;
-        const CivilDate date = civil_of_days(days);
-        if (date.year < 1 || date.year > 9999) {
-            PyErr_SetString(PyExc_OverflowError, "date value out of range");
-            raise_current();
-        }
-        const int us = static_cast<int>(rest % 1000000);
-        rest /= 1000000;
-        return Ref::steal(PyDateTimeAPI->DateTime_FromDateAndTimeAndFold(
-            date.year, static_cast<int>(date.month), static_cast<int>(date.day), static_cast<int>(rest / 3600),
-            static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60), us, tz_, 0, PyDateTimeAPI->DateTimeType));
+        return clock_reading(whole + static_cast<std::int64_t>(table_[k].offset_seconds) * 1000000LL, tz_);
     }
 
     PyObject* tz_;
@@ -274,7 +288,7 @@ Ref spans_tuple(Clock& clock, std::size_t kind, Ref first, const std::vector<Lim
             limb_record(clock, kind, s.number, s.name, s.start_jd, s.end_jd, std::move(paksha), std::move(lord), none())
                 .release());
     }
-    return out;
+    return acyclic(std::move(out));
 }
 
 Ref window_record(Clock& clock, std::size_t kind, const TimeWindow& w) {
@@ -300,7 +314,7 @@ Ref choghadiya_tuple(Clock& clock, const std::vector<TimeWindow>& periods) {
                                     clock.at(p.end_jd), to_py(p.is_auspicious), to_py(p.start_jd), to_py(p.end_jd)});
         PyTuple_SET_ITEM(out.get(), static_cast<Py_ssize_t>(i), c.release());
     }
-    return out;
+    return acyclic(std::move(out));
 }
 
 Ref day_record(Clock& clock, PyObject* place, const DaySpans& d) {
@@ -328,11 +342,12 @@ Ref day_record(Clock& clock, PyObject* place, const DaySpans& d) {
     }
     if (d.weekday > 6) throw Panic("a day's weekday must be 0..6");
     Ref date = Ref::steal(PyDate_FromDate(d.date.year, static_cast<int>(d.date.month), static_cast<int>(d.date.day)));
-    return record<17>(kDay, {std::move(date), borrowed(place), to_py(d.weekday),
-                             borrowed(PyTuple_GET_ITEM(t.weekday_names, d.weekday)), to_py(f.vara.name),
-                             sun_record(clock, f.sun), std::move(tithi), std::move(nakshatra), std::move(yoga),
-                             std::move(karana), std::move(tithis), std::move(nakshatras), std::move(yogas),
-                             std::move(karanas), std::move(windows), choghadiya_tuple(clock, d.choghadiya), none()});
+    return record<17>(
+        kDay,
+        {std::move(date), borrowed(place), to_py(d.weekday), borrowed(PyTuple_GET_ITEM(t.weekday_names, d.weekday)),
+         to_py(f.vara.name), sun_record(clock, f.sun), std::move(tithi), std::move(nakshatra), std::move(yoga),
+         std::move(karana), std::move(tithis), std::move(nakshatras), std::move(yogas), std::move(karanas),
+         acyclic(std::move(windows)), choghadiya_tuple(clock, d.choghadiya), none()});
 }
 
 }  // namespace
@@ -470,6 +485,26 @@ Ref record_dict(PyObject* record, int kind, Texts& texts) {
 }
 
 }  // namespace
+
+Ref datetime_of_jd_body(const Args& a) {
+    const double jd = a.f64("jd");
+    PyObject* tz = a.raw("tzinfo");
+    if (PyDateTimeAPI == nullptr) {
+        PyDateTime_IMPORT;
+        if (PyDateTimeAPI == nullptr) raise_current();
+    }
+    // Beyond some 250,000 years from the epoch no JD is a datetime (and the microseconds would
+    // overflow); 0.0, which marks a missing event, is the year -4712.
+    std::int64_t micros = 0;
+    if (!(std::fabs(jd) < 1.0e8) || !unix_micros(jd, micros)) {
+        PyErr_SetString(PyExc_OverflowError, "date value out of range");
+        raise_current();
+    }
+    Ref utc = clock_reading(micros, PyDateTime_TimeZone_UTC);
+    static PyObject* astimezone = nullptr;
+    if (astimezone == nullptr) astimezone = new_text("astimezone");
+    return Ref::steal(PyObject_CallMethodOneArg(utc.get(), astimezone, tz));
+}
 
 Ref record_dict_body(const Args& a) {
     PyObject* record = a.raw("record");

@@ -265,6 +265,29 @@ def test_the_native_builder_refuses_records_whose_fields_it_does_not_know():
         core._result_types((kinds[0], results.Window) + kinds[2:], names, {}, print, print)
 
 
+def test_the_collector_follows_the_day_and_not_its_frozen_parts():
+    # The parts of a day hold only texts, numbers, datetimes and each other: the collector is spared
+    # them. The day itself stays followed, so a cycle through it (here through its extras slot,
+    # which the package fills after the day is built) is still collected.
+    import gc
+    import weakref
+
+    class Holder:
+        pass
+
+    d = almarind.day(dt.date(2025, 3, 14), NEW_DELHI)
+    parts = [d.sun, *d.tithis, *d.nakshatras, *d.yogas, *d.karanas, *d.windows, *d.choghadiya, d.tithis,
+             d.windows, d.choghadiya]
+    assert gc.is_tracked(d) and not any(gc.is_tracked(p) for p in parts)
+    holder = Holder()
+    holder.day = d
+    object.__setattr__(d, "extras", holder)
+    gone = weakref.ref(holder)
+    del holder, d, parts
+    gc.collect()
+    assert gone() is None
+
+
 # Dates that never existed: the clocks jumped over them whole.
 SKIPPED = [("Pacific/Apia", -13.8333, -171.7667, dt.date(2011, 12, 30)),
            ("Pacific/Kwajalein", 8.7167, 167.7333, dt.date(1993, 8, 21)),

@@ -10,6 +10,7 @@ import pytest
 
 import almarind._core as core
 from almarind import HOUSTON, LONDON, Place
+from almarind.place import zones
 from almarind.place.zones import (
     datetime_to_jd,
     jd_to_datetime,
@@ -72,6 +73,22 @@ def test_every_hour_of_a_span_has_the_offset_zoneinfo_gives(zone):
         jd = start + hour / 24.0
         expected = jd_to_datetime(jd, tz).utcoffset() // dt.timedelta(seconds=1)
         assert table_offset(table, jd) == expected == offset_at(jd, zone)
+
+
+@pytest.mark.parametrize("zone", ["America/Chicago", "Pacific/Apia", "Australia/Lord_Howe", "America/Santiago"])
+def test_the_kept_changes_are_those_a_search_of_the_range_finds(zone):
+    # A zone's changes are searched once per block of a little over a year and kept: any range's,
+    # across a block's edge too, and before 1970, are those a search from the range's own start finds.
+    tz = zoneinfo.ZoneInfo(zone)
+    rnd = random.Random(zone)
+    edge = zones._BLOCK_SECONDS * rnd.randint(-60, 100)
+    ranges = [(edge - 3 * 86_400, edge + 3 * 86_400), (edge, edge + 1), (edge - 1, edge)]
+    for _ in range(30):
+        lo = rnd.randint(-3_000_000_000, 4_000_000_000)
+        ranges.append((lo, lo + rnd.choice([1, 7 * 86_400, 400 * 86_400, 800 * 86_400])))
+    for lo, last in ranges:
+        assert zones._changes(tz, lo, last) == zones._scan(tz, lo, last), (lo, last)
+    assert zones._block_changes.cache_info().currsize > 0
 
 
 def test_the_date_line_move_of_samoa():
@@ -153,6 +170,24 @@ def test_jd_to_datetime_agrees_with_the_module_to_the_microsecond():
         y, m, d, hh, mm, ss, us = core.py_jd_to_datetime(jd)
         expected = dt.datetime(y, m, d, tzinfo=UTC) + dt.timedelta(hours=hh, minutes=mm, seconds=ss, microseconds=us)
         assert jd_to_datetime(jd) == expected, jd
+
+
+@pytest.mark.parametrize("zone", ["America/Chicago", "Australia/Lord_Howe", "Pacific/Apia", "UTC"])
+def test_an_instant_in_a_zone_is_its_utc_reading_as_astimezone_gives_it(zone):
+    # The native conversion equals the Python rule, the fold of the repeated hour and the first
+    # and last instants of the years 1..9999 included.
+    tz = zoneinfo.ZoneInfo(zone)
+    rng = random.Random(zone)
+    change = transitions_for_dates(dt.date(2025, 1, 1), dt.date(2025, 12, 31), tz, 0)[-1][0]
+    jds = [rng.uniform(1721427.0, 5373482.0) for _ in range(500)] + [change + k / 1440 for k in range(-90, 90)]
+    for jd in jds:
+        expected = zones._utc_of_jd(jd).astimezone(tz)
+        got = zones.datetime_of_jd(jd, tz)
+        assert (got, got.fold, got.utcoffset(), got.tzinfo) == (expected, expected.fold, expected.utcoffset(), tz)
+    west, east = zoneinfo.ZoneInfo("America/Chicago"), zoneinfo.ZoneInfo("Asia/Tokyo")
+    for jd in (1721425.5, 5373484.499, 0.0, 1e300, -1e300):
+        with pytest.raises(ValueError, match="lies outside the years 1..9999"):
+            zones.datetime_of_jd(jd, west if jd < 3e6 else east)
 
 
 def test_datetime_to_jd_is_exact_for_known_instants():

@@ -12,11 +12,14 @@ from __future__ import annotations
 
 import datetime as _dt
 import math
-from collections.abc import Sequence
+from collections.abc import Callable, Sequence
 from datetime import timedelta, timezone, tzinfo
 from fractions import Fraction
+from functools import lru_cache
 from typing import Union
+from zoneinfo import ZoneInfo
 
+from almarind import _core
 from almarind._dates import require_date, require_real
 from almarind.place import Place, load_zone
 
@@ -112,8 +115,48 @@ def transitions(start_jd: float, end_jd: float, zone: ZoneLike) -> list[tuple[fl
     tz = zone_of(zone)
     lo = int(_seconds_of_jd(start) // 1)
     last = -int(-_seconds_of_jd(end) // 1)
+    table = [(start, _offset_at_second(tz, lo))]
+    for second, jd, offset in _changes(tz, lo, last):
+        if jd > start:
+            table.append((jd, offset))
+        else:  # the change lies within a JD's resolution of the start
+            table[0] = (start, offset)
+    return table
+
+
+# A zone's changes are found once per block of this many seconds (a little over a year) and kept
+# for the zones of zoneinfo and fixed offsets (whose rules do not change while the process runs),
+# the most recently used blocks first: a day's table is then a lookup rather than a search.
+_BLOCK_SECONDS = 366 * 86_400
+_CACHED_ZONES = (ZoneInfo, timezone)
+# The blocks kept lie two days inside the years 1..9999 (every reading of their search is a
+# datetime); a range that reaches beyond them is searched as asked.
+_FIRST_BLOCK = -(-int(_seconds_of_jd(_MIN_JD + 2.0)) // _BLOCK_SECONDS)
+_LAST_BLOCK = int(_seconds_of_jd(_MAX_JD - 2.0)) // _BLOCK_SECONDS - 1
+
+
+def _changes(tz: tzinfo, lo: int, last: int) -> list[tuple[int, float, int]]:
+    """The zone's changes at a second in (lo, last]: (second, its JD as ``transitions`` gives it,
+    the offset from then on), in time order."""
+    first, final = lo // _BLOCK_SECONDS, (last - 1) // _BLOCK_SECONDS
+    if type(tz) not in _CACHED_ZONES or first < _FIRST_BLOCK or final > _LAST_BLOCK:
+        return _scan(tz, lo, last)
+    out: list[tuple[int, float, int]] = []
+    for block in range(first, final + 1):
+        out += [c for c in _block_changes(tz, block) if lo < c[0] <= last]
+    return out
+
+
+@lru_cache(maxsize=4096)
+def _block_changes(tz: tzinfo, block: int) -> tuple[tuple[int, float, int], ...]:
+    return tuple(_scan(tz, block * _BLOCK_SECONDS, (block + 1) * _BLOCK_SECONDS))
+
+
+def _scan(tz: tzinfo, lo: int, last: int) -> list[tuple[int, float, int]]:
+    """The changes in (lo, last], searched: the offset sampled every ``_STEP_SECONDS``, then
+    bisected to the first second of each change."""
     current = _offset_at_second(tz, lo)
-    table = [(start, current)]
+    out = []
     while lo < last:
         hi = min(lo + _STEP_SECONDS, last)
         if _offset_at_second(tz, hi) == current:
@@ -128,13 +171,9 @@ def transitions(start_jd: float, end_jd: float, zone: ZoneLike) -> list[tuple[fl
             else:
                 b = mid
         current = _offset_at_second(tz, b)
-        jd = _jd_of_change(b)
-        if jd > start:
-            table.append((jd, current))
-        else:  # the change lies within a JD's resolution of the start
-            table[0] = (start, current)
+        out.append((b, _jd_of_change(b), current))
         lo = b
-    return table
+    return out
 
 
 def transitions_for_dates(first: _dt.date, last: _dt.date, zone: ZoneLike,
@@ -211,11 +250,15 @@ def jd_to_datetime(jd: float, zone: ZoneLike = _UTC) -> _dt.datetime:
     return datetime_of_jd(_checked_jd(jd, "jd"), zone_of(zone))
 
 
+# _utc_of_jd(jd).astimezone(tz) in one native call.
+_datetime_of_jd: Callable[[float, tzinfo], _dt.datetime] = _core._datetime_of_jd  # type: ignore[attr-defined]
+
+
 def datetime_of_jd(jd: float, tz: tzinfo) -> _dt.datetime:
     """``jd_to_datetime`` of a JD already known to be finite and within the years 1..9999 (UT),
     in a tzinfo: the conversion alone, for the engine's instants."""
     try:
-        return _utc_of_jd(jd).astimezone(tz)
+        return _datetime_of_jd(jd, tz)
     except OverflowError:
         raise ValueError(f"jd: {jd!r} lies outside the years 1..9999 in that zone") from None
 
