@@ -51,8 +51,11 @@ def zone_of(zone: ZoneLike) -> tzinfo:
     raise TypeError(f"zone: expected a Place, an IANA zone name or a tzinfo, got {type(zone).__name__}")
 
 
-def _seconds_of_jd(jd: float) -> Fraction:
-    return Fraction(jd) * 86_400 - _EPOCH_JD_SECONDS
+def _whole_seconds(jd: float, up: bool = False) -> int:
+    """The seconds since the epoch of a JD, exactly, rounded down (or up)."""
+    n, d = jd.as_integer_ratio()
+    n *= 86_400
+    return (-(-n // d) if up else n // d) - _EPOCH_JD_SECONDS
 
 
 def _utc_of_jd(jd: float) -> _dt.datetime:
@@ -113,8 +116,7 @@ def transitions(start_jd: float, end_jd: float, zone: ZoneLike) -> list[tuple[fl
     if end < start:
         raise ValueError(f"end_jd: {end!r} lies before start_jd {start!r}")
     tz = zone_of(zone)
-    lo = int(_seconds_of_jd(start) // 1)
-    last = -int(-_seconds_of_jd(end) // 1)
+    lo, last = _whole_seconds(start), _whole_seconds(end, up=True)
     table = [(start, _offset_at_second(tz, lo))]
     for second, jd, offset in _changes(tz, lo, last):
         if jd > start:
@@ -131,8 +133,8 @@ _BLOCK_SECONDS = 366 * 86_400
 _CACHED_ZONES = (ZoneInfo, timezone)
 # The blocks kept lie two days inside the years 1..9999 (every reading of their search is a
 # datetime); a range that reaches beyond them is searched as asked.
-_FIRST_BLOCK = -(-int(_seconds_of_jd(_MIN_JD + 2.0)) // _BLOCK_SECONDS)
-_LAST_BLOCK = int(_seconds_of_jd(_MAX_JD - 2.0)) // _BLOCK_SECONDS - 1
+_FIRST_BLOCK = -(-_whole_seconds(_MIN_JD + 2.0) // _BLOCK_SECONDS)
+_LAST_BLOCK = _whole_seconds(_MAX_JD - 2.0) // _BLOCK_SECONDS - 1
 
 
 def _changes(tz: tzinfo, lo: int, last: int) -> list[tuple[int, float, int]]:
