@@ -60,7 +60,8 @@ from almarind.results.almanac import (
     shraddha_rites,
     yearly_shraddha,
 )
-from almarind.results.extras import Eclipse, Extras, eclipses, solar_date
+from almarind.results.eclipses import Eclipse, eclipses
+from almarind.results.extras import Extras, solar_date
 from almarind.tables.table import table, write_parquet  # noqa: E402  (the function shadows the module)
 
 # The native module's published names first, in its order, then the typed API.

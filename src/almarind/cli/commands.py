@@ -16,7 +16,7 @@ from almarind.results import Limb
 from almarind.results.almanac import require_existing_date
 
 if TYPE_CHECKING:
-    from almarind.results.extras import Eclipse
+    from almarind.results.eclipses import Eclipse
 
 
 def _days(start: _dt.date, end: _dt.date, place: Place, extras: bool = False,
@@ -33,7 +33,7 @@ def _eclipses(start: _dt.date, end: _dt.date, place: Place) -> list[Eclipse]:
     of the UT years around them, kept where their span at the place touches one of the dates."""
     from almarind._dates import FIRST_DATE, LAST_DATE
     from almarind.output.common import eclipse_span
-    from almarind.results.extras import eclipses
+    from almarind.results.eclipses import eclipses
 
     first = max((start - _dt.timedelta(days=2)).year, FIRST_DATE.year + 1)
     last = min((end + _dt.timedelta(days=2)).year, LAST_DATE.year)

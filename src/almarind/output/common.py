@@ -12,7 +12,7 @@ from almarind.results import Day, Limb, Sun
 
 if TYPE_CHECKING:
     from almarind.observance.events import Event
-    from almarind.results.extras import Eclipse
+    from almarind.results.eclipses import Eclipse
 
 MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September",
           "October", "November", "December")

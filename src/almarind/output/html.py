@@ -17,7 +17,7 @@ from almarind.names import label, month_name, name, weekday_name
 from almarind.observance.events import Event
 from almarind.output.common import clock, eclipses_on, event_title, shown_sun, spans, with_skipped_dates
 from almarind.results import Day, Limb
-from almarind.results.extras import Eclipse
+from almarind.results.eclipses import Eclipse
 
 _SHORT = {"tithi": "T", "nakshatra": "N", "yoga": "Y", "karana": "K"}
 # The windows of a cell: their short English labels, their names in another language.

@@ -22,7 +22,7 @@ from almarind.observance.events import Event, Parana
 from almarind.output.common import clock, place_key
 from almarind.place import Place
 from almarind.results import Limb
-from almarind.results.extras import Eclipse
+from almarind.results.eclipses import Eclipse
 
 if TYPE_CHECKING:
     import icalendar

@@ -16,7 +16,8 @@ from typing import Any, Callable, Iterable, Mapping, Sequence
 from almarind.observance.events import Event
 from almarind.output.common import CONTROL, clock, joined, spans
 from almarind.results import WINDOW_KINDS, Day
-from almarind.results.extras import CALENDARS, Eclipse, Extras, Period
+from almarind.results.eclipses import Eclipse
+from almarind.results.extras import CALENDARS, Extras, Period
 
 
 def to_json(value: Any) -> str:

@@ -21,7 +21,8 @@ from almarind.output.common import (
 )
 from almarind.place import Place
 from almarind.results import Choghadiya, Day, Limb
-from almarind.results.extras import CALENDARS, Eclipse, Extras, Hora, SolarDate
+from almarind.results.eclipses import Eclipse
+from almarind.results.extras import CALENDARS, Extras, Hora, SolarDate
 
 
 def _zone_label(moment: _dt.datetime | None, day: Day) -> str:

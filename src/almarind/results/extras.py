@@ -29,19 +29,18 @@ JSON-ready, a readable ``str()``), built from the native module's day extras:
 from __future__ import annotations
 
 import datetime as _dt
-import numbers
 from dataclasses import dataclass
 from typing import Any, Literal, Mapping, Sequence
 
 from almarind import _core
-from almarind._dates import FIRST_DATE, LAST_DATE, require_almanac_date
+from almarind._dates import require_almanac_date
 from almarind.place import Place
 from almarind.place.zones import midnight_offset, zone_of
 from almarind.results import Sun, _clock, _instant, _Result
 
 __all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora", "Extras",
-           "Eclipse", "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "extras_for_dates", "day_extras", "solar_date",
-           "eclipses", "AYANAMSAS"]
+           "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "extras_for_dates", "day_extras", "solar_date",
+           "AYANAMSAS"]
 
 CALENDARS = ("tamil", "malayalam", "bengali", "odia")
 AYANAMSAS = ("lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley")
@@ -397,68 +396,3 @@ def solar_date(date: _dt.date, place: Place, calendar: str = "tamil", *,
     raw = _core.solar_date(calendar, date.year, date.month, date.day, *_place_args(place),
                            midnight_offset(date, place.zone), ayanamsa)
     return SolarDate.from_raw(date, raw, place.zone)
-
-
-@dataclass(frozen=True, slots=True)
-class Eclipse(_Result):
-    """A solar or lunar eclipse: ``type`` total, annular, hybrid or partial (solar); total, partial
-    or penumbral (lunar). ``max``, ``begin`` and ``end`` are global (UTC; the partial phase, or the
-    penumbral one for a penumbral eclipse). At the place (local time; None where it is not
-    visible): the contacts ``local_begin`` .. ``local_end`` (umbral for a lunar eclipse; None for
-    a contact while the body is below the horizon), the part above the horizon ``visible_begin``
-    .. ``visible_end``, whether the maximum is seen, and the
-    ``sutak``: from 12 hours (solar) or 9 hours (lunar) before the visible begin to the visible
-    end, none for a penumbral eclipse."""
-
-    kind: Literal["solar", "lunar"]
-    type: str
-    max: _dt.datetime
-    begin: _dt.datetime
-    end: _dt.datetime
-    visible: bool
-    local_begin: _dt.datetime | None
-    local_max: _dt.datetime | None
-    local_end: _dt.datetime | None
-    visible_begin: _dt.datetime | None
-    visible_end: _dt.datetime | None
-    max_visible: bool
-    sutak: Period | None
-    place: Place
-    max_jd: float
-
-    @classmethod
-    def from_raw(cls, raw: Mapping[str, Any], place: Place) -> Eclipse:
-        tz = place.zone
-        at = raw["at_place"] or {}
-
-        def local(key: str) -> _dt.datetime | None:
-            return _instant(at[key], tz) if key in at else None
-
-        sutak = raw["sutak"]
-        return cls(raw["kind"], raw["type"], _certain(raw["max_jd"], _UTC, "max_jd"),
-                   _certain(raw["begin_jd"], _UTC, "begin_jd"), _certain(raw["end_jd"], _UTC, "end_jd"),
-                   raw["visible"],
-                   local("begin_jd"), local("max_jd"), local("end_jd"), local("visible_begin_jd"),
-                   local("visible_end_jd"), bool(at.get("max_visible", False)),
-                   None if sutak is None else Period.from_raw("sutak", sutak, tz), place,
-                   raw["max_jd"])
-
-    def __str__(self) -> str:
-        head = f"{self.type} {self.kind} eclipse, greatest {self.max:%Y-%m-%d %H:%M} UTC"
-        if not self.visible:
-            return f"{head}; not visible at {self.place.name or self.place}"
-        seen = f"; visible {_when(self.visible_begin)} - {_when(self.visible_end)}"
-        return head + seen + (f"; sutak from {_when(self.sutak.start)}" if self.sutak else "")
-
-
-def eclipses(year: int, place: Place) -> list[Eclipse]:
-    """The solar and lunar eclipses whose greatest phase falls in ``year`` (UT), in time order,
-    with how ``place`` sees them (Swiss Ephemeris, Moshier ephemeris)."""
-    if isinstance(year, bool) or not isinstance(year, numbers.Integral):
-        raise TypeError(f"year: expected an int, got {type(year).__name__}")
-    first, last = FIRST_DATE.year + 1, LAST_DATE.year
-    if not first <= year <= last:
-        raise ValueError(f"year: must lie within {first}..{last}, got {year}")
-    _require_place(place)
-    return [Eclipse.from_raw(e, place) for e in _core.eclipses(int(year), *_place_args(place))]
-
