@@ -49,7 +49,7 @@ from almarind._core import (
 from almarind.observance.events import Event, Parana
 from almarind.observances import observances
 from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
-from almarind.results import Anniversary, Choghadiya, Day, Limb, LunarMonth, Sankranti, Sun, Window
+from almarind.results import Choghadiya, Day, Limb, Sun, Window
 from almarind.results.almanac import (
     anniversaries,
     day,
@@ -62,6 +62,7 @@ from almarind.results.almanac import (
 )
 from almarind.results.eclipses import Eclipse, eclipses
 from almarind.results.extras import Extras, solar_date
+from almarind.results.year import Anniversary, LunarMonth, RiteDay, Sankranti, ShraddhaRites
 from almarind.tables.table import table, write_parquet  # noqa: E402  (the function shadows the module)
 
 # The native module's published names first, in its order, then the typed API.
@@ -78,6 +79,7 @@ __all__ = [
     "sankrantis", "lunar_months", "observances", "Event", "Parana", "table", "write_parquet",
     "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON", "Extras", "Eclipse",
     "eclipses", "solar_date", "anniversaries", "Anniversary", "yearly_shraddha", "shraddha_rites",
+    "ShraddhaRites", "RiteDay",
 ]
 
 # The package's own native entry points were once bound here beside the typed API; they are the

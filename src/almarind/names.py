@@ -183,7 +183,10 @@ def _name_fields(obj: Any) -> dict[str, str]:
 
 _FIELDS: dict[str, dict[str, str]] = {
     "Day": {"vara": "vara"}, "Window": {"name": "window"}, "Choghadiya": {"name": "choghadiya"},
-    "Sankranti": {"name": "sankranti", "rashi": "rasi"}, "LunarMonth": {"name": "lunar_month"},
+    "Sankranti": {"name": "sankranti", "rasi": "rasi"}, "LunarMonth": {"name": "lunar_month"},
+    "Anniversary": {"lunar_month_name": "lunar_month"},
+    "RiteDay": {"tithi": "tithi", "paksha": "paksha", "nakshatra": "nakshatra", "lunar_month": "lunar_month"},
+    "ShraddhaRites": {"tithi": "tithi", "paksha": "paksha", "nakshatra": "nakshatra", "lunar_month": "lunar_month"},
     "Moon": {"rasi": "rasi"}, "SunSign": {"rasi": "rasi", "ayana": "ayana", "ritu": "ritu"},
     "Samvat": {"samvatsara": "samvatsara"}, "Period": {"name": "period", "nakshatra": "nakshatra"},
     "Hora": {"lord": "planet"}, "Event": {"lunar_month": "lunar_month"},

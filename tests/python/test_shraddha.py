@@ -303,9 +303,20 @@ def test_the_typed_shraddha_and_rites_are_the_raw_ones_at_a_fixed_zone(death, ye
 
     place = almarind.Place(*NEW_DELHI[:3], "Asia/Kolkata", "New Delhi")  # +05:30 since 1945
     ymd = (death.year, death.month, death.day)
-    assert almarind.yearly_shraddha(death, year, place) == core.py_compute_shraddha(*ymd, year, *NEW_DELHI)
-    assert (almarind.shraddha_rites(death, place, monthly=3, annual=4, pitru=2)
-            == core.py_compute_shraddha_timeline(*ymd, *NEW_DELHI, 3, 4, 2))
+    one, raw = almarind.yearly_shraddha(death, year, place), core.py_compute_shraddha(*ymd, year, *NEW_DELHI)
+    assert (one.date, one.death, one.tithi, one.lunar_month, one.lunar_month_name, one.sunrise_jd, one.reasoning) == (
+        datetime.date(raw["year"], raw["month"], raw["day"]), death, raw["tithi"], raw["lunar_month"],
+        raw["lunar_month_name"], raw["sunrise_jd"], raw["reasoning"])
+    assert one.sunrise.tzinfo is place.zone and one.sunrise.date() == one.date
+    rites, raw = (almarind.shraddha_rites(death, place, monthly=3, annual=4, pitru=2),
+                  core.py_compute_shraddha_timeline(*ymd, *NEW_DELHI, 3, 4, 2))
+    assert [rites.death.isoformat(), rites.tithi, rites.tithi_number, rites.paksha, rites.nakshatra,
+            rites.lunar_month, *(d.isoformat() for d in (rites.teesra, rites.dashama, rites.terahvin))] == list(
+        raw.values())[:9]
+    for days, key in ((rites.monthly, "monthly_shraddhas"), (rites.annual, "annual_shraddhas"),
+                      (rites.pitru_paksha, "pitru_paksha_dates")):
+        assert [(d.date.isoformat(), d.tithi, d.tithi_number, d.paksha, d.nakshatra, d.lunar_month, d.weekday)
+                for d in days] == [tuple(r.values()) for r in raw[key]]
 
 
 @pytest.mark.parametrize("call, error, message", [

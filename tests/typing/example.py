@@ -30,11 +30,14 @@ def package_api() -> list[str]:
         lines.append(rahu.start.strftime("%H:%M"))
     lines.extend(p.quality for p in periods)
     lines.append(almarind.NEW_DELHI.timezone)
-    rites: ShraddhaTimeline = almarind.shraddha_rites(dt.date(2024, 9, 20), almarind.NEW_DELHI, annual=2)
-    lines.append(rites["teesra"])
+    rites: almarind.ShraddhaRites = almarind.shraddha_rites(dt.date(2024, 9, 20), almarind.NEW_DELHI, annual=2)
+    teesra: dt.date = rites.teesra
+    lines.append(teesra.isoformat())
+    lines.extend(d.date.isoformat() for d in rites.annual)
     yearly = almarind.yearly_shraddha(dt.date(2024, 9, 20), 2026, almarind.NEW_DELHI)
     if yearly is not None:
-        lines.append(yearly["reasoning"])
+        when: dt.date = yearly.date
+        lines += [yearly.reasoning, when.isoformat()]
     return lines
 
 

@@ -17,6 +17,7 @@ from almarind.results.almanac import require_existing_date
 
 if TYPE_CHECKING:
     from almarind.results.eclipses import Eclipse
+    from almarind.results.year import Anniversary, RiteDay, ShraddhaRites
 
 
 def _days(start: _dt.date, end: _dt.date, place: Place, extras: bool = False,
@@ -215,7 +216,7 @@ def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
     # The place's civil time over the span the rites fall in: each date read with its own offset.
     result: Mapping[str, Any]
     if args.timeline:
-        result = shraddha_rites(death, place, monthly=12, annual=10, pitru=10)
+        result = _rites_fields(shraddha_rites(death, place, monthly=12, annual=10, pitru=10))
         title = f"Shraddha timeline of a death on {death.isoformat()} at {place}"
     else:
         year = _today(place).year if args.year is None else args.year
@@ -223,7 +224,7 @@ def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
         if one is None:
             raise UsageError(f"shraddha: no shraddha date of a death on {death.isoformat()} "
                              f"falls in {year}")
-        result = one
+        result = _shraddha_fields(one)
         title = f"Shraddha in {year} of a death on {death.isoformat()} at {place}"
     if args.lang != "en":
         from almarind.names import localise_record
@@ -242,6 +243,30 @@ def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
         return tables.to_csv(days + rows, ["rite", "date", "tithi_name", "tithi_number", "paksha",
                                            "nakshatra_name", "masa", "vara"])
     return text.shraddha_page(result, title, args.lang)
+
+
+def _shraddha_fields(one: Anniversary) -> dict[str, Any]:
+    """The terminal's record of a year's shraddha (its JSON and CSV keep these fields)."""
+    return {"tithi": one.tithi, "lunar_month": one.lunar_month, "lunar_month_name": one.lunar_month_name,
+            "year": one.date.year, "month": one.date.month, "day": one.date.day, "sunrise_jd": one.sunrise_jd,
+            "reasoning": one.reasoning}
+
+
+def _rite_fields(d: RiteDay) -> dict[str, Any]:
+    return {"date": d.date.isoformat(), "tithi_name": d.tithi, "tithi_number": d.tithi_number, "paksha": d.paksha,
+            "nakshatra_name": d.nakshatra, "masa": d.lunar_month, "vara": d.weekday}
+
+
+def _rites_fields(rites: ShraddhaRites) -> dict[str, Any]:
+    """The terminal's record of a shraddha timeline (its JSON and CSV keep these fields)."""
+    return {"death_date": rites.death.isoformat(), "death_tithi": rites.tithi,
+            "death_tithi_number": rites.tithi_number, "death_paksha": rites.paksha,
+            "death_nakshatra": rites.nakshatra, "death_masa": rites.lunar_month,
+            "teesra": rites.teesra.isoformat(), "dashama": rites.dashama.isoformat(),
+            "terahvin": rites.terahvin.isoformat(),
+            "monthly_shraddhas": [_rite_fields(d) for d in rites.monthly],
+            "annual_shraddhas": [_rite_fields(d) for d in rites.annual],
+            "pitru_paksha_dates": [_rite_fields(d) for d in rites.pitru_paksha]}
 
 
 def _run_catalogue(args: argparse.Namespace, _place: Place) -> str:

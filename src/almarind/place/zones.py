@@ -265,6 +265,14 @@ def datetime_of_jd(jd: float, tz: tzinfo) -> _dt.datetime:
         raise ValueError(f"jd: {jd!r} lies outside the years 1..9999 in that zone") from None
 
 
+def instant_of_jd(jd: float | None, tz: tzinfo) -> _dt.datetime | None:
+    """``datetime_of_jd`` of an engine instant that may be missing: None where the engine gives
+    none (None, or the 0.0 or NaN with which the 25 functions mark a missing event)."""
+    if jd is None or jd == 0.0 or not math.isfinite(jd):
+        return None
+    return datetime_of_jd(jd, tz)
+
+
 def datetime_to_jd(moment: _dt.datetime) -> float:
     """The UT Julian Day of an aware datetime, the nearest double to the exact instant."""
     if not isinstance(moment, _dt.datetime):

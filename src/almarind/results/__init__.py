@@ -15,13 +15,12 @@ from typing import TYPE_CHECKING, Any, Callable, Literal, Mapping, Sequence
 
 from almarind._dates import WEEKDAY_NAMES, almanac_weekday, require_date
 from almarind.place import Place
-from almarind.place.zones import ZoneLike, datetime_of_jd, jd_to_datetime, zone_of
+from almarind.place.zones import ZoneLike, instant_of_jd, jd_to_datetime, zone_of
 
 if TYPE_CHECKING:
     from almarind.results.extras import Extras
 
-__all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "Sankranti", "LunarMonth", "Anniversary",
-           "LIMB_KINDS", "WINDOW_KINDS"]
+__all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "LIMB_KINDS", "WINDOW_KINDS"]
 
 LimbKind = Literal["tithi", "nakshatra", "yoga", "karana"]
 LIMB_KINDS: tuple[LimbKind, ...] = ("tithi", "nakshatra", "yoga", "karana")
@@ -94,14 +93,6 @@ def _require_kind(kind: str, kinds: tuple[str, ...]) -> None:
         raise ValueError(f"kind: expected one of {', '.join(kinds)}, got {kind!r}")
 
 
-def _instant(jd: float, tz: Any) -> _dt.datetime | None:
-    """An engine JD as an aware datetime in the zone; the engine marks a missing event with 0.0
-    (or NaN). A JD beyond the years 1..9999 is a ValueError, as in ``jd_to_datetime``."""
-    if jd == 0.0 or not math.isfinite(jd):
-        return None
-    return datetime_of_jd(jd, zone_of(tz))
-
-
 def _clock(moment: _dt.datetime | None, day: _dt.date | None = None) -> str:
     if moment is None:
         return "-"
@@ -128,7 +119,7 @@ class Sun(_Result):
     def from_raw(cls, raw: Mapping[str, Any], zone: ZoneLike) -> Sun:
         """From the ``sun`` dictionary of ``py_compute_almarind`` or ``py_compute_sun_data``."""
         tz = zone_of(zone)
-        rise, set_ = _instant(raw["sunrise_jd"], tz), _instant(raw["sunset_jd"], tz)
+        rise, set_ = instant_of_jd(raw["sunrise_jd"], tz), instant_of_jd(raw["sunset_jd"], tz)
         hours = raw["day_duration_hours"]
         length = None
         if rise is not None and set_ is not None and math.isfinite(hours):
@@ -397,62 +388,3 @@ class Day(_Result):
 
 
 Day.extras = _BuiltOnRead(Day.__dict__["extras"])  # type: ignore[assignment,misc]
-
-
-@dataclass(frozen=True, slots=True)
-class Sankranti(_Result):
-    """The Sun's entry into a sidereal rasi (Lahiri): ``moment`` in the place's zone and ``date``,
-    the civil date on which it falls there."""
-
-    index: int
-    name: str
-    rashi: str
-    target_longitude: float
-    moment: _dt.datetime
-    date: _dt.date
-    jd: float
-
-    def __str__(self) -> str:
-        return f"{self.name} ({self.rashi}) {self.moment.isoformat(' ', 'minutes')}"
-
-
-@dataclass(frozen=True, slots=True)
-class LunarMonth(_Result):
-    """A lunar month from its opening new moon (amanta) or full moon (purnimanta) to the next,
-    ``start`` and ``end`` in the place's zone; ``adhika`` for a leap month, ``kshaya`` for a month
-    that is dropped."""
-
-    number: int
-    name: str
-    adhika: bool
-    kshaya: bool
-    start: _dt.datetime
-    end: _dt.datetime
-    start_jd: float
-    end_jd: float
-
-    def __str__(self) -> str:
-        tag = " (adhika)" if self.adhika else " (kshaya)" if self.kshaya else ""
-        return (f"{self.name}{tag} {self.start.isoformat(' ', 'minutes')} - "
-                f"{self.end.isoformat(' ', 'minutes')}")
-
-
-@dataclass(frozen=True, slots=True)
-class Anniversary(_Result):
-    """A shraddha, the anniversary of a death: the civil ``date`` at the place at whose ``sunrise``
-    the tithi of the death (1..30) prevails in the nija lunar month of the death (1..12,
-    ``lunar_month_name``), with the engine's ``reasoning``."""
-
-    date: _dt.date
-    death: _dt.date
-    tithi: int
-    lunar_month: int
-    lunar_month_name: str
-    sunrise: _dt.datetime
-    reasoning: str
-    place: Place
-    sunrise_jd: float
-
-    def __str__(self) -> str:
-        return (f"shraddha {self.date.isoformat()} (death {self.death.isoformat()}, tithi {self.tithi}, "
-                f"{self.lunar_month_name}): sunrise {self.sunrise.isoformat(' ', 'minutes')}")

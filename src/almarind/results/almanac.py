@@ -23,22 +23,12 @@ from almarind import _core, results as _results
 from almarind._dates import WEEKDAY_NAMES, require_almanac_date, require_date, require_range
 from almarind.place import Place
 from almarind.place.zones import _EPOCH, _ORDINAL_JD, datetime_of_jd, skipped_dates, transitions_for_dates
-from almarind.results import (
-    _CHOGHADIYA_QUALITY,
-    Anniversary,
-    Choghadiya,
-    Day,
-    Limb,
-    LunarMonth,
-    Pending,
-    Sankranti,
-    Sun,
-    Window,
-)
+from almarind.results import _CHOGHADIYA_QUALITY, Choghadiya, Day, Limb, Pending, Sun, Window
 from almarind.results.extras import _require_ayanamsa, extras_from_raw
+from almarind.results.year import Anniversary, LunarMonth, RiteDay, Sankranti, ShraddhaRites
 
 if TYPE_CHECKING:
-    from almarind._core import Shraddha, ShraddhaTimeline
+    from almarind._core import Shraddha, TithiOccurrence
 
 __all__ = ["day", "days", "month", "sankrantis", "lunar_months", "anniversaries", "yearly_shraddha",
            "shraddha_rites"]
@@ -208,13 +198,17 @@ def anniversaries(death: _dt.date, year: int, place: Place) -> list[Anniversary]
         raise ValueError(f"year: {year} lies before the death on {death.isoformat()}")
     first = min(death, _dt.date(year, 1, 1))
     table = transitions_for_dates(first, _dt.date(year, 12, 31), place.zone, _ANNIVERSARY_MARGIN_DAYS)
-    tz = place.zone
-    return [Anniversary(_dt.date(r["year"], r["month"], r["day"]), death, r["tithi"], r["lunar_month"],
-                        r["lunar_month_name"], datetime_of_jd(r["sunrise_jd"], tz), r["reasoning"], place,
-                        r["sunrise_jd"])
-            for r in _shraddha_anniversaries(death.year, death.month, death.day, year, place.latitude,
-                                             place.longitude, place.altitude, table)
-            if _dt.date(r["year"], r["month"], r["day"]) > death]
+    return [a for a in (_anniversary(r, death, place)
+                        for r in _shraddha_anniversaries(death.year, death.month, death.day, year, place.latitude,
+                                                         place.longitude, place.altitude, table))
+            if a.date > death]
+
+
+def _anniversary(raw: Shraddha, death: _dt.date, place: Place) -> Anniversary:
+    """The typed form of a native shraddha record of a death on ``death`` at ``place``."""
+    return Anniversary(_dt.date(raw["year"], raw["month"], raw["day"]), death, raw["tithi"], raw["lunar_month"],
+                       raw["lunar_month_name"], datetime_of_jd(raw["sunrise_jd"], place.zone), raw["reasoning"],
+                       place, raw["sunrise_jd"])
 
 
 def _require_count(value: object, field: str) -> int:
@@ -223,29 +217,42 @@ def _require_count(value: object, field: str) -> int:
     return value
 
 
-def yearly_shraddha(death: _dt.date, year: int, place: Place) -> Shraddha | None:
-    """The one shraddha date of ``year`` that ``py_compute_shraddha`` keeps for a death on the civil
-    date ``death`` (the one of the year's own ingress), each date read in the place's zone; None
-    when none falls in the year. ``anniversaries`` gives every one of a year."""
+def yearly_shraddha(death: _dt.date, year: int, place: Place) -> Anniversary | None:
+    """The one shraddha of ``year`` that ``py_compute_shraddha`` keeps for a death on the civil
+    date ``death`` (the one of the year's own ingress), as an ``Anniversary`` with its date and its
+    sunrise in the place's zone; None when none falls in the year. ``anniversaries`` gives every
+    one of a year."""
     death = require_date(death, "death")
     year = _require_count(year, "year")
     place = _require_place(place)
     table = transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone,
                                   margin_days=_ANNIVERSARY_MARGIN_DAYS)
-    return _core.shraddha(death.year, death.month, death.day, year, place.latitude, place.longitude,
-                          place.altitude, table)
+    raw = _core.shraddha(death.year, death.month, death.day, year, place.latitude, place.longitude,
+                         place.altitude, table)
+    return None if raw is None else _anniversary(raw, death, place)
+
+
+def _rite_day(raw: TithiOccurrence) -> RiteDay:
+    return RiteDay(_dt.date.fromisoformat(raw["date"]), raw["tithi_name"], raw["tithi_number"], raw["paksha"],
+                   raw["nakshatra_name"], raw["masa"], raw["vara"])
 
 
 def shraddha_rites(death: _dt.date, place: Place, monthly: int = 12, annual: int = 10,
-                   pitru: int = 10) -> ShraddhaTimeline:
+                   pitru: int = 10) -> ShraddhaRites:
     """The rites of a death on the civil date ``death`` at ``place``, as
-    ``py_compute_shraddha_timeline`` reckons them but in the place's zone: the third, tenth and
-    thirteenth days, ``monthly`` monthly shraddhas, ``annual`` annual ones (one a lunar year) and
-    ``pitru`` years of the Pitru Paksha dates."""
+    ``py_compute_shraddha_timeline`` reckons them but in the place's zone, every one a date: the
+    third, tenth and thirteenth days, ``monthly`` monthly shraddhas, ``annual`` annual ones (one a
+    lunar year) and ``pitru`` years of the Pitru Paksha dates."""
     death = require_date(death, "death")
     counts = [_require_count(n, f) for n, f in ((monthly, "monthly"), (annual, "annual"), (pitru, "pitru"))]
     place = _require_place(place)
     last = _dt.date(min(death.year + max(counts[1], counts[2]) + 1, 9998), 12, 31)
     table = transitions_for_dates(death, last, place.zone, margin_days=_ANNIVERSARY_MARGIN_DAYS)
-    return _core.shraddha_timeline(death.year, death.month, death.day, place.latitude, place.longitude,
-                                   place.altitude, table, *counts)
+    raw = _core.shraddha_timeline(death.year, death.month, death.day, place.latitude, place.longitude,
+                                  place.altitude, table, *counts)
+    day = _dt.date.fromisoformat
+    return ShraddhaRites(death, place, raw["death_tithi"], raw["death_tithi_number"], raw["death_paksha"],
+                         raw["death_nakshatra"], raw["death_masa"], day(raw["teesra"]), day(raw["dashama"]),
+                         day(raw["terahvin"]), tuple(map(_rite_day, raw["monthly_shraddhas"])),
+                         tuple(map(_rite_day, raw["annual_shraddhas"])),
+                         tuple(map(_rite_day, raw["pitru_paksha_dates"])))

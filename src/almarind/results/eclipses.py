@@ -11,7 +11,8 @@ from typing import Any, Literal, Mapping
 from almarind import _core
 from almarind._dates import FIRST_DATE, LAST_DATE
 from almarind.place import Place
-from almarind.results import _instant, _Result
+from almarind.place.zones import instant_of_jd
+from almarind.results import _Result
 from almarind.results.extras import Period, _certain, _place_args, _require_place, _when
 
 __all__ = ["Eclipse", "eclipses"]
@@ -52,7 +53,7 @@ class Eclipse(_Result):
         at = raw["at_place"] or {}
 
         def local(key: str) -> _dt.datetime | None:
-            return _instant(at[key], tz) if key in at else None
+            return instant_of_jd(at[key], tz) if key in at else None
 
         sutak = raw["sutak"]
         return cls(raw["kind"], raw["type"], _certain(raw["max_jd"], _UTC, "max_jd"),

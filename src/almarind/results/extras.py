@@ -35,8 +35,8 @@ from typing import Any, Literal, Mapping, Sequence
 from almarind import _core
 from almarind._dates import require_almanac_date
 from almarind.place import Place
-from almarind.place.zones import midnight_offset, zone_of
-from almarind.results import Sun, _clock, _instant, _Result
+from almarind.place.zones import instant_of_jd, midnight_offset, zone_of
+from almarind.results import Sun, _clock, _Result
 
 __all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora", "Extras",
            "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "extras_for_dates", "day_extras", "solar_date",
@@ -58,10 +58,16 @@ PeriodKind = Literal["brahma_muhurta", "durmuhurtam", "varjyam", "amrit_kalam", 
 
 def _certain(jd: float, tz: Any, field: str) -> _dt.datetime:
     """An instant the engine always gives (never the 0.0 or NaN of a missing event)."""
-    moment = _instant(jd, tz)
+    moment = instant_of_jd(jd, zone_of(tz))
     if moment is None:
         raise ValueError(f"{field}: the engine gave no instant ({jd!r})")
     return moment
+
+
+def _instant(jd: float | None, tz: Any) -> tuple[_dt.datetime | None, float | None]:
+    """An instant of the engine as ``_moment`` gives it, with its JD (None with the moment)."""
+    moment = _moment(jd, tz)
+    return moment, None if moment is None else jd
 
 
 def _moment(jd: float | None, tz: Any) -> _dt.datetime | None:
@@ -70,7 +76,7 @@ def _moment(jd: float | None, tz: Any) -> _dt.datetime | None:
     if jd is None:
         return None
     try:
-        return _instant(jd, tz)
+        return instant_of_jd(jd, zone_of(tz))
     except ValueError:
         return None
 
@@ -95,14 +101,15 @@ class Moon(_Result):
     rasi_until: _dt.datetime | None
     moonrise_jd: float | None
     moonset_jd: float | None
-    rasi_until_jd: float
+    rasi_until_jd: float | None
 
     @classmethod
     def from_raw(cls, raw: Mapping[str, Any], tz: Any) -> Moon:
         r = raw["rasi"]
-        return cls(_moment(raw["moonrise_jd"], tz), _moment(raw["moonset_jd"], tz), r["name"],
-                   r["number"], _moment(r["end_jd"], tz), raw["moonrise_jd"], raw["moonset_jd"],
-                   r["end_jd"])
+        rise, rise_jd = _instant(raw["moonrise_jd"], tz)
+        set_, set_jd = _instant(raw["moonset_jd"], tz)
+        until, until_jd = _instant(r["end_jd"], tz)
+        return cls(rise, set_, r["name"], r["number"], until, rise_jd, set_jd, until_jd)
 
     def __str__(self) -> str:
         return (f"moonrise {_clock(self.moonrise)}, moonset {_clock(self.moonset)}, "
@@ -120,13 +127,13 @@ class SunSign(_Result):
     ayana: Literal["Uttarayana", "Dakshinayana"]
     ritu: str
     ritu_number: int
-    rasi_until_jd: float
+    rasi_until_jd: float | None
 
     @classmethod
     def from_raw(cls, raw: Mapping[str, Any], tz: Any) -> SunSign:
         r = raw["rasi"]
-        return cls(r["name"], r["number"], _moment(r["end_jd"], tz), raw["ayana"], raw["ritu"],
-                   raw["ritu_number"], r["end_jd"])
+        until, until_jd = _instant(r["end_jd"], tz)
+        return cls(r["name"], r["number"], until, raw["ayana"], raw["ritu"], raw["ritu_number"], until_jd)
 
     def __str__(self) -> str:
         return f"Sun in {self.rasi} until {_when(self.rasi_until)}, {self.ayana}, {self.ritu} ritu"
@@ -142,12 +149,12 @@ class Samvat(_Result):
     samvatsara: str
     samvatsara_number: int
     new_year: _dt.datetime | None
-    new_year_jd: float
+    new_year_jd: float | None
 
     @classmethod
     def from_raw(cls, raw: Mapping[str, Any], tz: Any) -> Samvat:
         return cls(raw["vikram_samvat"], raw["shaka_samvat"], raw["samvatsara"],
-                   raw["samvatsara_index"] + 1, _moment(raw["new_year_jd"], tz), raw["new_year_jd"])
+                   raw["samvatsara_index"] + 1, *_instant(raw["new_year_jd"], tz))
 
     def __str__(self) -> str:
         return (f"Vikram samvat {self.vikram}, Shaka {self.shaka}, "
@@ -169,14 +176,13 @@ class SolarDate(_Result):
     day: int
     year: int | None
     sankranti: _dt.datetime | None
-    sankranti_jd: float
+    sankranti_jd: float | None
     samvatsara: str | None = None
 
     @classmethod
     def from_raw(cls, date: _dt.date, raw: Mapping[str, Any], tz: Any) -> SolarDate:
         return cls(raw["calendar"], date, raw["month"], raw["month_number"], raw["day"],
-                   raw["year"], _moment(raw["sankranti_jd"], tz), raw["sankranti_jd"],
-                   raw["samvatsara"])
+                   raw["year"], *_instant(raw["sankranti_jd"], tz), raw["samvatsara"])
 
     def __str__(self) -> str:
         year = f" {self.year}" if self.year is not None else ""
