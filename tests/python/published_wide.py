@@ -314,7 +314,7 @@ def judge(row: dict[str, str], engine: Engine, accepted: list[dict[str, str]]) -
     if word == "sunrise":
         return timed(engine.day(date, place).sun.sunrise)
     if word == "sankranti":
-        found = [s for s in engine.sankrantis(date.year, place) if s.rashi == rest[0]]
+        found = [s for s in engine.sankrantis(date.year, place) if s.rasi == rest[0]]
         return timed(found[0].moment if found else None) if found and found[0].date == date else \
             Result(row, "disagree", _hm(found[0].moment) if found else "none")
     if word == "solar_month":

@@ -362,3 +362,10 @@ def test_a_durations_text_is_the_package_rules(monkeypatch, length):
     native = sun.to_dict()
     monkeypatch.setattr(results, "_NATIVE_RECORDS", frozenset())
     assert native == sun.to_dict() and native["day_length"] == results._iso_duration(length)
+
+
+def test_a_sankranti_spells_its_sign_rasi_and_keeps_rashi_deprecated():
+    first = almarind.sankrantis(2026, almarind.NEW_DELHI)[0]
+    assert first.rasi == "Makara" and first.to_dict()["rasi"] == "Makara"
+    with pytest.warns(DeprecationWarning, match="Sankranti.rasi"):
+        assert first.rashi == first.rasi

@@ -283,3 +283,18 @@ def test_the_terminal_day_page_and_its_json(capsys):
         set() if e.muhurtas.amrit_kalam else {"Amrita"})
     data = json.loads(run(capsys, "day", "2025-01-21", "--format", "json"))
     assert data["extras"] == json.loads(json.dumps(e.to_dict()))
+
+
+def test_an_instant_the_extras_cannot_show_has_no_julian_day_either():
+    # On the first date the almanac computes, the new moon that began its samvat year and the
+    # ingress that began its Tamil month lie before the year 1, which a datetime cannot hold.
+    e = almarind.day(dt.date(1, 1, 3), NEW_DELHI, extras=True).extras
+    assert e is not None
+    assert (e.samvat.new_year, e.samvat.new_year_jd) == (None, None)
+    assert (e.tamil.sankranti, e.tamil.sankranti_jd) == (None, None)
+    polar = almarind.day(dt.date(2025, 6, 21), LONGYEARBYEN, extras=True).extras
+    assert polar is not None
+    moon, sun = polar.moon, polar.sun
+    for moment, jd in ((moon.moonrise, moon.moonrise_jd), (moon.moonset, moon.moonset_jd),
+                       (moon.rasi_until, moon.rasi_until_jd), (sun.rasi_until, sun.rasi_until_jd)):
+        assert (moment is None) == (jd is None)

@@ -2,7 +2,9 @@
 module, by an import, an attribute or a former native name of the package."""
 
 import ast
+import importlib
 import pathlib
+import sys
 
 import pytest
 
@@ -58,3 +60,18 @@ def test_formats_and_terminal_use_only_the_typed_api():
 )
 def test_the_reader_sees_each_way_in(source, found):
     assert native_uses(source) == found
+
+
+@pytest.mark.parametrize("old, new, name", [
+    ("almarind.zones", "almarind.place.zones", "transitions_for_dates"),
+    ("almarind.gazetteer", "almarind.place.gazetteer", "ATTRIBUTION"),
+    ("almarind.catalogue", "almarind.observance.catalogue", "load_catalogue"),
+    ("almarind.events", "almarind.observance.events", "EVENT_KINDS"),
+    ("almarind.extras", "almarind.results.extras", "AYANAMSAS"),
+    ("almarind.almanac", "almarind.results.almanac", "yearly_shraddha"),
+])
+def test_a_former_module_path_still_answers_and_names_the_new_one(monkeypatch, old, new, name):
+    monkeypatch.delitem(sys.modules, old, raising=False)
+    with pytest.warns(DeprecationWarning, match=f"^{old} is deprecated: import {new}$"):
+        module = importlib.import_module(old)
+    assert getattr(module, name) is getattr(importlib.import_module(new), name)

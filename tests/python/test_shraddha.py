@@ -304,10 +304,12 @@ def test_the_typed_shraddha_and_rites_are_the_raw_ones_at_a_fixed_zone(death, ye
     place = almarind.Place(*NEW_DELHI[:3], "Asia/Kolkata", "New Delhi")  # +05:30 since 1945
     ymd = (death.year, death.month, death.day)
     one, raw = almarind.yearly_shraddha(death, year, place), core.py_compute_shraddha(*ymd, year, *NEW_DELHI)
-    assert (one.date, one.death, one.tithi, one.lunar_month, one.lunar_month_name, one.sunrise_jd, one.reasoning) == (
-        datetime.date(raw["year"], raw["month"], raw["day"]), death, raw["tithi"], raw["lunar_month"],
-        raw["lunar_month_name"], raw["sunrise_jd"], raw["reasoning"])
-    assert one.sunrise.tzinfo is place.zone and one.sunrise.date() == one.date
+    assert (one is None) == (raw is None)
+    if one is not None:
+        assert (one.date, one.death, one.tithi, one.lunar_month, one.lunar_month_name, one.sunrise_jd,
+                one.reasoning) == (datetime.date(raw["year"], raw["month"], raw["day"]), death, raw["tithi"],
+                                   raw["lunar_month"], raw["lunar_month_name"], raw["sunrise_jd"], raw["reasoning"])
+        assert one.sunrise.tzinfo is place.zone and one.sunrise.date() == one.date
     rites, raw = (almarind.shraddha_rites(death, place, monthly=3, annual=4, pitru=2),
                   core.py_compute_shraddha_timeline(*ymd, *NEW_DELHI, 3, 4, 2))
     assert [rites.death.isoformat(), rites.tithi, rites.tithi_number, rites.paksha, rites.nakshatra,
@@ -330,3 +332,19 @@ def test_the_typed_shraddha_names_the_bad_argument(call, error, message):
 
     with pytest.raises(error, match=message):
         call(almarind)
+
+
+@pytest.mark.parametrize("death", [datetime.date(2024, 12, 31), datetime.date(2020, 5, 10), datetime.date(1990, 1, 5)],
+                         ids=str)
+def test_the_years_shraddha_is_one_of_its_anniversaries_and_the_rites_are_dates(death):
+    import almarind
+
+    place = almarind.HOUSTON  # a zone with daylight saving: every date read on its own clock
+    for year in (death.year + 1, death.year + 3):
+        one = almarind.yearly_shraddha(death, year, place)
+        assert one is None or one in almarind.anniversaries(death, year, place)
+    rites = almarind.shraddha_rites(death, place, monthly=2, annual=2, pitru=1)
+    days = [rites.teesra, rites.dashama, rites.terahvin,
+            *(d.date for d in rites.monthly + rites.annual + rites.pitru_paksha)]
+    assert all(type(d) is datetime.date for d in days) and days[:3] == sorted(days[:3]) and death < days[0]
+    assert rites.to_dict()["annual"][0]["date"] == rites.annual[0].date.isoformat()
