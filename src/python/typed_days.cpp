@@ -2,114 +2,25 @@
 // the frozen result records (almarind.results) filled slot by slot and every instant an aware
 // datetime created at once, instead of a dictionary per record that Python reads field by field.
 //
-// The records' classes are registered once (_result_types) with their field names, checked
-// against the layout this file fills; a class whose fields changed is refused at import.
+// The records' classes are registered once (typed_records.cpp) with their field names, checked
+// against the layout this file fills.
 
-#include "boundary.hpp"  // Python.h first
+#include "typed.hpp"  // Python.h first
 
-#include <datetime.h>
-#include <structmember.h>
+#include "datetime_api.hpp"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace almarind::py {
 
+using namespace typed;
+
 namespace {
-
-// A registered record class: its type and the offset of each field's slot, in field order.
-struct RecordType {
-    PyTypeObject* type = nullptr;
-    std::vector<Py_ssize_t> offsets;
-};
-
-enum Record { kSun, kLimb, kWindow, kChoghadiya, kDay, kRecordCount };
-
-// The fields each record's slots hold, in the order the dataclass declares them.
-const std::vector<std::vector<std::string_view>> kFields = {
-    {"sunrise", "sunset", "day_length", "sunrise_jd", "sunset_jd"},
-    {"kind", "number", "name", "start", "end", "start_jd", "end_jd", "paksha", "lord", "pada"},
-    {"kind", "name", "start", "end", "auspicious", "start_jd", "end_jd"},
-    {"name", "quality", "period", "number", "start", "end", "auspicious", "start_jd", "end_jd"},
-    {"date", "place", "weekday", "weekday_name", "vara", "sun", "tithi", "nakshatra", "yoga", "karana", "tithis",
-     "nakshatras", "yogas", "karanas", "windows", "choghadiya", "extras"},
-};
-
-// Everything registered, owned for the life of the process (the module never unloads).
-struct Registered {
-    std::array<RecordType, kRecordCount> records;
-    PyObject* weekday_names = nullptr;                      // tuple of 7 texts, Sunday first
-    PyObject* qualities = nullptr;                          // dict: choghadiya name -> quality
-    PyObject* fallback = nullptr;                           // (utc_micros, tzinfo) -> aware datetime
-    PyObject* jsonable = nullptr;                           // the package's JSON form of any other value
-    std::array<std::vector<PyObject*>, kRecordCount> keys;  // each record's field names, interned
-    // Texts used on every day, made once.
-    std::array<PyObject*, 4> limb_kinds{};
-    std::array<PyObject*, 4> window_kinds{};
-    PyObject* day_text = nullptr;
-    PyObject* night_text = nullptr;
-};
-
-Registered* g_types = nullptr;
-
-Registered& types() {
-    if (g_types == nullptr) {
-        PyErr_SetString(PyExc_RuntimeError, "almarind's result types are not registered (import almarind first)");
-        raise_current();
-    }
-    return *g_types;
-}
-
-PyObject* new_text(std::string_view s) {
-    PyObject* t = PyUnicode_InternFromString(std::string(s).c_str());
-    if (t == nullptr) raise_current();
-    return t;
-}
-
-RecordType read_record(PyObject* cls, const std::vector<std::string_view>& fields) {
-    if (!PyType_Check(cls)) {
-        PyErr_Format(PyExc_TypeError, "expected a class, got %s", Py_TYPE(cls)->tp_name);
-        raise_current();
-    }
-    RecordType r;
-    r.type = reinterpret_cast<PyTypeObject*>(cls);
-    for (std::string_view name : fields) {
-        PyObject* found = PyObject_GetAttrString(cls, std::string(name).c_str());
-        if (found == nullptr) {
-            if (!PyErr_ExceptionMatches(PyExc_AttributeError)) raise_current();
-            PyErr_Clear();
-            PyErr_Format(PyExc_TypeError, "%s.%s: expected a slot, got none", r.type->tp_name,
-                         std::string(name).c_str());
-            raise_current();
-        }
-        Ref d = Ref::steal(found);
-        // A field built on first read wraps its slot (almarind.results._BuiltOnRead).
-        if (!Py_IS_TYPE(d.get(), &PyMemberDescr_Type) && PyObject_HasAttrString(d.get(), "slot")) {
-            d = Ref::steal(PyObject_GetAttrString(d.get(), "slot"));
-        }
-        if (!Py_IS_TYPE(d.get(), &PyMemberDescr_Type)) {
-            PyErr_Format(PyExc_TypeError, "%s.%s: expected a slot, got %s", r.type->tp_name, std::string(name).c_str(),
-                         Py_TYPE(d.get())->tp_name);
-            raise_current();
-        }
-        const PyMemberDef* m = reinterpret_cast<PyMemberDescrObject*>(d.get())->d_member;
-        if (m->type != T_OBJECT_EX || (m->flags & READONLY) != 0) {
-            PyErr_Format(PyExc_TypeError, "%s.%s: expected a writable object slot", r.type->tp_name,
-                         std::string(name).c_str());
-            raise_current();
-        }
-        r.offsets.push_back(m->offset);
-    }
-    return r;
-}
 
 // The parts of a day (its Sun, limbs, windows, choghadiya and their tuples) hold only texts,
 // numbers, datetimes and other such parts: frozen, they can take part in no reference cycle, so
@@ -352,147 +263,10 @@ Ref day_record(Clock& clock, PyObject* place, const DaySpans& d) {
 
 }  // namespace
 
-Ref result_types_body(const Args& a) {
-    PyDateTime_IMPORT;
-    if (PyDateTimeAPI == nullptr) raise_current();
-    PyObject* classes = a.raw("classes");
-    if (!PyTuple_Check(classes) || PyTuple_GET_SIZE(classes) != kRecordCount) {
-        PyErr_SetString(PyExc_TypeError, "classes: expected (Sun, Limb, Window, Choghadiya, Day)");
-        raise_current();
-    }
-    auto fresh = std::make_unique<Registered>();
-    for (std::size_t k = 0; k < kRecordCount; ++k) {
-        fresh->records[k] = read_record(PyTuple_GET_ITEM(classes, static_cast<Py_ssize_t>(k)), kFields[k]);
-    }
-    PyObject* names = a.raw("weekday_names");
-    if (!PyTuple_Check(names) || PyTuple_GET_SIZE(names) != 7) {
-        PyErr_SetString(PyExc_TypeError, "weekday_names: expected a tuple of 7 texts");
-        raise_current();
-    }
-    PyObject* qualities = as_dict(a.raw("qualities"));
-    PyObject* fallback = a.raw("fallback");
-    PyObject* jsonable = a.raw("jsonable");
-    if (!PyCallable_Check(fallback) || !PyCallable_Check(jsonable)) {
-        PyErr_SetString(PyExc_TypeError, "fallback, jsonable: expected callables");
-        raise_current();
-    }
-    if (g_types != nullptr) return none();  // registered once per process; a second call changes nothing
-    const std::string_view limbs[4] = {"tithi", "nakshatra", "yoga", "karana"};
-    const std::string_view windows[4] = {"rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat"};
-    for (std::size_t k = 0; k < 4; ++k) {
-        fresh->limb_kinds[k] = new_text(limbs[k]);
-        fresh->window_kinds[k] = new_text(windows[k]);
-    }
-    fresh->day_text = new_text("day");
-    fresh->night_text = new_text("night");
-    for (auto& r : fresh->records) Py_INCREF(r.type);
-    fresh->weekday_names = Py_NewRef(names);
-    fresh->qualities = Py_NewRef(qualities);
-    fresh->fallback = Py_NewRef(fallback);
-    fresh->jsonable = Py_NewRef(jsonable);
-    for (std::size_t k = 0; k < kRecordCount; ++k) {
-        for (std::string_view name : kFields[k]) fresh->keys[k].push_back(new_text(name));
-    }
-    g_types = fresh.release();
-    return none();
-}
-
-namespace {
-
-// An ISO 8601 duration as the package writes one: PT<h>H<m>M<s>[.<fraction>]S, the fraction's
-// trailing zeros dropped; false where the span is too long for these microseconds (Python's then).
-bool iso_duration(PyObject* delta, std::string& out) {
-    const long long days = PyDateTime_DELTA_GET_DAYS(delta);
-    if (days > 1000000 || days < -1000000) return false;
-    long long micros =
-        (days * 86400LL + PyDateTime_DELTA_GET_SECONDS(delta)) * 1000000LL + PyDateTime_DELTA_GET_MICROSECONDS(delta);
-    const char* sign = micros < 0 ? "-" : "";
-    if (micros < 0) micros = -micros;
-    const long long hours = micros / 3600000000LL, minutes = micros % 3600000000LL / 60000000LL;
-    const long long seconds = micros % 60000000LL / 1000000LL, fraction = micros % 1000000LL;
-    // snprintf, not std::to_string: the latter's digit table would be exported from the module.
-    char text[96];
-    std::snprintf(text, sizeof text, "%sPT%lldH%lldM%lld", sign, hours, minutes, seconds);
-    out = text;
-    if (fraction != 0) {
-        std::snprintf(text, sizeof text, ".%06lld", fraction);
-        std::string digits = text;
-        digits.erase(digits.find_last_not_of('0') + 1);
-        out += digits;
-    }
-    out += "S";
-    return true;
-}
-
-int record_kind(PyObject* v) {
-    const Registered& t = types();
-    for (int k = 0; k < kRecordCount; ++k) {
-        if (Py_TYPE(v) == t.records[static_cast<std::size_t>(k)].type) return k;
-    }
-    return -1;
-}
-
-// The texts of the datetimes already written in one to_dict() (a span's end is often the next
-// one's start: the same object, written once). Each entry holds its datetime, so that no other
-// object can take its address during the call.
-using Texts = std::unordered_map<PyObject*, std::pair<Ref, Ref>>;
-
-Ref record_dict(PyObject* record, int kind, Texts& texts);
-
-// The JSON-ready form of a field's value, as almarind.results._jsonable gives it: the plain
-// types here, anything else (a Place, the extras, a subclass) by the package's own rule.
-Ref json_of(PyObject* v, Texts& texts) {
-    if (v == Py_None || PyBool_Check(v) || PyLong_CheckExact(v) || PyUnicode_CheckExact(v)) return Ref::borrow(v);
-    if (PyFloat_CheckExact(v)) return std::isfinite(PyFloat_AS_DOUBLE(v)) ? Ref::borrow(v) : none();
-    if (PyDateTime_CheckExact(v) || PyDate_CheckExact(v))
-        return Ref::steal(PyObject_CallMethod(v, "isoformat", nullptr));
-    if (PyDelta_CheckExact(v)) {
-        std::string text;
-        if (iso_duration(v, text)) return to_py(text);
-    }
-    if (PyTuple_CheckExact(v) || PyList_CheckExact(v)) {
-        const Py_ssize_t n = PySequence_Fast_GET_SIZE(v);
-        Ref out = Ref::steal(PyList_New(n));
-        for (Py_ssize_t i = 0; i < n; ++i) {
-            PyList_SET_ITEM(out.get(), i, json_of(PySequence_Fast_GET_ITEM(v, i), texts).release());
-        }
-        return out;
-    }
-    const int kind = record_kind(v);
-    if (kind >= 0) return record_dict(v, kind, texts);
-    return Ref::steal(PyObject_CallOneArg(types().jsonable, v));
-}
-
-Ref record_dict(PyObject* record, int kind, Texts& texts) {
-    const Registered& t = types();
-    const auto k = static_cast<std::size_t>(kind);
-    Ref out = Ref::steal(PyDict_New());
-    for (std::size_t i = 0; i < t.keys[k].size(); ++i) {
-        PyObject* key = t.keys[k][i];
-        // A slot holds its value; a field built on first read (the day's extras) is read through
-        // its descriptor, which builds it.
-        const bool plain = !(kind == kDay && i + 1 == t.keys[k].size());
-        PyObject* slot =
-            plain ? *reinterpret_cast<PyObject**>(reinterpret_cast<char*>(record) + t.records[k].offsets[i]) : nullptr;
-        Ref value = plain ? Ref::borrow(slot) : Ref::steal(PyObject_GetAttr(record, key));
-        if (!value) {
-            PyErr_SetObject(PyExc_AttributeError, key);
-            raise_current();
-        }
-        if (PyDict_SetItem(out.get(), key, json_of(value.get(), texts).get()) < 0) raise_current();
-    }
-    return out;
-}
-
-}  // namespace
-
 Ref datetime_of_jd_body(const Args& a) {
     const double jd = a.f64("jd");
     PyObject* tz = a.raw("tzinfo");
-    if (PyDateTimeAPI == nullptr) {
-        PyDateTime_IMPORT;
-        if (PyDateTimeAPI == nullptr) raise_current();
-    }
+    need_datetime();
     // Beyond some 250,000 years from the epoch no JD is a datetime (and the microseconds would
     // overflow); 0.0, which marks a missing event, is the year -4712.
     std::int64_t micros = 0;
@@ -506,18 +280,6 @@ Ref datetime_of_jd_body(const Args& a) {
     return Ref::steal(PyObject_CallMethodOneArg(utc.get(), astimezone, tz));
 }
 
-Ref record_dict_body(const Args& a) {
-    PyObject* record = a.raw("record");
-    const int kind = record_kind(record);
-    if (kind < 0) {
-        PyErr_Format(PyExc_TypeError, "record: expected one of the registered records, got %s",
-                     Py_TYPE(record)->tp_name);
-        raise_current();
-    }
-    Texts texts;
-    return record_dict(record, kind, texts);
-}
-
 Ref typed_days_body(const Args& a) {
     const CivilDate start = unchecked_date_arg(a, "start_");
     const CivilDate end = unchecked_date_arg(a, "end_");
@@ -528,6 +290,7 @@ Ref typed_days_body(const Args& a) {
     PyObject* place = a.raw("place");
     const double until = a.f64("until_jd");
     types();
+    need_datetime();
     std::vector<DaySpans> days;
     std::vector<DayExtras> extra;
     if (extras) {

@@ -1,0 +1,120 @@
+// A registered record's to_dict() (_record_dict): its fields in order, JSON-ready, as
+// almarind.results gives them, read from the slots that typed_days.cpp fills.
+
+#include "typed.hpp"  // Python.h first
+
+#include "datetime_api.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace almarind::py {
+
+using namespace typed;
+
+namespace {
+
+// An ISO 8601 duration as the package writes one: PT<h>H<m>M<s>[.<fraction>]S, the fraction's
+// trailing zeros dropped; false where the span is too long for these microseconds (Python's then).
+bool iso_duration(PyObject* delta, std::string& out) {
+    const long long days = PyDateTime_DELTA_GET_DAYS(delta);
+    if (days > 1000000 || days < -1000000) return false;
+    long long micros =
+        (days * 86400LL + PyDateTime_DELTA_GET_SECONDS(delta)) * 1000000LL + PyDateTime_DELTA_GET_MICROSECONDS(delta);
+    const char* sign = micros < 0 ? "-" : "";
+    if (micros < 0) micros = -micros;
+    const long long hours = micros / 3600000000LL, minutes = micros % 3600000000LL / 60000000LL;
+    const long long seconds = micros % 60000000LL / 1000000LL, fraction = micros % 1000000LL;
+    // snprintf, not std::to_string: the latter's digit table would be exported from the module.
+    char text[96];
+    std::snprintf(text, sizeof text, "%sPT%lldH%lldM%lld", sign, hours, minutes, seconds);
+    out = text;
+    if (fraction != 0) {
+        std::snprintf(text, sizeof text, ".%06lld", fraction);
+        std::string digits = text;
+        digits.erase(digits.find_last_not_of('0') + 1);
+        out += digits;
+    }
+    out += "S";
+    return true;
+}
+
+int record_kind(PyObject* v) {
+    const Registered& t = types();
+    for (int k = 0; k < kRecordCount; ++k) {
+        if (Py_TYPE(v) == t.records[static_cast<std::size_t>(k)].type) return k;
+    }
+    return -1;
+}
+
+// The texts of the datetimes already written in one to_dict() (a span's end is often the next
+// one's start: the same object, written once). Each entry holds its datetime, so that no other
+// object can take its address during the call.
+using Texts = std::unordered_map<PyObject*, std::pair<Ref, Ref>>;
+
+Ref record_dict(PyObject* record, int kind, Texts& texts);
+
+// The JSON-ready form of a field's value, as almarind.results._jsonable gives it: the plain
+// types here, anything else (a Place, the extras, a subclass) by the package's own rule.
+Ref json_of(PyObject* v, Texts& texts) {
+    if (v == Py_None || PyBool_Check(v) || PyLong_CheckExact(v) || PyUnicode_CheckExact(v)) return Ref::borrow(v);
+    if (PyFloat_CheckExact(v)) return std::isfinite(PyFloat_AS_DOUBLE(v)) ? Ref::borrow(v) : none();
+    if (PyDateTime_CheckExact(v) || PyDate_CheckExact(v))
+        return Ref::steal(PyObject_CallMethod(v, "isoformat", nullptr));
+    if (PyDelta_CheckExact(v)) {
+        std::string text;
+        if (iso_duration(v, text)) return to_py(text);
+    }
+    if (PyTuple_CheckExact(v) || PyList_CheckExact(v)) {
+        const Py_ssize_t n = PySequence_Fast_GET_SIZE(v);
+        Ref out = Ref::steal(PyList_New(n));
+        for (Py_ssize_t i = 0; i < n; ++i) {
+            PyList_SET_ITEM(out.get(), i, json_of(PySequence_Fast_GET_ITEM(v, i), texts).release());
+        }
+        return out;
+    }
+    const int kind = record_kind(v);
+    if (kind >= 0) return record_dict(v, kind, texts);
+    return Ref::steal(PyObject_CallOneArg(types().jsonable, v));
+}
+
+Ref record_dict(PyObject* record, int kind, Texts& texts) {
+    const Registered& t = types();
+    const auto k = static_cast<std::size_t>(kind);
+    Ref out = Ref::steal(PyDict_New());
+    for (std::size_t i = 0; i < t.keys[k].size(); ++i) {
+        PyObject* key = t.keys[k][i];
+        // A slot holds its value; a field built on first read (the day's extras) is read through
+        // its descriptor, which builds it.
+        const bool plain = !(kind == kDay && i + 1 == t.keys[k].size());
+        PyObject* slot =
+            plain ? *reinterpret_cast<PyObject**>(reinterpret_cast<char*>(record) + t.records[k].offsets[i]) : nullptr;
+        Ref value = plain ? Ref::borrow(slot) : Ref::steal(PyObject_GetAttr(record, key));
+        if (!value) {
+            PyErr_SetObject(PyExc_AttributeError, key);
+            raise_current();
+        }
+        if (PyDict_SetItem(out.get(), key, json_of(value.get(), texts).get()) < 0) raise_current();
+    }
+    return out;
+}
+
+}  // namespace
+
+Ref record_dict_body(const Args& a) {
+    need_datetime();
+    PyObject* record = a.raw("record");
+    const int kind = record_kind(record);
+    if (kind < 0) {
+        PyErr_Format(PyExc_TypeError, "record: expected one of the registered records, got %s",
+                     Py_TYPE(record)->tp_name);
+        raise_current();
+    }
+    Texts texts;
+    return record_dict(record, kind, texts);
+}
+
+}  // namespace almarind::py

@@ -1,0 +1,45 @@
+// The package's typed records as the boundary builds them: the frozen result classes of
+// almarind.results, registered once (_result_types, typed_records.cpp) with the offsets of their
+// slots, which typed_days.cpp fills from the engine's records and record_dict.cpp reads back.
+#pragma once
+
+#include "boundary.hpp"  // Python.h first
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace almarind::py::typed {
+
+// A registered record class: its type and the offset of each field's slot, in field order.
+struct RecordType {
+    PyTypeObject* type = nullptr;
+    std::vector<Py_ssize_t> offsets;
+};
+
+enum Record { kSun, kLimb, kWindow, kChoghadiya, kDay, kRecordCount };
+
+// The fields each record's slots hold, in the order the dataclass declares them.
+extern const std::vector<std::vector<std::string_view>> kFields;
+
+// Everything registered, owned for the life of the process (the module never unloads).
+struct Registered {
+    std::array<RecordType, kRecordCount> records;
+    PyObject* weekday_names = nullptr;                      // tuple of 7 texts, Sunday first
+    PyObject* qualities = nullptr;                          // dict: choghadiya name -> quality
+    PyObject* fallback = nullptr;                           // (utc_micros, tzinfo) -> aware datetime
+    PyObject* jsonable = nullptr;                           // the package's JSON form of any other value
+    std::array<std::vector<PyObject*>, kRecordCount> keys;  // each record's field names, interned
+    // Texts used on every day, made once.
+    std::array<PyObject*, 4> limb_kinds{};
+    std::array<PyObject*, 4> window_kinds{};
+    PyObject* day_text = nullptr;
+    PyObject* night_text = nullptr;
+};
+
+// The registered classes (a RuntimeError before the package has registered them).
+Registered& types();
+// An interned text, made once.
+PyObject* new_text(std::string_view s);
+
+}  // namespace almarind::py::typed
