@@ -149,17 +149,23 @@ private:
     std::unordered_map<std::uint64_t, Ref> seen_;
 };
 
-// The (utc_jd, offset_seconds) pairs of a zone table that zone_arg has accepted, as given
-// (a table of one entry included, which the engine keeps as a fixed offset).
-std::vector<CivilTime::Transition> table_entries(PyObject* list) {
-    std::vector<CivilTime::Transition> out;
-    for (Py_ssize_t k = 0; k < PyList_GET_SIZE(list); ++k) {
-        PyObject* item = PyList_GET_ITEM(list, k);
-        Ref jd = Ref::steal(PySequence_GetItem(item, 0));
-        Ref offset = Ref::steal(PySequence_GetItem(item, 1));
-        out.push_back({as_f64(jd.get()), as_i32(offset.get())});
+// The clock's table: the zone table as the observer's civil time holds it (read once, with the
+// other arguments); a table of one entry, which the civil time keeps as its fixed offset, as that
+// entry from `start_jd` on.
+std::vector<CivilTime::Transition> clock_table(const CivilTime& time, double start_jd) {
+    if (!time.is_fixed()) return time.transitions();
+    return {{start_jd, time.offset_at(start_jd)}};
+}
+
+// The first instant of a zone table that the observer's conversion has accepted (at least one
+// (utc_jd, offset_seconds) pair); a number's conversion there may have run code that emptied it.
+double table_start(PyObject* list) {
+    if (PyList_GET_SIZE(list) < 1) {
+        PyErr_SetString(PyExc_ValueError, "transitions: the table was emptied while it was read");
+        raise_current();
     }
-    return out;
+    Ref jd = Ref::steal(PySequence_GetItem(PyList_GET_ITEM(list, 0), 0));
+    return as_f64(jd.get());
 }
 
 bool is_event(double jd) { return jd != 0.0 && std::isfinite(jd); }
@@ -289,6 +295,7 @@ Ref typed_days_body(const Args& a) {
     PyObject* tz = a.raw("tzinfo");
     PyObject* place = a.raw("place");
     const double until = a.f64("until_jd");
+    const double start_jd = table_start(a.list("transitions"));
     types();
     need_datetime();
     std::vector<DaySpans> days;
@@ -306,7 +313,7 @@ Ref typed_days_body(const Args& a) {
             return compute_days(start, end, observer);
         });
     }
-    const std::vector<CivilTime::Transition> table = table_entries(a.list("transitions"));
+    const std::vector<CivilTime::Transition> table = clock_table(observer.time, start_jd);
     Clock clock(tz, table, until);
     Ref out = list_of(days, [&](const DaySpans& d) { return day_record(clock, place, d); });
     if (!extras) return out;

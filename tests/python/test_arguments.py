@@ -174,3 +174,22 @@ def test_str_subclass_is_accepted():
 
     # full lower-casing is str's own, not the subclass override
     assert core.py_compute_lunar_months(2024, S("PURNIMANT")) == core.py_compute_lunar_months(2024, "purnimant")
+
+
+def test_a_zone_table_emptied_while_it_is_read_is_refused_not_read_again():
+    # The typed days read the table once with the other arguments: a number whose conversion
+    # empties it leaves an error, never a read past the list's end.
+    import almarind
+
+    table: list = []
+
+    class Emptying:
+        def __float__(self):
+            table.clear()
+            return 2460000.5
+
+    table.append((Emptying(), 19800))
+    place = almarind.NEW_DELHI
+    with pytest.raises(ValueError, match="^transitions: the table was emptied while it was read$"):
+        core._typed_days(2025, 1, 1, 2025, 1, 1, place.latitude, place.longitude, place.altitude, table, False,
+                         "lahiri", place.zone, place, 2460010.5)
