@@ -38,6 +38,50 @@ def native_uses(source):
     return found
 
 
+# The package's layers from the bottom: each folder (observances.py with the observance layer) imports
+# its own layer and those below it, never one above.
+LAYERS = {"place": 0, "results": 1, "observance": 2, "observances": 2, "tables": 3, "output": 4, "cli": 5}
+
+
+def upward_imports(source, layer):
+    """Each place (line, module) where ``source``, of ``layer``, imports a layer above it."""
+    found = []
+    for node in ast.walk(ast.parse(source)):
+        if isinstance(node, ast.ImportFrom) and node.level:  # the package imports absolutely: unread
+            found.append((node.lineno, "." * node.level + (node.module or "")))
+            continue
+        if isinstance(node, ast.ImportFrom) and node.module:
+            names = [node.module] + [f"{node.module}.{a.name}" for a in node.names]
+        elif isinstance(node, ast.Import):
+            names = [a.name for a in node.names]
+        else:
+            continue
+        above = [n for n in names if n.split(".")[0] == "almarind"
+                 and LAYERS.get((n.split(".") + [""])[1], -1) > LAYERS[layer]]
+        found += [(node.lineno, above[0])] if above else []
+    return found
+
+
+def test_each_layer_imports_only_itself_and_the_layers_below():
+    files = [(p, p.relative_to(PACKAGE).parts[0].removesuffix(".py")) for p in sorted(PACKAGE.rglob("*.py"))]
+    layered = [(p, layer) for p, layer in files if layer in LAYERS]
+    assert {layer for _, layer in layered} == set(LAYERS)
+    reaching = [f"{p.relative_to(PACKAGE)}:{line}: {name}" for p, layer in layered
+                for line, name in upward_imports(p.read_text(encoding="utf-8"), layer)]
+    assert reaching == []
+
+
+@pytest.mark.parametrize("source, layer, found", [
+    ("from almarind.cli import main\n", "output", [(1, "almarind.cli")]),
+    ("from almarind import output\n", "results", [(1, "almarind.output")]),
+    ("def f():\n    import almarind.tables.table\n", "place", [(2, "almarind.tables.table")]),
+    ("from almarind.results import Day\nfrom almarind.place import Place\n", "observance", []),
+    ("from .cli import main\n", "place", [(1, ".cli")]),
+])
+def test_the_layer_reader_sees_an_upward_import(source, layer, found):
+    assert upward_imports(source, layer) == found
+
+
 def test_formats_and_terminal_use_only_the_typed_api():
     assert len(over_the_typed_api()) > 2
     reaching = [f"{p.relative_to(PACKAGE)}:{line}: {what}" for p in over_the_typed_api()
