@@ -4,9 +4,7 @@
 ``almarind.results.almanac``.
 """
 
-import warnings
-
+from almarind._moved import warn_moved
 from almarind.results.almanac import *  # noqa: F403  (its __all__)
 
-warnings.warn("almarind.almanac is deprecated: import almarind.results.almanac",
-              DeprecationWarning, stacklevel=2)
+warn_moved("almarind.almanac", "almarind.results.almanac")

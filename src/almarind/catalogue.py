@@ -4,9 +4,7 @@
 ``almarind.observance.catalogue``.
 """
 
-import warnings
-
+from almarind._moved import warn_moved
 from almarind.observance.catalogue import *  # noqa: F403  (its __all__)
 
-warnings.warn("almarind.catalogue is deprecated: import almarind.observance.catalogue",
-              DeprecationWarning, stacklevel=2)
+warn_moved("almarind.catalogue", "almarind.observance.catalogue")

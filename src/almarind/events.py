@@ -4,9 +4,7 @@
 ``almarind.observance.events``.
 """
 
-import warnings
-
+from almarind._moved import warn_moved
 from almarind.observance.events import *  # noqa: F403  (its __all__)
 
-warnings.warn("almarind.events is deprecated: import almarind.observance.events",
-              DeprecationWarning, stacklevel=2)
+warn_moved("almarind.events", "almarind.observance.events")

@@ -4,10 +4,8 @@
 ``almarind.results.extras`` and the eclipses of almarind.results.eclipses.
 """
 
-import warnings
-
+from almarind._moved import warn_moved
 from almarind.results.eclipses import Eclipse as Eclipse, eclipses as eclipses
 from almarind.results.extras import *  # noqa: F403  (its __all__)
 
-warnings.warn("almarind.extras is deprecated: import almarind.results.extras",
-              DeprecationWarning, stacklevel=2)
+warn_moved("almarind.extras", "almarind.results.extras")

@@ -4,9 +4,7 @@
 ``almarind.place.gazetteer``.
 """
 
-import warnings
-
+from almarind._moved import warn_moved
 from almarind.place.gazetteer import *  # noqa: F403  (its __all__)
 
-warnings.warn("almarind.gazetteer is deprecated: import almarind.place.gazetteer",
-              DeprecationWarning, stacklevel=2)
+warn_moved("almarind.gazetteer", "almarind.place.gazetteer")

@@ -4,9 +4,7 @@
 ``almarind.place.zones``.
 """
 
-import warnings
-
+from almarind._moved import warn_moved
 from almarind.place.zones import *  # noqa: F403  (its __all__)
 
-warnings.warn("almarind.zones is deprecated: import almarind.place.zones",
-              DeprecationWarning, stacklevel=2)
+warn_moved("almarind.zones", "almarind.place.zones")

@@ -116,6 +116,8 @@ def test_the_reader_sees_each_way_in(source, found):
 ])
 def test_a_former_module_path_still_answers_and_names_the_new_one(monkeypatch, old, new, name):
     monkeypatch.delitem(sys.modules, old, raising=False)
-    with pytest.warns(DeprecationWarning, match=f"^{old} is deprecated: import {new}$"):
-        module = importlib.import_module(old)
-    assert getattr(module, name) is getattr(importlib.import_module(new), name)
+    script: dict[str, object] = {}
+    with pytest.warns(DeprecationWarning, match=f"^{old} is deprecated: import {new}$") as told:
+        exec(compile(f"import {old}", "user_script.py", "exec"), script)
+    assert [w.filename for w in told] == ["user_script.py"]  # the importer's line, which the default filters show
+    assert getattr(sys.modules[old], name) is getattr(importlib.import_module(new), name)
