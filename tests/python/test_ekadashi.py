@@ -72,6 +72,19 @@ def test_published_new_delhi_dates(year_2025, name, month, smartha_date, vaishna
     assert (smartha(e), vaishnava(e)) == (smartha_date, vaishnava_date)
 
 
+@pytest.mark.parametrize("smartha_date", ["1957-03-26", "2022-08-22", "2040-10-01"])
+def test_a_pure_ekadashi_at_two_sunrises_is_the_unmilani_mahadvadashi(smartha_date):
+    # Ekadashi from before Arunodaya to after the next sunrise at New Delhi: the Smartha fast on the
+    # first day, the Vaishnava one on the second.
+    year, month, day = (int(x) for x in smartha_date.split("-"))
+    e = next(e for e in ekadashis(defs_for(range(1, 13)), year) if smartha(e) == smartha_date)
+    target = 11 if e["paksha"] == "Shukla" else 26
+    s, v = e["smartha_sunrise_jd"], e["vaishnava_sunrise_jd"]
+    assert tithi_at(s - ARUNODAYA) == tithi_at(s) == tithi_at(v) == target
+    assert 0.99 < v - s < 1.01 and local(v, NEW_DELHI[3])[:3] == (year, month, day + 1)
+    assert "Unmilani Mahadvadashi, the Vaishnava fast is kept on the second day, " + vaishnava(e) in e["reasoning"]
+
+
 def test_reasoning_sentences(year_2025):
     same = find(year_2025, "S10", 1)
     assert same["reasoning"] == (
@@ -115,6 +128,10 @@ def test_smartha_and_vaishnava_days_follow_the_sky(place):
             assert e["vaishnava_sunrise_jd"] == after
             assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == next_day
             assert "shifts to " + vaishnava(e) in e["reasoning"]
+        elif tithi_at(s) == target == tithi_at(after):
+            rule = "Unmilani: a pure Ekadashi at two sunrises"
+            assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == next_day
+            assert "Unmilani Mahadvadashi" in e["reasoning"]
         elif tithi_at(after) == target + 1 == tithi_at(third):
             rule = "Vyanjuli: Dvadashi at two sunrises"
             assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == next_day

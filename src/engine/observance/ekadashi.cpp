@@ -101,6 +101,12 @@ EkadashiFasts fasts_at(std::uint32_t target, const DayMoment& first, const Civil
         f.vaishnava_sunrise_jd = reported_sunrise(v);
         f.rule = "Dashami (Tithi " + std::to_string(dashami) +
                  ") persists at Arunodaya (96 min before sunrise), so Vaishnava Ekadashi shifts to " + format_date(vd);
+    } else if (!kshaya && tithi_at_jd(v.jd) == target) {
+        // Ekadashi pure at Arunodaya and reaching the next sunrise: the second day.
+        f.vaishnava = vd;
+        f.vaishnava_sunrise_jd = reported_sunrise(v);
+        f.rule = "Dashami ended before Arunodaya; Ekadashi holds the next " + moment_words(v, observer) +
+                 " as well: Unmilani Mahadvadashi, the Vaishnava fast is kept on the second day, " + format_date(vd);
     } else {
         const DayMoment v3 = day_moment(next_midnight + 1.0, observer);
         const std::uint32_t dvadashi = target + 1;

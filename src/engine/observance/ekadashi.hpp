@@ -5,9 +5,13 @@
 //   pariccheda 1, ekadashi-nirnaya: the viddha first day is given up when the pure Ekadashi
 //   reaches the next sunrise; Nirnayasindhu, pariccheda 2).
 // - Vaishnava: Dashami at Arunodaya makes the fast the next civil day (Hari Bhakti Vilasa 12,
-//   "arunodaya-viddha"); where Dvadashi holds the sunrises of the day after the Ekadashi day and of
-//   the day after that, the fast is kept on that first Dvadashi, the Vyanjuli Mahadvadashi (Hari
-//   Bhakti Vilasa 13, the eight mahadvadashis, as the Vaishnava calendars list it).
+//   "arunodaya-viddha"). Of the eight mahadvadashis (Hari Bhakti Vilasa 13, as the Vaishnava
+//   calendars list them) two are kept: where a pure Ekadashi also holds the next sunrise, the fast
+//   is kept on that second day, the Unmilani Mahadvadashi (so too the Dharmasindhu, pariccheda 1:
+//   where Ekadashi reaches the next day, the ascetics and the Vaishnavas fast on the second); where
+//   Dvadashi holds the sunrises of the day after the Ekadashi day and of the day after that, the
+//   fast is kept on that first Dvadashi, the Vyanjuli Mahadvadashi. The Trisprsa, the Paksavardhini
+//   and the four of the stars are not applied.
 #pragma once
 
 #include <cstdint>
