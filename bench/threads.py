@@ -18,7 +18,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import almarind
 import almarind._core as core
-from days import read_every_field
+from days import profile, read_every_field
 
 PLACE = (28.6139, 77.2090, 216.0, 19800)  # New Delhi
 YEARS = list(range(2000, 2008))
@@ -118,7 +118,8 @@ def main():
               f"{'met' if median <= 0.3 else 'missed'}); 8 threads {rate / rate8:.2f}x one thread "
               f"(target >= 5x: {'met' if rate / rate8 >= 5 else 'missed'})", end="")
     median = p50(lambda d: almarind._core.py_compute_almarind(d.year, d.month, d.day, *PLACE, (d.weekday() + 1) % 7))
-    print(f"\n  the engine's own day (py_compute_almarind) p50 {median:.3f} ms")
+    print(f"\n  the engine's own day (py_compute_almarind) p50 {median:.3f} ms; where a request's time goes:")
+    print(profile(lambda: [request(d) for d in DATES]))
 
     # Signal handlers run on the main thread only, so the check (every 4 ms of engine work the lock
     # is taken back and PyErr_CheckSignals runs) is made there alone: the same batch year on the
