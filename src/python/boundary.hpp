@@ -100,6 +100,13 @@ Observer unchecked_observer_arg(const Args& a);
 // ValueError listing the valid ones.
 Ayanamsa ayanamsa_arg(const Args& a);
 
+// ---- shared engine work -----------------------------------------------------------------------
+
+// The days of a date range (compute_days), with each day's extras where `extras` asks for them
+// (compute_days_with_extras; none otherwise), everything sidereal under `mode`: without the lock.
+DaysWithExtras days_of_range(const CivilDate& start, const CivilDate& end, const Observer& observer, Ayanamsa mode,
+                             bool extras);
+
 // ---- the functions' bodies (functions.cpp) ---------------------------------------------------
 // Each takes the call's arguments matched to the parameters that module.cpp describes.
 

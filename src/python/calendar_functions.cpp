@@ -140,23 +140,22 @@ Ref day_spans_dict(const DaySpans& d) {
 
 }  // namespace
 
+DaysWithExtras days_of_range(const CivilDate& start, const CivilDate& end, const Observer& observer, Ayanamsa mode,
+                             bool extras) {
+    return unlocked([&] {
+        AyanamsaScope sidereal(mode);
+        return extras ? compute_days_with_extras(start, end, observer)
+                      : DaysWithExtras{compute_days(start, end, observer), {}};
+    });
+}
+
 Ref days_body(const Args& a) {
     const CivilDate start = unchecked_date_arg(a, "start_");
     const CivilDate end = unchecked_date_arg(a, "end_");
     const Observer observer = unchecked_observer_arg(a);
     const bool extras = a.given("extras") && a.boolean("extras");
     const Ayanamsa mode = ayanamsa_arg(a);
-    if (!extras) {
-        return list_of(unlocked([&] {
-                           AyanamsaScope sidereal(mode);
-                           return compute_days(start, end, observer);
-                       }),
-                       day_spans_dict);
-    }
-    const DaysWithExtras r = unlocked([&] {
-        AyanamsaScope sidereal(mode);
-        return compute_days_with_extras(start, end, observer);
-    });
+    const DaysWithExtras r = days_of_range(start, end, observer, mode, extras);
     Ref out = list_of(r.days, day_spans_dict);
     for (std::size_t i = 0; i < r.extras.size(); ++i) {
         Ref e = day_extras_dict(r.extras[i]);

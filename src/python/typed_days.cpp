@@ -298,26 +298,12 @@ Ref typed_days_body(const Args& a) {
     const double start_jd = table_start(a.list("transitions"));
     types();
     need_datetime();
-    std::vector<DaySpans> days;
-    std::vector<DayExtras> extra;
-    if (extras) {
-        DaysWithExtras r = unlocked([&] {
-            AyanamsaScope sidereal(mode);
-            return compute_days_with_extras(start, end, observer);
-        });
-        days = std::move(r.days);
-        extra = std::move(r.extras);
-    } else {
-        days = unlocked([&] {
-            AyanamsaScope sidereal(mode);
-            return compute_days(start, end, observer);
-        });
-    }
+    const DaysWithExtras r = days_of_range(start, end, observer, mode, extras);
     const std::vector<CivilTime::Transition> table = clock_table(observer.time, start_jd);
     Clock clock(tz, table, until);
-    Ref out = list_of(days, [&](const DaySpans& d) { return day_record(clock, place, d); });
+    Ref out = list_of(r.days, [&](const DaySpans& d) { return day_record(clock, place, d); });
     if (!extras) return out;
-    Ref raw = list_of(extra, day_extras_dict);
+    Ref raw = list_of(r.extras, day_extras_dict);
     Ref pair = Ref::steal(PyTuple_New(2));
     PyTuple_SET_ITEM(pair.get(), 0, out.release());
     PyTuple_SET_ITEM(pair.get(), 1, raw.release());
