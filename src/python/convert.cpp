@@ -138,9 +138,11 @@ std::size_t Args::index(std::string_view name, std::initializer_list<Kind> kinds
     // Bodies read their arguments in parameter order: the search starts after the last one found.
     for (std::size_t k = 0, i = next_; k < sig_.count; ++k, i = i + 1 == sig_.count ? 0 : i + 1) {
         const char* declared = sig_.params[i].name;
-        // The same literal is often the same address (the linker merges equal strings).
-        const bool same = declared == name.data() || (declared[0] == name[0] && declared[name.size()] == '\0' &&
-                                                      std::memcmp(declared, name.data(), name.size()) == 0);
+        // The same literal is often the same address (the linker merges equal strings); else the
+        // first character, then the bytes up to the end of the shorter one, then the declared end.
+        const bool same = declared == name.data() ||
+                          (!name.empty() && declared[0] == name[0] &&
+                           std::strncmp(declared, name.data(), name.size()) == 0 && declared[name.size()] == '\0');
         if (!same) continue;
         next_ = i + 1 == sig_.count ? 0 : i + 1;
         if (kinds.size() == 0 || std::find(kinds.begin(), kinds.end(), sig_.params[i].kind) != kinds.end()) return i;
