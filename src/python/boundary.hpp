@@ -1,5 +1,5 @@
 // The boundary's shared declarations: the result builders, the definition readers, the argument
-// checks and the functions' bodies that the registration table describes.
+// readers and the functions' bodies that the table of functions (functions.hpp) describes.
 #pragma once
 
 #include <cstddef>
@@ -107,8 +107,9 @@ Ayanamsa ayanamsa_arg(const Args& a);
 DaysWithExtras days_of_range(const CivilDate& start, const CivilDate& end, const Observer& observer, Ayanamsa mode,
                              bool extras);
 
-// ---- the functions' bodies (functions.cpp) ---------------------------------------------------
-// Each takes the call's arguments matched to the parameters that module.cpp describes.
+// ---- the functions' bodies (astro_, calendar_, extras_, observance_functions.cpp, columns.cpp) --
+// Each takes the call's arguments matched to the parameters that functions.hpp declares, and reads
+// them by those names.
 
 Ref py_init_body(const Args& a);
 Ref py_close_body(const Args& a);
@@ -150,7 +151,8 @@ Ref day_columns_body(const Args& a);
 Ref name_tables_body(const Args& a);
 Ref parana_body(const Args& a);
 Ref ekadashi_fasts_body(const Args& a);
-// The package's typed days (typed.cpp): its record classes registered once, then built natively.
+// The package's typed days: its record classes registered once (typed_records.cpp), then built
+// natively (typed_days.cpp) and read back (record_dict.cpp).
 Ref result_types_body(const Args& a);
 Ref typed_days_body(const Args& a);
 Ref record_dict_body(const Args& a);
