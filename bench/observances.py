@@ -2,7 +2,10 @@
 
 Printed beside it: the floor, the native calls that it cannot avoid (py_compute_festivals and
 py_compute_ekadashis, once per UTC offset of the year), and the ratio of the two, measured in the
-same run. Not a test: nothing here fails on a timing (target: under 0.25 s a year).
+same run; then the polar year (Tromso, 69.6 N, and Longyearbyen, 78.2 N, with the midnight sun
+and the polar night, where the library's own rise search is slow) against the ordinary one (New
+Delhi), as a ratio measured in the same run. Not a test: nothing here fails on a timing (targets:
+under 0.25 s a year, a polar year at most 2x the ordinary one).
 """
 
 import os
@@ -15,6 +18,8 @@ from almarind.observance.catalogue import load_catalogue
 YEAR = 2025
 RUNS = 7
 PLACES = (almarind.NEW_DELHI, almarind.HOUSTON)  # one UTC offset; two (daylight saving time)
+POLAR = (almarind.Place(69.6492, 18.9553, 0.0, "Europe/Oslo", "Tromso"),
+         almarind.Place(78.2232, 15.6267, 0.0, "Arctic/Longyearbyen", "Longyearbyen"))
 
 
 def best(call):
@@ -45,6 +50,11 @@ def main():
         floor = best(native_floor(place, catalogue))
         print(f"  {place.name:10s} {total:6.3f} s  {len(events)} events  native festival + ekadashi calls "
               f"{floor:6.3f} s  ratio {total / floor:4.2f}  (target 0.25 s: {'met' if total < 0.25 else 'missed'})")
+    ordinary = best(lambda: almarind.observances(YEAR, PLACES[0]))
+    for place in POLAR:
+        polar = best(lambda: almarind.observances(YEAR, place))
+        print(f"  {place.name:12s} {polar:6.3f} s  polar / ordinary ({PLACES[0].name}) {polar / ordinary:4.2f}  "
+              f"(target 2: {'met' if polar <= 2 * ordinary else 'missed'})")
 
 
 if __name__ == "__main__":

@@ -268,6 +268,27 @@ double moon_topocentric_altitude(double jd_ut, const Place& place) {
     return horizontal[1];
 }
 
+EquatorialPlace sun_equatorial_on_ecliptic(double jd_ut) {
+    double sun[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    library_calc(jd_ut, SE_SUN, SEFLG_MOSEPH, sun);
+    double nutation[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    library_calc(jd_ut, SE_ECL_NUT, SEFLG_MOSEPH, nutation);
+    double ecliptic[3] = {sun[0], 0.0, sun[2]};
+    double equator[3] = {0.0, 0.0, 0.0};
+    swe_cotrans(ecliptic, equator, -nutation[0]);
+    return {equator[0], equator[1], equator[2]};
+}
+
+double sun_ecliptic_altitude(double jd_ut, const Place& place) {
+    double sun[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    library_calc(jd_ut, SE_SUN, SEFLG_MOSEPH, sun);
+    sun[1] = 0.0;
+    double geopos[3] = {place.longitude, place.latitude, place.altitude};
+    double horizontal[3] = {0.0, 0.0, 0.0};
+    swe_azalt(jd_ut, SE_ECL2HOR, geopos, 0.0, 0.0, sun, horizontal);
+    return horizontal[1];
+}
+
 double sidereal_time(double jd_ut) { return swe_sidtime(jd_ut) * 15.0; }
 
 double ayanamsa(double jd_ut) {

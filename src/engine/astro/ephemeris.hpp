@@ -164,6 +164,15 @@ EquatorialPlace moon_equatorial(double jd_ut);
 // horizon by swe_azalt.
 double moon_topocentric_altitude(double jd_ut, const Place& place);
 
+// The Sun of the almanac's rising (SE_BIT_GEOCTR_NO_ECL_LAT): its geocentric apparent longitude
+// of date with the ecliptic latitude set to 0, turned to the true equator by the true obliquity:
+// right ascension and declination in degrees (distance in AU).
+EquatorialPlace sun_equatorial_on_ecliptic(double jd_ut);
+
+// The true altitude (no refraction) of that Sun's centre at `place` at jd_ut, degrees, by
+// swe_azalt from the ecliptic: the altitude whose zero is the almanac's sunrise and sunset.
+double sun_ecliptic_altitude(double jd_ut, const Place& place);
+
 // The library's apparent sidereal time at Greenwich (swe_sidtime), degrees in [0, 360).
 double sidereal_time(double jd_ut);
 

@@ -8,15 +8,14 @@
 #include <swephexp.h>
 
 #include "astro/ephemeris.hpp"
+#include "astro/horizon_model.hpp"
 #include "support/memo.hpp"
 
 namespace almarind {
 
 namespace {
 
-constexpr double kNodeStep = 0.5;                    // days between the model's nodes
-constexpr double kSiderealPerDay = 360.98564736629;  // degrees of sidereal time a day of UT
-constexpr double kSampleStep = 1.0 / 48.0;           // days between samples of the altitude
+constexpr double kSampleStep = 1.0 / 48.0;  // days between samples of the altitude
 // Degrees: two samples of one sign this close to the horizon may hide a touch of it between them.
 // Over half an hour the altitude leaves its chord by at most (2 pi)^2 / 8 / 48^2 rad = 0.12 degrees.
 constexpr double kTouch = 0.25;
@@ -43,43 +42,21 @@ double horizon_refraction() {
     return r;
 }
 
-// The Moon's geocentric apparent place and the sidereal time at one node, in degrees and AU.
-struct Node {
-    double ra = 0.0;
-    double dec = 0.0;
-    double distance = 0.0;
-    double sidereal = 0.0;
-};
-
 // The call's nodes, by their Julian Day.
-struct MoonNodeMemo : Memo<Node> {};
+struct MoonNodeMemo : Memo<horizon::Node> {};
 
-Node node_at(std::int64_t k) {
-    const double t = static_cast<double>(k) * kNodeStep;
-    return memoised<MoonNodeMemo>(bits_key(t, 0.0, 0.0, 0.0, 0), [&] {
-        const EquatorialPlace p = moon_equatorial(t);
-        return Node{p.right_ascension, p.declination, p.distance, sidereal_time(t)};
-    });
+horizon::Node moon_node(double t) {
+    const EquatorialPlace p = moon_equatorial(t);
+    return {p.right_ascension, p.declination, p.distance, sidereal_time(t)};
 }
-
-// x plus the whole turns that bring it nearest to `expected`.
-double unwrapped(double x, double expected) { return x + 360.0 * std::round((expected - x) / 360.0); }
 
 // The model of the Moon's topocentric altitude (degrees) over a span of UT.
 class AltitudeModel {
 public:
     AltitudeModel(double from, double to, const Place& place, Rising rising)
-        : refraction_(rising == Rising::Visible ? horizon_refraction() : 0.0), visible_(rising == Rising::Visible) {
-        first_ = static_cast<std::int64_t>(std::floor((from - kModelPad) / kNodeStep)) - 1;
-        const auto last = static_cast<std::int64_t>(std::floor((to + kModelPad) / kNodeStep)) + 2;
-        for (std::int64_t k = first_; k <= last; ++k) {
-            Node n = node_at(k);
-            if (!nodes_.empty()) {
-                n.ra = unwrapped(n.ra, nodes_.back().ra);
-                n.sidereal = unwrapped(n.sidereal, nodes_.back().sidereal + kSiderealPerDay * kNodeStep);
-            }
-            nodes_.push_back(n);
-        }
+        : nodes_(horizon::NodeTable::over<MoonNodeMemo>(from, to, kModelPad, moon_node)),
+          refraction_(rising == Rising::Visible ? horizon_refraction() : 0.0),
+          visible_(rising == Rising::Visible) {
         const double phi = place.latitude * kRad;
         cos_lat_ = std::cos(phi);
         sin_lat_ = std::sin(phi);
@@ -112,19 +89,11 @@ private:
 
     // The topocentric altitude of the centre (degrees) and distance (AU) at t.
     double centre_altitude(double t, double& distance) const {
-        const double x = t / kNodeStep;
-        const double k = std::floor(x);
-        const double u = x - k;
-        const Node* n = &nodes_[static_cast<std::size_t>(static_cast<std::int64_t>(k) - 1 - first_)];
-        const double w0 = -u * (u - 1.0) * (u - 2.0) / 6.0;
-        const double w1 = (u + 1.0) * (u - 1.0) * (u - 2.0) / 2.0;
-        const double w2 = -(u + 1.0) * u * (u - 2.0) / 2.0;
-        const double w3 = (u + 1.0) * u * (u - 1.0) / 6.0;
-        const auto at = [&](double Node::* f) { return w0 * n[0].*f + w1 * n[1].*f + w2 * n[2].*f + w3 * n[3].*f; };
-        const double ra = at(&Node::ra) * kRad;
-        const double dec = at(&Node::dec) * kRad;
-        const double r = at(&Node::distance);
-        const double theta = (at(&Node::sidereal) + longitude_) * kRad;
+        const horizon::Node n = nodes_.at(t);
+        const double ra = n.ra * kRad;
+        const double dec = n.dec * kRad;
+        const double r = n.distance;
+        const double theta = (n.sidereal + longitude_) * kRad;
         const double ct = std::cos(theta);
         const double st = std::sin(theta);
         // The Moon from the observer, on the true equator of date; the zenith's direction.
@@ -136,60 +105,14 @@ private:
         return std::asin(up / distance) / kRad;
     }
 
-    std::int64_t first_ = 0;
-    std::vector<Node> nodes_;  // right ascension and sidereal time unwrapped from the first
+    horizon::NodeTable nodes_;
     double cos_lat_ = 0.0, sin_lat_ = 0.0, rho_cos_ = 0.0, rho_sin_ = 0.0, longitude_ = 0.0;
     double refraction_ = 0.0;
     bool visible_ = false;
 };
 
-bool up(double altitude) { return altitude >= 0.0; }
-
-// The model's root in [a, b], where it changes side (Illinois variant of the false position).
-double model_root(const AltitudeModel& h, double a, double fa, double b, double fb) {
-    double c = a;
-    int side = 0;
-    for (int i = 0; i < 100 && b - a > kRootTolerance; ++i) {
-        c = (a * fb - b * fa) / (fb - fa);
-        const double fc = h(c);
-        if (up(fc) == up(fb)) {
-            b = c;
-            fb = fc;
-            if (side == -1) fa /= 2.0;
-            side = -1;
-        } else {
-            a = c;
-            fa = fc;
-            if (side == 1) fb /= 2.0;
-            side = 1;
-        }
-    }
-    return c;
-}
-
-// Where the model comes nearest the horizon in [a, b], from the side `above` (golden section).
-double model_extremum(const AltitudeModel& h, double a, double b, bool above) {
-    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-    const double s = above ? 1.0 : -1.0;
-    double x1 = b - g * (b - a), x2 = a + g * (b - a);
-    double f1 = s * h(x1), f2 = s * h(x2);
-    for (int i = 0; i < 40; ++i) {
-        if (f1 < f2) {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - g * (b - a);
-            f1 = s * h(x1);
-        } else {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + g * (b - a);
-            f2 = s * h(x2);
-        }
-    }
-    return f1 < f2 ? x1 : x2;
-}
+using horizon::model_extremum;
+using horizon::up;
 
 // Newton steps from the model's root on the library's altitude, with the model's slope: one
 // where the step's remaining error, about |h'' / (2 h')| step^2, is within the tolerance (nearly
@@ -219,7 +142,7 @@ MoonHorizonEvents moon_horizon_events(double start_jd, double end_jd, const Plac
     const auto event = [&](double a, double ha, double b, double hb) {
         const bool rises = !up(ha);
         if (rises ? have_rise : have_set) return;
-        const double t = refined(h, model_root(h, a, ha, b, hb), place);
+        const double t = refined(h, horizon::model_root(h, a, ha, b, hb, kRootTolerance), place);
         if (t < start_jd || t >= end_jd) return;
         (rises ? r.rise_jd : r.set_jd) = t;
         (rises ? have_rise : have_set) = true;

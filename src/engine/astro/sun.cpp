@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include <swephexp.h>
 
 #include "astro/ephemeris.hpp"
 #include "astro/rising.hpp"
+#include "astro/sun_horizon.hpp"
 #include "civil/observer.hpp"
 #include "support/memo.hpp"
 
@@ -18,6 +20,11 @@ namespace {
 thread_local std::uint64_t t_rise_set = 0;
 
 double rise_trans_uncached(double jd_start, const Place& place, std::int32_t rsmi) {
+    // The almanac's events beyond the latitudes of the library's fast search, where they are sure.
+    const bool rise = rsmi == (SE_CALC_RISE | SE_BIT_HINDU_RISING);
+    if ((rise || rsmi == (SE_CALC_SET | SE_BIT_HINDU_RISING)) && std::fabs(place.latitude) > kSlowRiseLatitude) {
+        if (const std::optional<double> e = sun_horizon_event(jd_start, place, rise)) return *e;
+    }
     double geopos[3] = {place.longitude, place.latitude, place.altitude};
     double tret[10] = {0.0};
     char serr[256];

@@ -1,0 +1,130 @@
+#include "astro/sun_horizon.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "astro/ephemeris.hpp"
+#include "astro/horizon_model.hpp"
+#include "support/memo.hpp"
+
+namespace almarind {
+
+namespace {
+
+constexpr double kSampleStep = 1.0 / 72.0;   // days between samples of the altitude (20 min)
+constexpr double kLook = 27.0 / 24.0;        // days scanned: past the end of the library's window
+constexpr double kSure = 23.0 / 24.0;        // days: events up to here are the library's too
+constexpr double kNearStart = 1.0 / 1440.0;  // days: an event this close after the start is left to it
+// Degrees: over 20 minutes the altitude leaves its chord by at most (2 pi)^2 / 8 / 72^2 rad =
+// 0.055 degrees, so two samples of one sign farther than this from the horizon hide no touch of it.
+constexpr double kTouch = 0.25;
+constexpr double kGraze = 0.2;             // degrees: an extremum this close to the horizon is a graze
+constexpr double kSlowSlope = 30.0;        // degrees a day: an event rising or setting slower is a graze
+constexpr double kRootTolerance = 1e-9;    // days (0.1 ms)
+constexpr double kNewtonTolerance = 1e-8;  // days: the last Newton step's size that ends the steps
+constexpr double kSlopeStep = 1e-4;        // days, for the model's slope
+constexpr double kModelPad = 0.01;         // days of nodes beyond the scanned span, for the slope
+constexpr int kNewtonSteps = 4;
+constexpr double kRad = std::numbers::pi / 180.0;
+
+// The call's nodes, by their Julian Day.
+struct SunNodeMemo : Memo<horizon::Node> {};
+
+horizon::Node sun_node(double t) {
+    const EquatorialPlace p = sun_equatorial_on_ecliptic(t);
+    return {p.right_ascension, p.declination, p.distance, sidereal_time(t)};
+}
+
+// The model of the Sun's true altitude (degrees) over a span of UT.
+class AltitudeModel {
+public:
+    AltitudeModel(double from, double to, const Place& place)
+        : nodes_(horizon::NodeTable::over<SunNodeMemo>(from, to, kModelPad, sun_node)) {
+        cos_lat_ = std::cos(place.latitude * kRad);
+        sin_lat_ = std::sin(place.latitude * kRad);
+        longitude_ = place.longitude;
+    }
+
+    double operator()(double t) const {
+        const horizon::Node n = nodes_.at(t);
+        const double dec = n.dec * kRad;
+        const double hour_angle = (n.sidereal + longitude_ - n.ra) * kRad;
+        return std::asin(sin_lat_ * std::sin(dec) + cos_lat_ * std::cos(dec) * std::cos(hour_angle)) / kRad;
+    }
+
+    double slope(double t) const { return ((*this)(t + kSlopeStep) - (*this)(t - kSlopeStep)) / (2.0 * kSlopeStep); }
+
+private:
+    horizon::NodeTable nodes_;
+    double cos_lat_ = 0.0, sin_lat_ = 0.0, longitude_ = 0.0;
+};
+
+using horizon::model_extremum;
+using horizon::up;
+
+// Newton steps from the model's root on the library's altitude, with the model's slope.
+double refined(const AltitudeModel& h, double t, const Place& place) {
+    const double slope = h.slope(t);
+    for (int i = 0; i < kNewtonSteps; ++i) {
+        const double step = sun_ecliptic_altitude(t, place) / slope;
+        t -= step;
+        if (std::fabs(step) <= kNewtonTolerance) break;
+    }
+    return t;
+}
+
+// The outcome of a scan: an event, none, or a case left to the library.
+enum class Found { Event, None, Unsure };
+
+}  // namespace
+
+std::optional<double> sun_horizon_event(double jd_start, const Place& place, bool rise) {
+    const double end = jd_start + kLook;
+    const AltitudeModel h(jd_start, end, place);
+    double event = 0.0;
+    Found found = Found::None;
+    // The event in [a, b], where the model changes side once: the first of the asked direction.
+    const auto take = [&](double a, double ha, double b, double hb) {
+        if (found != Found::None || up(ha) == rise) return;  // a rise starts below the horizon
+        const double t = horizon::model_root(h, a, ha, b, hb, kRootTolerance);
+        if (std::fabs(h.slope(t)) < kSlowSlope || t - jd_start < kNearStart || t - jd_start > kSure) {
+            found = Found::Unsure;
+            return;
+        }
+        event = refined(h, t, place);
+        found = Found::Event;
+    };
+    const auto n = static_cast<int>(std::ceil(kLook / kSampleStep));
+    double a = jd_start, ha = h(a);
+    if (std::fabs(ha) < kGraze) return std::nullopt;  // the start itself at the horizon
+    for (int i = 1; i <= n && found == Found::None; ++i) {
+        const double b = i == n ? end : jd_start + i * kSampleStep;
+        const double hb = h(b);
+        if (up(ha) != up(hb)) {
+            take(a, ha, b, hb);
+        } else if (std::fabs(ha) < kTouch || std::fabs(hb) < kTouch) {
+            const double x = model_extremum(h, a, b, up(ha));
+            const double hx = h(x);
+            // Only a turn between the samples, nearer the horizon than both (or past it), can hide a touch.
+            const double side = up(ha) ? 1.0 : -1.0;
+            const bool turns = side * hx < std::min(side * ha, side * hb);
+            if (!turns) {
+                // monotonic between the samples: no touch
+            } else if (std::fabs(hx) < kGraze) {
+                found = Found::Unsure;
+            } else if (up(hx) != up(ha)) {
+                take(a, ha, x, hx);
+                take(x, hx, b, hb);
+            }
+        }
+        a = b;
+        ha = hb;
+    }
+    if (found == Found::Unsure) return std::nullopt;
+    return found == Found::Event ? event : 0.0;
+}
+
+}  // namespace almarind

@@ -1,0 +1,94 @@
+// Beyond 65 degrees of latitude the almanac's sunrise and sunset come from the altitude of the Sun
+// without the library's slow search wherever the outcome is sure: there they agree with that search
+// (swe_rise_trans, SE_BIT_HINDU_RISING) within its own tolerance, an event wherever it finds one and
+// none wherever it finds none, through the midnight sun and the polar night, north and south, from
+// midnights, noons and starts in between. The library is asked only in the few unsure cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <swephexp.h>
+
+#include "astro/ephemeris.hpp"
+#include "astro/sun.hpp"
+#include "astro/sun_horizon.hpp"
+#include "civil/julian.hpp"
+#include "support/memo.hpp"
+
+namespace almarind {
+namespace {
+
+// The library's own search from `start`: its first event, 0.0 where it finds none.
+double library_event(double start, const Place& p, bool rise) {
+    double geopos[3] = {p.longitude, p.latitude, p.altitude};
+    double tret[10] = {0.0};
+    char serr[256];
+    std::memset(serr, 0, sizeof serr);
+    const std::int32_t rsmi = (rise ? SE_CALC_RISE : SE_CALC_SET) | SE_BIT_HINDU_RISING;
+    if (swe_rise_trans(start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr) < 0) return 0.0;
+    return tret[0];
+}
+
+struct Case {
+    const char* name;
+    double lat;
+    double lng;
+    double alt;
+};
+
+constexpr Case kPlaces[] = {
+    {"Arctic edge", 65.2, -18.1, 0.0}, {"Arctic Circle", 66.56, 25.8, 120.0}, {"Murmansk", 68.97, 33.08, 50.0},
+    {"Tromso", 69.65, 18.96, 0.0},     {"Utqiagvik", 71.29, -156.79, 0.0},    {"Longyearbyen", 78.2232, 15.6267, 0.0},
+    {"Alert", 82.5, -62.3, 0.0},       {"McMurdo", -77.85, 166.67, 0.0},      {"Antarctic Circle", -66.6, 140.0, 0.0}};
+
+TEST(SunHorizon, AgreesWithTheLibrarysSearchThroughThePolarYear) {
+    ensure_initialised();
+    for (const Case& c : kPlaces) {
+        const Place p{c.lat, c.lng, c.alt};
+        double worst = 0.0;
+        int events = 0, none = 0, unsure = 0;
+        for (int d = 0; d < 366; ++d) {
+            for (const double part : {0.0, 0.5, 0.2371}) {
+                const double start = julday(2026, 1, 1, 0.0) + d + part - c.lng / 360.0;
+                for (const bool rise : {true, false}) {
+                    CallScope scope;
+                    const std::optional<double> ours = sun_horizon_event(start, p, rise);
+                    if (!ours) {
+                        ++unsure;
+                        continue;
+                    }
+                    const double theirs = library_event(start, p, rise);
+                    ASSERT_EQ(*ours == 0.0, theirs == 0.0)
+                        << c.name << " from " << start << (rise ? " rise " : " set ") << *ours << " vs " << theirs;
+                    if (*ours == 0.0) {
+                        ++none;
+                        continue;
+                    }
+                    ++events;
+                    worst = std::max(worst, std::fabs(*ours - theirs) * 86400.0);
+                }
+            }
+        }
+        std::printf("%-16s %5d events (largest difference %.3f s), %5d none, %4d left to the library\n", c.name, events,
+                    worst, none, unsure);
+        EXPECT_LT(worst, 0.25) << c.name;
+        EXPECT_LT(unsure, (events + none) / 5) << c.name;  // the library is asked in the grazes only
+    }
+}
+
+TEST(SunHorizon, TheAlmanacsSunriseBelowTheLimitIsTheLibrarysOwn) {
+    // Up to 65 degrees the library's fast search answers, bit for bit as ever.
+    ensure_initialised();
+    const Place p{64.9, -18.1, 0.0};
+    for (int d = 0; d < 365; d += 7) {
+        const double start = julday(2026, 1, 1, 0.0) + d;
+        CallScope scope;
+        EXPECT_EQ(sunrise_after(start, p), library_event(start, p, true));
+        EXPECT_EQ(sunset_after(start, p), library_event(start, p, false));
+    }
+}
+
+}  // namespace
+}  // namespace almarind
