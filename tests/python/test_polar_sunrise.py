@@ -9,7 +9,7 @@ import pytest
 import almarind
 import almarind._core as core
 from almarind.place.zones import jd_to_datetime
-from conftest import local, tithi_at, ymd
+from conftest import NEW_DELHI, local, tithi_at, ymd
 
 TROMSO_SUMMER = (69.65, 18.96, 0.0, 7200)
 TROMSO_WINTER = (69.65, 18.96, 0.0, 3600)
@@ -200,3 +200,24 @@ def test_the_monthly_observances_of_days_without_sunrise(place):
         # The tithi at that 06:00, or one that holds at no moment read (kshaya) begun that date.
         assert "prevails at 06:00 (the date has no sunrise)" in e.reasoning or " is kshaya, " in e.reasoning
         assert e.limb is not None and e.limb.start.date() <= e.date <= e.limb.end.date()
+
+
+@pytest.mark.parametrize("place", [TROMSO_WINTER, SVALBARD_WINTER])
+def test_the_vrats_of_days_without_sunrise(place):
+    # Each nija month has its five vrats near the poles too: a date without a sunrise is read at
+    # its 06:00 local, its sunrise reported as 0.0; the list keeps the order of those moments.
+    lat, lng, alt, offset = place
+    here = core.py_compute_vrat_dates(2026, lat, lng, alt, offset)
+    delhi = core.py_compute_vrat_dates(2026, *NEW_DELHI)
+    # Every month has its vrats (a tithi that holds at no moment read, kshaya, differs by place).
+    assert {v["lunar_month_name"] for v in here} == {v["lunar_month_name"] for v in delhi}
+    assert abs(len(here) - len(delhi)) <= 2
+    tithis = {"Pradosh Vrat": (13, 28), "Sankashti Chaturthi": (19,), "Amavasya": (30,), "Purnima Vrat": (15,)}
+    sunless = [v for v in here if v["sunrise_jd"] == 0.0]
+    assert sunless
+    for v in sunless:
+        date = dt.date(v["year"], v["month"], v["day"])
+        assert sun(date, place)["sunrise_jd"] == 0.0
+        assert tithi_at(midnight(date, offset) + 0.25) in tithis[v["vrat_type"]], v
+    days = [dt.date(v["year"], v["month"], v["day"]) for v in here]
+    assert days == sorted(days)

@@ -5,6 +5,7 @@
 
 #include "astro/ephemeris.hpp"
 #include "astro/sun.hpp"
+#include "calendar/limbs.hpp"
 #include "calendar/lunar_month.hpp"
 #include "calendar/names.hpp"
 #include "civil/observer.hpp"
@@ -49,11 +50,16 @@ std::vector<VratOccurrence> compute_vrat_dates(std::int32_t year, const Observer
         const double g = observer.time.local_midnight(observer.time.local_date(month.start_jd));
         for (const VratRule& rule : VRAT_TABLE) {
             for (int k = 0; k < kVratDays; ++k) {
-                const double sunrise = date_sunrise(g + static_cast<double>(k), observer.place);
+                const double midnight = g + static_cast<double>(k);
+                const double sunrise = date_sunrise(midnight, observer.place);
+                // A date without a sunrise (polar day or night) is read at its 06:00 local, as every
+                // such date of the almanac; its sunrise is reported as 0.0.
+                const double moment =
+                    sunrise != 0.0 ? sunrise : date_moment(0.0, observer.time.local_date(midnight + 0.5), observer);
                 // A sunrise at the opening new moon belongs to the month before; one at the closing one to this.
-                if (!(month.start_jd < sunrise && sunrise <= month.end_jd)) continue;
-                if (tithi_at_jd(sunrise) != rule.tithi) continue;
-                const CivilDate d = observer.time.local_date(sunrise);
+                if (!(month.start_jd < moment && moment <= month.end_jd)) continue;
+                if (tithi_at_jd(moment) != rule.tithi) continue;
+                const CivilDate d = observer.time.local_date(moment);
                 if (d.year == year) {
                     VratOccurrence v;
                     v.vrat_type = std::string(rule.type);
@@ -70,7 +76,9 @@ std::vector<VratOccurrence> compute_vrat_dates(std::int32_t year, const Observer
             }
         }
     }
-    sort_by_jd(out, [](const VratOccurrence& v) { return v.sunrise_jd; }, "vrat dates: sunrise_jd");
+    sort_by_jd(
+        out, [&](const VratOccurrence& v) { return date_moment(v.sunrise_jd, {v.year, v.month, v.day}, observer); },
+        "vrat dates: sunrise_jd");
     return out;
 }
 
