@@ -3,7 +3,9 @@
 // The event is the centre of the Sun's disc on the geometric horizon, without refraction, the Sun
 // taken without ecliptic latitude (the library's Hindu rising rule, SE_BIT_HINDU_RISING), Moshier
 // ephemeris, no pressure or temperature. Where the library finds no event (polar day or night) it
-// leaves 0.0, which is passed on as the JD.
+// leaves 0.0, which is passed on as the JD. Beyond 65 degrees of latitude, where the library's
+// search is slow, the same events come from the Sun's altitude directly wherever that is sure
+// (astro/sun_horizon: within 0.01 s of the library's answer), from the library elsewhere.
 #pragma once
 
 #include <cstdint>
