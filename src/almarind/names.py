@@ -30,6 +30,8 @@ import unicodedata
 from importlib import resources
 from typing import Any, Mapping, TypeVar
 
+from almarind._dates import WEEKDAY_NAMES
+
 __all__ = ["LANGS", "SCRIPTS", "require_lang", "name", "observance_name", "localise", "localise_record",
            "label", "weekday_name", "month_name"]
 
@@ -258,7 +260,6 @@ def localise_record(record: Mapping[str, Any], lang: str) -> dict[str, Any]:
 
 
 # The English labels, weekdays and months (the keys of data/labels.toml).
-_WEEKDAYS_EN = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
 _MONTHS_EN = ("January", "February", "March", "April", "May", "June", "July", "August", "September",
               "October", "November", "December")
 
@@ -288,7 +289,7 @@ def weekday_name(weekday: int, lang: str, short: bool = False) -> str:
     ``short``): the CLDR's names ("ஞாயிறு", "Sun")."""
     lang = require_lang(lang)
     if lang == "en":
-        return _WEEKDAYS_EN[weekday][:3] if short else _WEEKDAYS_EN[weekday]
+        return WEEKDAY_NAMES[weekday][:3] if short else WEEKDAY_NAMES[weekday]
     return str(_labels()[lang]["weekdays_short" if short else "weekdays"][weekday])
 
 

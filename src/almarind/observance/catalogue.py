@@ -27,6 +27,7 @@ from pathlib import Path
 from typing import Any, Iterable, Iterator, Literal, cast
 
 from almarind import _core
+from almarind._dates import WEEKDAY_NAMES
 
 __all__ = [
     "Catalogue", "Observance", "load_catalogue", "SHIPPED", "REGIONS", "KINDS", "EXTENSIONS", "NEAREST_BASE",
@@ -57,7 +58,7 @@ EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_mon
 NEAREST_BASE: dict[str, tuple[dict[str, Any], str]] = {}
 SOLAR_CALENDARS = ("tamil", "malayalam", "bengali", "odia")
 FORTNIGHTS = ("shukla", "krishna")
-WEEKDAYS = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
+WEEKDAYS = WEEKDAY_NAMES  # "weekday_before" by name, 0 = Sunday
 
 SHIPPED = "observances.toml"
 

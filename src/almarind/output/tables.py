@@ -13,6 +13,7 @@ import io
 import json
 from typing import Any, Callable, Iterable, Mapping, Sequence
 
+from almarind._dates import WEEKDAY_NAMES, almanac_weekday
 from almarind.observance.events import Event
 from almarind.output.common import CONTROL, clock, joined, spans
 from almarind.results import WINDOW_KINDS, Day
@@ -30,7 +31,6 @@ def _iso(moment: _dt.date | None) -> str:
 
 
 _When = Callable[[_dt.datetime | None], str]
-_WEEKDAYS = ("Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday")
 
 
 def _times(readable: bool, day: _dt.date) -> _When:
@@ -133,7 +133,7 @@ def readable_event_row(event: Event) -> dict[str, Any]:
                             else ("ingress", event.moment, None) if event.moment is not None
                             else ("", None, None))
     return {
-        "date": event.date.isoformat(), "weekday": _WEEKDAYS[event.date.weekday()], "name": event.title,
+        "date": event.date.isoformat(), "weekday": WEEKDAY_NAMES[almanac_weekday(event.date)], "name": event.title,
         "kind": event.kind, "tradition": event.tradition, "fixed_by": fixed_by,
         "fixed_from": when(start), "fixed_until": when(end),
         "parana_date": "" if p is None else p.date.isoformat(),
