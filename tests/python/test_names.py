@@ -306,6 +306,8 @@ PAGES = [
     (["ekadashis", "2027", "--place", "Edison, US"], "te",
      ["ఏకాదశులు 2027", "సఫలా ఏకాదశి (స్మార్త)", "పారణ", "శని 02 జన 2027"],
      ["Ekadashis of", "(Smartha)", "parana", "Sat 02 Jan"]),
+    (["ekadashis", "2027", "--place", "Edison, US", "--format", "csv"], "te",
+     ["date,weekday,name,", "శనివారం", "సఫలా ఏకాదశి (స్మార్త)", "03 జన"], ["Saturday", "(Smartha)", "Jan"]),
     (["catalogue", "pongal"], "ta", ["தைப்பொங்கல் (Thai Pongal)", "பெயர்"], ["name (other names)"]),
 ]
 

@@ -86,7 +86,7 @@ def _run_day(args: argparse.Namespace, place: Place) -> str | bytes:
         return tables.to_json({**day.to_dict(), "ayanamsa": ayanamsa,
                                "eclipses": [e.to_dict() for e in eclipses]})
     if args.format == "csv":
-        return tables.to_csv([tables.day_row(day, eclipses, ayanamsa, not args.machine)])
+        return tables.to_csv([tables.day_row(day, eclipses, ayanamsa, not args.machine, args.lang)])
     if args.format == "ics":
         from almarind.output import ics
         return ics.calendar([], place, _tithi_spans([day]), f"almarind {date.isoformat()}",
@@ -131,8 +131,8 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
         return tables.to_json(result)
     if args.format == "csv":
         from almarind.output.common import eclipses_on
-        return tables.to_csv([tables.day_row(d, eclipses_on(eclipses, d.date), ayanamsa, not args.machine)
-                              for d in days])
+        return tables.to_csv([tables.day_row(d, eclipses_on(eclipses, d.date), ayanamsa, not args.machine,
+                                             args.lang) for d in days])
     if args.format == "ics":
         from almarind.output import ics
         return ics.calendar(events, place, _tithi_spans(days) if args.tithis else (),
@@ -188,7 +188,7 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
     if args.format == "csv":
         if args.machine:
             return tables.to_csv([tables.event_row(e) for e in events], tables.EVENT_COLUMNS)
-        return tables.to_csv([tables.readable_event_row(e) for e in events], tables.READABLE_EVENT_COLUMNS)
+        return tables.to_csv([tables.readable_event_row(e, args.lang) for e in events], tables.READABLE_EVENT_COLUMNS)
     if args.format == "ics":
         from almarind.output import ics
         tithis: Sequence[Limb] = ()

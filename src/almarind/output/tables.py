@@ -13,9 +13,10 @@ import io
 import json
 from typing import Any, Callable, Iterable, Mapping, Sequence
 
-from almarind._dates import WEEKDAY_NAMES, almanac_weekday
+from almarind._dates import almanac_weekday
+from almarind.names import weekday_name
 from almarind.observance.events import Event
-from almarind.output.common import CONTROL, clock, joined, spans
+from almarind.output.common import CONTROL, clock, event_title, joined, spans
 from almarind.results import WINDOW_KINDS, Day
 from almarind.results.eclipses import Eclipse
 from almarind.results.extras import CALENDARS, Extras, Period
@@ -33,22 +34,24 @@ def _iso(moment: _dt.date | None) -> str:
 _When = Callable[[_dt.datetime | None], str]
 
 
-def _times(readable: bool, day: _dt.date) -> _When:
+def _times(readable: bool, day: _dt.date, lang: str = "en") -> _When:
     """How a row of ``day`` writes an instant: ISO 8601, or its local HH:MM (with the date
-    before it where that is another day)."""
+    before it where that is another day, its month in ``lang``)."""
     if not readable:
         return _iso
-    return lambda moment: "" if moment is None else clock(moment, day)
+    return lambda moment: "" if moment is None else clock(moment, day, lang)
 
 
 def day_row(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri",
-            readable: bool = False) -> dict[str, Any]:
+            readable: bool = False, lang: str = "en") -> dict[str, Any]:
     """One day in flat columns; a limb's several spans are joined with ' | '. A day with its
     extras has their columns too (see ``extras_columns``), with the day's ``eclipses``;
-    ``readable`` writes the instants as local clock times."""
-    when = _times(readable, day.date)
+    ``readable`` writes the instants as local clock times and the weekday in ``lang`` (the
+    columns keep their English names)."""
+    when = _times(readable, day.date, lang)
+    weekday = weekday_name(almanac_weekday(day.date), lang) if readable else day.weekday_name
     row: dict[str, Any] = {
-        "date": day.date.isoformat(), "weekday": day.weekday_name, "vara": day.vara,
+        "date": day.date.isoformat(), "weekday": weekday, "vara": day.vara,
         "place": day.place.name or "", "latitude": day.place.latitude,
         "longitude": day.place.longitude, "timezone": day.place.timezone,
         "sunrise": when(day.sun.sunrise), "sunset": when(day.sun.sunset),
@@ -123,17 +126,18 @@ def event_row(event: Event) -> dict[str, Any]:
     }
 
 
-def readable_event_row(event: Event) -> dict[str, Any]:
+def readable_event_row(event: Event, lang: str = "en") -> dict[str, Any]:
     """One observance for people: the weekday, the name with its tradition where the two keep
     different days, the limb (or the ingress) that fixes the date and the parana in local
-    clock times."""
+    clock times; the weekday, the tradition's label and the months of the times in ``lang``."""
     p, limb = event.parana, event.limb
-    when = _times(True, event.date)
+    when = _times(True, event.date, lang)
     fixed_by, start, end = ((limb.name, limb.start, limb.end) if limb is not None
                             else ("ingress", event.moment, None) if event.moment is not None
                             else ("", None, None))
     return {
-        "date": event.date.isoformat(), "weekday": WEEKDAY_NAMES[almanac_weekday(event.date)], "name": event.title,
+        "date": event.date.isoformat(), "weekday": weekday_name(almanac_weekday(event.date), lang),
+        "name": event_title(event, lang),
         "kind": event.kind, "tradition": event.tradition, "fixed_by": fixed_by,
         "fixed_from": when(start), "fixed_until": when(end),
         "parana_date": "" if p is None else p.date.isoformat(),
