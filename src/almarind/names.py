@@ -15,8 +15,13 @@ and ఏకాదశి, the Tamil ஏகாதசி); the names whose form in t
 transliteration (the months of the Tamil, Malayalam, Bengali and Odia solar calendars, the
 Tamil and Malayalam stars and tithis, the weekdays, the festivals as their region's calendars
 print them: Pongal, Bhogi, Onam, Vishu, Ugadi, Durga Puja, Rath Yatra, ...) are given in that
-script, each group with its published source. Only names change: labels, numbers, dates and keys stay as they
-are, so a result in any script has the same fields and the same meaning.
+script, each group with its published source. In a result only names change: numbers, dates
+and keys stay as they are, so a result in any script has the same fields and the same meaning.
+
+The pages for people (the terminal's text, the printed month, the CSV for people) also print
+their labels in the language: ``label("Sunrise", "ta")``, ``weekday_name(0, "te")`` and
+``month_name(1, "ml")`` read them from ``data/labels.toml`` (the weekdays and months those of
+the Unicode CLDR).
 """
 
 from __future__ import annotations

@@ -362,3 +362,14 @@ def test_a_table_in_a_script_changes_the_name_columns_alone():
     assert "தை" not in tamil.column("lunar_month_name").to_pylist()  # a lunar month, not the solar
     with pytest.raises(ValueError, match="'xx'"):
         almarind.table(almarind.CHENNAI, first, last, lang="xx")
+
+
+def test_a_text_page_aligns_its_columns_as_a_terminal_shows_the_script():
+    """A vowel sign or virama takes no column of its own: the cells after a Tamil or Bengali
+    label start in one column however many marks the labels hold."""
+    from almarind.output.text import _table, _width
+
+    rows = [("நட்சத்திரம்", "a"), ("திதி", "b"), ("கிழமை", "c"), ("সূর্যোদয়", "d")]
+    lines = _table(rows)
+    assert len({_width(line[:line.index(cell)]) for line, (_, cell) in zip(lines, rows)}) == 1
+    assert _width("நட்சத்திரம்") == 8 and _width("Sunrise") == 7  # its three viramas take none

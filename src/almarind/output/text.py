@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import datetime as _dt
+import unicodedata
 from typing import Any, Iterable, Mapping, Sequence
 
 from almarind.names import label, month_name, weekday_name
@@ -41,10 +42,20 @@ def _coordinates(place: Place) -> str:
     return f"{abs(place.latitude):.4f} {ns}, {abs(place.longitude):.4f} {ew}, {place.altitude:g} m"
 
 
+def _width(text: str) -> int:
+    """The columns ``text`` takes on a terminal: a vowel sign or virama above or below a letter
+    of an Indian script (a nonspacing mark) and a joiner take none."""
+    return sum(1 for c in text if unicodedata.category(c) not in ("Mn", "Me", "Cf"))
+
+
+def _pad(text: str, width: int) -> str:
+    return text + " " * (width - _width(text))
+
+
 def _table(rows: Sequence[Sequence[str]], indent: str = "  ") -> list[str]:
-    """Rows of cells, each column padded to its widest cell."""
-    widths = [max(len(r[i]) for r in rows if i < len(r)) for i in range(max(map(len, rows)))]
-    return [(indent + "   ".join(c.ljust(w) for c, w in zip(r, widths))).rstrip() for r in rows]
+    """Rows of cells, each column padded to its widest cell (as a terminal shows them)."""
+    widths = [max(_width(r[i]) for r in rows if i < len(r)) for i in range(max(map(len, rows)))]
+    return [(indent + "   ".join(_pad(c, w) for c, w in zip(r, widths))).rstrip() for r in rows]
 
 
 def _span(start: _dt.datetime, end: _dt.datetime, day: _dt.date, lang: str = "en") -> str:
@@ -63,8 +74,8 @@ def _length(span: _dt.timedelta, lang: str = "en") -> str:
 
 def _labelled(rows: Sequence[tuple[str, str]]) -> list[str]:
     """'  Label        value' lines, the values in one column."""
-    width = max([12, *(len(label) for label, _ in rows)])
-    return [f"  {label:<{width}} {value}" for label, value in rows]
+    width = max([12, *(_width(label) for label, _ in rows)])
+    return [f"  {_pad(label, width)} {value}" for label, value in rows]
 
 
 def day_page(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri", rising: str = "centre",
@@ -113,8 +124,8 @@ def day_page(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri
     body = _table(rows4)
     title = f"  Limbs {moment}, then every one until the next sunrise" if en else f"  {label('Limbs', lang)}"
     heads = rows4[0][2]
-    if len(title) + 3 <= body[0].index(heads):
-        body[0] = title + body[0][len(title):]
+    if _width(title) + 3 <= body[0].index(heads):  # the head row's cells before it are spaces
+        body[0] = title + body[0][_width(title):]
     else:
         body.insert(0, title)
     out.extend(body)
