@@ -308,6 +308,9 @@ PAGES = [
      ["Ekadashis of", "(Smartha)", "parana", "Sat 02 Jan"]),
     (["ekadashis", "2027", "--place", "Edison, US", "--format", "csv"], "te",
      ["date,weekday,name,", "శనివారం", "సఫలా ఏకాదశి (స్మార్త)", "03 జన"], ["Saturday", "(Smartha)", "Jan"]),
+    (["ekadashis", "2027", "--place", "Edison, US", "--format", "ics"], "te",
+     ["SUMMARY:సఫలా ఏకాదశి (స్మార్త)", "SUMMARY:పారణ: సఫలా ఏకాదశి (వైష్ణవ)"],
+     ["SUMMARY:సఫలా ఏకాదశి (Smartha)", "SUMMARY:Parana"]),  # the descriptions stay English prose
     (["catalogue", "pongal"], "ta", ["தைப்பொங்கல் (Thai Pongal)", "பெயர்"], ["name (other names)"]),
 ]
 
@@ -315,7 +318,7 @@ PAGES = [
 @pytest.mark.parametrize("args, lang, printed, gone", PAGES)
 def test_the_pages_print_their_labels_in_the_language(args, lang, printed, gone, capsysbinary):
     assert main([*args, "--lang", lang]) == 0
-    out = capsysbinary.readouterr().out.decode()
+    out = capsysbinary.readouterr().out.decode().replace("\r\n ", "")  # an ICS line unfolded
     for text in printed:
         assert text in out, text
     for text in gone:

@@ -90,7 +90,7 @@ def _run_day(args: argparse.Namespace, place: Place) -> str | bytes:
     if args.format == "ics":
         from almarind.output import ics
         return ics.calendar([], place, _tithi_spans([day]), f"almarind {date.isoformat()}",
-                            eclipses, args.remind)
+                            eclipses, args.remind, args.lang)
     return text.day_page(day, eclipses, ayanamsa, args.rising, args.lang)
 
 
@@ -136,7 +136,7 @@ def _run_month(args: argparse.Namespace, place: Place) -> str | bytes:
     if args.format == "ics":
         from almarind.output import ics
         return ics.calendar(events, place, _tithi_spans(days) if args.tithis else (),
-                            f"almarind {year}-{month:02d}", eclipses, args.remind)
+                            f"almarind {year}-{month:02d}", eclipses, args.remind, args.lang)
     if args.format == "html":
         from almarind.output import html
         return html.month_page(days, events, eclipses, args.pages, args.tamil, args.rising, args.lang)
@@ -198,7 +198,7 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
         if getattr(args, "eclipses", False):
             eclipses = localise(_eclipses(first, last, place), args.lang)
         return ics.calendar(events, place, tithis, f"almarind {args.command} {span}", eclipses,
-                            args.remind)
+                            args.remind, args.lang)
     if args.lang == "en":
         title = f"{_TITLES[args.command]} of {span} at {place}"
     else:

@@ -18,8 +18,9 @@ import re
 from types import ModuleType
 from typing import TYPE_CHECKING, Iterable, Sequence
 
+from almarind.names import label
 from almarind.observance.events import Event, Parana
-from almarind.output.common import clock, place_key
+from almarind.output.common import clock, event_title, place_key
 from almarind.place import Place
 from almarind.results import Limb
 from almarind.results.eclipses import Eclipse
@@ -91,11 +92,12 @@ def _parana_description(event: Event, parana: Parana) -> str:
 
 def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
              name: str = "almarind", eclipses: Sequence[Eclipse] = (),
-             remind: _dt.timedelta | None = None) -> bytes:
+             remind: _dt.timedelta | None = None, lang: str = "en") -> bytes:
     """The observances (and, if given, the tithi spans and the eclipses; those not visible at
     ``place`` are left out) at ``place`` as an iCalendar file; ``remind`` (a positive or zero
     timedelta) adds to each observance, parana and eclipse an alarm that long before its start
-    (an all-day observance starts at its local midnight)."""
+    (an all-day observance starts at its local midnight). ``lang``: the summaries' labels (the
+    tradition, "Parana") in that language; the names are as the events hold them."""
     if remind is not None and (not isinstance(remind, _dt.timedelta) or remind < _dt.timedelta(0)):
         raise ValueError(f"remind: expected a timedelta of zero or more, got {remind!r}")
     ical = _icalendar()
@@ -122,27 +124,30 @@ def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
         item = ical.Event()
         item.add("uid", f"{e.id}-{e.date:%Y%m%d}-{key}@almarind")
         item.add("dtstamp", _dt.datetime(e.date.year, e.date.month, e.date.day, tzinfo=_UTC))
-        item.add("summary", e.title)
+        title = event_title(e, lang)
+        item.add("summary", title)
         item.add("dtstart", e.date)
         item.add("dtend", e.date + _dt.timedelta(days=1))
         item.add("description", _description(e))
         item.add("categories", [e.kind])
         item.add("transp", "TRANSPARENT")
-        alarm(item, e.title)
+        alarm(item, title)
         cal.add_component(item)
         if e.parana is not None:
             paranas.append((e, e.parana))
+    parana_label = "Parana" if lang == "en" else label("parana", lang)
     for e, p in paranas:
+        title = f"{parana_label}: {event_title(e, lang)}"
         item = ical.Event()
         item.add("uid", f"{e.id}-parana-{p.date:%Y%m%d}-{key}@almarind")
         item.add("dtstamp", _dt.datetime(p.date.year, p.date.month, p.date.day, tzinfo=_UTC))
-        item.add("summary", f"Parana: {e.title}")
+        item.add("summary", title)
         item.add("dtstart", _second(p.start))
         item.add("dtend", _second(p.end))
         item.add("description", _parana_description(e, p))
         item.add("categories", ["parana"])
         item.add("transp", "TRANSPARENT")
-        alarm(item, f"Parana: {e.title} {clock(p.start)} - {clock(p.end)}")
+        alarm(item, f"{title} {clock(p.start)} - {clock(p.end)}")
         cal.add_component(item)
     kept: list[Limb] = []
     for t in sorted(tithis, key=lambda t: t.start_jd):
