@@ -311,6 +311,9 @@ PAGES = [
     (["ekadashis", "2027", "--place", "Edison, US", "--format", "ics"], "te",
      ["SUMMARY:సఫలా ఏకాదశి (స్మార్త)", "SUMMARY:పారణ: సఫలా ఏకాదశి (వైష్ణవ)"],
      ["SUMMARY:సఫలా ఏకాదశి (Smartha)", "SUMMARY:Parana"]),  # the descriptions stay English prose
+    (["shraddha", "2020-05-10", "--timeline", "--place", "Chennai"], "ta",
+     ["சிராத்தம்: மரணம் 2020-05-10", "மூன்றாம் நாள்", "மாதாந்திர", "மகாளய பட்சம்"],
+     ["timeline", "third day", "Monthly", "Pitru paksha"]),
     (["catalogue", "pongal"], "ta", ["தைப்பொங்கல் (Thai Pongal)", "பெயர்"], ["name (other names)"]),
 ]
 

@@ -9,7 +9,7 @@ from typing import TYPE_CHECKING, Any, Iterable, Mapping, Sequence
 
 import almarind
 from almarind.cli.arguments import _KINDS, _TITLES, UsageError
-from almarind.names import localise
+from almarind.names import label, localise
 from almarind.observance.events import EVENT_KINDS
 from almarind.place import Place
 from almarind.results import Limb
@@ -202,8 +202,6 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
     if args.lang == "en":
         title = f"{_TITLES[args.command]} of {span} at {place}"
     else:
-        from almarind.names import label
-
         title = f"{label(_TITLES[args.command], args.lang)} {span}: {place}"
     return text.event_list(events, title, args.lang)
 
@@ -218,6 +216,8 @@ def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
     if args.timeline:
         result = _rites_fields(shraddha_rites(death, place, monthly=12, annual=10, pitru=10))
         title = f"Shraddha timeline of a death on {death.isoformat()} at {place}"
+        if args.lang != "en":
+            title = f"{label('Shraddha', args.lang)}: {label('death', args.lang)} {death.isoformat()}, {place}"
     else:
         year = _today(place).year if args.year is None else args.year
         one = yearly_shraddha(death, year, place)
@@ -226,6 +226,9 @@ def _run_shraddha(args: argparse.Namespace, place: Place) -> str | bytes:
                              f"falls in {year}")
         result = _shraddha_fields(one)
         title = f"Shraddha in {year} of a death on {death.isoformat()} at {place}"
+        if args.lang != "en":
+            title = (f"{label('Shraddha', args.lang)} {year}: {label('death', args.lang)} "
+                     f"{death.isoformat()}, {place}")
     if args.lang != "en":
         from almarind.names import localise_record
 

@@ -298,24 +298,25 @@ def catalogue_list(rows: Sequence[Mapping[str, str]], lang: str = "en") -> str:
 
 
 def shraddha_page(result: Mapping[str, Any], title: str, lang: str = "en") -> str:
-    """A shraddha date or timeline as the engine gives it, as lines of text (its tithi named in
-    ``lang``'s script; the record's other names are as it holds them)."""
+    """A shraddha date or timeline as the engine gives it, as lines of text (its tithi named and
+    its labels written in ``lang``; the record's other names are as it holds them)."""
     from almarind.names import name
 
     out = [title, ""]
     if "reasoning" in result:
         tithi = name("tithi", TITHI_LABELS[result["tithi"] - 1], lang)
-        out.append(f"  {result['year']:04d}-{result['month']:02d}-{result['day']:02d}  "
-                   f"{tithi} ({result['tithi']}) of {result['lunar_month_name']}")
+        of = (f"{tithi} ({result['tithi']}) of {result['lunar_month_name']}" if lang == "en"
+              else f"{result['lunar_month_name']} {tithi} ({result['tithi']})")
+        out.append(f"  {result['year']:04d}-{result['month']:02d}-{result['day']:02d}  {of}")
         out.append(f"  {result['reasoning']}")
         return "\n".join(out) + "\n"
-    out.append(f"  death {result['death_date']}: {result['death_tithi']} ({result['death_paksha']}), "
-               f"{result['death_nakshatra']}, {result['death_masa']}")
-    out.extend(_table([("third day", result["teesra"]), ("tenth day", result["dashama"]),
-                       ("thirteenth day", result["terahvin"])]))
+    out.append(f"  {label('death', lang)} {result['death_date']}: {result['death_tithi']} "
+               f"({result['death_paksha']}), {result['death_nakshatra']}, {result['death_masa']}")
+    out.extend(_table([(label(n, lang), result[k]) for n, k in (
+        ("third day", "teesra"), ("tenth day", "dashama"), ("thirteenth day", "terahvin"))]))
     for key, heading in (("monthly_shraddhas", "Monthly"), ("annual_shraddhas", "Annual"),
                          ("pitru_paksha_dates", "Pitru paksha")):
-        out.append(f"  {heading}")
+        out.append(f"  {label(heading, lang)}")
         rows = [(r["date"], r["vara"], r["tithi_name"], r["masa"]) for r in result[key]]
-        out.extend(_table(rows, "    ") if rows else ["    none"])
+        out.extend(_table(rows, "    ") if rows else [f"    {label('none', lang)}"])
     return "\n".join(out) + "\n"
