@@ -7,6 +7,7 @@ import hashlib
 import re
 from typing import TYPE_CHECKING, Iterable, Sequence
 
+from almarind._dates import almanac_weekday
 from almarind.place import Place
 from almarind.results import Day, Limb, Sun
 
@@ -46,7 +47,7 @@ def weekday_date(date: _dt.date, lang: str = "en", year: bool = False) -> str:
     """'Sun 03' (with ``year``, 'Sun 03 Jan 2027'), in ``lang``."""
     from almarind.names import weekday_name
 
-    text = f"{weekday_name((date.weekday() + 1) % 7, lang, short=True)} {date.day:02d}"
+    text = f"{weekday_name(almanac_weekday(date), lang, short=True)} {date.day:02d}"
     return f"{text} {short_date(date, lang)[3:]} {date.year}" if year else text
 
 

@@ -6,6 +6,7 @@ import datetime as _dt
 import unicodedata
 from typing import Any, Iterable, Mapping, Sequence
 
+from almarind._dates import almanac_weekday
 from almarind.names import label, month_name, weekday_name
 from almarind.observance.catalogue import TITHI_LABELS
 from almarind.observance.events import Event
@@ -90,7 +91,7 @@ def day_page(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri
     sun = shown_sun(day, rising)
     name = f"{place.name}: " if place.name else ""
     en = lang == "en"
-    weekday = weekday_name((d.weekday() + 1) % 7, lang)
+    weekday = weekday_name(almanac_weekday(d), lang)
     if en:
         out = [f"Almanac for {day.weekday_name}, {d.day} {MONTHS[d.month - 1]} {d.year}"]
     else:
