@@ -8,6 +8,13 @@ Each row keeps its source's columns (kind .. source) and adds two:
     ``date ID[|ID2] [smartha|vaishnava]``  the observance ID of the catalogue (or ID2: a list
                                       that names no tradition) falls on the row's date (for
                                       that tradition: an event of it or of "both");
+    ``nishita ID``                    the row prints the nishita window of the night after ID's
+                                      day, dated by the night's morning side ("night of Aug
+                                      15/16" on the 16th): ID falls on the day before the row's
+                                      date and that night's nishita kaala, as the engine measures
+                                      it (the middle of the night, sunset to the next sunrise,
+                                      one ghatika either side: observance/kaala.cpp), has the
+                                      printed ends (3 minutes);
     ``ekadashi smartha|vaishnava``    an ekadashi fast of that tradition falls on the row's date;
     ``parana smartha|vaishnava``      that fast's parana window is the printed one (5 minutes);
     ``tithi start|end NAME``          a tithi NAME (either paksha) starts or ends on the row's date
@@ -155,6 +162,8 @@ def kind_of(row: dict[str, str]) -> str:
             row["kind"], "festival date")
     if word in ("ekadashi", "parana"):
         return f"{word} ({rest[0]})"
+    if word == "nishita":
+        return "kaala window"
     if word in ("tithi", "nakshatra"):
         return "tithi and nakshatra times"
     if word == "solar_month":
@@ -197,7 +206,7 @@ class Engine:
         for row in rows:
             word, *rest = row["check"].split()
             year, place = int(row["date"][:4]), place_of(row)
-            ids = [i for i in rest[0].split("|") if i in self.catalogue] if word == "date" else []
+            ids = [i for i in rest[0].split("|") if i in self.catalogue] if word in ("date", "nishita") else []
             self.wanted[year, place].update(ids)
             if word in ("ekadashi", "parana") or any(self.catalogue[i].kind == "ekadashi" for i in ids):
                 ekadashis = {e.id for e in self.catalogue if e.kind == "ekadashi"}
@@ -213,6 +222,16 @@ class Engine:
     @functools.lru_cache(maxsize=None)
     def day(self, date: dt.date, place: a.Place, extras: bool = False) -> a.Day:
         return a.day(date, place, extras=extras)
+
+    def nishita(self, date: dt.date, place: a.Place) -> tuple[dt.datetime, dt.datetime]:
+        """The nishita kaala of the night after ``date``: the middle of the night from that day's
+        sunset to the next sunrise, one ghatika (24 minutes) either side, as the engine's kaala
+        vyapti measures it."""
+        sunset = self.day(date, place).sun.sunset
+        sunrise = self.day(date + dt.timedelta(days=1), place).sun.sunrise
+        assert sunset is not None and sunrise is not None
+        middle = sunset + (sunrise - sunset) / 2
+        return middle - dt.timedelta(minutes=24), middle + dt.timedelta(minutes=24)
 
     @functools.lru_cache(maxsize=None)
     def eclipses(self, year: int, place: a.Place) -> tuple[a.Eclipse, ...]:
@@ -270,6 +289,20 @@ def judge(row: dict[str, str], engine: Engine, accepted: list[dict[str, str]]) -
             return Result(row, "agree", date.isoformat())
         nearest = min(found, key=lambda e: abs((e.date - date).days))
         return Result(row, "disagree", nearest.date.isoformat(), nearest.reasoning)
+    if word == "nishita":
+        if rest[0] not in engine.catalogue:
+            return Result(row, "disagree", f"no catalogue entry {rest[0]}")
+        found = [e for e in engine.events(date.year, place) if e.id == rest[0]]
+        eve = date - dt.timedelta(days=1)
+        if not any(e.date == eve for e in found):
+            nearest = min(found, key=lambda e: abs((e.date - eve).days), default=None)
+            return Result(row, "disagree", f"night after {nearest.date}" if nearest else f"none in {date.year}",
+                          nearest.reasoning if nearest else "")
+        start, end = engine.nishita(eve, place)
+        text = f"{start:%H:%M}-{end:%H:%M}"
+        ok = any(len(t) >= 2 and _near(_clock(start), t[0], MINUTES) and _near(_clock(end), t[1], MINUTES)
+                 for t in (_times(r["value"]) for r in accepted))
+        return Result(row, "agree" if ok else "disagree", text)
     if word in ("ekadashi", "parana"):
         fasts = engine.fasts(date, place, rest[0])
         near = [(d, e) for d, e in fasts if abs((d - date).days) <= 3]

@@ -18,7 +18,7 @@ def test_the_table_is_well_formed():
     assert list(ROWS[0]) == ["kind", "name", "date", "city", "lat", "lng", "tz", "tradition", "value",
                              "source", "check", "known_miss"]
     words = collections.Counter(r["check"].split()[0] for r in ROWS)
-    assert set(words) <= {"date", "ekadashi", "parana", "tithi", "nakshatra", "moonrise", "sunrise",
+    assert set(words) <= {"date", "nishita", "ekadashi", "parana", "tithi", "nakshatra", "moonrise", "sunrise",
                           "sankranti", "solar_month", "eclipse", "none", "skip"}
     for row in ROWS:
         assert row["source"], row
@@ -56,6 +56,11 @@ def published(check, date, value="", city="New Delhi"):
     ([published("date krishna_janmashtami", "2025-08-16")], ["disagree"]),
     ([published("date krishna_janmashtami", "2025-08-16"),
       published("date krishna_janmashtami", "2025-08-15", "{DISPUTED}")], ["agree", "agree"]),
+    # A nishita window is the night after the observance's day, dated by its morning side: the
+    # engine's Smartha Janmashtami 2025 at New Delhi is 08-15, its nishita 00:01-00:49 on 08-16.
+    ([published("nishita krishna_janmashtami", "2025-08-16", "00:04-00:47"),
+      published("nishita krishna_janmashtami", "2025-08-16", "00:30-01:15"),
+      published("nishita krishna_janmashtami", "2025-08-17", "00:04-00:47")], ["agree", "disagree", "disagree"]),
     # The 3-minute tolerance: the Moon's upper limb rises visibly at 20:13:35 at New Delhi on
     # 2025-10-10.
     ([published("moonrise", "2025-10-10", "20:10"), published("moonrise", "2025-10-10", "20:11")],
