@@ -221,6 +221,29 @@ def test_adhika_month_ekadashis_and_monthly_observances():
     assert not any(e.adhika for e in year_at(2025, NEW_DELHI))
 
 
+@pytest.mark.parametrize("year,kept", [
+    # 1963: an adhika Kartika from 10-17, the day after Diwali, right before the kshaya month of
+    # 11-16 (the Vrischika and Dhanu ingresses): the samsarpa keeps Kartika's days, the kshaya
+    # month Margashirsha's.
+    (1963, {"govardhan_puja": (dt.date(1963, 10, 18), ""), "bhai_dooj": (dt.date(1963, 10, 19), ""),
+            "kartika_purnima": (dt.date(1963, 11, 1), "Kartik (Adhika before a kshaya month, samsarpa"),
+            "devutthana_ekadashi": (dt.date(1963, 10, 29), ""),
+            "vivah_panchami": (dt.date(1963, 11, 21), "Kshaya, the month of two ingresses"),
+            "mokshada_ekadashi": (dt.date(1963, 11, 27), "")}),
+    # 1983: the kshaya Pausha of 01-14 (the Makara and Kumbha ingresses) keeps Magha's days too.
+    (1983, {"vasant_panchami": (dt.date(1983, 1, 19), ""),
+            "ratha_saptami": (dt.date(1983, 1, 21), "Magha (Kshaya, the month of two ingresses"),
+            "jaya_ekadashi": (dt.date(1983, 1, 25), ""), "maha_shivaratri": (dt.date(1983, 2, 11), ""),
+            "mauni_amavasya": (dt.date(1983, 2, 12), "Lunar month Pausha (Nija)")}),
+])
+def test_a_year_with_a_kshaya_month(year, kept):
+    events = year_at(year, NEW_DELHI)
+    for id_, (date, words) in kept.items():
+        found = [e for e in events if e.id == id_]
+        assert {e.date for e in found} == {date}, id_
+        assert words in found[0].reasoning, id_
+
+
 # ---- Smartha and Vaishnava ---------------------------------------------------------------------
 
 @pytest.mark.parametrize("id_,smartha,vaishnava", [

@@ -191,11 +191,40 @@ std::vector<EkadashiOccurrence> compute_ekadashis(const std::vector<EkadashiDef>
     // ends more than a day (any civil offset) before the year or begins a day after it cannot give one.
     const double year_opens = julday(year, 1, 1, 0.0) - 1.0;
     const double year_closes = julday(year, 12, 31, 0.0) + 2.0;
+    // The month that follows `month` (the lists overlap at the years' ends, so found by its start).
+    const auto next_of = [&months](const LunarMonth& month) -> const LunarMonth* {
+        for (const LunarMonth& n : months) {
+            if (n.start_jd == month.end_jd) return &n;
+        }
+        return nullptr;
+    };
+    const auto previous_of = [&months](const LunarMonth& month) -> const LunarMonth* {
+        for (const LunarMonth& p : months) {
+            if (p.end_jd == month.start_jd) return &p;
+        }
+        return nullptr;
+    };
+    // The month of a fortnight's name, as the festivals take it (observance/festival_tithi.cpp,
+    // month_of_definition): the nija month; in a year with a kshaya month, the kshaya month for its
+    // second name too (it holds both ingresses: the rites of both months are kept in it), and the
+    // samsarpa adhika month directly before it for its own name, the kshaya month then keeping
+    // only its second (Kane, History of Dharmasastra, vol. V part 1, on the adhika and kshaya
+    // masas): 1963's Kartika ekadashis in the adhika Kartika from 17 October, Margashirsha's in
+    // the kshaya month; 1983's Magha ekadashis in the kshaya Pausha.
+    const auto month_of_name = [&](const LunarMonth& month, std::uint32_t m) {
+        const LunarMonth* next = next_of(month);
+        const LunarMonth* previous = previous_of(month);
+        const bool samsarpa = month.is_adhik && next && next->is_kshaya;
+        if (month.is_adhik) return samsarpa && month.number == m;
+        if (month.is_kshaya && month.number % 12 + 1 == m) return true;
+        if (month.number != m) return false;
+        return !(month.is_kshaya && previous && previous->is_adhik && previous->number == m);
+    };
     std::vector<EkadashiOccurrence> kept;
     for (const EkadashiDef& def : defs) {
         const std::string_view month_name = LUNAR_MONTH_NAMES[def.month - 1];
         for (const LunarMonth& month : months) {
-            if (month.number != def.month || month.is_adhik) continue;
+            if (!month_of_name(month, def.month)) continue;
             if (month.end_jd < year_opens || month.start_jd > year_closes) continue;
             for (const bool shukla : {true, false}) {
                 auto e = resolve_ekadashi(def.month, month_name, shukla, shukla ? def.shukla_name : def.krishna_name,

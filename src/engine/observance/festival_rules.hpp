@@ -112,9 +112,11 @@ void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t
                         const Observer& observer);
 
 // festival_tithi.cpp: the new-moon month named m (1 = Chaitra) that the definition asks for, nija or
-// adhika, by the month that holds its anchoring ingress `a` (ingress_of_lunar_month(m)).
+// adhika, by the month that holds its anchoring ingress `a` (ingress_of_lunar_month(m)); in a year
+// with a kshaya month, the kshaya month for its second name and the samsarpa adhika month before it
+// for its own. `kind`, when given, receives the words for the month chosen ("Nija", "Adhika", ...).
 std::optional<LunarMonth> month_of_definition(std::uint32_t m, AdhikaMaasa adhika_maasa, const SankrantiEvent& a,
-                                              const Observer& observer);
+                                              const Observer& observer, std::string* kind = nullptr);
 
 // fortnight_star.cpp: the rule "nakshatra_in_fortnight", the day of a nakshatra inside the bright
 // or dark fortnight of a lunar month.

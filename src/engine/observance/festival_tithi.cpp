@@ -28,7 +28,7 @@ namespace almarind::festival_rules {
 // ---- the month of a definition ----------------------------------------------------------------
 
 std::optional<LunarMonth> month_of_definition(std::uint32_t m, AdhikaMaasa adhika_maasa, const SankrantiEvent& a,
-                                              const Observer& observer) {
+                                              const Observer& observer, std::string* kind) {
     // Month spans are always new-moon months of the anchor's year.
     const std::vector<LunarMonth> months = compute_lunar_months(observer.time.local_datetime(a.jd).year, false);
     // The nija month is the one that holds the anchoring ingress. A year's list can hold two
@@ -38,13 +38,35 @@ std::optional<LunarMonth> month_of_definition(std::uint32_t m, AdhikaMaasa adhik
     const LunarMonth* nija = nullptr;
     const LunarMonth* first_nija = nullptr;
     const LunarMonth* adhika = nullptr;
+    const LunarMonth* before = nullptr;  // the month before the one that holds the ingress
+    const LunarMonth* holder = nullptr;  // the month (of any name) that holds the ingress
     for (const LunarMonth& month : months) {
+        if (!holder && !month.is_adhik && month.start_jd < a.jd && a.jd <= month.end_jd) holder = &month;
+        if (!holder) before = &month;
         if (month.number != m) continue;
         if (month.is_adhik) {
             if (!adhika) adhika = &month;
         } else {
             if (!first_nija) first_nija = &month;
             if (!nija && month.start_jd < a.jd && a.jd <= month.end_jd) nija = &month;
+        }
+    }
+    // A kshaya month, in which the Sun makes two ingresses, is the month of both names: the rites
+    // of the two months are performed in it (Kane, History of Dharmasastra, vol. V part 1, on the
+    // adhika and kshaya masas, after the Kalanirnaya and the Nirnayasindhu). So it is the nija
+    // month of the ingress it holds beside its first: Magha in the kshaya Pausha of 1983. Of the
+    // two adhika months of such a year the first, the samsarpa, directly before the kshaya month
+    // (the amhaspati), is fit for the rites of its name (ibid.), so it is the month of its name and
+    // the kshaya month keeps the rites of its second ingress: in 1963 the Kartika festivals from
+    // 17 October, the day after Diwali, in the adhika Kartika, Margashirsha's in the kshaya month.
+    std::optional<LunarMonth> samsarpa;
+    if (holder && holder->is_kshaya) {
+        if (before && before->is_adhik && before->number == m && before->end_jd == holder->start_jd) {
+            samsarpa = *before;
+            samsarpa->is_adhik = false;
+            nija = &*samsarpa;
+        } else if (!nija) {
+            nija = holder;
         }
     }
     if (!nija) nija = first_nija;
@@ -56,6 +78,13 @@ std::optional<LunarMonth> month_of_definition(std::uint32_t m, AdhikaMaasa adhik
         case AdhikaMaasa::AdhikaIfExists: chosen = adhika ? adhika : nija; break;
     }
     if (!chosen) return std::nullopt;
+    if (kind) {
+        // The text names the nija month whichever span was searched, but for the two spans that
+        // only a kshaya year gives.
+        *kind = samsarpa && chosen == nija                 ? "Adhika before a kshaya month, samsarpa, kept as Nija"
+                : chosen->is_kshaya && chosen->number != m ? "Kshaya, the month of two ingresses, kept as Nija"
+                                                           : "Nija";
+    }
     return *chosen;
 }
 
@@ -81,7 +110,8 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
     const std::string_view month_name = LUNAR_MONTH_NAMES[m - 1];
     const CivilDateTime ta = observer.time.local_datetime(a.jd);
 
-    const std::optional<LunarMonth> chosen = month_of_definition(m, def.adhika_maasa, a, observer);
+    std::string month_kind;
+    const std::optional<LunarMonth> chosen = month_of_definition(m, def.adhika_maasa, a, observer, &month_kind);
     if (!chosen) return std::nullopt;
 
     Candidate c;
@@ -108,7 +138,7 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
              : risen ? lead + " prevails at sunrise (" + format_time(c.local) + ") on " + format_date(c.local)
                      : lead + " prevails at " + kSunlessWords + " on " + format_date(c.local);
     if (month_used) {
-        c.base += ". Lunar month " + std::string(month_name) + " (Nija) boundaries used.";
+        c.base += ". Lunar month " + std::string(month_name) + " (" + month_kind + ") boundaries used.";
     } else {
         c.base += ". Lunar month " + std::string(month_name) + " determined by " + std::string(a.name) + " (" +
                   std::string(a.rashi) + ") on " + format_date(ta) + " (fallback).";
