@@ -7,6 +7,7 @@
 
 #include "observance/ekadashi.hpp"
 #include "observance/festival.hpp"
+#include "observance/year_observances.hpp"
 
 namespace almarind::sample {
 
@@ -100,6 +101,34 @@ inline std::vector<EkadashiDef> ekadashi_catalogue() {
         defs.push_back({m, "Shukla Ekadashi " + std::to_string(m), "Krishna Ekadashi " + std::to_string(m)});
     }
     return defs;
+}
+
+// The sample catalogue as a year's query: an entry of tradition both for each festival
+// definition and for each ekadashi.
+inline YearQuery year_query(std::int32_t year) {
+    YearQuery q;
+    q.year = year;
+    q.festivals = catalogue();
+    q.ekadashis = ekadashi_catalogue();
+    for (const FestivalDef& d : q.festivals) {
+        CatalogueEntry e;
+        e.id = d.id;
+        e.rule = d.rule;
+        e.tithi = d.tithi;
+        e.nakshatra = d.nakshatra.value_or(0);
+        e.sankranti_index = d.sankranti_index;
+        q.entries.push_back(e);
+    }
+    for (const EkadashiDef& d : q.ekadashis) {
+        for (const auto& [name, tithi] : {std::pair{d.shukla_name, 11u}, std::pair{d.krishna_name, 26u}}) {
+            CatalogueEntry e;
+            e.id = name;
+            e.rule = "ekadashi";
+            e.tithi = tithi;
+            q.entries.push_back(e);
+        }
+    }
+    return q;
 }
 
 }  // namespace almarind::sample

@@ -1,11 +1,12 @@
 """Benchmark of observances(year, place) for the whole shipped catalogue, on one core.
 
-Printed beside it: the floor, the native calls that it cannot avoid (py_compute_festivals and
-py_compute_ekadashis, once per UTC offset of the year), and the ratio of the two, measured in the
-same run; then the polar year (Tromso, 69.6 N, and Longyearbyen, 78.2 N, with the midnight sun
-and the polar night, where the library's own rise search is slow) against the ordinary one (New
-Delhi), as a ratio measured in the same run. Not a test: nothing here fails on a timing (targets:
-under 0.25 s a year, a polar year at most 2x the ordinary one).
+Printed beside it: the floor, the one native call that it cannot avoid (_core.observances, the
+whole year's engine work under the zone's table), and the ratio of the two, measured in the same
+run: what the Python layer adds (typing the events); then the polar year (Tromso, 69.6 N, and
+Longyearbyen, 78.2 N, with the midnight sun and the polar night, where the library's own rise
+search is slow) against the ordinary one (New Delhi), as a ratio measured in the same run. Not a
+test: nothing here fails on a timing (targets: under 0.25 s a year, a polar year at most 2x the
+ordinary one).
 """
 
 import os
@@ -33,10 +34,12 @@ def best(call):
 
 
 def native_floor(place, catalogue):
-    """The engine calls of one observances() call alone (its adapter under the zone's table)."""
+    """The engine call of one observances() call alone."""
     module = sys.modules["almarind.observances"]
-    festival_defs, ekadashi_defs, _ = module._definitions(YEAR, [e.nearest_base() for e in catalogue])
-    return lambda: module._engine(YEAR, place, festival_defs, ekadashi_defs)
+    query = module.engine_query(catalogue)
+    table = module.year_table(place.zone, YEAR)
+    where = (place.latitude, place.longitude, place.altitude)
+    return lambda: almarind._core.observances(*query, YEAR, *where, table)
 
 
 def main():
@@ -48,7 +51,7 @@ def main():
         events = almarind.observances(YEAR, place)
         total = best(lambda: almarind.observances(YEAR, place))
         floor = best(native_floor(place, catalogue))
-        print(f"  {place.name:10s} {total:6.3f} s  {len(events)} events  native festival + ekadashi calls "
+        print(f"  {place.name:10s} {total:6.3f} s  {len(events)} events  native call "
               f"{floor:6.3f} s  ratio {total / floor:4.2f}  (target 0.25 s: {'met' if total < 0.25 else 'missed'})")
     ordinary = best(lambda: almarind.observances(YEAR, PLACES[0]))
     for place in POLAR:

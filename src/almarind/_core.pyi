@@ -412,6 +412,47 @@ class ParanaWindow(TypedDict):
     rule: str
 
 @type_check_only
+class FixingLimb(TypedDict):
+    """The span of the tithi or nakshatra that fixes an event's date."""
+
+    kind: str  # "tithi" or "nakshatra"
+    number: int
+    name: str
+    start_jd: float
+    end_jd: float
+    paksha: Optional[str]
+    lord: Optional[str]
+    pada: Optional[int]
+
+@type_check_only
+class ParanaEvent(TypedDict):
+    """A parana window with its date (the day after the fast)."""
+
+    date: tuple[int, int, int]
+    start_jd: float
+    end_jd: float
+    rule: str
+
+@type_check_only
+class YearEvent(TypedDict):
+    """One event of observances(): ``entry`` the index of its entry among those given."""
+
+    entry: int
+    tradition: str
+    date: tuple[int, int, int]
+    reasoning: str
+    lunar_month: Optional[str]
+    adhika: bool
+    alternate_date: Optional[tuple[int, int, int]]
+    alternate_reason: Optional[str]
+    smartha_date: Optional[tuple[int, int, int]]
+    vaishnava_date: Optional[tuple[int, int, int]]
+    limb: Optional[FixingLimb]
+    moment_jd: Optional[float]
+    parana: Optional[ParanaEvent]
+    vaishnava_parana: Optional[ParanaEvent]
+
+@type_check_only
 class EkadashiFasts(TypedDict):
     """The two fasts of an ekadashi, and the words on where each falls."""
 
@@ -430,8 +471,8 @@ class DayColumns(TypedDict, total=False):
     ``*_us`` int64 microseconds since 1970-01-01 UT with ``*_valid`` their validity bitmap
     (None: all valid); ``*_jd`` float64 UT Julian Days (NaN where missing); limbs, ``lunar_month``
     (-1 where none holds the date, then invalid) and ``adhika`` int8; ``date`` int32 days since
-    1970-01-01; ``weekday`` int8, 0 = Sunday. ``observances``: the (festivals, ekadashis) of each
-    query asked, in order.
+    1970-01-01; ``weekday`` int8, 0 = Sunday. ``observances``: the events of each query asked, in
+    order (their dates alone: no limb, moment or parana).
     """
 
     date: bytes
@@ -463,7 +504,7 @@ class DayColumns(TypedDict, total=False):
     lunar_month: bytes
     adhika: bytes
     lunar_month_valid: Optional[bytes]
-    observances: list[tuple[list[Festival], list[Ekadashi]]]
+    observances: list[list[YearEvent]]
 
 @type_check_only
 class NameTables(TypedDict):
@@ -648,6 +689,16 @@ def parana(
 def ekadashi_fasts(
     year: int, month: int, day: int, ekadashi: int, lat: float, lng: float, alt: float, transitions: _ZoneTable
 ) -> Optional[EkadashiFasts]: ...
+def observances(
+    entries: list[dict[str, Any]],
+    festival_defs: list[dict[str, Any]],
+    ekadashi_defs: list[dict[str, Any]],
+    year: int,
+    lat: float,
+    lng: float,
+    alt: float,
+    transitions: _ZoneTable,
+) -> list[YearEvent]: ...
 def vrats(year: int, lat: float, lng: float, alt: float, transitions: _ZoneTable) -> list[Vrat]: ...
 def shraddha(
     death_year: int,
@@ -696,6 +747,6 @@ def day_columns(
     count: int,
     zone_table: _ZoneTable,
     groups: int,
-    observances: Optional[list[tuple[int, list[dict[str, Any]], list[dict[str, Any]]]]] = None,
+    observances: Optional[list[tuple[int, list[dict[str, Any]], list[dict[str, Any]], list[dict[str, Any]]]]] = None,
 ) -> DayColumns: ...
 def name_tables() -> NameTables: ...

@@ -33,6 +33,7 @@
 #include "observance/parana.hpp"
 #include "observance/shraddha.hpp"
 #include "observance/vrat.hpp"
+#include "observance/year_observances.hpp"
 
 namespace almarind::py {
 
@@ -66,6 +67,9 @@ Ref day_extras_dict(const DayExtras& e);
 
 std::vector<FestivalDef> read_festival_defs(PyObject* list);
 std::vector<EkadashiDef> read_ekadashi_defs(PyObject* list);
+// The entries of observances() and day_columns' queries: a list of dictionaries.
+std::vector<CatalogueEntry> read_catalogue_entries(PyObject* list);
+Ref year_event_dict(const YearEvent& e);
 
 // ---- argument readers (arguments.cpp) --------------------------------------------------------
 // Each reads the parameters it names (by the names of the function's declaration) in order,
@@ -151,6 +155,7 @@ Ref day_columns_body(const Args& a);
 Ref name_tables_body(const Args& a);
 Ref parana_body(const Args& a);
 Ref ekadashi_fasts_body(const Args& a);
+Ref observances_body(const Args& a);
 // The package's typed days: its record classes registered once (typed_records.cpp), then built
 // natively (typed_days.cpp) and read back (record_dict.cpp).
 Ref result_types_body(const Args& a);

@@ -52,7 +52,7 @@ Micros difference(const Micros& a, const Micros& b) {
 // Everything the call hands back, filled without the lock.
 struct ColumnsOut {
     DayColumns c;
-    std::vector<ObservanceAnswer> observances;
+    std::vector<std::vector<YearEvent>> observances;
     Micros rise, set, length;
     std::array<Micros, 4> ends;
     std::vector<std::uint8_t> month_valid;
@@ -71,22 +71,26 @@ constexpr const char* kLimbKeys[4] = {"tithi", "nakshatra", "yoga", "karana"};
 }  // namespace
 
 // The observance queries of day_columns: None (or left out) for none, else a list of
-// (year, festival_defs, ekadashi_defs) tuples.
-std::vector<ObservanceQuery> read_observance_queries(const Args& a) {
-    std::vector<ObservanceQuery> out;
+// (year, entries, festival_defs, ekadashi_defs) tuples, answered with the events' dates alone.
+std::vector<YearQuery> read_observance_queries(const Args& a) {
+    std::vector<YearQuery> out;
     if (!a.given("observances") || a.raw("observances") == Py_None) return out;
     PyObject* list = a.list("observances");
     for (Py_ssize_t k = 0; k < PyList_GET_SIZE(list); ++k) {
         Ref item = Ref::borrow(PyList_GET_ITEM(list, k));
-        if (!PyTuple_Check(item.get()) || PyTuple_GET_SIZE(item.get()) != 3) {
+        if (!PyTuple_Check(item.get()) || PyTuple_GET_SIZE(item.get()) != 4) {
             PyErr_Format(PyExc_TypeError,
-                         "argument 'observances': item %zd must be a (year, festival_defs, ekadashi_defs) tuple", k);
+                         "argument 'observances': item %zd must be a (year, entries, festival_defs, ekadashi_defs) "
+                         "tuple",
+                         k);
             raise_current();
         }
-        ObservanceQuery q;
+        YearQuery q;
         q.year = as_i32(PyTuple_GET_ITEM(item.get(), 0));
-        q.festivals = read_festival_defs(as_list(PyTuple_GET_ITEM(item.get(), 1)));
-        q.ekadashis = read_ekadashi_defs(as_list(PyTuple_GET_ITEM(item.get(), 2)));
+        q.entries = read_catalogue_entries(as_list(PyTuple_GET_ITEM(item.get(), 1)));
+        q.festivals = read_festival_defs(as_list(PyTuple_GET_ITEM(item.get(), 2)));
+        q.ekadashis = read_ekadashi_defs(as_list(PyTuple_GET_ITEM(item.get(), 3)));
+        q.dates_only = true;
         out.push_back(std::move(q));
     }
     return out;
@@ -107,7 +111,7 @@ Ref day_columns_body(const Args& a) {
     }
     const CivilTime time = time_arg(a);
     const auto groups = a.u32("groups");  // checked by the engine
-    const std::vector<ObservanceQuery> queries = read_observance_queries(a);
+    const std::vector<YearQuery> queries = read_observance_queries(a);
     const ColumnsOut out = unlocked([&] {
         ColumnsOut o;
         const CivilDate first = revjul_date(1721425.0 + ordinal);
@@ -157,11 +161,8 @@ Ref day_columns_body(const Args& a) {
             .set("lunar_month_valid", bitmap_of(out.month_valid));
     }
     if (a.given("observances") && a.raw("observances") != Py_None) {
-        d.set("observances", list_of(out.observances, [](const ObservanceAnswer& o) {
-                  Ref pair = Ref::steal(PyTuple_New(2));
-                  PyTuple_SET_ITEM(pair.get(), 0, list_of(o.festivals, festival_dict).release());
-                  PyTuple_SET_ITEM(pair.get(), 1, list_of(o.ekadashis, ekadashi_dict).release());
-                  return pair;
+        d.set("observances", list_of(out.observances, [](const std::vector<YearEvent>& events) {
+                  return list_of(events, year_event_dict);
               }));
     }
     return d.release();

@@ -1,4 +1,5 @@
-// Readers of the caller's festival and ekadashi definitions (lists of dictionaries).
+// Readers of the caller's festival and ekadashi definitions and catalogue entries (lists of
+// dictionaries).
 
 #include <string>
 
@@ -72,6 +73,27 @@ std::vector<EkadashiDef> read_ekadashi_defs(PyObject* list) {
         defs.push_back(std::move(def));
     }
     return defs;
+}
+
+std::vector<CatalogueEntry> read_catalogue_entries(PyObject* list) {
+    std::vector<CatalogueEntry> entries;
+    entries.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
+    // The list may shrink while it is read (a key's comparison can run Python code).
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
+        Ref item = Ref::borrow(PyList_GET_ITEM(list, i));
+        PyObject* d = as_dict(item.get());
+        CatalogueEntry e;
+        e.id = extract_str(d, "id");
+        e.rule = extract_str(d, "rule");
+        e.tradition = tradition_from_label(extract_str(d, "tradition"));
+        e.tithi = extract_u32_or(d, "tithi");
+        e.nakshatra = extract_u32_or(d, "nakshatra");
+        e.sankranti_index = extract_opt_u32(d, "sankranti_index");
+        if (auto offset = extract_opt_i32(d, "day_offset")) e.relative.offset = *offset;
+        e.relative.weekday_before = extract_opt_u32(d, "weekday_before");
+        entries.push_back(std::move(e));
+    }
+    return entries;
 }
 
 }  // namespace almarind::py

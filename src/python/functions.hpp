@@ -75,7 +75,8 @@ constexpr Function hidden(Function f) {
 }
 
 inline constexpr const char* kDefs = "list[dict[str, Any]]";
-inline constexpr const char* kQueries = "Optional[list[tuple[int, list[dict[str, Any]], list[dict[str, Any]]]]]";
+inline constexpr const char* kQueries =
+    "Optional[list[tuple[int, list[dict[str, Any]], list[dict[str, Any]], list[dict[str, Any]]]]]";
 
 // A parameter list, and lists joined one after the other.
 template <class... P>
@@ -140,6 +141,9 @@ inline constexpr auto p_parana =
     join(params(int32("fast_year"), uint32("fast_month"), uint32("fast_day"), uint32("ekadashi"), flag("vaishnava")),
          kPlace, kZone);
 inline constexpr auto p_ekadashi_fasts = join(kDate, params(uint32("ekadashi")), kPlace, kZone);
+inline constexpr auto p_observances =
+    join(params(list("entries", kDefs), list("festival_defs", kDefs), list("ekadashi_defs", kDefs), int32("year")),
+         kPlace, kZone);
 inline constexpr auto p_zone_year = join(p_year, kPlace, kZone);
 inline constexpr auto p_zone_shraddha = join(kDeathDate, params(int32("target_year")), kPlace, kZone);
 inline constexpr auto p_zone_timeline = join(kDeathDate, kPlace, kZone, kTimeline);
@@ -269,6 +273,15 @@ inline constexpr Function g_functions[] = {
        "festivals): {smartha_year, smartha_month, smartha_day, vaishnava_year, vaishnava_month,\n"
        "vaishnava_day, rule}, or None where the date has no sunrise.",
        "Optional[EkadashiFasts]", ekadashi_fasts_body),
+    fn("observances", p_observances,
+       "The observances of a year at a place under a zone table (see festivals), in one call: `entries`\n"
+       "the catalogue's entries ({id, rule, tradition, tithi, nakshatra, sankranti_index, day_offset,\n"
+       "weekday_before}), `festival_defs` and `ekadashi_defs` the definitions that place them (as\n"
+       "festivals() and ekadashis() read them). Each occurrence once, sorted by date, entry and\n"
+       "tradition: {entry (index), tradition, date (y, m, d), reasoning, lunar_month, adhika,\n"
+       "alternate_date, alternate_reason, smartha_date, vaishnava_date, limb, moment_jd, parana,\n"
+       "vaishnava_parana}.",
+       "list[YearEvent]", observances_body),
     fn("vrats", p_zone_year, "py_compute_vrat_dates under a zone table (see festivals).", "list[Vrat]", vrats_body),
     fn("shraddha", p_zone_shraddha, "py_compute_shraddha under a zone table (see festivals).", "Optional[Shraddha]",
        shraddha_body),
@@ -285,9 +298,9 @@ inline constexpr Function g_functions[] = {
        "The column buffers of `count` dates from the ordinal `first_ordinal` at a place under the civil time\n"
        "`zone_table` ((jd, offset_seconds) pairs), for the `groups` asked: 1 sun, 2 limbs, 4 limb ends,\n"
        "8 lunar month. Each value is bytes in native order (a validity bitmap or None for *_valid).\n"
-       "`observances`: (year, festival_defs, ekadashi_defs) tuples, answered in the same call under the same\n"
-       "civil time as festivals() and ekadashis() answer them, under the key \"observances\" as a list of\n"
-       "(festivals, ekadashis) pairs.",
+       "`observances`: (year, entries, festival_defs, ekadashi_defs) tuples, answered in the same call under\n"
+       "the same civil time as observances() answers them (the events' dates alone: no limb, moment or\n"
+       "parana), under the key \"observances\" as a list of event lists.",
        "DayColumns", day_columns_body),
     no_arguments("name_tables",
                  "The names behind day_columns' codes: {table: names}, entry number - 1 of each (tithi, nakshatra,\n"

@@ -18,6 +18,7 @@ import pytest
 import almarind
 import almarind._core as core
 from almarind.observance.catalogue import load_catalogue
+from almarind.observances import engine_query
 from almarind.place.zones import transitions_for_dates
 from conftest import NEW_DELHI, STUB, conforms
 
@@ -154,7 +155,9 @@ SAMPLES = {
     "ekadashi_fasts": (2025, 6, 6, 11, *H, CHICAGO), "shraddha": (2020, 3, 15, 2024, *H, CHICAGO),
     "shraddha_timeline": (2020, 3, 15, *H, CHICAGO, 2, 2, 2), "sun_data": (2024, 4, 14, *H, CHICAGO),
     "days": (2024, 4, 14, 2024, 4, 15, *D[:3], [(2460413.0, D[3])]),
-    "day_columns": (*D[:3], 738990, 3, [(2460413.5, 19800)], 15, [(2024, [], [])]), "name_tables": (),
+    "day_columns": (*D[:3], 738990, 3, [(2460413.5, 19800)], 15, [(2024, [], [], [])]), "name_tables": (),
+    "observances": (*engine_query(load_catalogue().select(ids=["holi", "makar_sankranti", "nirjala_ekadashi"])),
+                    2024, *H, CHICAGO),
 }
 @pytest.mark.parametrize("name", list(SAMPLES))
 def test_results_have_the_stubs_keys_and_types(name):
@@ -253,7 +256,7 @@ def test_the_type_checked_example_runs():
     found.loader.exec_module(example)
     assert "Houston" in example.package_api()[0]
     assert len(example.raw_functions()) == 22 and len(example.day_extras()) == 9
-    assert len(example.zone_functions()) == 8
+    assert len(example.zone_functions()) == 10
     assert len(example.zone_days()) == 6
     # ... and it calls every function of the module, so that the checkers see each one's types in use.
     assert [n for n in STUB.functions if f"core.{n}(" not in path.read_text()] == []

@@ -11,6 +11,7 @@ import almarind
 import almarind._core as core
 from almarind import CHENNAI, NEW_DELHI, Place, day, observances
 from almarind.observance.catalogue import NEAREST_BASE, load_catalogue
+from almarind.observances import FIRST_YEAR, LAST_YEAR
 from almarind.place.zones import transitions_for_dates
 from test_catalogue import published_cases  # the table's rows, marked where a rule cannot reach them
 
@@ -367,8 +368,8 @@ def test_traditions_regions_and_a_user_catalogue(tmp_path):
     (("2025", NEW_DELHI), {}, TypeError, "year"),
     ((2025.0, NEW_DELHI), {}, TypeError, "year"),
     ((True, NEW_DELHI), {}, TypeError, "year"),
-    ((1, NEW_DELHI), {}, ValueError, "year"),
-    ((3000, NEW_DELHI), {}, ValueError, "year"),
+    ((0, NEW_DELHI), {}, ValueError, "year"),
+    ((3001, NEW_DELHI), {}, ValueError, "year"),
     ((2025, (28.6, 77.2, 0.0, 19800)), {}, TypeError, "place"),
     ((2025, NEW_DELHI), dict(traditions=["vaishnav"]), ValueError, "traditions"),
     ((2025, NEW_DELHI), dict(traditions=[]), ValueError, "traditions"),
@@ -416,3 +417,41 @@ def test_a_polar_place_lists_each_observance_once_a_day():
     amavasya = {e.date: e.name for e in events if e.id == "amavasya"}
     assert amavasya[dt.date(2024, 5, 8)] == "Amavasya (Chaitra)"
     assert amavasya[dt.date(2024, 11, 1)] == "Amavasya (Ashwin)"
+
+
+@pytest.mark.parametrize("year", [FIRST_YEAR, LAST_YEAR])
+def test_the_first_and_last_years(year):
+    # The engine reaches into the years either side (year 0, year 3001) for their lunar months
+    # and ingresses; every event of the year is dated in it (a Vaishnava fast may be 1 January
+    # after) and its ingress is the one that fixes it: far from the present era the Makara
+    # ingress of a year's list falls in the December before, and Thai opens with the next one.
+    for place in (NEW_DELHI, Place(68.97, 33.08, 50.0, "Europe/Moscow", "Murmansk")):
+        events = observances(year, place)
+        assert {e.date.year for e in events} == {year}
+        assert len(events) > 200
+        for e in events:
+            if e.moment is not None:
+                assert abs((e.moment.date() - e.date).days) <= 3, (e.id, e.date, e.moment)
+            if e.limb is not None:
+                assert e.limb.start < e.limb.end
+                assert -8 <= (e.date - e.limb.start.date()).days and (e.limb.end.date() - e.date).days >= -8
+
+
+ENTRY = {"id": "x", "rule": "tithi_at_sunrise", "tradition": "both", "tithi": 1}
+DEFINITION = {"id": "x", "name": "X", "rule": "tithi_at_sunrise", "lunar_month": 1, "tithi": 1}
+
+
+@pytest.mark.parametrize("entries, definitions, error, words", [
+    ([ENTRY | {"rule": "tithi_at_dusk"}], [DEFINITION], ValueError, 'entry "x": unknown rule "tithi_at_dusk"'),
+    ([ENTRY | {"tradition": "vaishnav"}], [DEFINITION], ValueError, 'tradition: expected "both"'),
+    ([ENTRY | {"tithi": 31}], [DEFINITION], ValueError, 'entry "x": rule "tithi_at_sunrise" needs a tithi'),
+    ([ENTRY, ENTRY], [DEFINITION], ValueError, 'entry "x": given twice'),
+    ([ENTRY], [DEFINITION | {"id": "y"}], ValueError, 'festival definition "y": names no entry'),
+    ([{"rule": "tithi_at_sunrise"}], [DEFINITION], KeyError, "id"),
+    ([ENTRY], ({"id": "x"},), TypeError, "festival_defs"),
+    ("x", [DEFINITION], TypeError, "entries"),
+])
+def test_the_native_year_of_observances_checks_its_entries(entries, definitions, error, words):
+    table = [(2460310.5, 19800)]
+    with pytest.raises(error, match=re.escape(words)):
+        core.observances(entries, definitions, [], 2024, 28.6, 77.2, 0.0, table)

@@ -380,10 +380,14 @@ def test_native_columns_do_only_the_groups_asked(monkeypatch):
 
 
 @pytest.mark.parametrize("observances, error, words", [
-    ([(2024, [])], TypeError, "argument 'observances': item 0 must be a (year, festival_defs, ekadashi_defs)"),
-    ((2024, [], []), TypeError, "observances"),
-    ([(2024, [{"id": "x"}], [])], KeyError, "name"),
-    ([(2024, [], [{"month": 13, "shukla_name": "a", "krishna_name": "b"}])], almarind.PanicException, "month 13"),
+    ([(2024, [], [])], TypeError,
+     "argument 'observances': item 0 must be a (year, entries, festival_defs, ekadashi_defs)"),
+    ((2024, [], [], []), TypeError, "observances"),
+    ([(2024, [], [{"id": "x"}], [])], KeyError, "name"),
+    ([(2024, [{"id": "x", "rule": "ekadashi", "tradition": "both", "tithi": 11}], [],
+       [{"month": 13, "shukla_name": "x", "krishna_name": ""}])], almarind.PanicException, "month 13"),
+    ([(2024, [], [{"id": "x:y", "name": "x", "rule": "tithi_at_sunrise", "lunar_month": 1, "tithi": 1}], [])],
+     ValueError, 'festival definition "x:y": names no entry'),
 ])
 def test_native_observance_queries_are_checked(observances, error, words):
     with pytest.raises(error, match=re.escape(words)):

@@ -119,7 +119,12 @@ def zone_functions() -> list[object]:
     parana: str = "" if window is None else window["rule"]
     fasts = core.ekadashi_fasts(2024, 6, 17, 11, *where, table)
     vaishnava_day: int = 0 if fasts is None else fasts["vaishnava_day"]
-    return [holi, ekadashi, vrat, shraddha_day, timeline["death_tithi"], sunrise, parana, vaishnava_day]
+    entries = [{"id": "holi", "rule": "tithi_at_sunrise", "tradition": "both", "tithi": 15}]
+    event = core.observances(entries, defs, [], 2024, *where, table)[0]
+    limb = event["limb"]
+    holi_start: float = 0.0 if limb is None else limb["start_jd"]
+    return [holi, ekadashi, vrat, shraddha_day, timeline["death_tithi"], sunrise, parana, vaishnava_day,
+            event["date"], holi_start]
 
 
 

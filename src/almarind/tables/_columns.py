@@ -14,8 +14,9 @@ observances of the task's year (and of the year before, for a task that starts o
 days). Python wraps each buffer with ``pa.Array.from_buffers`` (no copy, no work per row); the
 names are dictionary columns (int8 codes, ``number - 1``) over the fixed tables of
 ``_core.name_tables()`` (``NAMES``), the same in every task. The observance list
-(``list<string>``) maps the engine's festivals and ekadashis to catalogue ids as ``observances()``
-does (``observances.observance_days``): a few hundred records per task, no work per row.
+(``list<string>``) maps the engine's events (each occurrence once, as ``observances()`` is given
+them) to catalogue ids (``observances.observance_days``): a few hundred records per task, no work
+per row.
 
 Native entry point
 ------------------
@@ -27,9 +28,10 @@ Native entry point
   with observances, over their years and margins as ``observances()`` gives it.
 - ``groups``: a bit set of the work wanted: 1 sun, 2 limbs at sunrise, 4 limb end times,
   8 lunar month. Nothing else is computed.
-- ``observances``: None, or ``(year, festival_defs, ekadashi_defs)`` tuples; the answer's
-  ``observances`` holds the ``(festivals, ekadashis)`` of each, as ``_core.festivals`` and
-  ``_core.ekadashis`` give them under the same table.
+- ``observances``: None, or ``(year, entries, festival_defs, ekadashi_defs)`` tuples
+  (``observances.engine_query``); the answer's ``observances`` holds the events of each, as
+  ``_core.observances`` gives them under the same table, their dates alone (no limb, moment or
+  parana).
 - Returns buffers in native byte order, one entry per date: ``date`` (int32 days since 1970),
   ``weekday`` (int8), and for the groups asked ``sunrise_us``, ``sunset_us``, ``day_length_us``,
   ``<limb>_end_us`` (int64 microseconds since 1970 UT, rounded as ``jd_to_datetime`` rounds)
@@ -43,16 +45,13 @@ from __future__ import annotations
 
 import datetime as _dt
 import functools
-from typing import TYPE_CHECKING, Any, Callable, Iterable, Mapping, cast
+from typing import Any, Callable, Iterable, Mapping, cast
 
 from almarind import _core
 from almarind.observance.catalogue import Catalogue, load_catalogue
-from almarind.observances import FIRST_YEAR, engine_definitions, observance_days, year_table
+from almarind.observances import FIRST_YEAR, engine_query, observance_days, year_table
 from almarind.place import Place
 from almarind.place.zones import skipped_dates, transitions_for_dates
-
-if TYPE_CHECKING:
-    from almarind._core import Ekadashi, Festival
 
 LIMB_KINDS = ("tithi", "nakshatra", "yoga", "karana")
 
@@ -70,7 +69,7 @@ def pa() -> Any:
     return pyarrow
 
 
-_Query = tuple[int, Catalogue, list[dict[str, Any]], list[dict[str, Any]]]
+_Query = tuple[int, Catalogue, list[dict[str, Any]], list[dict[str, Any]], list[dict[str, Any]]]
 
 
 def _observance_queries(first: _dt.date) -> list[_Query]:
@@ -86,22 +85,23 @@ def _observance_queries(first: _dt.date) -> list[_Query]:
 
 
 @functools.lru_cache(maxsize=2)
-def _catalogue_definitions(year_end_fasts: bool) -> tuple[Catalogue, list[dict[str, Any]], list[dict[str, Any]]]:
+def _catalogue_definitions(year_end_fasts: bool
+                           ) -> tuple[Catalogue, list[dict[str, Any]], list[dict[str, Any]], list[dict[str, Any]]]:
     """The shipped catalogue (or its ekadashis that can fall on the first days of the next year)
     with its engine definitions."""
     catalogue = load_catalogue()
     if year_end_fasts:
         catalogue = Catalogue([e for e in catalogue if e.kind == "ekadashi" and e.lunar_month in (9, 10, None)])
-    return (catalogue, *engine_definitions(catalogue))
+    return (catalogue, *engine_query(catalogue))
 
 
 def _observance_ids(place: Place, first: _dt.date, last: _dt.date,
-                    answers: list[tuple[list[Festival], list[Ekadashi]]], queries: list[_Query]
+                    answers: list[list[dict[str, Any]]], queries: list[_Query]
                     ) -> dict[_dt.date, list[str]]:
     """The ids of each date's observances (catalogue order, each once) from the engine's answers."""
     ids: dict[_dt.date, list[str]] = {}
-    for (year, catalogue, _, _), (festivals, ekadashis) in zip(reversed(queries), reversed(answers)):
-        for date, id_ in observance_days(year, place, festivals, ekadashis, catalogue):
+    for (_, catalogue, _, _, _), events in zip(reversed(queries), reversed(answers)):
+        for date, id_ in observance_days(events, catalogue):
             if first <= date <= last and id_ not in ids.setdefault(date, []):
                 ids[date].append(id_)
     return ids
@@ -176,7 +176,8 @@ def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date,
         table = transitions_for_dates(first_date, last_date, place.zone)
     raw = _core.day_columns(place.latitude, place.longitude, place.altitude, first_date.toordinal(), n,
                             table, needs & (_SUN | _LIMBS | _ENDS | _MONTH),
-                            [(year, fdefs, edefs) for year, _, fdefs, edefs in queries] if queries else None)
+                            [(year, entries, fdefs, edefs) for year, _, entries, fdefs, edefs in queries]
+                            if queries else None)
 
     buffers = cast("Mapping[str, Any]", raw)
 

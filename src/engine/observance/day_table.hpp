@@ -10,33 +10,19 @@
 #include "civil/civil_date.hpp"
 #include "civil/civil_time.hpp"
 #include "civil/place.hpp"
-#include "observance/ekadashi.hpp"
-#include "observance/festival.hpp"
+#include "observance/year_observances.hpp"
 
 namespace almarind {
 
-// The observances asked of one year: as compute_festivals (full-moon month names) and
-// compute_ekadashis give them.
-struct ObservanceQuery {
-    std::int32_t year = 0;
-    std::vector<FestivalDef> festivals;
-    std::vector<EkadashiDef> ekadashis;
-};
-
-struct ObservanceAnswer {
-    std::vector<FestivalOccurrence> festivals;
-    std::vector<EkadashiOccurrence> ekadashis;
-};
-
 struct DayTable {
     DayColumns columns;
-    std::vector<ObservanceAnswer> observances;  // one per query, in order
+    std::vector<std::vector<YearEvent>> observances;  // one per query, in order
 };
 
-// compute_day_columns of the dates, then each query's festivals and ekadashis at the place under
-// `time`, all in one call: every value equals that of the separate calls (under the same civil
-// time). Throws as those do. Starts the session.
+// compute_day_columns of the dates, then each query's observances at the place under `time`
+// (compute_year_observances), all in one call: every value equals that of the separate calls
+// (under the same civil time). Throws as those do. Starts the session.
 DayTable compute_day_table(const CivilDate& first, std::uint32_t count, const Place& place, const CivilTime& time,
-                           unsigned groups, const std::vector<ObservanceQuery>& queries);
+                           unsigned groups, const std::vector<YearQuery>& queries);
 
 }  // namespace almarind

@@ -27,8 +27,10 @@ TEST(DayTable, EqualsTheSeparateCalls) {
     const Place houston{29.76, -95.37, 13.0};
     const CivilTime time = houston_2025();
     const Observer observer{houston, time};
-    const std::vector<ObservanceQuery> queries = {{2025, sample::catalogue(), sample::ekadashi_catalogue()},
-                                                  {2024, {}, sample::ekadashi_catalogue()}};
+    YearQuery ekadashis_2024 = sample::year_query(2024);
+    ekadashis_2024.festivals.clear();
+    ekadashis_2024.dates_only = true;
+    const std::vector<YearQuery> queries = {sample::year_query(2025), ekadashis_2024};
     const DayTable t = compute_day_table(CivilDate{2025, 1, 1}, 365, houston, time, kColumnAll, queries);
 
     const DayColumns c = compute_day_columns(CivilDate{2025, 1, 1}, 365, houston, time, kColumnAll);
@@ -40,24 +42,23 @@ TEST(DayTable, EqualsTheSeparateCalls) {
     EXPECT_EQ(t.columns.lunar_month, c.lunar_month);
 
     ASSERT_EQ(t.observances.size(), 2u);
-    const auto festivals = compute_festivals(sample::catalogue(), 2025, observer, true);
-    ASSERT_EQ(t.observances[0].festivals.size(), festivals.size());
-    for (std::size_t i = 0; i < festivals.size(); ++i) {
-        const FestivalOccurrence &a = t.observances[0].festivals[i], &b = festivals[i];
-        EXPECT_EQ(a.festival_id, b.festival_id);
-        EXPECT_EQ(a.reasoning, b.reasoning);
-        EXPECT_TRUE(same(a.sunrise_jd, b.sunrise_jd)) << a.festival_id;
-    }
-    EXPECT_TRUE(t.observances[1].festivals.empty());
-    for (const std::int32_t year : {2025, 2024}) {
-        const auto ekadashis = compute_ekadashis(sample::ekadashi_catalogue(), year, observer);
-        const auto& got = t.observances[year == 2025 ? 0 : 1].ekadashis;
-        ASSERT_EQ(got.size(), ekadashis.size()) << year;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto separate = compute_year_observances(queries[k], observer);
+        const auto& got = t.observances[k];
+        ASSERT_EQ(got.size(), separate.size()) << k;
         for (std::size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].reasoning, ekadashis[i].reasoning);
-            EXPECT_TRUE(same(got[i].vaishnava_sunrise_jd, ekadashis[i].vaishnava_sunrise_jd));
+            EXPECT_EQ(got[i].entry, separate[i].entry);
+            EXPECT_TRUE(got[i].date == separate[i].date);
+            EXPECT_EQ(got[i].reasoning, separate[i].reasoning);
+            EXPECT_EQ(got[i].limb.has_value(), separate[i].limb.has_value());
+            if (got[i].parana) {
+                EXPECT_TRUE(same(got[i].parana->window.start_jd, separate[i].parana->window.start_jd));
+            }
         }
     }
+    // Dates alone: the ekadashis of 2024 without limb or parana.
+    ASSERT_FALSE(t.observances[1].empty());
+    for (const YearEvent& e : t.observances[1]) EXPECT_FALSE(e.limb || e.parana || e.vaishnava_parana);
 }
 
 }  // namespace
