@@ -4,7 +4,7 @@ The result dictionaries are TypedDicts that exist for type checkers only: import
 ``typing.TYPE_CHECKING`` (``from almarind._core import FiveLimbs``). Instants are UT Julian Days.
 """
 
-from typing import Any, Final, Optional, TypedDict, type_check_only
+from typing import Any, Final, Literal, Optional, TypedDict, type_check_only
 
 from typing_extensions import NotRequired
 
@@ -415,7 +415,7 @@ class ParanaWindow(TypedDict):
 class FixingLimb(TypedDict):
     """The span of the tithi or nakshatra that fixes an event's date."""
 
-    kind: str  # "tithi" or "nakshatra"
+    kind: Literal["tithi", "nakshatra"]
     number: int
     name: str
     start_jd: float
@@ -438,7 +438,7 @@ class YearEvent(TypedDict):
     """One event of observances(): ``entry`` the index of its entry among those given."""
 
     entry: int
-    tradition: str
+    tradition: Literal["smartha", "vaishnava", "both"]
     date: tuple[int, int, int]
     reasoning: str
     lunar_month: Optional[str]

@@ -15,7 +15,7 @@ import datetime as _dt
 import functools
 from collections.abc import Sized
 from datetime import tzinfo
-from typing import Any, Iterable, Mapping
+from typing import TYPE_CHECKING, Any, Iterable, Mapping
 
 from almarind import _core
 from almarind.observance.catalogue import NEAREST_BASE, Catalogue, Observance, load_catalogue
@@ -23,6 +23,9 @@ from almarind.observance.events import Event, Parana
 from almarind.place import Place
 from almarind.place.zones import jd_to_datetime, transitions_for_dates
 from almarind.results import Limb
+
+if TYPE_CHECKING:
+    from almarind._core import ParanaEvent, YearEvent
 
 __all__ = ["observances", "FIRST_YEAR", "LAST_YEAR", "HOME_PLACES", "SOLAR_RULES"]
 
@@ -204,7 +207,7 @@ def engine_query(catalogue: Catalogue) -> tuple[list[dict[str, Any]], list[dict[
     return entries, *engine_definitions(Catalogue(base))
 
 
-def _engine_events(year: int, place: Place, catalogue: Catalogue) -> list[dict[str, Any]]:
+def _engine_events(year: int, place: Place, catalogue: Catalogue) -> list[YearEvent]:
     """The engine's events of the catalogue's entries in the year at the place, under the place's
     civil time (the zone table of the year and its margins): each local midnight, local date and
     clock time in a reasoning is read with the offset in force at its instant."""
@@ -230,7 +233,7 @@ class _Year:
             events = [e for e in events if e.tradition == "both" or e.tradition in self.traditions]
         return events
 
-    def _event(self, r: Mapping[str, Any]) -> Event:
+    def _event(self, r: YearEvent) -> Event:
         entry = self.entries[r["entry"]]
         tz = self.place.zone
         reasoning = r["reasoning"]
@@ -242,11 +245,11 @@ class _Year:
         name = entry.name
         if entry.rule == "monthly":
             name = f"{entry.name} ({'Adhika ' if adhika else ''}{month})"
-        limb = r["limb"]
-        if limb is not None:
-            limb = Limb(limb["kind"], limb["number"], limb["name"], jd_to_datetime(limb["start_jd"], tz),
-                        jd_to_datetime(limb["end_jd"], tz), limb["start_jd"], limb["end_jd"], limb["paksha"],
-                        limb["lord"], limb["pada"])
+        span, limb = r["limb"], None
+        if span is not None:
+            limb = Limb(span["kind"], span["number"], span["name"], jd_to_datetime(span["start_jd"], tz),
+                        jd_to_datetime(span["end_jd"], tz), span["start_jd"], span["end_jd"], span["paksha"],
+                        span["lord"], span["pada"])
         moment = None if r["moment_jd"] is None else jd_to_datetime(r["moment_jd"], tz)
         return Event(id=entry.id, name=name, devanagari=entry.devanagari,
                      kind="monthly" if entry.rule == "monthly" else entry.kind,
@@ -258,7 +261,7 @@ class _Year:
                      vaishnava_parana=self._parana(r["vaishnava_parana"]), lunar_month=month, adhika=adhika,
                      approximated=approximated)
 
-    def _parana(self, w: Mapping[str, Any] | None) -> Parana | None:
+    def _parana(self, w: ParanaEvent | None) -> Parana | None:
         if w is None:
             return None
         tz = self.place.zone
@@ -266,7 +269,7 @@ class _Year:
                       w["rule"], w["start_jd"], w["end_jd"])
 
 
-def observance_days(events: list[Mapping[str, Any]], catalogue: Catalogue) -> list[tuple[_dt.date, str]]:
+def observance_days(events: list[YearEvent], catalogue: Catalogue) -> list[tuple[_dt.date, str]]:
     """The (date, id) of the engine's events of a catalogue (as observances() is given them), in
     their order."""
     entries = list(catalogue)

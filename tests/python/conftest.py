@@ -142,5 +142,8 @@ def conforms(value, annotation, where="result"):
             assert type(value) is tuple and len(value) == len(inner.elts), where
             for i, (item, a) in enumerate(zip(value, inner.elts)):
                 conforms(item, a, f"{where}[{i}]")
+        elif kind == "Literal":
+            allowed = [e.value for e in (inner.elts if isinstance(inner, ast.Tuple) else [inner])]
+            assert type(value) is str and value in allowed, f"{where}: {value!r}, not one of {allowed}"
         else:
             raise AssertionError(f"{where}: no check for {ast.unparse(annotation)}")

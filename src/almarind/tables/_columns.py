@@ -45,13 +45,16 @@ from __future__ import annotations
 
 import datetime as _dt
 import functools
-from typing import Any, Callable, Iterable, Mapping, cast
+from typing import TYPE_CHECKING, Any, Callable, Iterable, Mapping, cast
 
 from almarind import _core
 from almarind.observance.catalogue import Catalogue, load_catalogue
 from almarind.observances import FIRST_YEAR, engine_query, observance_days, year_table
 from almarind.place import Place
 from almarind.place.zones import skipped_dates, transitions_for_dates
+
+if TYPE_CHECKING:
+    from almarind._core import YearEvent
 
 LIMB_KINDS = ("tithi", "nakshatra", "yoga", "karana")
 
@@ -96,7 +99,7 @@ def _catalogue_definitions(year_end_fasts: bool
 
 
 def _observance_ids(place: Place, first: _dt.date, last: _dt.date,
-                    answers: list[list[dict[str, Any]]], queries: list[_Query]
+                    answers: list[list[YearEvent]], queries: list[_Query]
                     ) -> dict[_dt.date, list[str]]:
     """The ids of each date's observances (catalogue order, each once) from the engine's answers."""
     ids: dict[_dt.date, list[str]] = {}
