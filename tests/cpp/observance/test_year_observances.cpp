@@ -157,7 +157,7 @@ TEST(YearObservances, SortedOnceEachWithTheirLimbsAndParanas) {
             for (const auto& p : {e.parana, e.vaishnava_parana}) {
                 if (!p) continue;
                 EXPECT_TRUE(p->date == date_after(e.date, 1)) << what;
-                const SunData sun = compute_sun_data(p->date, observer);
+                const SunData sun = compute_visible_sun_data(p->date, observer);  // the parana's daytime
                 EXPECT_LE(sun.sunrise_jd, p->window.start_jd) << what;
                 EXPECT_LE(p->window.end_jd, sun.sunset_jd) << what;
             }
