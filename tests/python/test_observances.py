@@ -425,13 +425,15 @@ def test_the_first_and_last_years(year):
     # and ingresses; every event of the year is dated in it (a Vaishnava fast may be 1 January
     # after) and its ingress is the one that fixes it: far from the present era the Makara
     # ingress of a year's list falls in the December before, and Thai opens with the next one.
+    catalogue = load_catalogue()
     for place in (NEW_DELHI, Place(68.97, 33.08, 50.0, "Europe/Moscow", "Murmansk")):
         events = observances(year, place)
         assert {e.date.year for e in events} == {year}
         assert len(events) > 200
         for e in events:
-            if e.moment is not None:
-                assert abs((e.moment.date() - e.date).days) <= 3, (e.id, e.date, e.moment)
+            if e.moment is not None:  # on the rule's day, or the one before it
+                ruled = e.date - dt.timedelta(days=catalogue[e.id].day_offset)
+                assert abs((e.moment.date() - ruled).days) <= 2, (e.id, e.date, e.moment)
             if e.limb is not None:
                 assert e.limb.start < e.limb.end
                 assert -8 <= (e.date - e.limb.start.date()).days and (e.limb.end.date() - e.date).days >= -8
