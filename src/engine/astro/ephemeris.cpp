@@ -289,6 +289,22 @@ double sun_ecliptic_altitude(double jd_ut, const Place& place) {
     return horizontal[1];
 }
 
+EquatorialPlace sun_equatorial(double jd_ut) {
+    double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    library_calc(jd_ut, SE_SUN, SEFLG_MOSEPH | SEFLG_EQUATORIAL, out);
+    return {out[0], out[1], out[2]};
+}
+
+double sun_topocentric_altitude(double jd_ut, const Place& place, double& distance) {
+    double out[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    library_calc(jd_ut, SE_SUN, SEFLG_MOSEPH | SEFLG_EQUATORIAL | SEFLG_TOPOCTR, out, &place);
+    double geopos[3] = {place.longitude, place.latitude, place.altitude};
+    double horizontal[3] = {0.0, 0.0, 0.0};
+    swe_azalt(jd_ut, SE_EQU2HOR, geopos, 0.0, 0.0, out, horizontal);
+    distance = out[2];
+    return horizontal[1];
+}
+
 double sidereal_time(double jd_ut) { return swe_sidtime(jd_ut) * 15.0; }
 
 double ayanamsa(double jd_ut) {

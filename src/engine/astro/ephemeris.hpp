@@ -173,6 +173,12 @@ EquatorialPlace sun_equatorial_on_ecliptic(double jd_ut);
 // swe_azalt from the ecliptic: the altitude whose zero is the almanac's sunrise and sunset.
 double sun_ecliptic_altitude(double jd_ut, const Place& place);
 
+// The Sun's geocentric apparent place on the true equator of date (SEFLG_EQUATORIAL), and the
+// true altitude (no refraction) of its centre seen from `place` (SEFLG_TOPOCTR, swe_azalt), degrees,
+// with its topocentric distance in AU.
+EquatorialPlace sun_equatorial(double jd_ut);
+double sun_topocentric_altitude(double jd_ut, const Place& place, double& distance);
+
 // The library's apparent sidereal time at Greenwich (swe_sidtime), degrees in [0, 360).
 double sidereal_time(double jd_ut);
 

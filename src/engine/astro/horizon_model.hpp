@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <swephexp.h>
+
+#include "astro/rising.hpp"
 #include "support/memo.hpp"
 
 namespace almarind::horizon {
@@ -22,6 +25,20 @@ struct Node {
     double distance = 0.0;
     double sidereal = 0.0;
 };
+
+// Degrees of refraction at the horizon in the standard atmosphere: minus the true altitude of a
+// body whose apparent altitude is 0.
+inline double horizon_refraction() {
+    static const double r = [] {
+        double out[20] = {0.0};
+        return -swe_refrac_extended(0.0, 0.0, kStandardPressureHpa, kStandardTemperatureC, 0.0065, SE_APP_TO_TRUE, out);
+    }();
+    return r;
+}
+
+// The library's AU in metres, and the Sun's radius (half its solar diameter of 1,392,000 km).
+inline constexpr double kAu = 1.49597870700e+11;
+inline constexpr double kSunRadius = 696000000.0;
 
 // x plus the whole turns that bring it nearest to `expected`.
 inline double unwrapped(double x, double expected) { return x + 360.0 * std::round((expected - x) / 360.0); }

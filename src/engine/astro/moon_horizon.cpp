@@ -26,21 +26,13 @@ constexpr double kSlopeStep = 1.0e-4;      // days, for the model's slope at a r
 constexpr double kMaxStep = 1.0e-3;        // days: a longer Newton step (a graze) keeps the last point
 constexpr int kNewtonSteps = 4;
 constexpr double kRad = std::numbers::pi / 180.0;
-// The library's Earth (its EARTH_RADIUS in metres and EARTH_OBLATENESS) and its AU in metres.
+// The library's Earth (its EARTH_RADIUS in metres and EARTH_OBLATENESS).
 constexpr double kEarthRadius = 6378136.6;
 constexpr double kFlattening = 1.0 / 298.25642;
-constexpr double kAu = 1.49597870700e+11;
 constexpr double kMoonRadius = 1737500.0;  // metres: half the library's lunar diameter of 3475 km
 
-// Degrees of refraction at the horizon in the standard atmosphere: minus the true altitude of a
-// body whose apparent altitude is 0.
-double horizon_refraction() {
-    static const double r = [] {
-        double out[20] = {0.0};
-        return -swe_refrac_extended(0.0, 0.0, kStandardPressureHpa, kStandardTemperatureC, 0.0065, SE_APP_TO_TRUE, out);
-    }();
-    return r;
-}
+using horizon::horizon_refraction;
+using horizon::kAu;
 
 // The call's nodes, by their Julian Day.
 struct MoonNodeMemo : Memo<horizon::Node> {};

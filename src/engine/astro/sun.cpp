@@ -21,9 +21,14 @@ thread_local std::uint64_t t_rise_set = 0;
 
 double rise_trans_uncached(double jd_start, const Place& place, std::int32_t rsmi) {
     // The almanac's events beyond the latitudes of the library's fast search, where they are sure.
-    const bool rise = rsmi == (SE_CALC_RISE | SE_BIT_HINDU_RISING);
-    if ((rise || rsmi == (SE_CALC_SET | SE_BIT_HINDU_RISING)) && std::fabs(place.latitude) > kSlowRiseLatitude) {
-        if (const std::optional<double> e = sun_horizon_event(jd_start, place, rise)) return *e;
+    const bool centre = (rsmi & SE_BIT_HINDU_RISING) == SE_BIT_HINDU_RISING;
+    const std::int32_t event = rsmi & ~SE_BIT_HINDU_RISING;
+    if ((event == SE_CALC_RISE || event == SE_CALC_SET) && (centre || (rsmi & SE_BIT_HINDU_RISING) == 0) &&
+        std::fabs(place.latitude) > kSlowRiseLatitude) {
+        const Rising rising = centre ? Rising::Centre : Rising::Visible;
+        if (const std::optional<double> e = sun_horizon_event(jd_start, place, event == SE_CALC_RISE, rising)) {
+            return *e;
+        }
     }
     double geopos[3] = {place.longitude, place.latitude, place.altitude};
     double tret[10] = {0.0};

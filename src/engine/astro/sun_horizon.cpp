@@ -30,19 +30,46 @@ constexpr double kModelPad = 0.01;         // days of nodes beyond the scanned s
 constexpr int kNewtonSteps = 4;
 constexpr double kRad = std::numbers::pi / 180.0;
 
-// The call's nodes, by their Julian Day.
+// The call's nodes, by their Julian Day: the Sun without ecliptic latitude (the almanac's), and
+// the Sun's own place (the visible events).
 struct SunNodeMemo : Memo<horizon::Node> {};
+struct VisibleSunNodeMemo : Memo<horizon::Node> {};
 
 horizon::Node sun_node(double t) {
     const EquatorialPlace p = sun_equatorial_on_ecliptic(t);
     return {p.right_ascension, p.declination, p.distance, sidereal_time(t)};
 }
 
-// The model of the Sun's true altitude (degrees) over a span of UT.
+horizon::Node visible_sun_node(double t) {
+    const EquatorialPlace p = sun_equatorial(t);
+    return {p.right_ascension, p.declination, p.distance, sidereal_time(t)};
+}
+
+// What lifts the true altitude of the centre to the event's: for the visible events the refraction
+// at the horizon and the semidiameter, so that the upper limb stands at an apparent altitude of 0.
+double lift(Rising rising, double distance) {
+    return rising == Rising::Visible
+               ? horizon::horizon_refraction() + std::asin(horizon::kSunRadius / horizon::kAu / distance) / kRad
+               : 0.0;
+}
+
+// The library's own altitude of the event's convention (0 at the event), degrees.
+double library_altitude(double t, const Place& place, Rising rising) {
+    if (rising == Rising::Centre) return sun_ecliptic_altitude(t, place);
+    double distance = 0.0;
+    const double h = sun_topocentric_altitude(t, place, distance);
+    return h + lift(rising, distance);
+}
+
+// The model of that altitude (degrees) over a span of UT: geocentric (the Sun's parallax, under
+// 9", is left to the library's altitude of the refinement).
 class AltitudeModel {
 public:
-    AltitudeModel(double from, double to, const Place& place)
-        : nodes_(horizon::NodeTable::over<SunNodeMemo>(from, to, kModelPad, sun_node)) {
+    AltitudeModel(double from, double to, const Place& place, Rising rising)
+        : nodes_(rising == Rising::Centre
+                     ? horizon::NodeTable::over<SunNodeMemo>(from, to, kModelPad, sun_node)
+                     : horizon::NodeTable::over<VisibleSunNodeMemo>(from, to, kModelPad, visible_sun_node)),
+          rising_(rising) {
         cos_lat_ = std::cos(place.latitude * kRad);
         sin_lat_ = std::sin(place.latitude * kRad);
         longitude_ = place.longitude;
@@ -52,13 +79,15 @@ public:
         const horizon::Node n = nodes_.at(t);
         const double dec = n.dec * kRad;
         const double hour_angle = (n.sidereal + longitude_ - n.ra) * kRad;
-        return std::asin(sin_lat_ * std::sin(dec) + cos_lat_ * std::cos(dec) * std::cos(hour_angle)) / kRad;
+        return std::asin(sin_lat_ * std::sin(dec) + cos_lat_ * std::cos(dec) * std::cos(hour_angle)) / kRad +
+               lift(rising_, n.distance);
     }
 
     double slope(double t) const { return ((*this)(t + kSlopeStep) - (*this)(t - kSlopeStep)) / (2.0 * kSlopeStep); }
 
 private:
     horizon::NodeTable nodes_;
+    Rising rising_;
     double cos_lat_ = 0.0, sin_lat_ = 0.0, longitude_ = 0.0;
 };
 
@@ -66,10 +95,10 @@ using horizon::model_extremum;
 using horizon::up;
 
 // Newton steps from the model's root on the library's altitude, with the model's slope.
-double refined(const AltitudeModel& h, double t, const Place& place) {
+double refined(const AltitudeModel& h, double t, const Place& place, Rising rising) {
     const double slope = h.slope(t);
     for (int i = 0; i < kNewtonSteps; ++i) {
-        const double step = sun_ecliptic_altitude(t, place) / slope;
+        const double step = library_altitude(t, place, rising) / slope;
         t -= step;
         if (std::fabs(step) <= kNewtonTolerance) break;
     }
@@ -81,9 +110,9 @@ enum class Found { Event, None, Unsure };
 
 }  // namespace
 
-std::optional<double> sun_horizon_event(double jd_start, const Place& place, bool rise) {
+std::optional<double> sun_horizon_event(double jd_start, const Place& place, bool rise, Rising rising) {
     const double end = jd_start + kLook;
-    const AltitudeModel h(jd_start, end, place);
+    const AltitudeModel h(jd_start, end, place, rising);
     double event = 0.0;
     Found found = Found::None;
     // The event in [a, b], where the model changes side once: the first of the asked direction.
@@ -94,7 +123,7 @@ std::optional<double> sun_horizon_event(double jd_start, const Place& place, boo
             found = Found::Unsure;
             return;
         }
-        event = refined(h, t, place);
+        event = refined(h, t, place, rising);
         found = Found::Event;
     };
     const auto n = static_cast<int>(std::ceil(kLook / kSampleStep));

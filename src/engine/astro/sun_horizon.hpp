@@ -2,8 +2,9 @@
 //
 // Up to 65 degrees of latitude the library finds the Sun's rising and setting in a few positions;
 // beyond, it samples the altitude over the day and bisects, at some twenty times the cost. There
-// the events are found from the same altitude (the Sun's centre without ecliptic latitude, no
-// refraction: sun_ecliptic_altitude) without the library's search:
+// the events are found from the same altitude (the almanac's: the Sun's centre without ecliptic
+// latitude, no refraction, sun_ecliptic_altitude; the visible: the Sun's topocentric centre lifted
+// by the refraction at the horizon and the semidiameter) without the library's search:
 // 1. a model of the altitude: the Sun's right ascension, declination and the sidereal time at
 //    nodes every half day of UT (Julian Days that are multiples of 0.5, shared by every event of a
 //    call), interpolated by four-point Lagrange polynomials;
@@ -21,6 +22,7 @@
 
 #include <optional>
 
+#include "astro/rising.hpp"
 #include "civil/place.hpp"
 
 namespace almarind {
@@ -28,9 +30,10 @@ namespace almarind {
 // Beyond this latitude (degrees, north or south) the library's rise search is its slow one.
 inline constexpr double kSlowRiseLatitude = 65.0;
 
-// The first sunrise (`rise`) or sunset after jd_start (UT) by the almanac's rule, as the library
-// would give it: the JD, 0.0 where it would find none; std::nullopt where the library must be
-// asked (see above). The session must be started.
-std::optional<double> sun_horizon_event(double jd_start, const Place& place, bool rise);
+// The first sunrise (`rise`) or sunset after jd_start (UT) by a convention (Rising::Centre: the
+// almanac's rule; Rising::Visible: the upper limb with standard refraction, the Sun with its
+// latitude seen from the place), as the library would give it: the JD, 0.0 where it would find
+// none; std::nullopt where the library must be asked (see above). The session must be started.
+std::optional<double> sun_horizon_event(double jd_start, const Place& place, bool rise, Rising rising);
 
 }  // namespace almarind

@@ -1,6 +1,7 @@
-// Beyond 65 degrees of latitude the almanac's sunrise and sunset come from the altitude of the Sun
-// without the library's slow search wherever the outcome is sure: there they agree with that search
-// (swe_rise_trans, SE_BIT_HINDU_RISING) within its own tolerance, an event wherever it finds one and
+// Beyond 65 degrees of latitude the almanac's sunrise and sunset, and the visible ones, come from
+// the altitude of the Sun without the library's slow search wherever the outcome is sure: there
+// they agree with that search (swe_rise_trans with SE_BIT_HINDU_RISING, or with no flags in the
+// standard atmosphere) within its own tolerance, an event wherever it finds one and
 // none wherever it finds none, through the midnight sun and the polar night, north and south, from
 // midnights, noons and starts in between. The library is asked only in the few unsure cases.
 #include <gtest/gtest.h>
@@ -8,10 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <swephexp.h>
 
 #include "astro/ephemeris.hpp"
+#include "astro/rising.hpp"
 #include "astro/sun.hpp"
 #include "astro/sun_horizon.hpp"
 #include "civil/julian.hpp"
@@ -21,13 +24,18 @@ namespace almarind {
 namespace {
 
 // The library's own search from `start`: its first event, 0.0 where it finds none.
-double library_event(double start, const Place& p, bool rise) {
+double library_event(double start, const Place& p, bool rise, Rising rising = Rising::Centre) {
     double geopos[3] = {p.longitude, p.latitude, p.altitude};
     double tret[10] = {0.0};
     char serr[256];
     std::memset(serr, 0, sizeof serr);
-    const std::int32_t rsmi = (rise ? SE_CALC_RISE : SE_CALC_SET) | SE_BIT_HINDU_RISING;
-    if (swe_rise_trans(start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, 0.0, 0.0, tret, serr) < 0) return 0.0;
+    const bool visible = rising == Rising::Visible;
+    const std::int32_t rsmi = (rise ? SE_CALC_RISE : SE_CALC_SET) | (visible ? 0 : SE_BIT_HINDU_RISING);
+    const double pressure = visible ? kStandardPressureHpa : 0.0;
+    const double temperature = visible ? kStandardTemperatureC : 0.0;
+    if (swe_rise_trans(start, SE_SUN, nullptr, SEFLG_MOSEPH, rsmi, geopos, pressure, temperature, tret, serr) < 0) {
+        return 0.0;
+    }
     return tret[0];
 }
 
@@ -43,8 +51,11 @@ constexpr Case kPlaces[] = {
     {"Tromso", 69.65, 18.96, 0.0},     {"Utqiagvik", 71.29, -156.79, 0.0},    {"Longyearbyen", 78.2232, 15.6267, 0.0},
     {"Alert", 82.5, -62.3, 0.0},       {"McMurdo", -77.85, 166.67, 0.0},      {"Antarctic Circle", -66.6, 140.0, 0.0}};
 
-TEST(SunHorizon, AgreesWithTheLibrarysSearchThroughThePolarYear) {
+class SunHorizonConvention : public ::testing::TestWithParam<Rising> {};
+
+TEST_P(SunHorizonConvention, AgreesWithTheLibrarysSearchThroughThePolarYear) {
     ensure_initialised();
+    const Rising rising = GetParam();
     for (const Case& c : kPlaces) {
         const Place p{c.lat, c.lng, c.alt};
         double worst = 0.0;
@@ -54,12 +65,12 @@ TEST(SunHorizon, AgreesWithTheLibrarysSearchThroughThePolarYear) {
                 const double start = julday(2026, 1, 1, 0.0) + d + part - c.lng / 360.0;
                 for (const bool rise : {true, false}) {
                     CallScope scope;
-                    const std::optional<double> ours = sun_horizon_event(start, p, rise);
+                    const std::optional<double> ours = sun_horizon_event(start, p, rise, rising);
                     if (!ours) {
                         ++unsure;
                         continue;
                     }
-                    const double theirs = library_event(start, p, rise);
+                    const double theirs = library_event(start, p, rise, rising);
                     ASSERT_EQ(*ours == 0.0, theirs == 0.0)
                         << c.name << " from " << start << (rise ? " rise " : " set ") << *ours << " vs " << theirs;
                     if (*ours == 0.0) {
@@ -77,6 +88,11 @@ TEST(SunHorizon, AgreesWithTheLibrarysSearchThroughThePolarYear) {
         EXPECT_LT(unsure, (events + none) / 5) << c.name;  // the library is asked in the grazes only
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Risings, SunHorizonConvention, ::testing::Values(Rising::Visible, Rising::Centre),
+                         [](const ::testing::TestParamInfo<Rising>& p) {
+                             return p.param == Rising::Visible ? std::string("Visible") : std::string("Centre");
+                         });
 
 TEST(SunHorizon, TheAlmanacsSunriseBelowTheLimitIsTheLibrarysOwn) {
     // Up to 65 degrees the library's fast search answers, bit for bit as ever.
