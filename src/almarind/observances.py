@@ -43,8 +43,9 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
     sorted by local date (then catalogue order).
 
     ``observe_as`` keeps the solar-calendar observances (``SOLAR_RULES``: the sankrantis, the
-    first days of solar months such as Thai Pongal, Vishu and Pohela Boishakh, and the nakshatra
-    days of a solar month such as Onam and Thaipusam) as the almanac of another place reckons
+    first days of solar months such as Thai Pongal, Vishu and Pohela Boishakh, the nakshatra
+    days of a solar month such as Onam and Thaipusam, and the tithis of a solar month such as
+    Kerala's Sreekrishna Jayanthi in Chingam) as the almanac of another place reckons
     them: a family abroad keeping them as at home. It is a Place, a region of ``HOME_PLACES``
     ("tamil_nadu": reckoned at Chennai) or a place name for ``Place.find``. Those events carry
     the home place's date, their instants shown in ``place``'s zone, and say so in their
@@ -122,9 +123,9 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
     return events
 
 
-# The observances that the Sun's ingress places: the sankrantis, the first days of solar months
-# and the nakshatra days counted within a solar month.
-SOLAR_RULES = ("sankranti", "solar_month_start", "nakshatra_at_sunrise")
+# The observances that the Sun's ingress places: the sankrantis, the first days of solar months,
+# and the nakshatra days and tithis counted within a solar month.
+SOLAR_RULES = ("sankranti", "solar_month_start", "nakshatra_at_sunrise", "tithi_in_solar_month")
 
 # The place whose almanac a region's solar calendar is reckoned for: its capital (Chennai for
 # Tamil Nadu's Tamil calendar, Thiruvananthapuram for Kerala's, Kolkata for Bengal's, ...).

@@ -68,3 +68,15 @@ def test_the_terminal_observes_as_at_home(capsys):
     assert [e["date"] for e in json.loads(capsys.readouterr().out)] == ["2027-01-14"]
     assert main([*args, "--observe-as", "Atlantisvillezz"]) == 2
     assert "--observe-as: 'Atlantisvillezz' is neither a region" in capsys.readouterr().err
+
+
+def test_a_tithi_of_a_solar_month_is_kept_as_at_home():
+    # Kerala's Sreekrishna Jayanthi, the Krishna Ashtami of its solar month Chingam at midnight: at
+    # Edison on 13 September 2025 by the local reckoning, on 14 September as Kerala keeps it (the
+    # Government of Kerala's list).
+    local = by_id(almarind.observances(2025, EDISON), "sreekrishna_jayanthi")
+    kept = by_id(almarind.observances(2025, EDISON, observe_as="kerala"), "sreekrishna_jayanthi")
+    home = by_id(almarind.observances(2025, HOME_PLACES["kerala"]), "sreekrishna_jayanthi")
+    assert [e.date for e in local] == [dt.date(2025, 9, 13)]
+    assert [e.date for e in kept] == [e.date for e in home] == [dt.date(2025, 9, 14)]
+    assert kept[0].limb is not None and kept[0].limb.start.tzinfo == EDISON.zone
