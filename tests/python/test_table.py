@@ -428,3 +428,27 @@ def test_a_date_that_never_existed_has_no_row(columns):
         dt.date(2012, 1, d) for d in (1, 2)]
     days = almarind.days(dt.date(2011, 12, 28), dt.date(2012, 1, 2), apia)
     assert t.column("sunrise").to_pylist() == [d.sun.sunrise for d in days]
+
+
+def test_dask_parquet_reads_back_as_the_readme_says(tmp_path):
+    # The README's to_parquet, then its read-backs: pandas and Dask with the Arrow-backed types
+    # give the rows as written (a plain read_parquet cannot name the observances' list type).
+    pd = pytest.importorskip("pandas")
+    dask = pytest.importorskip("dask")
+    dd = pytest.importorskip("dask.dataframe")
+    import almarind.dask
+
+    places, first, last = [LONDON, NEW_DELHI], D(2023, 12, 30), D(2024, 1, 2)
+    out = tmp_path / "out"
+    with dask.config.set(scheduler="synchronous"):
+        almarind.dask.table(places, first, last).to_parquet(out)
+        back = [pd.read_parquet(out, dtype_backend="pyarrow"),
+                dd.read_parquet(out, dtype_backend="pyarrow").compute()]
+    thread = almarind.table(places, first, last).cast(almarind.dask.frame_schema())
+    for df in back:
+        df = df[[c for c in df.columns if c in ALL]]
+        assert str(df["observances"].dtype).startswith("list<")
+        assert _frame_rows(df).cast(thread.schema).equals(thread)
+    almarind.write_parquet(places, first, last, tmp_path / "years")
+    plain = pd.read_parquet(tmp_path / "years")
+    assert len(plain) == thread.num_rows and set(plain["place"]) == {p.name for p in places}
