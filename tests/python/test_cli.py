@@ -320,6 +320,23 @@ def test_csv_for_people_has_weekdays_clock_times_and_traditions_and_the_data_for
         "Sunday", f"{houston.sun.sunrise:%H:%M}", f"{houston.rahu_kalam.start:%H:%M}")
 
 
+# A temple's list in two languages: the CSV for people in another script keeps the English title
+# beside each name, row by row (the tradition too where the two keep different days); in English
+# there is one name column.
+@pytest.mark.parametrize("lang, names", [
+    ("te", ["హోలీ", "అజా ఏకాదశి (స్మార్త)", "అజా ఏకాదశి (వైష్ణవ)"]),
+    ("ta", ["ஹோலி", "அஜா ஏகாதசி (ஸ்மார்த்தம்)", "அஜா ஏகாதசி (வைணவம்)"]),
+    ("en", ["Holi", "Aja Ekadashi (Smartha)", "Aja Ekadashi (Vaishnava)"]),
+])
+def test_csv_for_people_in_a_script_keeps_the_english_title_beside(capsys, lang, names):
+    args = ("year", "2026", "--place", "Houston", "--ids", "aja_ekadashi,holi", "--format", "csv", "--lang", lang)
+    rows = list(csv.DictReader(io.StringIO(out_of(capsys, *args))))
+    assert [r["name"] for r in rows] == names
+    english = ["Holi", "Aja Ekadashi (Smartha)", "Aja Ekadashi (Vaishnava)"]
+    assert [r.get("english") for r in rows] == (english if lang != "en" else [None] * 3)
+    assert list(rows[0])[2:4] == (["name", "english"] if lang != "en" else ["name", "kind"])
+
+
 def test_the_catalogue_lists_every_entry_and_finds_common_spellings(capsys):
     rows = list(csv.DictReader(io.StringIO(out_of(capsys, "catalogue", "--format", "csv"))))
     from almarind.observance.catalogue import load_catalogue

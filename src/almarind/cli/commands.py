@@ -182,13 +182,16 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
                 events.append(e)
     first, last = _dt.date(years[0], 1, 1), _dt.date(years[-1], 12, 31)
     span = str(years[0]) if len(years) == 1 else f"{years[0]}-{years[-1]}"
-    events = localise(events, args.lang)
+    english, events = events, localise(events, args.lang)
     if args.format == "json":
         return tables.to_json([e.to_dict() for e in events])
     if args.format == "csv":
         if args.machine:
             return tables.to_csv([tables.event_row(e) for e in events], tables.EVENT_COLUMNS)
-        return tables.to_csv([tables.readable_event_row(e, args.lang) for e in events], tables.READABLE_EVENT_COLUMNS)
+        if args.lang == "en":
+            return tables.to_csv([tables.readable_event_row(e) for e in events], tables.READABLE_EVENT_COLUMNS)
+        rows = [tables.readable_event_row(e, args.lang, en) for e, en in zip(events, english, strict=True)]
+        return tables.to_csv(rows, tables.BILINGUAL_EVENT_COLUMNS)
     if args.format == "ics":
         from almarind.output import ics
         tithis: Sequence[Limb] = ()

@@ -126,18 +126,23 @@ def event_row(event: Event) -> dict[str, Any]:
     }
 
 
-def readable_event_row(event: Event, lang: str = "en") -> dict[str, Any]:
+def readable_event_row(event: Event, lang: str = "en", english: Event | None = None) -> dict[str, Any]:
     """One observance for people: the weekday, the name with its tradition where the two keep
     different days, the limb (or the ingress) that fixes the date and the parana in local
-    clock times; the weekday, the tradition's label and the months of the times in ``lang``."""
+    clock times; the weekday, the tradition's label and the months of the times in ``lang``.
+    ``english``, the same observance before its names were put in ``lang``, adds the column
+    ``english`` with its English title beside the name (a list in two languages)."""
     p, limb = event.parana, event.limb
     when = _times(True, event.date, lang)
     fixed_by, start, end = ((limb.name, limb.start, limb.end) if limb is not None
                             else ("ingress", event.moment, None) if event.moment is not None
                             else ("", None, None))
+    names = {"name": event_title(event, lang)}
+    if english is not None:
+        names["english"] = event_title(english)
     return {
         "date": event.date.isoformat(), "weekday": weekday_name(almanac_weekday(event.date), lang),
-        "name": event_title(event, lang),
+        **names,
         "kind": event.kind, "tradition": event.tradition, "fixed_by": fixed_by,
         "fixed_from": when(start), "fixed_until": when(end),
         "parana_date": "" if p is None else p.date.isoformat(),
@@ -151,6 +156,8 @@ def readable_event_row(event: Event, lang: str = "en") -> dict[str, Any]:
 READABLE_EVENT_COLUMNS = ("date", "weekday", "name", "kind", "tradition", "fixed_by", "fixed_from",
                           "fixed_until", "parana_date", "parana_from", "parana_until", "also_kept",
                           "regions", "place", "timezone", "description")
+# The same with the English title beside a name in another language.
+BILINGUAL_EVENT_COLUMNS = (*READABLE_EVENT_COLUMNS[:3], "english", *READABLE_EVENT_COLUMNS[3:])
 
 
 # A text cell starting with one of these is a formula to a spreadsheet.
