@@ -452,3 +452,13 @@ def test_dask_parquet_reads_back_as_the_readme_says(tmp_path):
     almarind.write_parquet(places, first, last, tmp_path / "years")
     plain = pd.read_parquet(tmp_path / "years")
     assert len(plain) == thread.num_rows and set(plain["place"]) == {p.name for p in places}
+
+
+def test_the_weekday_counts_from_sunday_in_the_table_the_day_and_its_dict():
+    # As the README says: 0 is Sunday in Day.weekday, its to_dict() and the table's column.
+    week = _days(D(2026, 6, 21), D(2026, 6, 27))
+    t = almarind.table([NEW_DELHI], week[0], week[-1], columns=["date", "weekday"]).to_pylist()
+    days = almarind.days(week[0], week[-1], NEW_DELHI)
+    assert [r["weekday"] for r in t] == [d.weekday for d in days] == [d.to_dict()["weekday"] for d in days]
+    assert [d.weekday for d in days] == [w.isoweekday() % 7 for w in week] == list(range(7))
+    assert [d.weekday_name for d in days][:2] == ["Sunday", "Monday"]
