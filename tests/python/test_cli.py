@@ -199,6 +199,17 @@ def test_table_inputs_that_fail_are_one_line(tmp_path):
     assert "--scheduler: cannot reach 'tcp://127.0.0.1:9'" in done.stderr
 
 
+def test_table_places_by_coordinates_alone_say_the_zone_they_took(tmp_path, capsys):
+    from almarind.cli.table import _table_places
+
+    path = tmp_path / "places.csv"
+    path.write_text("name,latitude,longitude,timezone\nKwajalein,8.72,167.73,\nBombay,,,\n"
+                    "Edison,40.5187,-74.4121,America/New_York\n")
+    assert [p.timezone for p in _table_places(str(path))] == ["Pacific/Kwajalein", "Asia/Kolkata", "America/New_York"]
+    assert capsys.readouterr().err == (f"almarind: {path} line 2: the zone Pacific/Kwajalein from the coordinates "
+                                       "(a timezone column to give another)\n")
+
+
 def test_the_default_is_todays_day_at_new_delhi():
     before = dt.datetime.now(almarind.NEW_DELHI.zone).date()
     done = run()
@@ -320,21 +331,28 @@ def test_csv_for_people_has_weekdays_clock_times_and_traditions_and_the_data_for
         "Sunday", f"{houston.sun.sunrise:%H:%M}", f"{houston.rahu_kalam.start:%H:%M}")
 
 
-# A temple's list in two languages: the CSV for people in another script keeps the English title
-# beside each name, row by row (the tradition too where the two keep different days); in English
-# there is one name column.
-@pytest.mark.parametrize("lang, names", [
-    ("te", ["హోలీ", "అజా ఏకాదశి (స్మార్త)", "అజా ఏకాదశి (వైష్ణవ)"]),
-    ("ta", ["ஹோலி", "அஜா ஏகாதசி (ஸ்மார்த்தம்)", "அஜா ஏகாதசி (வைணவம்)"]),
-    ("en", ["Holi", "Aja Ekadashi (Smartha)", "Aja Ekadashi (Vaishnava)"]),
+# A temple's list in two languages: with --english the CSV for people in another script has the
+# English title beside each name, row by row (the tradition too where the two keep different days);
+# without it, one name column.
+@pytest.mark.parametrize("lang, english, names", [
+    ("te", True, ["హోలీ", "అజా ఏకాదశి (స్మార్త)", "అజా ఏకాదశి (వైష్ణవ)"]),
+    ("ta", True, ["ஹோலி", "அஜா ஏகாதசி (ஸ்மார்த்தம்)", "அஜா ஏகாதசி (வைணவம்)"]),
+    ("te", False, ["హోలీ", "అజా ఏకాదశి (స్మార్త)", "అజా ఏకాదశి (వైష్ణవ)"]),
 ])
-def test_csv_for_people_in_a_script_keeps_the_english_title_beside(capsys, lang, names):
+def test_csv_for_people_in_a_script_with_the_english_title_beside(capsys, lang, english, names):
     args = ("year", "2026", "--place", "Houston", "--ids", "aja_ekadashi,holi", "--format", "csv", "--lang", lang)
-    rows = list(csv.DictReader(io.StringIO(out_of(capsys, *args))))
+    rows = list(csv.DictReader(io.StringIO(out_of(capsys, *args, *["--english"] * english))))
     assert [r["name"] for r in rows] == names
-    english = ["Holi", "Aja Ekadashi (Smartha)", "Aja Ekadashi (Vaishnava)"]
-    assert [r.get("english") for r in rows] == (english if lang != "en" else [None] * 3)
-    assert list(rows[0])[2:4] == (["name", "english"] if lang != "en" else ["name", "kind"])
+    titles = ["Holi", "Aja Ekadashi (Smartha)", "Aja Ekadashi (Vaishnava)"]
+    assert [r.get("english") for r in rows] == (titles if english else [None] * 3)
+    assert list(rows[0])[2:4] == (["name", "english"] if english else ["name", "kind"])
+
+
+@pytest.mark.parametrize("extra", [["--lang", "te"], ["--lang", "te", "-f", "ics"], ["-f", "csv"],
+                                   ["--lang", "te", "-f", "csv", "--machine"]])
+def test_english_titles_without_a_csv_for_people_in_another_language_are_refused(capsys, extra):
+    assert main(["ekadashis", "2026", "--english", *extra]) == 2
+    assert "--english: " in capsys.readouterr().err
 
 
 def test_the_catalogue_lists_every_entry_and_finds_common_spellings(capsys):

@@ -83,6 +83,9 @@ def main(argv: list[str] | None = None) -> int:
             raise UsageError("--remind: reminders go in calendar files: add --format ics")
         if getattr(args, "machine", False) and args.format != "csv":
             raise UsageError("--machine: chooses the form of a CSV file: add --format csv")
+        if getattr(args, "english", False) and (args.format != "csv" or args.machine or args.lang == "en"):
+            raise UsageError("--english: puts the English titles beside the names in the CSV for people "
+                             "in another language: use it with --format csv and --lang")
         place = _place(args)
         result = _RUNNERS[args.command](args, place)
         _write(result, args.output)

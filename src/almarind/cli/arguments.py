@@ -280,6 +280,9 @@ def _parser(prog: str) -> argparse.ArgumentParser:
                        help="only these observances, comma-separated ids, names or other names "
                             "(holi,deepavali,karva_chauth; see the catalogue command)")
         c.add_argument("--tithis", action="store_true", help="ics: add each tithi as a timed event")
+        c.add_argument("--english", action="store_true",
+                       help="csv with --lang: each observance's English title in a column beside its "
+                            "name (english), for a list in two languages")
         _observe_as_option(c)
         if name == "year":
             c.add_argument("--eclipses", action="store_true",

@@ -188,8 +188,9 @@ def _run_events(args: argparse.Namespace, place: Place) -> str | bytes:
     if args.format == "csv":
         if args.machine:
             return tables.to_csv([tables.event_row(e) for e in events], tables.EVENT_COLUMNS)
-        if args.lang == "en":
-            return tables.to_csv([tables.readable_event_row(e) for e in events], tables.READABLE_EVENT_COLUMNS)
+        if not args.english:
+            return tables.to_csv([tables.readable_event_row(e, args.lang) for e in events],
+                                 tables.READABLE_EVENT_COLUMNS)
         rows = [tables.readable_event_row(e, args.lang, en) for e, en in zip(events, english, strict=True)]
         return tables.to_csv(rows, tables.BILINGUAL_EVENT_COLUMNS)
     if args.format == "ics":

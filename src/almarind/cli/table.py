@@ -32,8 +32,12 @@ def _table_places(path: str) -> list[Place]:
                 places.append(Place.find(get("name")))
                 continue
             zone = {"timezone": get("timezone")} if get("timezone") else {}  # else the zone there
-            places.append(Place(float(get("latitude")), float(get("longitude")),
-                                float(get("altitude") or 0.0), name=get("name") or None, **zone))
+            place = Place(float(get("latitude")), float(get("longitude")),
+                          float(get("altitude") or 0.0), name=get("name") or None, **zone)
+            if not zone:  # said as the other commands say it for --lat and --lng without --tz
+                sys.stderr.write(f"almarind: {path} line {n}: the zone {place.timezone} from the coordinates "
+                                 "(a timezone column to give another)\n")
+            places.append(place)
         except (ValueError, TypeError, LookupError) as e:
             raise UsageError(f"--places: {path} line {n}: {e.args[0] if e.args else e}") from None
     if not places:
