@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "astro/sun.hpp"
 #include "functions.hpp"
 
 namespace almarind::py {
@@ -85,16 +86,29 @@ PyObject* guarded(F&& body) {
 
 // The wrapper of function I: its arguments matched to its parameters, its body run, every
 // failure leaving through `guarded`.
+// The specified functions answer with the library's rise search everywhere, as specified; the
+// product's functions take the engine's own search beyond 65 degrees of latitude, where the
+// library's is slow (astro/sun.hpp: within 0.01 s of it).
+template <std::size_t I>
+PyObject* run(const Function& f, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
+    return guarded([&] {
+        if constexpr (I < kSpecifiedCount) {
+            return f.body(Args(f.signature, args, nargsf, kwnames));
+        } else {
+            HighLatitudeRiseSearch high_latitude;
+            return f.body(Args(f.signature, args, nargsf, kwnames));
+        }
+    });
+}
+
 template <std::size_t I>
 PyObject* call(PyObject*, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
-    constexpr const Function& f = g_functions[I];
-    return guarded([&] { return f.body(Args(f.signature, args, nargsf, kwnames)); });
+    return run<I>(g_functions[I], args, nargsf, kwnames);
 }
 
 template <std::size_t I>
 PyObject* call_without_arguments(PyObject*, PyObject*) {
-    constexpr const Function& f = g_functions[I];
-    return guarded([&] { return f.body(Args(f.signature, nullptr, 0, nullptr)); });
+    return run<I>(g_functions[I], nullptr, 0, nullptr);
 }
 
 // "name(a, b=default)\n--\n\n" followed by the docstring.

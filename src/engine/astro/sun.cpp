@@ -18,13 +18,14 @@ namespace almarind {
 namespace {
 
 thread_local std::uint64_t t_rise_set = 0;
+thread_local bool t_high_latitude_search = false;
 
 double rise_trans_uncached(double jd_start, const Place& place, std::int32_t rsmi) {
     // The almanac's events beyond the latitudes of the library's fast search, where they are sure.
     const bool centre = (rsmi & SE_BIT_HINDU_RISING) == SE_BIT_HINDU_RISING;
     const std::int32_t event = rsmi & ~SE_BIT_HINDU_RISING;
-    if ((event == SE_CALC_RISE || event == SE_CALC_SET) && (centre || (rsmi & SE_BIT_HINDU_RISING) == 0) &&
-        std::fabs(place.latitude) > kSlowRiseLatitude) {
+    if (t_high_latitude_search && (event == SE_CALC_RISE || event == SE_CALC_SET) &&
+        (centre || (rsmi & SE_BIT_HINDU_RISING) == 0) && std::fabs(place.latitude) > kSlowRiseLatitude) {
         const Rising rising = centre ? Rising::Centre : Rising::Visible;
         if (const std::optional<double> e = sun_horizon_event(jd_start, place, event == SE_CALC_RISE, rising)) {
             return *e;
@@ -54,7 +55,10 @@ struct RiseSetMemo : Memo<double> {};
 // Within one call the same rise or set is often asked for again (neighbouring days, every
 // definition of a catalogue); the library's answer for the same inputs is the same.
 double rise_trans(double jd_start, const Place& place, std::int32_t rsmi) {
-    return memoised<RiseSetMemo>(bits_key(jd_start, place.latitude, place.longitude, place.altitude, rsmi),
+    // The tag tells the two searches apart: a scope opened inside a call does not see the
+    // library's answers as its own, nor the reverse.
+    const std::int64_t tag = static_cast<std::int64_t>(rsmi) | (t_high_latitude_search ? (std::int64_t{1} << 40) : 0);
+    return memoised<RiseSetMemo>(bits_key(jd_start, place.latitude, place.longitude, place.altitude, tag),
                                  [&] { return rise_trans_uncached(jd_start, place, rsmi); });
 }
 
@@ -103,6 +107,10 @@ SunData compute_visible_sun_data(const CivilDate& date, const Observer& observer
     const double rise = rise_trans(m, observer.place, SE_CALC_RISE);
     return sun_data_of(rise < m + 1.0 ? rise : 0.0, rise_trans(m + 0.5, observer.place, SE_CALC_SET));
 }
+
+HighLatitudeRiseSearch::HighLatitudeRiseSearch() : previous_(t_high_latitude_search) { t_high_latitude_search = true; }
+
+HighLatitudeRiseSearch::~HighLatitudeRiseSearch() { t_high_latitude_search = previous_; }
 
 std::uint64_t rise_set_evaluations() { return t_rise_set; }
 

@@ -3,8 +3,9 @@
 // The event is the centre of the Sun's disc on the geometric horizon, without refraction, the Sun
 // taken without ecliptic latitude (the library's Hindu rising rule, SE_BIT_HINDU_RISING), Moshier
 // ephemeris, no pressure or temperature. Where the library finds no event (polar day or night) it
-// leaves 0.0, which is passed on as the JD. Beyond 65 degrees of latitude, where the library's
-// search is slow, the same events come from the Sun's altitude directly wherever that is sure
+// leaves 0.0, which is passed on as the JD. Every event is the library's own answer, unless the
+// calling thread holds a HighLatitudeRiseSearch: then, beyond 65 degrees of latitude, where the
+// library's search is slow, the events come from the Sun's altitude directly wherever that is sure
 // (astro/sun_horizon: within 0.01 s of the library's answer), from the library elsewhere.
 #pragma once
 
@@ -41,6 +42,22 @@ SunData compute_sun_data(const CivilDate& date, const Observer& observer);
 // local noon), 0.0 and NaN where there is none. Nothing of the almanac reads them: its day is the
 // centre's. Starts the session.
 SunData compute_visible_sun_data(const CivilDate& date, const Observer& observer);
+
+// While an object of this type lives, the calling thread's sunrises and sunsets beyond
+// kSlowRiseLatitude come from astro/sun_horizon where it is sure (at some twenty times the
+// library's speed there); up to that latitude nothing changes. The almanac's specified functions
+// hold none and answer as the library does everywhere; the product's calls (typed days, tables, a
+// year's observances) hold one. Scopes nest; each restores the state it found.
+class HighLatitudeRiseSearch {
+public:
+    HighLatitudeRiseSearch();
+    ~HighLatitudeRiseSearch();
+    HighLatitudeRiseSearch(const HighLatitudeRiseSearch&) = delete;
+    HighLatitudeRiseSearch& operator=(const HighLatitudeRiseSearch&) = delete;
+
+private:
+    bool previous_;
+};
 
 // Count of swe_rise_trans calls made by the calling thread (benchmarks read it).
 std::uint64_t rise_set_evaluations();

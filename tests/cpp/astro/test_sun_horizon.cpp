@@ -95,14 +95,40 @@ INSTANTIATE_TEST_SUITE_P(Risings, SunHorizonConvention, ::testing::Values(Rising
                          });
 
 TEST(SunHorizon, TheAlmanacsSunriseBelowTheLimitIsTheLibrarysOwn) {
-    // Up to 65 degrees the library's fast search answers, bit for bit as ever.
+    // Up to 65 degrees the library's fast search answers, bit for bit as ever, scope or not.
     ensure_initialised();
     const Place p{64.9, -18.1, 0.0};
+    HighLatitudeRiseSearch high;
     for (int d = 0; d < 365; d += 7) {
         const double start = julday(2026, 1, 1, 0.0) + d;
         CallScope scope;
         EXPECT_EQ(sunrise_after(start, p), library_event(start, p, true));
         EXPECT_EQ(sunset_after(start, p), library_event(start, p, false));
+    }
+}
+
+TEST(SunHorizon, BeyondTheLimitTheSearchIsTheLibrarysUnlessAScopeAsksOtherwise) {
+    // The specified functions hold no scope: their sunrise is the library's, bit for bit, at
+    // Tromso too; within a scope (even opened inside the same call, whose memo keeps both apart)
+    // it is the altitude search's, within its tolerance; the scope's end restores the library's.
+    ensure_initialised();
+    const Place p{69.65, 18.96, 0.0};
+    for (int d = 0; d < 365; d += 11) {
+        const double start = julday(2026, 1, 1, 0.0) + d;
+        CallScope scope;
+        const double library = library_event(start, p, true);
+        EXPECT_EQ(sunrise_after(start, p), library) << d;
+        {
+            HighLatitudeRiseSearch high;
+            {
+                HighLatitudeRiseSearch nested;
+            }
+            const double own = sunrise_after(start, p);
+            EXPECT_EQ(own == 0.0, library == 0.0) << d;
+            EXPECT_NEAR(own, library, 0.01 / 86400.0) << d;
+        }
+        EXPECT_EQ(sunset_after(start, p), library_event(start, p, false)) << d;
+        EXPECT_EQ(sunrise_after(start, p), library) << d;
     }
 }
 
