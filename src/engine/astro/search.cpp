@@ -11,7 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "astro/angle_sample.hpp"
 #include "astro/ephemeris.hpp"
+#include "astro/literal_search.hpp"
 #include "support/memo.hpp"
 
 namespace almarind {
@@ -39,60 +41,9 @@ struct SearchMemo {
     std::size_t size() const { return crossings.size() + anchors.size(); }
 };
 
-// The crossing test on [a, b], given the normalised values at both ends.
-bool holds(double fa, double fb, double t) {
-    const double delta = norm360(fb - fa);
-    const double dist = norm360(t - fa);
-    return delta < 180.0 && dist <= delta;
-}
-
-template <class F>
-double refine(const F& f, double a, double b, double t) {
-    if (!(b - a < kSearchTolerance)) {
-        for (int halving = 1;; ++halving) {
-            const double mid = (a + b) * 0.5;
-            if (holds(norm360(f(a)), norm360(f(mid)), t)) {
-                b = mid;
-            } else {
-                a = mid;
-            }
-            if (halving == kSearchMaxHalvings || b - a < kSearchTolerance) break;
-        }
-    }
-    return (a + b) * 0.5;
-}
-
-template <class F>
-std::optional<double> literal_forward(const F& f, double start_jd, double target_deg, double span) {
-    const double t = norm360(target_deg);
-    const double end = start_jd + span;
-    double prev = start_jd;
-    double cur = start_jd;
-    for (;;) {
-        prev = cur;
-        cur = cur + kSearchStep;
-        if (cur > end || std::isnan(cur) || std::isnan(end)) return std::nullopt;
-        if (cur == prev) return std::nullopt;  // an infinite (or huge) start: the step no longer moves the time
-        if (holds(norm360(f(prev)), norm360(f(cur)), t)) break;
-    }
-    return refine(f, prev, cur, t);
-}
-
-template <class F>
-std::optional<double> literal_backward(const F& f, double start_jd, double target_deg, double span) {
-    const double t = norm360(target_deg);
-    const double end = start_jd - span;
-    double later = start_jd;
-    double cur = start_jd;
-    for (;;) {
-        later = cur;
-        cur = cur - kSearchStep;
-        if (cur < end || std::isnan(cur) || std::isnan(end)) return std::nullopt;
-        if (cur == later) return std::nullopt;  // an infinite (or huge) start: the step no longer moves the time
-        if (holds(norm360(f(cur)), norm360(f(later)), t)) break;
-    }
-    return refine(f, cur, later, t);
-}
+using literal::holds;
+using literal::literal_backward;
+using literal::literal_forward;
 
 // ---- the predicting search ---------------------------------------------------------------------
 //
@@ -135,60 +86,6 @@ constexpr int kMaxNewtonSteps = 10;
 constexpr double kSlopeError = 1e-4;
 // Bound on |angle''| / angle' in 1/day (the Moon's acceleration over its slowest speed, with margin).
 constexpr double kCurvature = 0.25;
-// The mean rate of the Lahiri ayanamsa (precession), degrees/day; it varies by under 3% over the
-// ephemeris's range, which only slows Newton negligibly.
-constexpr double kAyanamsaRate = 3.82e-5;
-
-struct SpeedBounds {
-    double min_speed;  // degrees/day
-    double max_speed;
-};
-
-// Bounds on the speed of each angle, with margin around the extremes of the lunar and solar motion
-// (Moon 11.76..15.39, Sun 0.949..1.024 degrees/day between 3000 BC and AD 3000).
-SpeedBounds speed_bounds(Angle angle) {
-    switch (angle) {
-        case Angle::Elongation: return {10.0, 15.0};
-        case Angle::SiderealMoon: return {11.0, 16.0};
-        case Angle::YogaSum: return {12.0, 17.0};
-        case Angle::SiderealSun: return {0.9, 1.1};
-    }
-    return {1.0, 0.0};  // no speed fits: every premise check fails
-}
-
-// One evaluation of an angle: its value as angle_at gives it and its speed in degrees/day.
-struct AngleSample {
-    double value;
-    double speed;
-};
-
-AngleSample sample_angle(Angle angle, double jd) {
-    switch (angle) {
-        case Angle::Elongation: {
-            const BodyPosition moon = calc_body(jd, kMoon);
-            const BodyPosition sun = calc_body(jd, kSun);
-            return {norm360(norm360(moon.longitude) - norm360(sun.longitude)), moon.speed - sun.speed};
-        }
-        case Angle::SiderealMoon: {
-            const BodyPosition moon = calc_body(jd, kMoon);
-            return {norm360(norm360(moon.longitude) - ayanamsa(jd)), moon.speed - kAyanamsaRate};
-        }
-        case Angle::YogaSum: {
-            const BodyPosition sun = calc_body(jd, kSun);
-            const double ay = ayanamsa(jd);
-            const BodyPosition moon = calc_body(jd, kMoon);
-            const double s = norm360(norm360(sun.longitude) - ay);
-            const double m = norm360(norm360(moon.longitude) - ay);
-            return {norm360(s + m), sun.speed + moon.speed - 2.0 * kAyanamsaRate};
-        }
-        case Angle::SiderealSun: {
-            const BodyPosition sun = calc_body(jd, kSun);
-            return {norm360(norm360(sun.longitude) - ayanamsa(jd)), sun.speed - kAyanamsaRate};
-        }
-    }
-    return {0.0, 0.0};
-}
-
 // The wrapped difference target - value, in (-180, 180].
 double signed_gap(double target, double value) {
     double e = target - value;
