@@ -16,7 +16,8 @@ transliteration (the months of the Tamil, Malayalam, Bengali and Odia solar cale
 Tamil and Malayalam stars and tithis, the weekdays, the festivals as their region's calendars
 print them: Pongal, Bhogi, Onam, Vishu, Ugadi, Durga Puja, Rath Yatra, ...) are given in that
 script, each group with its published source. In a result only names change: numbers, dates
-and keys stay as they are, so a result in any script has the same fields and the same meaning.
+and keys stay as they are, so a result in any script has the same fields and the same meaning
+(a day's ``weekday_name`` too is the language's: ``weekday_name(day.weekday, lang)``).
 
 The pages for people (the terminal's text, the printed month, the CSV for people) also print
 their labels in the language: ``label("Sunrise", "ta")``, ``weekday_name(0, "te")`` and
@@ -231,6 +232,8 @@ def _localised(value: Any, lang: str) -> Any:
             changes[f.name] = new
     if type(value).__name__ == "Event":
         changes["name"] = _event_name(value, lang)
+    if type(value).__name__ == "Day":  # the weekday's name as the language's calendars print it
+        changes["weekday_name"] = weekday_name(value.weekday, lang)
     return dataclasses.replace(value, **changes) if changes else value  # type: ignore[type-var]
 
 

@@ -191,7 +191,7 @@ def test_lang_changes_the_names_alone(year_at_chennai):
     def skeleton(value):  # everything but the texts that hold names
         if isinstance(value, dict):
             return {k: skeleton(v) for k, v in value.items()
-                    if k not in ("name", "vara", "paksha", "lord", "rasi", "ayana", "ritu",
+                    if k not in ("name", "weekday_name", "vara", "paksha", "lord", "rasi", "ayana", "ritu",
                                  "samvatsara", "month", "nakshatra")}
         if isinstance(value, list):
             return [skeleton(v) for v in value]
@@ -204,6 +204,20 @@ def test_lang_changes_the_names_alone(year_at_chennai):
     assert format(day, "") == str(day) and format(day, "en") == str(day)
     assert name("vara", day.vara, "ta") in f"{day:ta}" and day.vara not in f"{day:ta}"
     assert str(localise(day, "ta")) == format(day, "ta")
+
+
+@pytest.mark.parametrize("lang, friday", [
+    ("en", "Friday"), ("hi", "शुक्रवार"), ("ta", "வெள்ளி"), ("te", "శుక్రవారం"), ("kn", "ಶುಕ್ರವಾರ"),
+    ("bn", "শুক্রবার"),
+])
+def test_the_weekday_name_follows_lang(year_at_chennai, lang, friday):
+    day = year_at_chennai[14]  # Friday 15 January 2027
+    written = day.to_dict(lang=lang)
+    assert (written["weekday"], written["weekday_name"]) == (5, friday)
+    assert list(written) == list(day.to_dict())
+    assert format(day, lang).startswith(friday + " ")
+    if lang != "en":
+        assert "Friday" not in format(day, lang)
 
 
 def test_events_in_a_script():
