@@ -126,6 +126,9 @@ def test_published_forms(vocabulary, english, lang, expected):
     # As the regions' calendars print them (the lists cited in data/names.toml).
     ("bhogi", "भोगी", "te", "భోగి"),
     ("pongal", "पोंगल", "te", "పొంగల్"),
+    ("mattu_pongal", "माट्टु पोङ्गल्", "te", "కనుమ"),
+    ("kaanum_pongal", "काणुम् पोङ्गल्", "te", "ముక్కనుమ"),
+    ("kanuma", "कनुमा", "te", "కనుమ"),
     ("bhogi", "भोगी", "ta", "போகிப் பண்டிகை"),
     ("mattu_pongal", "माट्टु पोङ्गल्", "ta", "மாட்டுப் பொங்கல்"),
     ("ganesh_chaturthi", "गणेश चतुर्थी", "te", "వినాయక చవితి"),
