@@ -212,7 +212,7 @@ def _event_name(event: Any, lang: str) -> str:
 
 
 def _localised(value: Any, lang: str) -> Any:
-    from almarind.results import _Result
+    from almarind.results import Day, _Result
 
     if isinstance(value, tuple):
         return tuple(_localised(v, lang) for v in value)
@@ -232,7 +232,7 @@ def _localised(value: Any, lang: str) -> Any:
             changes[f.name] = new
     if type(value).__name__ == "Event":
         changes["name"] = _event_name(value, lang)
-    if type(value).__name__ == "Day":  # the weekday's name as the language's calendars print it
+    if isinstance(value, Day):  # the weekday's name as the language's calendars print it
         changes["weekday_name"] = weekday_name(value.weekday, lang)
     return dataclasses.replace(value, **changes) if changes else value  # type: ignore[type-var]
 
