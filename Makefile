@@ -99,8 +99,8 @@ sanitize: $(VENV)/.installed test-deps
 	$(SAN_ENV) $(VPY) tests/fuzz/fuzz_core.py --replay tests/fuzz/corpus build/fuzz-corpus
 
 # The C++ style of .clang-format applied to every C++ file of the tree, with a pinned clang-format;
-# the Python files linted by a pinned ruff (its rules in pyproject.toml; ruff's formatter is not
-# applied: the tree keeps its own layout).
+# the Python files linted and laid out by a pinned ruff (its rules and line length in
+# pyproject.toml): `make format` rewrites both, `make test` checks both.
 CLANG_FORMAT_VERSION ?= 23.1.5
 RUFF_VERSION ?= 0.17.8
 # The C++ sources as .clang-format has them: `make format` rewrites them, `make test` checks them.
@@ -108,10 +108,12 @@ test-format: $(VENV)/.tools
 	$(VPY) -m pip install -q "clang-format==$(CLANG_FORMAT_VERSION)" "ruff==$(RUFF_VERSION)"
 	git ls-files '*.cpp' '*.hpp' | xargs $(VENV)/bin/clang-format --dry-run -Werror
 	$(VENV)/bin/ruff check --no-cache .
+	$(VENV)/bin/ruff format --no-cache --check .
 
 format: $(VENV)/.tools
-	$(VPY) -m pip install -q "clang-format==$(CLANG_FORMAT_VERSION)"
+	$(VPY) -m pip install -q "clang-format==$(CLANG_FORMAT_VERSION)" "ruff==$(RUFF_VERSION)"
 	git ls-files '*.cpp' '*.hpp' | xargs $(VENV)/bin/clang-format -i
+	$(VENV)/bin/ruff format --no-cache .
 
 # The sdist, and the wheel built from it with the Swiss Ephemeris library copied inside by auditwheel
 # (tagged manylinux_2_N for the glibc it needs), in $(DIST).

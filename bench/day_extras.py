@@ -61,17 +61,26 @@ def main():
         read = best(lambda: [d.extras for d in almarind.days(start, end, place, extras=True)])
         whole = best(lambda: [read_all(d) for d in almarind.days(start, end, place)])
         whole_extras = best(lambda: [read_all(d) for d in almarind.days(start, end, place, extras=True)])
-        print(f"  {place.name:10s} days() {plain:6.3f} s   extras=False {off:6.3f} s (x{off / plain:4.2f})   "
-              f"extras=True {on:6.3f} s (x{on / plain:4.2f}, target x{TARGET:4.2f}: "
-              f"{'met' if on <= TARGET * plain else 'missed'})   read {read:6.3f} s (x{read / plain:4.2f})")
-        print(f"  {'':10s} every field read: days() {whole:6.3f} s, with extras {whole_extras:6.3f} s "
-              f"(x{whole_extras / whole:4.2f})")
-        batch = best(lambda: _core.py_compute_batch_year(YEAR, place.latitude, place.longitude, place.altitude,
-                                                         midnight_offset(start, place.zone)))
+        print(
+            f"  {place.name:10s} days() {plain:6.3f} s   extras=False {off:6.3f} s (x{off / plain:4.2f})   "
+            f"extras=True {on:6.3f} s (x{on / plain:4.2f}, target x{TARGET:4.2f}: "
+            f"{'met' if on <= TARGET * plain else 'missed'})   read {read:6.3f} s (x{read / plain:4.2f})"
+        )
+        print(
+            f"  {'':10s} every field read: days() {whole:6.3f} s, with extras {whole_extras:6.3f} s "
+            f"(x{whole_extras / whole:4.2f})"
+        )
+        batch = best(
+            lambda: _core.py_compute_batch_year(
+                YEAR, place.latitude, place.longitude, place.altitude, midnight_offset(start, place.zone)
+            )
+        )
         deep = best(lambda: [read_deep(d) for d in almarind.days(start, end, place, extras=True)])
-        print(f"  {'':10s} every field of every record read, with extras {deep:6.3f} s: x{deep / batch:4.2f} "
-              f"py_compute_batch_year {batch:6.3f} s (target x{TARGET:4.2f}: "
-              f"{'met' if deep <= TARGET * batch else 'missed'}); where it goes:")
+        print(
+            f"  {'':10s} every field of every record read, with extras {deep:6.3f} s: x{deep / batch:4.2f} "
+            f"py_compute_batch_year {batch:6.3f} s (target x{TARGET:4.2f}: "
+            f"{'met' if deep <= TARGET * batch else 'missed'}); where it goes:"
+        )
         print(profile(lambda: [read_deep(d) for d in almarind.days(start, end, place, extras=True)]))
 
 

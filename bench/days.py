@@ -29,8 +29,10 @@ from observances import PLACES, RUNS, best  # the same places and timing, best o
 YEAR = 2025
 
 
-_GETTERS = {cls: operator.attrgetter(*(f.name for f in dataclasses.fields(cls)))
-            for cls in (almarind.Day, almarind.Sun, almarind.Limb, almarind.Window, almarind.Choghadiya)}
+_GETTERS = {
+    cls: operator.attrgetter(*(f.name for f in dataclasses.fields(cls)))
+    for cls in (almarind.Day, almarind.Sun, almarind.Limb, almarind.Window, almarind.Choghadiya)
+}
 
 
 def read_every_field(days):
@@ -55,7 +57,7 @@ def profile(call, lines=6):
     pstats.Stats(prof, stream=out).sort_stats("tottime").print_stats(lines)
     body = [line for line in out.getvalue().splitlines() if line.strip()]
     start = next(i for i, line in enumerate(body) if line.lstrip().startswith("ncalls"))
-    return "\n".join("      " + line for line in body[start:start + lines + 1])
+    return "\n".join("      " + line for line in body[start : start + lines + 1])
 
 
 def main():
@@ -76,16 +78,23 @@ def main():
         whole = best(lambda: read_every_field(almarind.days(start, end, place)))
         engine = best(native)
         batch = best(lambda: _core.py_compute_batch_year(YEAR, *args, offset))
-        singles = best(lambda: [_core.py_compute_almarind(d.year, d.month, d.day, *args, offset,
-                                                          (d.weekday() + 1) % 7) for d in dates])
+        singles = best(
+            lambda: [
+                _core.py_compute_almarind(d.year, d.month, d.day, *args, offset, (d.weekday() + 1) % 7) for d in dates
+            ]
+        )
         share = (typed - engine) / engine
-        print(f"  {place.name:10s} days() {typed:6.3f} s   batch_year {batch:6.3f} s "
-              f"(x{typed / batch:4.2f}, target <= x1.30: {'met' if typed <= 1.3 * batch else 'missed'})   "
-              f"365 x almarind {singles:6.3f} s (x{singles / typed:4.2f} faster, target >= x1.40: "
-              f"{'met' if singles >= 1.4 * typed else 'missed'})   over the dictionaries of _core.days {share:+5.1%} ("
-              f"{engine:6.3f} s (target <= 30 %: {'met' if share <= 0.30 else 'missed'})")
-        print(f"  {'':10s} every field read {whole:6.3f} s (x{whole / batch:4.2f} the batch year, target <= x1.30: "
-              f"{'met' if whole <= 1.3 * batch else 'missed'}); where it goes:")
+        print(
+            f"  {place.name:10s} days() {typed:6.3f} s   batch_year {batch:6.3f} s "
+            f"(x{typed / batch:4.2f}, target <= x1.30: {'met' if typed <= 1.3 * batch else 'missed'})   "
+            f"365 x almarind {singles:6.3f} s (x{singles / typed:4.2f} faster, target >= x1.40: "
+            f"{'met' if singles >= 1.4 * typed else 'missed'})   over the dictionaries of _core.days {share:+5.1%} ("
+            f"{engine:6.3f} s (target <= 30 %: {'met' if share <= 0.30 else 'missed'})"
+        )
+        print(
+            f"  {'':10s} every field read {whole:6.3f} s (x{whole / batch:4.2f} the batch year, target <= x1.30: "
+            f"{'met' if whole <= 1.3 * batch else 'missed'}); where it goes:"
+        )
         print(profile(lambda: read_every_field(almarind.days(start, end, place))))
 
 

@@ -19,8 +19,10 @@ from almarind.observance.catalogue import load_catalogue
 YEAR = 2025
 RUNS = 7
 PLACES = (almarind.NEW_DELHI, almarind.HOUSTON)  # one UTC offset; two (daylight saving time)
-POLAR = (almarind.Place(69.6492, 18.9553, 0.0, "Europe/Oslo", "Tromso"),
-         almarind.Place(78.2232, 15.6267, 0.0, "Arctic/Longyearbyen", "Longyearbyen"))
+POLAR = (
+    almarind.Place(69.6492, 18.9553, 0.0, "Europe/Oslo", "Tromso"),
+    almarind.Place(78.2232, 15.6267, 0.0, "Arctic/Longyearbyen", "Longyearbyen"),
+)
 
 
 def best(call):
@@ -51,13 +53,17 @@ def main():
         events = almarind.observances(YEAR, place)
         total = best(lambda: almarind.observances(YEAR, place))
         floor = best(native_floor(place, catalogue))
-        print(f"  {place.name:10s} {total:6.3f} s  {len(events)} events  native call "
-              f"{floor:6.3f} s  ratio {total / floor:4.2f}  (target 0.25 s: {'met' if total < 0.25 else 'missed'})")
+        print(
+            f"  {place.name:10s} {total:6.3f} s  {len(events)} events  native call "
+            f"{floor:6.3f} s  ratio {total / floor:4.2f}  (target 0.25 s: {'met' if total < 0.25 else 'missed'})"
+        )
     ordinary = best(lambda: almarind.observances(YEAR, PLACES[0]))
     for place in POLAR:
         polar = best(lambda: almarind.observances(YEAR, place))
-        print(f"  {place.name:12s} {polar:6.3f} s  polar / ordinary ({PLACES[0].name}) {polar / ordinary:4.2f}  "
-              f"(target 2: {'met' if polar <= 2 * ordinary else 'missed'})")
+        print(
+            f"  {place.name:12s} {polar:6.3f} s  polar / ordinary ({PLACES[0].name}) {polar / ordinary:4.2f}  "
+            f"(target 2: {'met' if polar <= 2 * ordinary else 'missed'})"
+        )
 
 
 if __name__ == "__main__":

@@ -25,18 +25,30 @@ D = dt.date
 YEAR = 2024
 NO_OBSERVANCES = [c for c in COLUMNS if c != "observances"]
 # Cities to spread the places around: (latitude, longitude, zone).
-CITIES = [(28.61, 77.21, "Asia/Kolkata"), (19.08, 72.88, "Asia/Kolkata"), (13.08, 80.27, "Asia/Kolkata"),
-          (51.51, -0.13, "Europe/London"), (40.71, -74.01, "America/New_York"),
-          (29.76, -95.37, "America/Chicago"), (-33.87, 151.21, "Australia/Sydney"),
-          (1.35, 103.82, "Asia/Singapore"), (27.72, 85.32, "Asia/Kathmandu"),
-          (-26.20, 28.05, "Africa/Johannesburg"), (43.65, -79.38, "America/Toronto"),
-          (25.20, 55.27, "Asia/Dubai"), (37.77, -122.42, "America/Los_Angeles"),
-          (-20.16, 57.50, "Indian/Mauritius"), (6.80, -58.16, "America/Guyana")]
+CITIES = [
+    (28.61, 77.21, "Asia/Kolkata"),
+    (19.08, 72.88, "Asia/Kolkata"),
+    (13.08, 80.27, "Asia/Kolkata"),
+    (51.51, -0.13, "Europe/London"),
+    (40.71, -74.01, "America/New_York"),
+    (29.76, -95.37, "America/Chicago"),
+    (-33.87, 151.21, "Australia/Sydney"),
+    (1.35, 103.82, "Asia/Singapore"),
+    (27.72, 85.32, "Asia/Kathmandu"),
+    (-26.20, 28.05, "Africa/Johannesburg"),
+    (43.65, -79.38, "America/Toronto"),
+    (25.20, 55.27, "Asia/Dubai"),
+    (37.77, -122.42, "America/Los_Angeles"),
+    (-20.16, 57.50, "Indian/Mauritius"),
+    (6.80, -58.16, "America/Guyana"),
+]
 
 
 def places(n):
-    return [Place(lat + (i // len(CITIES)) * 0.05, lng, 0.0, zone, f"place {i}")
-            for i, (lat, lng, zone) in ((i, CITIES[i % len(CITIES)]) for i in range(n))]
+    return [
+        Place(lat + (i // len(CITIES)) * 0.05, lng, 0.0, zone, f"place {i}")
+        for i, (lat, lng, zone) in ((i, CITIES[i % len(CITIES)]) for i in range(n))
+    ]
 
 
 def best(call, runs=3):
@@ -51,9 +63,11 @@ def best(call, runs=3):
 def cold(call):
     """The call with the per-zone tables of the observance years forgotten first, as for a
     place whose zone no earlier task used."""
+
     def run():
         sys.modules["almarind.observances"].year_table.cache_clear()
         call()
+
     return run
 
 
@@ -64,9 +78,11 @@ def place_year():
         days = best(lambda: almarind.days(first, last, place))
         every = best(cold(lambda: almarind.table([place], first, last, threads=1)))
         some = best(lambda: almarind.table([place], first, last, NO_OBSERVANCES, threads=1))
-        print(f"  {place.name:9s} days() {days:6.3f} s   table, all columns {every:6.3f} s "
-              f"({every / days:4.2f} x days(): {'met' if every <= 1.5 * days else 'missed'})   "
-              f"without observances {some:6.3f} s ({some / days:4.2f} x)")
+        print(
+            f"  {place.name:9s} days() {days:6.3f} s   table, all columns {every:6.3f} s "
+            f"({every / days:4.2f} x days(): {'met' if every <= 1.5 * days else 'missed'})   "
+            f"without observances {some:6.3f} s ({some / days:4.2f} x)"
+        )
 
 
 def eight_places():
@@ -97,9 +113,11 @@ def eight_places():
             overhead = min(overhead, whole - spent.pop())
     finally:
         _core.day_columns = native
-    print(f"8 places on 8 threads: {8 * one / eight:4.2f} x one place's rate (target >= 6 x: "
-          f"{'met' if 8 * one / eight >= 6 else 'missed'});   one place-year beyond its native call: "
-          f"{1e3 * overhead:5.1f} ms (target < 20 ms: {'met' if overhead < 0.020 else 'missed'})")
+    print(
+        f"8 places on 8 threads: {8 * one / eight:4.2f} x one place's rate (target >= 6 x: "
+        f"{'met' if 8 * one / eight >= 6 else 'missed'});   one place-year beyond its native call: "
+        f"{1e3 * overhead:5.1f} ms (target < 20 ms: {'met' if overhead < 0.020 else 'missed'})"
+    )
 
 
 def threads(columns=None, label="all columns"):
@@ -116,24 +134,30 @@ def threads(columns=None, label="all columns"):
 
 def big(n_places, n_years):
     """Runs itself in a child process so that its peak memory is its own."""
-    code = ("import sys, datetime as dt, time, resource, almarind; sys.path.insert(0, 'bench');"
-            "from table import places;"
-            f"t0 = time.perf_counter(); t = almarind.table(places({n_places}), dt.date(2000, 1, 1),"
-            f" dt.date({1999 + n_years}, 12, 31)); wall = time.perf_counter() - t0;"
-            "print(t.num_rows, t.nbytes, wall, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)")
+    code = (
+        "import sys, datetime as dt, time, resource, almarind; sys.path.insert(0, 'bench');"
+        "from table import places;"
+        f"t0 = time.perf_counter(); t = almarind.table(places({n_places}), dt.date(2000, 1, 1),"
+        f" dt.date({1999 + n_years}, 12, 31)); wall = time.perf_counter() - t0;"
+        "print(t.num_rows, t.nbytes, wall, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)"
+    )
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = subprocess.run([sys.executable, "-c", code], cwd=root, capture_output=True, text=True, check=True)
     rows, size, wall, rss = out.stdout.split()
-    print(f"{n_places} places x {n_years} years in one table, all cores: {int(rows):,} rows, "
-          f"{float(wall):.1f} s, table {int(size) / 2**20:.0f} MiB, peak memory {int(rss) / 2**10:.0f} MiB")
+    print(
+        f"{n_places} places x {n_years} years in one table, all cores: {int(rows):,} rows, "
+        f"{float(wall):.1f} s, table {int(size) / 2**20:.0f} MiB, peak memory {int(rss) / 2**10:.0f} MiB"
+    )
     with tempfile.TemporaryDirectory() as path:
         code = code.replace("t = almarind.table(", "t = almarind.write_parquet(")
         code = code.replace(f" dt.date({1999 + n_years}, 12, 31))", f" dt.date({1999 + n_years}, 12, 31), {path!r})")
         code = code.replace("print(t.num_rows, t.nbytes,", "print(")
         out = subprocess.run([sys.executable, "-c", code], cwd=root, capture_output=True, text=True, check=True)
         wall, rss = out.stdout.split()
-        print(f"{'':>{len(str(n_places))}} the same written to Parquet by year (streamed): {float(wall):.1f} s, "
-              f"peak memory {int(rss) / 2**10:.0f} MiB")
+        print(
+            f"{'':>{len(str(n_places))}} the same written to Parquet by year (streamed): {float(wall):.1f} s, "
+            f"peak memory {int(rss) / 2**10:.0f} MiB"
+        )
 
 
 def on_dask():
@@ -160,10 +184,12 @@ def on_dask():
             return almarind.dask.table(moved, first, last).compute()
 
         dask = best(fresh, runs=3)
-    print(f"{16 * cores} place-years on {cores} cores: threads {thread:.3f} s (to pandas {frame:.3f} s), "
-          f"Dask LocalCluster ({cores} processes, to pandas) {dask:.3f} s: {dask / thread:.2f} x the thread "
-          f"path's table (target 1.5 x: {'met' if dask <= 1.5 * thread else 'missed'}), "
-          f"{dask / frame:.2f} x its pandas frame")
+    print(
+        f"{16 * cores} place-years on {cores} cores: threads {thread:.3f} s (to pandas {frame:.3f} s), "
+        f"Dask LocalCluster ({cores} processes, to pandas) {dask:.3f} s: {dask / thread:.2f} x the thread "
+        f"path's table (target 1.5 x: {'met' if dask <= 1.5 * thread else 'missed'}), "
+        f"{dask / frame:.2f} x its pandas frame"
+    )
 
 
 def main():

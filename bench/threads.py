@@ -114,9 +114,12 @@ def main():
         median = p50(call)
         rate = spread(call, DATES, 1)
         rate8 = spread(call, DATES, 8)
-        print(f"\n{name} at New Delhi: p50 {median:.3f} ms (target <= 0.3 ms: "
-              f"{'met' if median <= 0.3 else 'missed'}); 8 threads {rate / rate8:.2f}x one thread "
-              f"(target >= 5x: {'met' if rate / rate8 >= 5 else 'missed'})", end="")
+        print(
+            f"\n{name} at New Delhi: p50 {median:.3f} ms (target <= 0.3 ms: "
+            f"{'met' if median <= 0.3 else 'missed'}); 8 threads {rate / rate8:.2f}x one thread "
+            f"(target >= 5x: {'met' if rate / rate8 >= 5 else 'missed'})",
+            end="",
+        )
     median = p50(lambda d: almarind._core.py_compute_almarind(d.year, d.month, d.day, *PLACE, (d.weekday() + 1) % 7))
     print(f"\n  the engine's own day (py_compute_almarind) p50 {median:.3f} ms; where a request's time goes:")
     print(profile(lambda: [request(d) for d in DATES]))
@@ -130,8 +133,10 @@ def main():
     for _ in range(3 * RUNS):
         checked = min(checked, timed(call))
         unchecked = min(unchecked, on_worker(call))
-    print(f"\ncancellation check on a batch year: {checked:.4f} s checked (main thread), "
-          f"{unchecked:.4f} s unchecked (worker): cost {100.0 * (checked / unchecked - 1.0):+.2f} %")
+    print(
+        f"\ncancellation check on a batch year: {checked:.4f} s checked (main thread), "
+        f"{unchecked:.4f} s unchecked (worker): cost {100.0 * (checked / unchecked - 1.0):+.2f} %"
+    )
 
 
 if __name__ == "__main__":

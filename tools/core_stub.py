@@ -17,10 +17,7 @@ import sys
 import almarind._core as core
 
 STUB = pathlib.Path(__file__).resolve().parent.parent / "src" / "almarind" / "_core.pyi"
-MARKER = (
-    "# ---- the functions: written by tools/core_stub.py from the module's declarations "
-    "(do not edit) ----\n"
-)
+MARKER = "# ---- the functions: written by tools/core_stub.py from the module's declarations (do not edit) ----\n"
 WIDTH = 120
 
 

@@ -36,15 +36,42 @@ from almarind import _core
 # isort: off
 from almarind._core import PanicException as PanicException
 from almarind._core import (
-    PLANET_JUPITER, PLANET_KETU, PLANET_MARS, PLANET_MERCURY, PLANET_MOON, PLANET_RAHU,
-    PLANET_SATURN, PLANET_SUN, PLANET_VENUS, py_ayanamsa, py_close,
-    py_compute_almarind, py_compute_batch_range, py_compute_batch_year, py_compute_choghadiya,
-    py_compute_ekadashis, py_compute_festivals, py_compute_lunar_months, py_compute_muhurat,
-    py_compute_sankrantis, py_compute_shraddha, py_compute_shraddha_timeline, py_compute_sun_data,
-    py_compute_vrat_dates, py_datetime_to_jd, py_era_year, py_init, py_jd_to_datetime,
-    py_jovian_cycle_index, py_planet_speed, py_sidereal_longitude, py_sunrise_jd, py_sunset_jd,
+    PLANET_JUPITER,
+    PLANET_KETU,
+    PLANET_MARS,
+    PLANET_MERCURY,
+    PLANET_MOON,
+    PLANET_RAHU,
+    PLANET_SATURN,
+    PLANET_SUN,
+    PLANET_VENUS,
+    py_ayanamsa,
+    py_close,
+    py_compute_almarind,
+    py_compute_batch_range,
+    py_compute_batch_year,
+    py_compute_choghadiya,
+    py_compute_ekadashis,
+    py_compute_festivals,
+    py_compute_lunar_months,
+    py_compute_muhurat,
+    py_compute_sankrantis,
+    py_compute_shraddha,
+    py_compute_shraddha_timeline,
+    py_compute_sun_data,
+    py_compute_vrat_dates,
+    py_datetime_to_jd,
+    py_era_year,
+    py_init,
+    py_jd_to_datetime,
+    py_jovian_cycle_index,
+    py_planet_speed,
+    py_sidereal_longitude,
+    py_sunrise_jd,
+    py_sunset_jd,
     py_tropical_longitude,
 )
+
 # isort: on
 from almarind.observance.events import Event, Parana
 from almarind.observances import observances
@@ -67,38 +94,112 @@ from almarind.tables.table import table, write_parquet  # noqa: E402  (the funct
 
 # The native module's published names first, in its order, then the typed API.
 __all__ = [
-    "py_init", "py_close", "py_datetime_to_jd", "py_jd_to_datetime", "py_tropical_longitude",
-    "py_sidereal_longitude", "py_ayanamsa", "py_planet_speed", "py_sunrise_jd", "py_sunset_jd",
-    "py_compute_sun_data", "py_compute_almarind", "py_compute_muhurat", "py_compute_choghadiya",
-    "py_compute_sankrantis", "py_compute_lunar_months", "py_compute_festivals",
-    "py_compute_ekadashis", "py_compute_vrat_dates", "py_compute_batch_year",
-    "py_compute_batch_range", "py_era_year", "py_jovian_cycle_index", "py_compute_shraddha",
-    "py_compute_shraddha_timeline", "PLANET_SUN", "PLANET_MOON", "PLANET_MERCURY", "PLANET_VENUS",
-    "PLANET_MARS", "PLANET_JUPITER", "PLANET_SATURN", "PLANET_RAHU", "PLANET_KETU", "Place", "Day",
-    "Sun", "Limb", "Window", "Choghadiya", "Sankranti", "LunarMonth", "day", "days", "month",
-    "sankrantis", "lunar_months", "observances", "Event", "Parana", "table", "write_parquet",
-    "NEW_DELHI", "UJJAIN", "CHENNAI", "LONDON", "NEW_YORK", "HOUSTON", "Extras", "Eclipse",
-    "eclipses", "solar_date", "anniversaries", "Anniversary", "yearly_shraddha", "shraddha_rites",
-    "ShraddhaRites", "RiteDay",
+    "py_init",
+    "py_close",
+    "py_datetime_to_jd",
+    "py_jd_to_datetime",
+    "py_tropical_longitude",
+    "py_sidereal_longitude",
+    "py_ayanamsa",
+    "py_planet_speed",
+    "py_sunrise_jd",
+    "py_sunset_jd",
+    "py_compute_sun_data",
+    "py_compute_almarind",
+    "py_compute_muhurat",
+    "py_compute_choghadiya",
+    "py_compute_sankrantis",
+    "py_compute_lunar_months",
+    "py_compute_festivals",
+    "py_compute_ekadashis",
+    "py_compute_vrat_dates",
+    "py_compute_batch_year",
+    "py_compute_batch_range",
+    "py_era_year",
+    "py_jovian_cycle_index",
+    "py_compute_shraddha",
+    "py_compute_shraddha_timeline",
+    "PLANET_SUN",
+    "PLANET_MOON",
+    "PLANET_MERCURY",
+    "PLANET_VENUS",
+    "PLANET_MARS",
+    "PLANET_JUPITER",
+    "PLANET_SATURN",
+    "PLANET_RAHU",
+    "PLANET_KETU",
+    "Place",
+    "Day",
+    "Sun",
+    "Limb",
+    "Window",
+    "Choghadiya",
+    "Sankranti",
+    "LunarMonth",
+    "day",
+    "days",
+    "month",
+    "sankrantis",
+    "lunar_months",
+    "observances",
+    "Event",
+    "Parana",
+    "table",
+    "write_parquet",
+    "NEW_DELHI",
+    "UJJAIN",
+    "CHENNAI",
+    "LONDON",
+    "NEW_YORK",
+    "HOUSTON",
+    "Extras",
+    "Eclipse",
+    "eclipses",
+    "solar_date",
+    "anniversaries",
+    "Anniversary",
+    "yearly_shraddha",
+    "shraddha_rites",
+    "ShraddhaRites",
+    "RiteDay",
 ]
 
 # The package's own native entry points were once bound here beside the typed API; they are the
 # private workings of its Python layer (still in almarind._core, not listed there). Reading one
 # from the package still works, with a DeprecationWarning naming what to use.
-_FORMER_NATIVE = frozenset({
-    "day_windows", "choghadiya", "moon_day", "sun_sign", "samvat", "day_periods", "day_extras",
-    "festivals", "ekadashis", "vrats", "shraddha", "shraddha_timeline", "sun_data", "day_columns",
-    "name_tables",
-})
+_FORMER_NATIVE = frozenset(
+    {
+        "day_windows",
+        "choghadiya",
+        "moon_day",
+        "sun_sign",
+        "samvat",
+        "day_periods",
+        "day_extras",
+        "festivals",
+        "ekadashis",
+        "vrats",
+        "shraddha",
+        "shraddha_timeline",
+        "sun_data",
+        "day_columns",
+        "name_tables",
+    }
+)
 
 
 def __getattr__(name: str) -> object:
     if name not in _FORMER_NATIVE:
         raise AttributeError(f"module 'almarind' has no attribute {name!r}")
     import warnings
-    warnings.warn(f"almarind.{name} is a private native entry point of the package and leaves its "
-                  "namespace: use the typed API (almarind.day, days, month, observances, table) or "
-                  f"almarind._core.{name}", DeprecationWarning, stacklevel=2)
+
+    warnings.warn(
+        f"almarind.{name} is a private native entry point of the package and leaves its "
+        "namespace: use the typed API (almarind.day, days, month, observances, table) or "
+        f"almarind._core.{name}",
+        DeprecationWarning,
+        stacklevel=2,
+    )
     return getattr(_core, name)
 
 

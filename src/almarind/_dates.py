@@ -7,9 +7,18 @@ import datetime as _dt
 import math
 import numbers
 
-__all__ = ["require_date", "require_almanac_date", "require_real", "require_text", "almanac_weekday",
-           "WEEKDAY_NAMES", "FIRST_DATE", "LAST_DATE", "MAX_RANGE_DAYS",
-           "require_range"]
+__all__ = [
+    "require_date",
+    "require_almanac_date",
+    "require_real",
+    "require_text",
+    "almanac_weekday",
+    "WEEKDAY_NAMES",
+    "FIRST_DATE",
+    "LAST_DATE",
+    "MAX_RANGE_DAYS",
+    "require_range",
+]
 
 # The almanac numbers the weekdays from Sunday (0) to Saturday (6).
 # The civil dates the almanac computes: the ephemeris (Moshier) holds to the early 3000s, and
@@ -27,8 +36,10 @@ WEEKDAY_NAMES = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday
 def require_date(value: object, field: str = "date") -> _dt.date:
     """``value`` itself when it is a ``datetime.date`` (and not a ``datetime``), else TypeError."""
     if isinstance(value, _dt.datetime):
-        raise TypeError(f"{field}: expected a datetime.date, got a datetime; pass a date "
-                        f"(for example {field}.date()), the place gives the time zone")
+        raise TypeError(
+            f"{field}: expected a datetime.date, got a datetime; pass a date "
+            f"(for example {field}.date()), the place gives the time zone"
+        )
     if not isinstance(value, _dt.date):
         raise TypeError(f"{field}: expected a datetime.date, got {type(value).__name__}")
     return value
@@ -38,8 +49,10 @@ def require_almanac_date(value: object, field: str = "date") -> _dt.date:
     """A ``datetime.date`` within the dates the almanac computes (FIRST_DATE..LAST_DATE)."""
     day = require_date(value, field)
     if not FIRST_DATE <= day <= LAST_DATE:
-        raise ValueError(f"{field}: {day.isoformat()} lies outside the dates the almanac computes, "
-                         f"{FIRST_DATE.isoformat()} to {LAST_DATE.isoformat()}")
+        raise ValueError(
+            f"{field}: {day.isoformat()} lies outside the dates the almanac computes, "
+            f"{FIRST_DATE.isoformat()} to {LAST_DATE.isoformat()}"
+        )
     return day
 
 
@@ -52,10 +65,12 @@ def require_range(start: object, end: object) -> tuple[_dt.date, _dt.date]:
         raise ValueError(f"end: {last.isoformat()} lies before start {first.isoformat()}")
     count = (last - first).days + 1
     if count > MAX_RANGE_DAYS:
-        raise ValueError(f"end: {first.isoformat()} to {last.isoformat()} is {count:,} days, more than "
-                         f"the {MAX_RANGE_DAYS:,} (a century) that one call returns as a list; ask "
-                         "for it in parts, or as a table (almarind.table, almarind.write_parquet), "
-                         "which streams any span")
+        raise ValueError(
+            f"end: {first.isoformat()} to {last.isoformat()} is {count:,} days, more than "
+            f"the {MAX_RANGE_DAYS:,} (a century) that one call returns as a list; ask "
+            "for it in parts, or as a table (almarind.table, almarind.write_parquet), "
+            "which streams any span"
+        )
     return first, last
 
 
@@ -78,8 +93,9 @@ def require_text(value: str, field_name: str) -> str:
         if code < 0x20 or 0x7F <= code <= 0x9F:
             raise ValueError(f"{field_name}: holds the control character {ch!r} at position {i}")
         if 0xD800 <= code <= 0xDFFF:
-            raise ValueError(f"{field_name}: holds the lone surrogate {ch!r} at position {i}, "
-                             "which is not Unicode text")
+            raise ValueError(
+                f"{field_name}: holds the lone surrogate {ch!r} at position {i}, which is not Unicode text"
+            )
     return value
 
 

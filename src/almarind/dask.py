@@ -33,7 +33,7 @@ from almarind.tables.table import batches, check_columns, tasks
 __all__ = ["table", "frame_schema", "PLACE_YEARS", "PARTITIONS"]
 
 PLACE_YEARS = 100  # place-years per partition at most, by default
-PARTITIONS = 64    # partitions aimed at, by default, where the table has that many place-years
+PARTITIONS = 64  # partitions aimed at, by default, where the table has that many place-years
 
 Task = tuple[Place, _dt.date, _dt.date]
 
@@ -50,8 +50,12 @@ def frame_schema(columns: Iterable[str] | None = None) -> Any:
     """The ``pyarrow.Schema`` of the frame's partitions for these columns (None: all): the
     table's, the dictionary columns as strings."""
     p = _columns.pa()
-    return p.schema([p.field(f.name, p.string() if p.types.is_dictionary(f.type) else f.type)
-                     for f in _columns.schema(check_columns(columns))])
+    return p.schema(
+        [
+            p.field(f.name, p.string() if p.types.is_dictionary(f.type) else f.type)
+            for f in _columns.schema(check_columns(columns))
+        ]
+    )
 
 
 def _pandas(table: Any, schema: Any) -> Any:
@@ -67,8 +71,14 @@ def _partition(work: Sequence[Task], columns: Iterable[str]) -> Any:
     return _pandas(rows, frame_schema(chosen))
 
 
-def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None, *,
-          place_years: int | None = None) -> Any:
+def table(
+    places: object,
+    start: _dt.date,
+    end: _dt.date,
+    columns: Iterable[str] | None = None,
+    *,
+    place_years: int | None = None,
+) -> Any:
     """A ``dask.dataframe.DataFrame`` of the almanac: the rows of ``almarind.table`` in its
     order, partitions of ``place_years`` consecutive place-years each (None: enough for
     ``PARTITIONS`` partitions, at most ``PLACE_YEARS`` in one).
@@ -77,13 +87,14 @@ def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str]
     partitions' types are ``frame_schema(columns)`` as ``pd.ArrowDtype`` columns, each partition
     with a fresh index (0.. in it).
     """
-    if place_years is not None and (isinstance(place_years, bool) or not isinstance(place_years, int)
-                                    or place_years < 1):
+    if place_years is not None and (
+        isinstance(place_years, bool) or not isinstance(place_years, int) or place_years < 1
+    ):
         raise ValueError(f"place_years: expected a whole number >= 1 or None, got {place_years!r}")
     dd = _dd()
     work, chosen = tasks(places, start, end, columns)
     if place_years is None:
         place_years = min(PLACE_YEARS, -(-len(work) // PARTITIONS))
-    parts = [work[i:i + place_years] for i in range(0, len(work), place_years)]
+    parts = [work[i : i + place_years] for i in range(0, len(work), place_years)]
     meta = _pandas(_columns.schema(chosen).empty_table(), frame_schema(chosen))
     return dd.from_map(_partition, parts, meta=meta, enforce_metadata=False, label="almarind-table")

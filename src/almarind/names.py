@@ -38,13 +38,30 @@ from typing import Any, Mapping, TypeVar
 
 from almarind._dates import WEEKDAY_NAMES
 
-__all__ = ["LANGS", "SCRIPTS", "require_lang", "name", "observance_name", "localise", "localise_record",
-           "label", "weekday_name", "month_name"]
+__all__ = [
+    "LANGS",
+    "SCRIPTS",
+    "require_lang",
+    "name",
+    "observance_name",
+    "localise",
+    "localise_record",
+    "label",
+    "weekday_name",
+    "month_name",
+]
 
 # Language code -> the script its names are written in (Aksharamukha's name of the script).
 SCRIPTS: Mapping[str, str] = {
-    "en": "Latin", "hi": "Devanagari", "ta": "Tamil", "te": "Telugu", "kn": "Kannada",
-    "ml": "Malayalam", "bn": "Bengali", "gu": "Gujarati", "or": "Oriya",
+    "en": "Latin",
+    "hi": "Devanagari",
+    "ta": "Tamil",
+    "te": "Telugu",
+    "kn": "Kannada",
+    "ml": "Malayalam",
+    "bn": "Bengali",
+    "gu": "Gujarati",
+    "or": "Oriya",
 }
 LANGS: tuple[str, ...] = tuple(SCRIPTS)
 
@@ -79,8 +96,9 @@ def _transliterate(scheme: str, script: str, texts: list[str]) -> list[str]:
     from aksharamukha import transliterate
 
     with _LOCK:
-        out = str(transliterate.process(scheme, script, "\n".join(texts), nativize=True,
-                                        post_options=_POST.get(script, [])))
+        out = str(
+            transliterate.process(scheme, script, "\n".join(texts), nativize=True, post_options=_POST.get(script, []))
+        )
     lines = out.split("\n")
     if len(lines) != len(texts):
         raise RuntimeError(f"transliteration into {script} gave {len(lines)} names for {len(texts)}")
@@ -123,10 +141,8 @@ def _vocabularies(lang: str) -> dict[str, dict[str, str]]:
         words = {k: v for k, v in entries.items() if k != "scheme"}
         romanised = list(words.values())
         if scheme == "IAST" and endings:  # a Sanskrit word's ending (not a regional word's)
-            romanised = [_LAST_VOWEL.sub(lambda m: str(endings.get(m.group(1), m.group(1))), w)
-                         for w in romanised]
-        written = [_respelt(w, spelling, regional.get("words", {}))
-                   for w in _transliterate(scheme, script, romanised)]
+            romanised = [_LAST_VOWEL.sub(lambda m: str(endings.get(m.group(1), m.group(1))), w) for w in romanised]
+        written = [_respelt(w, spelling, regional.get("words", {})) for w in _transliterate(scheme, script, romanised)]
         table = dict(zip(words, written))
         table.update(regional.get(vocabulary, {}))
         # In the composed form (NFC), which the transliteration does not always give (the
@@ -190,14 +206,20 @@ def _name_fields(obj: Any) -> dict[str, str]:
 
 
 _FIELDS: dict[str, dict[str, str]] = {
-    "Day": {"vara": "vara"}, "Window": {"name": "window"}, "Choghadiya": {"name": "choghadiya"},
-    "Sankranti": {"name": "sankranti", "rasi": "rasi"}, "LunarMonth": {"name": "lunar_month"},
+    "Day": {"vara": "vara"},
+    "Window": {"name": "window"},
+    "Choghadiya": {"name": "choghadiya"},
+    "Sankranti": {"name": "sankranti", "rasi": "rasi"},
+    "LunarMonth": {"name": "lunar_month"},
     "Anniversary": {"lunar_month_name": "lunar_month"},
     "RiteDay": {"tithi": "tithi", "paksha": "paksha", "nakshatra": "nakshatra", "lunar_month": "lunar_month"},
     "ShraddhaRites": {"tithi": "tithi", "paksha": "paksha", "nakshatra": "nakshatra", "lunar_month": "lunar_month"},
-    "Moon": {"rasi": "rasi"}, "SunSign": {"rasi": "rasi", "ayana": "ayana", "ritu": "ritu"},
-    "Samvat": {"samvatsara": "samvatsara"}, "Period": {"name": "period", "nakshatra": "nakshatra"},
-    "Hora": {"lord": "planet"}, "Event": {"lunar_month": "lunar_month"},
+    "Moon": {"rasi": "rasi"},
+    "SunSign": {"rasi": "rasi", "ayana": "ayana", "ritu": "ritu"},
+    "Samvat": {"samvatsara": "samvatsara"},
+    "Period": {"name": "period", "nakshatra": "nakshatra"},
+    "Hora": {"lord": "planet"},
+    "Event": {"lunar_month": "lunar_month"},
 }
 
 
@@ -247,9 +269,17 @@ def localise(result: T, lang: str) -> T:
 
 
 # The keys of the native shraddha records that hold names, with their vocabulary.
-_RECORD_KEYS = {"death_tithi": "tithi", "tithi_name": "tithi", "death_paksha": "paksha",
-                "paksha": "paksha", "death_nakshatra": "nakshatra", "nakshatra_name": "nakshatra",
-                "death_masa": "lunar_month", "masa": "lunar_month", "lunar_month_name": "lunar_month"}
+_RECORD_KEYS = {
+    "death_tithi": "tithi",
+    "tithi_name": "tithi",
+    "death_paksha": "paksha",
+    "paksha": "paksha",
+    "death_nakshatra": "nakshatra",
+    "nakshatra_name": "nakshatra",
+    "death_masa": "lunar_month",
+    "masa": "lunar_month",
+    "lunar_month_name": "lunar_month",
+}
 
 
 def localise_record(record: Mapping[str, Any], lang: str) -> dict[str, Any]:
@@ -268,18 +298,38 @@ def localise_record(record: Mapping[str, Any], lang: str) -> dict[str, Any]:
 
 
 # The English labels, weekdays and months (the keys of data/labels.toml).
-_MONTHS_EN = ("January", "February", "March", "April", "May", "June", "July", "August", "September",
-              "October", "November", "December")
+_MONTHS_EN = (
+    "January",
+    "February",
+    "March",
+    "April",
+    "May",
+    "June",
+    "July",
+    "August",
+    "September",
+    "October",
+    "November",
+    "December",
+)
 
 
 @functools.lru_cache(maxsize=1)
 def _labels() -> dict[str, Any]:
     text = (resources.files("almarind") / "data" / "labels.toml").read_text(encoding="utf-8")
-    return {lang: {k: (unicodedata.normalize("NFC", v) if isinstance(v, str)
-                       else [unicodedata.normalize("NFC", w) for w in v] if isinstance(v, list)
-                       else {a: unicodedata.normalize("NFC", b) for a, b in v.items()})
-                   for k, v in table.items()}
-            for lang, table in tomllib.loads(text).items()}
+    return {
+        lang: {
+            k: (
+                unicodedata.normalize("NFC", v)
+                if isinstance(v, str)
+                else [unicodedata.normalize("NFC", w) for w in v]
+                if isinstance(v, list)
+                else {a: unicodedata.normalize("NFC", b) for a, b in v.items()}
+            )
+            for k, v in table.items()
+        }
+        for lang, table in tomllib.loads(text).items()
+    }
 
 
 def label(text: str, lang: str) -> str:

@@ -35,10 +35,17 @@ FIRST_YEAR = 1
 LAST_YEAR = 3000
 
 
-def observances(year: int, place: Place, *, traditions: str | Iterable[str] | None = None,
-                regions: str | Iterable[str] | None = None, kinds: str | Iterable[str] | None = None,
-                ids: str | Iterable[str] | None = None, catalogue: Catalogue | None = None,
-                observe_as: Place | str | None = None) -> list[Event]:
+def observances(
+    year: int,
+    place: Place,
+    *,
+    traditions: str | Iterable[str] | None = None,
+    regions: str | Iterable[str] | None = None,
+    kinds: str | Iterable[str] | None = None,
+    ids: str | Iterable[str] | None = None,
+    catalogue: Catalogue | None = None,
+    observe_as: Place | str | None = None,
+) -> list[Event]:
     """The observances of ``year`` at ``place``: one list of :class:`~almarind.observance.events.Event`
     sorted by local date (then catalogue order).
 
@@ -104,8 +111,9 @@ def observances(year: int, place: Place, *, traditions: str | Iterable[str] | No
     if catalogue is None:
         catalogue = load_catalogue()
     elif not isinstance(catalogue, Catalogue):
-        raise TypeError("catalogue: expected an almarind.observance.catalogue.Catalogue, "
-                        f"got {type(catalogue).__name__}")
+        raise TypeError(
+            f"catalogue: expected an almarind.observance.catalogue.Catalogue, got {type(catalogue).__name__}"
+        )
     for field, value in (("traditions", traditions), ("regions", regions), ("kinds", kinds), ("ids", ids)):
         if value is not None and not isinstance(value, str) and isinstance(value, Sized) and not len(value):
             raise ValueError(f"{field}: empty; give None for all, or at least one name")
@@ -150,15 +158,16 @@ def _home(value: object) -> Place:
     if isinstance(value, Place):
         return value
     if not isinstance(value, str):
-        raise TypeError(f"observe_as: expected an almarind.Place, a region or a place name, "
-                        f"got {type(value).__name__}")
+        raise TypeError(f"observe_as: expected an almarind.Place, a region or a place name, got {type(value).__name__}")
     if value in HOME_PLACES:
         return HOME_PLACES[value]
     try:
         return Place.find(value)
     except (LookupError, ValueError) as e:
-        raise ValueError(f"observe_as: {value!r} is neither a region ({', '.join(HOME_PLACES)}) "
-                         f"nor a place: {e.args[0] if e.args else e}") from None
+        raise ValueError(
+            f"observe_as: {value!r} is neither a region ({', '.join(HOME_PLACES)}) "
+            f"nor a place: {e.args[0] if e.args else e}"
+        ) from None
 
 
 def _as_at_home(event: Event, place: Place, home: Place) -> Event:
@@ -170,9 +179,13 @@ def _as_at_home(event: Event, place: Place, home: Place) -> Event:
     moment = None if event.moment is None else event.moment.astimezone(zone)
     where = home.name or str(home)
     return dataclasses.replace(
-        event, place=place, limb=limb, moment=moment,
+        event,
+        place=place,
+        limb=limb,
+        moment=moment,
         reasoning=f"{event.reasoning} Observed as in {where}: the date its almanac keeps there, "
-                  f"the times in {place.timezone}.")
+        f"the times in {place.timezone}.",
+    )
 
 
 def _require_year(year: object) -> int:
@@ -201,10 +214,23 @@ def engine_query(catalogue: Catalogue) -> tuple[list[dict[str, Any]], list[dict[
     """What the engine's observances of a year are asked with, for a catalogue's entries (by their
     nearest base rule): the entries, their festival definitions and their ekadashi definitions."""
     base = [e.nearest_base() for e in catalogue]
-    entries = [{k: v for k, v in (("id", e.id), ("rule", e.rule), ("tradition", e.tradition), ("tithi", e.tithi),
-                                  ("nakshatra", e.nakshatra), ("sankranti_index", e.sankranti_index),
-                                  ("day_offset", e.day_offset), ("weekday_before", e.weekday_before))
-                if v is not None} for e in base]
+    entries = [
+        {
+            k: v
+            for k, v in (
+                ("id", e.id),
+                ("rule", e.rule),
+                ("tradition", e.tradition),
+                ("tithi", e.tithi),
+                ("nakshatra", e.nakshatra),
+                ("sankranti_index", e.sankranti_index),
+                ("day_offset", e.day_offset),
+                ("weekday_before", e.weekday_before),
+            )
+            if v is not None
+        }
+        for e in base
+    ]
     return entries, *engine_definitions(Catalogue(base))
 
 
@@ -212,8 +238,9 @@ def _engine_events(year: int, place: Place, catalogue: Catalogue) -> list[YearEv
     """The engine's events of the catalogue's entries in the year at the place, under the place's
     civil time (the zone table of the year and its margins): each local midnight, local date and
     clock time in a reasoning is read with the offset in force at its instant."""
-    return _core.observances(*engine_query(catalogue), year, place.latitude, place.longitude, place.altitude,
-                             year_table(place.zone, year))
+    return _core.observances(
+        *engine_query(catalogue), year, place.latitude, place.longitude, place.altitude, year_table(place.zone, year)
+    )
 
 
 def _date(value: tuple[int, int, int] | None) -> _dt.date | None:
@@ -248,26 +275,56 @@ class _Year:
             name = f"{entry.name} ({'Adhika ' if adhika else ''}{month})"
         span, limb = r["limb"], None
         if span is not None:
-            limb = Limb(span["kind"], span["number"], span["name"], jd_to_datetime(span["start_jd"], tz),
-                        jd_to_datetime(span["end_jd"], tz), span["start_jd"], span["end_jd"], span["paksha"],
-                        span["lord"], span["pada"])
+            limb = Limb(
+                span["kind"],
+                span["number"],
+                span["name"],
+                jd_to_datetime(span["start_jd"], tz),
+                jd_to_datetime(span["end_jd"], tz),
+                span["start_jd"],
+                span["end_jd"],
+                span["paksha"],
+                span["lord"],
+                span["pada"],
+            )
         moment = None if r["moment_jd"] is None else jd_to_datetime(r["moment_jd"], tz)
-        return Event(id=entry.id, name=name, devanagari=entry.devanagari,
-                     kind="monthly" if entry.rule == "monthly" else entry.kind,
-                     date=_dt.date(*r["date"]), place=self.place, tradition=r["tradition"], regions=entry.regions,
-                     description=entry.description, textual_rule=entry.textual_rule, reasoning=reasoning,
-                     limb=limb, moment=moment, alternate_date=_date(r["alternate_date"]),
-                     alternate_reason=r["alternate_reason"], smartha_date=_date(r["smartha_date"]),
-                     vaishnava_date=_date(r["vaishnava_date"]), parana=self._parana(r["parana"]),
-                     vaishnava_parana=self._parana(r["vaishnava_parana"]), lunar_month=month, adhika=adhika,
-                     approximated=approximated)
+        return Event(
+            id=entry.id,
+            name=name,
+            devanagari=entry.devanagari,
+            kind="monthly" if entry.rule == "monthly" else entry.kind,
+            date=_dt.date(*r["date"]),
+            place=self.place,
+            tradition=r["tradition"],
+            regions=entry.regions,
+            description=entry.description,
+            textual_rule=entry.textual_rule,
+            reasoning=reasoning,
+            limb=limb,
+            moment=moment,
+            alternate_date=_date(r["alternate_date"]),
+            alternate_reason=r["alternate_reason"],
+            smartha_date=_date(r["smartha_date"]),
+            vaishnava_date=_date(r["vaishnava_date"]),
+            parana=self._parana(r["parana"]),
+            vaishnava_parana=self._parana(r["vaishnava_parana"]),
+            lunar_month=month,
+            adhika=adhika,
+            approximated=approximated,
+        )
 
     def _parana(self, w: ParanaEvent | None) -> Parana | None:
         if w is None:
             return None
         tz = self.place.zone
-        return Parana(_dt.date(*w["date"]), jd_to_datetime(w["start_jd"], tz), jd_to_datetime(w["end_jd"], tz),
-                      w["rule"], w["start_jd"], w["end_jd"])
+        return Parana(
+            _dt.date(*w["date"]),
+            jd_to_datetime(w["start_jd"], tz),
+            jd_to_datetime(w["end_jd"], tz),
+            w["rule"],
+            w["start_jd"],
+            w["end_jd"],
+        )
 
 
 def observance_days(events: list[YearEvent], catalogue: Catalogue) -> list[tuple[_dt.date, str]]:

@@ -6,8 +6,7 @@ import math
 import re
 
 # The numbers the almanac shows, by the key of the record that holds them.
-NUMBER_RANGES = {"tithi": (1, 30), "nakshatra": (1, 27), "yoga": (1, 27), "karana": (1, 11),
-                 "vara": (0, 6)}
+NUMBER_RANGES = {"tithi": (1, 30), "nakshatra": (1, 27), "yoga": (1, 27), "karana": (1, 11), "vara": (0, 6)}
 _TWO_SECONDS = dt.timedelta(seconds=2)
 _ISO_DATE = re.compile(r"(-?\d{4,})-(\d{2})-(\d{2})")
 
@@ -57,8 +56,7 @@ def consecutive_dates(days, first=None):
             assert first is None or ymd == tuple(first), f"[0] is {ymd}, asked from {first}"
         else:
             y, m, day = previous
-            following = (y, m, day + 1) if date_exists(y, m, day + 1) else \
-                (y, m + 1, 1) if m < 12 else (y + 1, 1, 1)
+            following = (y, m, day + 1) if date_exists(y, m, day + 1) else (y, m + 1, 1) if m < 12 else (y + 1, 1, 1)
             assert ymd == following, f"[{i}] is {ymd} after {previous}"
         previous = ymd
 
@@ -67,8 +65,9 @@ def contiguous(spans, what, tolerance=0.0):
     """Spans each starting where the one before ends (within ``tolerance`` days), in time order."""
     for a, b in zip(spans, spans[1:]):
         end, start = a["end_jd"], b["start_jd"]
-        assert end == start or abs(end - start) <= tolerance or not math.isfinite(end - start), \
+        assert end == start or abs(end - start) <= tolerance or not math.isfinite(end - start), (
             f"{what}: a gap or overlap at {end} / {start}"
+        )
 
 
 # The functions that divide a day the caller gives (sunrise, sunset, length): their spans follow
@@ -77,18 +76,30 @@ ARITHMETIC = {"py_compute_muhurat", "day_windows", "py_compute_choghadiya", "cho
 
 
 # Where each function that computes a civil date takes it (year, month, day from that position).
-DATE_ARGS = {"py_compute_sun_data": (0,), "sun_data": (0,), "py_compute_almarind": (0,),
-             "py_compute_batch_range": (0, 3), "days": (0, 3), "day_extras": (0, 3),
-             "py_compute_shraddha": (0,), "shraddha": (0,), "_shraddha_anniversaries": (0,),
-             "py_compute_shraddha_timeline": (0,),
-             "shraddha_timeline": (0,), "moon_day": (0,), "sun_sign": (0,), "samvat": (0,),
-             "day_periods": (0,), "solar_date": (1,)}
+DATE_ARGS = {
+    "py_compute_sun_data": (0,),
+    "sun_data": (0,),
+    "py_compute_almarind": (0,),
+    "py_compute_batch_range": (0, 3),
+    "days": (0, 3),
+    "day_extras": (0, 3),
+    "py_compute_shraddha": (0,),
+    "shraddha": (0,),
+    "_shraddha_anniversaries": (0,),
+    "py_compute_shraddha_timeline": (0,),
+    "shraddha_timeline": (0,),
+    "moon_day": (0,),
+    "sun_sign": (0,),
+    "samvat": (0,),
+    "day_periods": (0,),
+    "solar_date": (1,),
+}
 
 
 def check_core(name, args, result):
     """The invariants of one almarind._core result."""
     for at in DATE_ARGS.get(name, ()):
-        ymd = args[at:at + 3]
+        ymd = args[at : at + 3]
         if all(type(v) is int for v in ymd):
             assert date_exists(*ymd), f"{name}: a result for the date {ymd}, which does not exist"
     walk(result, name, forwards=name not in ARITHMETIC)
@@ -121,8 +132,9 @@ def check_days(days, start, end, place):
     from almarind.place import zones
 
     skipped = set(zones.skipped_dates(zones.transitions_for_dates(start, end, place.zone)))
-    assert [d.date for d in days] == [start + dt.timedelta(i) for i in range((end - start).days + 1)
-                                      if start + dt.timedelta(i) not in skipped]
+    assert [d.date for d in days] == [
+        start + dt.timedelta(i) for i in range((end - start).days + 1) if start + dt.timedelta(i) not in skipped
+    ]
     for d in days:
         assert d.place == place
         for spans in (d.tithis, d.nakshatras, d.yogas, d.karanas):
@@ -130,7 +142,8 @@ def check_days(days, start, end, place):
             # A limb's end and the next one's start come from two searches, each to a second.
             for a, b in zip(spans, spans[1:]):
                 assert abs(a.end - b.start) <= _TWO_SECONDS, (
-                    f"{d.date}: {a.name} ends {a.end}, {b.name} starts {b.start}")
+                    f"{d.date}: {a.name} ends {a.end}, {b.name} starts {b.start}"
+                )
             for s in spans:
                 assert s.start <= s.end and s.start.tzinfo is not None
         rise = d.sun.sunrise

@@ -36,16 +36,68 @@ ALLOWED = (TypeError, ValueError, OverflowError)
 DEFINITION_TAKERS = {"py_compute_festivals", "py_compute_ekadashis", "festivals", "ekadashis", "day_columns"}
 DEFINITION_ERRORS = ALLOWED + (KeyError, core.PanicException)
 
-SPECIAL_FLOATS = [math.nan, -math.nan, math.inf, -math.inf, 0.0, -0.0, 1e102, -1e102, 1e104, 6e101,
-                  1e12, -1e12, 1e308, 5e-324, 625000.5, 2818000.5, 624999.0, 2818001.0, 90.0, -90.0,
-                  90.000001, 1000.0, 2451545.0]
-SPECIAL_INTS = [0, 1, -1, 12, 13, 31, 32, 2**31 - 1, -2**31, 2**31, 2**32 - 1, 2**32, 2**63 - 1, 2**64,
-                -2**63, 10**30, 1049, 900, 5000, -5000, 3003, -3000]
+SPECIAL_FLOATS = [
+    math.nan,
+    -math.nan,
+    math.inf,
+    -math.inf,
+    0.0,
+    -0.0,
+    1e102,
+    -1e102,
+    1e104,
+    6e101,
+    1e12,
+    -1e12,
+    1e308,
+    5e-324,
+    625000.5,
+    2818000.5,
+    624999.0,
+    2818001.0,
+    90.0,
+    -90.0,
+    90.000001,
+    1000.0,
+    2451545.0,
+]
+SPECIAL_INTS = [
+    0,
+    1,
+    -1,
+    12,
+    13,
+    31,
+    32,
+    2**31 - 1,
+    -(2**31),
+    2**31,
+    2**32 - 1,
+    2**32,
+    2**63 - 1,
+    2**64,
+    -(2**63),
+    10**30,
+    1049,
+    900,
+    5000,
+    -5000,
+    3003,
+    -3000,
+]
 WRONG_KINDS = [None, "6", "", "x" * 3, b"1", [1], {"a": 1}, (1,), 1.5j, True, object()]
 AYANAMSAS = ["lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley", "Lahiri", ""]
 SOLAR_CALENDARS = ["tamil", "malayalam", "bengali", "odia", "Tamil", "", 3, None]
-RULES = ["sankranti", "tithi_at_sunrise", "nakshatra_at_sunrise", "Sankranti", "", "lunar_day", "nakshatra_in_fortnight",
-         "tithi_in_solar_month"]
+RULES = [
+    "sankranti",
+    "tithi_at_sunrise",
+    "nakshatra_at_sunrise",
+    "Sankranti",
+    "",
+    "lunar_day",
+    "nakshatra_in_fortnight",
+    "tithi_in_solar_month",
+]
 LABELS = {
     "priority": ["paraviddha", "puurvaviddha", "Paraviddha", "", "x"],
     "kaala": ["sunrise", "pradosh", "nishita", "madhyahna", "aparahna", "arunodaya", "", "x"],
@@ -63,7 +115,7 @@ class Reader:
         self.pos = 0
 
     def take(self, n):
-        chunk = self.data[self.pos:self.pos + n]
+        chunk = self.data[self.pos : self.pos + n]
         self.pos += n
         return chunk + bytes(n - len(chunk))
 
@@ -177,13 +229,17 @@ class Reader:
 
 def calls(r):
     """The functions and a way to draw each one's arguments."""
+
     def jd():
         return r.f64(2460000.5)
 
     return [
         ("py_init", lambda: [r.text()] if r.byte() % 2 else []),
         ("py_close", lambda: []),
-        ("py_datetime_to_jd", lambda: [r.year(), r.month(), r.day(), r.integer(12, 13), r.integer(30, 31), r.f64(30.0)]),
+        (
+            "py_datetime_to_jd",
+            lambda: [r.year(), r.month(), r.day(), r.integer(12, 13), r.integer(30, 31), r.f64(30.0)],
+        ),
         ("py_jd_to_datetime", lambda: [jd()]),
         ("py_tropical_longitude", lambda: [jd(), r.integer(3, 12)]),
         ("py_sidereal_longitude", lambda: [jd(), r.integer(3, 12)]),
@@ -205,22 +261,40 @@ def calls(r):
         ("py_era_year", lambda: [r.year(), r.integer(57, 100), r.pick([True, False, 0, 1, None, "x"])]),
         ("py_jovian_cycle_index", lambda: [r.year(), r.integer(1987, 100)]),
         ("py_compute_shraddha", lambda: [r.year(), r.month(), r.day(), r.year(), *r.place()]),
-        ("py_compute_shraddha_timeline", lambda: [r.year(), r.month(), r.day(), *r.place(), r.count(), r.count(), r.count()]),
+        (
+            "py_compute_shraddha_timeline",
+            lambda: [r.year(), r.month(), r.day(), *r.place(), r.count(), r.count(), r.count()],
+        ),
         # The same computations under a zone table (after the others: the corpus keeps its indices).
         ("festivals", lambda: [r.defs(r.festival_def), r.year(), *r.zoned_place(), r.text()]),
         ("ekadashis", lambda: [r.defs(r.ekadashi_def), r.year(), *r.zoned_place()]),
         ("vrats", lambda: [r.year(), *r.zoned_place()]),
         ("shraddha", lambda: [r.year(), r.month(), r.day(), r.year(), *r.zoned_place()]),
-        ("shraddha_timeline", lambda: [r.year(), r.month(), r.day(), *r.zoned_place(), r.count(), r.count(), r.count()]),
+        (
+            "shraddha_timeline",
+            lambda: [r.year(), r.month(), r.day(), *r.zoned_place(), r.count(), r.count(), r.count()],
+        ),
         ("sun_data", lambda: [r.year(), r.month(), r.day(), *r.zoned_place()]),
         # Whole days (with their extras and ayanamsa) and table columns (after the others, as above).
         ("days", lambda: [*batch_range(r)[:6], *r.zoned_place(), r.pick([True, False, 0, None, "x"]), r.ayanamsa()]),
-        ("day_columns", lambda: [*r.place()[:3], r.integer(739000, 400), r.count(), r.zone_table(),
-                                 r.integer(15, 16), observance_queries(r)]),
+        (
+            "day_columns",
+            lambda: [
+                *r.place()[:3],
+                r.integer(739000, 400),
+                r.count(),
+                r.zone_table(),
+                r.integer(15, 16),
+                observance_queries(r),
+            ],
+        ),
         # The published day tables and the day extras (after the others, as above).
         ("day_windows", lambda: [r.integer(3, 4), jd(), r.f64(12.0)]),
         ("choghadiya", lambda: [r.integer(3, 4), jd(), jd(), r.f64(12.0)]),
-        ("moon_day", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa(), r.pick(["visible", "centre", "x"])]),
+        (
+            "moon_day",
+            lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa(), r.pick(["visible", "centre", "x"])],
+        ),
         ("sun_sign", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
         ("samvat", lambda: [r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
         ("solar_date", lambda: [r.pick(SOLAR_CALENDARS), r.year(), r.month(), r.day(), *r.place(), r.ayanamsa()]),
@@ -228,12 +302,23 @@ def calls(r):
         ("eclipses", lambda: [r.year(), *r.place()[:3]]),
         ("day_extras", lambda: [*batch_range(r), r.ayanamsa()]),
         # The ekadashi fasts and their parana windows (after the others, as above).
-        ("parana", lambda: [r.year(), r.month(), r.day(), r.pick([11, 26, 12, 0, -1, "x"]),
-                            r.pick([True, False, 0, None]), *r.zoned_place()]),
+        (
+            "parana",
+            lambda: [
+                r.year(),
+                r.month(),
+                r.day(),
+                r.pick([11, 26, 12, 0, -1, "x"]),
+                r.pick([True, False, 0, None]),
+                *r.zoned_place(),
+            ],
+        ),
         ("ekadashi_fasts", lambda: [r.year(), r.month(), r.day(), r.pick([11, 26, 10, 0, 2**40]), *r.zoned_place()]),
         # The package beyond the native module (after the others, as above).
-        ("typed_days", lambda: [typed_place(r), r.year(), r.month(), r.day(), r.byte() % 40,
-                                r.byte() % 4 == 0, r.ayanamsa()]),
+        (
+            "typed_days",
+            lambda: [typed_place(r), r.year(), r.month(), r.day(), r.byte() % 40, r.byte() % 4 == 0, r.ayanamsa()],
+        ),
         ("zone_table", lambda: [jd(), r.f64(20.0), r.pick(ZONES + WRONG_KINDS)]),
         ("catalogue", lambda: [catalogue_text(r)]),
         ("terminal", lambda: terminal_words(r)),
@@ -241,26 +326,79 @@ def calls(r):
     ]
 
 
-ZONES = ["Asia/Kolkata", "America/Chicago", "Europe/London", "Pacific/Kiritimati", "Pacific/Apia",
-         "America/St_Johns", "Antarctica/Troll", "Asia/Kathmandu", "UTC", "localtime", "Factory",
-         "Etc/GMT-14", "", "Asia/Calcutta", "../etc/passwd", "Europe/Dublin"]
+ZONES = [
+    "Asia/Kolkata",
+    "America/Chicago",
+    "Europe/London",
+    "Pacific/Kiritimati",
+    "Pacific/Apia",
+    "America/St_Johns",
+    "Antarctica/Troll",
+    "Asia/Kathmandu",
+    "UTC",
+    "localtime",
+    "Factory",
+    "Etc/GMT-14",
+    "",
+    "Asia/Calcutta",
+    "../etc/passwd",
+    "Europe/Dublin",
+]
 NAMES = [None, "Pune", "पुणे", "", " ", "a\x1b[2J", "nul\x00", "\udcff", "=1+1", "x" * 200, 7]
 
 
 def typed_place(r):
     """The arguments of an almarind.Place: near a real place, on an edge, or anything at all."""
-    return [r.f64(r.pick([28.6, 69.6, -77.8, 0.0, 89.9])), r.f64(r.pick([77.2, -95.4, 179.9, 0.0])),
-            r.f64(200.0), r.pick(ZONES) if r.byte() % 4 else r.pick(WRONG_KINDS), r.pick(NAMES)]
+    return [
+        r.f64(r.pick([28.6, 69.6, -77.8, 0.0, 89.9])),
+        r.f64(r.pick([77.2, -95.4, 179.9, 0.0])),
+        r.f64(200.0),
+        r.pick(ZONES) if r.byte() % 4 else r.pick(WRONG_KINDS),
+        r.pick(NAMES),
+    ]
 
 
 # Lines of a catalogue entry, a few of which the input replaces with hostile TOML values.
-_ENTRY = [("id", '"fuzzed"'), ("name", '"Fuzzed"'), ("devanagari", '"परीक्षा"'), ("kind", '"festival"'),
-          ("rule", '"tithi_at_sunrise"'), ("lunar_month", '"Bhadrapada"'), ("tithi", '"Shukla Chaturthi"'),
-          ("tradition", '"both"'), ("regions", '["all_india"]'), ("description", '"A test."'),
-          ("textual_rule", '"Bhadrapada Shukla Chaturthi"'), ("priority", '"vyapti"'), ("kaala", '"madhyahna"')]
-_TOML_VALUES = ['""', '" x"', '"\\u001b[31m"', '"\\u0000"', '"a\\rb"', "[1]", "{a = 1}", "[{a = 1}]", "true",
-                "-1", "13", "1e400", "nan", "[[[[[[[[]]]]]]]]", "[" * 3000 + "]" * 3000, '"Chaitra"', '"all_india"',
-                '"kaala_vyapti"', '"monthly"', '"ekadashi"', '"Krishna Ekadashi"', "2025-01-01", '"x"']
+_ENTRY = [
+    ("id", '"fuzzed"'),
+    ("name", '"Fuzzed"'),
+    ("devanagari", '"परीक्षा"'),
+    ("kind", '"festival"'),
+    ("rule", '"tithi_at_sunrise"'),
+    ("lunar_month", '"Bhadrapada"'),
+    ("tithi", '"Shukla Chaturthi"'),
+    ("tradition", '"both"'),
+    ("regions", '["all_india"]'),
+    ("description", '"A test."'),
+    ("textual_rule", '"Bhadrapada Shukla Chaturthi"'),
+    ("priority", '"vyapti"'),
+    ("kaala", '"madhyahna"'),
+]
+_TOML_VALUES = [
+    '""',
+    '" x"',
+    '"\\u001b[31m"',
+    '"\\u0000"',
+    '"a\\rb"',
+    "[1]",
+    "{a = 1}",
+    "[{a = 1}]",
+    "true",
+    "-1",
+    "13",
+    "1e400",
+    "nan",
+    "[[[[[[[[]]]]]]]]",
+    "[" * 3000 + "]" * 3000,
+    '"Chaitra"',
+    '"all_india"',
+    '"kaala_vyapti"',
+    '"monthly"',
+    '"ekadashi"',
+    '"Krishna Ekadashi"',
+    "2025-01-01",
+    '"x"',
+]
 
 
 def catalogue_text(r):
@@ -286,12 +424,57 @@ def catalogue_text(r):
 # The terminal's words: subcommands, options and hostile values (no option that writes a file
 # or reaches the network: -o, --output and --scheduler are left out).
 _COMMAND_WORDS = ["day", "month", "shraddha", "festivals", "ekadashis", "year", ""]
-_WORDS = ["--place", "Chennai", "Houston, US", "Atlantisvillezz", "--lat", "--lng", "--alt", "--tz",
-          "Asia/Kolkata", "localtime", "--format", "json", "csv", "ics", "html", "text", "--year",
-          "--timeline", "--tradition", "smartha", "--region", "bengal", "--extras", "--ayanamsa", "raman",
-          "--tithis", "--utc-offset", "-05:00", "5.5", "2025-02-29", "2024-02-29", "0001-01-03", "3000-12-31",
-          "0000", "2025", "0001", "2999", "2025-13", "0001-01", "0000-01", "9999-12", "3001", "1e5", "-91", "nan",
-          "\x1b[2J", "\udcff", "--", "-h"]
+_WORDS = [
+    "--place",
+    "Chennai",
+    "Houston, US",
+    "Atlantisvillezz",
+    "--lat",
+    "--lng",
+    "--alt",
+    "--tz",
+    "Asia/Kolkata",
+    "localtime",
+    "--format",
+    "json",
+    "csv",
+    "ics",
+    "html",
+    "text",
+    "--year",
+    "--timeline",
+    "--tradition",
+    "smartha",
+    "--region",
+    "bengal",
+    "--extras",
+    "--ayanamsa",
+    "raman",
+    "--tithis",
+    "--utc-offset",
+    "-05:00",
+    "5.5",
+    "2025-02-29",
+    "2024-02-29",
+    "0001-01-03",
+    "3000-12-31",
+    "0000",
+    "2025",
+    "0001",
+    "2999",
+    "2025-13",
+    "0001-01",
+    "0000-01",
+    "9999-12",
+    "3001",
+    "1e5",
+    "-91",
+    "nan",
+    "\x1b[2J",
+    "\udcff",
+    "--",
+    "-h",
+]
 
 
 def terminal_words(r):
@@ -326,7 +509,7 @@ def long_batch(args):
     """A batch of more than about two months of days that the engine would compute: long work,
     no finding."""
     fields = args[0:6]
-    if not all(isinstance(v, int) and -2**31 <= v < 2**32 for v in fields):
+    if not all(isinstance(v, int) and -(2**31) <= v < 2**32 for v in fields):
         return False  # refused at once
     (sy, sm, sd), (ey, em, ed) = fields[0:3], fields[3:6]
     return (ey - sy) * 372 + (em - sm) * 31 + (ed - sd) > 70
@@ -406,8 +589,12 @@ def terminal(*words):
         assert not any(c < " " or "\x7f" <= c <= "\x9f" for c in lines[0]), (words, lines[0])
 
 
-PACKAGE_TARGETS = {"typed_days": lambda a: typed_days(*a[0], *a[1:]), "zone_table": lambda a: zone_table(*a),
-                   "catalogue": lambda a: catalogue(*a), "terminal": lambda a: terminal(*a)}
+PACKAGE_TARGETS = {
+    "typed_days": lambda a: typed_days(*a[0], *a[1:]),
+    "zone_table": lambda a: zone_table(*a),
+    "catalogue": lambda a: catalogue(*a),
+    "terminal": lambda a: terminal(*a),
+}
 
 
 def test_one_input(data):
@@ -445,20 +632,41 @@ REGRESSIONS = {
     "huge_jd_tropical": encode("py_tropical_longitude", [f64_raw(1e102), ORD_INT]),
     "nan_jd_rahu": encode("py_tropical_longitude", [f64_raw(math.nan), b"\x03" + bytes([10 - 3 + 12])]),
     "huge_jd_sunrise": encode("py_sunrise_jd", [f64_raw(1e104), ORD, ORD, ORD]),
-    "nan_latitude_sun_data": encode("py_compute_sun_data", [ORD_INT, ORD_INT, ORD_INT, f64_raw(math.nan), ORD, ORD, ORD_INT]),
-    "nan_longitude_festivals": encode("py_compute_festivals", [b"\x00\x01", ORD_INT, ORD, f64_raw(math.nan), ORD, ORD_INT, b"\x02"]),
+    "nan_latitude_sun_data": encode(
+        "py_compute_sun_data", [ORD_INT, ORD_INT, ORD_INT, f64_raw(math.nan), ORD, ORD, ORD_INT]
+    ),
+    "nan_longitude_festivals": encode(
+        "py_compute_festivals", [b"\x00\x01", ORD_INT, ORD, f64_raw(math.nan), ORD, ORD_INT, b"\x02"]
+    ),
     "jd_to_datetime_nan": encode("py_jd_to_datetime", [f64_raw(math.nan)]),
     "jd_to_datetime_1e12": encode("py_jd_to_datetime", [special(1e12)]),
-    "batch_range_day_u32_max": encode("py_compute_batch_range", [ORD_INT, ORD_INT, special(2**32 - 1), b"\x00", ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT]),
-    "year_5000_almarind": encode("py_compute_almarind", [special(5000), ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, ORD_INT]),
+    "batch_range_day_u32_max": encode(
+        "py_compute_batch_range",
+        [ORD_INT, ORD_INT, special(2**32 - 1), b"\x00", ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT],
+    ),
+    "year_5000_almarind": encode(
+        "py_compute_almarind", [special(5000), ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, ORD_INT]
+    ),
     "year_1049_sankrantis": encode("py_compute_sankrantis", [special(1049)]),
-    "timeline_far_future": encode("py_compute_shraddha_timeline", [ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, ORD_INT, ORD_INT, special(5000)]),
+    "timeline_far_future": encode(
+        "py_compute_shraddha_timeline",
+        [ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, ORD_INT, ORD_INT, special(5000)],
+    ),
     # 30 February, read as 2 March; month 13, read as the next January; weekday 13, vara 13.
-    "batch_range_30_february": encode("py_compute_batch_range", [ORD_INT, b"\x03\x03", b"\x03\x20", b"\x01\x00", ORD, ORD, ORD, ORD_INT]),
-    "almarind_month_13": encode("py_compute_almarind", [ORD_INT, b"\x03\x0e", b"\x03\x07", ORD, ORD, ORD, ORD_INT, ORD_INT]),
-    "almarind_weekday_13": encode("py_compute_almarind", [ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, special(13)]),
+    "batch_range_30_february": encode(
+        "py_compute_batch_range", [ORD_INT, b"\x03\x03", b"\x03\x20", b"\x01\x00", ORD, ORD, ORD, ORD_INT]
+    ),
+    "almarind_month_13": encode(
+        "py_compute_almarind", [ORD_INT, b"\x03\x0e", b"\x03\x07", ORD, ORD, ORD, ORD_INT, ORD_INT]
+    ),
+    "almarind_weekday_13": encode(
+        "py_compute_almarind", [ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, special(13)]
+    ),
     # A count that reserved 16 GiB before its range check (MemoryError).
-    "timeline_count_2_31": encode("py_compute_shraddha_timeline", [ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, special(2**31 - 1), ORD_INT, ORD_INT]),
+    "timeline_count_2_31": encode(
+        "py_compute_shraddha_timeline",
+        [ORD_INT, ORD_INT, ORD_INT, ORD, ORD, ORD, ORD_INT, special(2**31 - 1), ORD_INT, ORD_INT],
+    ),
     # A user catalogue's regions holding a table (TypeError), arrays nested 3,000 deep (RecursionError).
     "catalogue_region_table": encode("catalogue", [b"\x01\x01", b"\x03" * 8, b"\x01\x07", b"\x03" * 4, b"\x01"]),
     "catalogue_deep_arrays": encode("catalogue", [b"\x01\x01", b"\x03" * 8, b"\x01\x0e", b"\x03" * 4, b"\x01"]),

@@ -41,8 +41,9 @@ def ymd(r, prefix=""):
 
 def tithi_def(id_, month, tithi, **extra):
     """A festival definition placed by the tithi at sunrise of an amanta month."""
-    return dict(id=id_, name=id_.replace("_", " ").title(), rule="tithi_at_sunrise", lunar_month=month,
-                tithi=tithi, **extra)
+    return dict(
+        id=id_, name=id_.replace("_", " ").title(), rule="tithi_at_sunrise", lunar_month=month, tithi=tithi, **extra
+    )
 
 
 @pytest.fixture
@@ -56,9 +57,16 @@ KOCHI = (9.9312, 76.2673, 0.0, 19800)
 KOLKATA = (22.5726, 88.3639, 9.0, 19800)
 BHUBANESWAR = (20.2961, 85.8245, 45.0, 19800)
 SAN_FRANCISCO = (37.7749, -122.4194, 0.0, -28800)
-PLACES = {"new_delhi": NEW_DELHI, "sydney": SYDNEY, "san_francisco": SAN_FRANCISCO,
-          "chennai": CHENNAI, "kochi": KOCHI, "kolkata": KOLKATA, "reykjavik": REYKJAVIK,
-          "bhubaneswar": BHUBANESWAR}
+PLACES = {
+    "new_delhi": NEW_DELHI,
+    "sydney": SYDNEY,
+    "san_francisco": SAN_FRANCISCO,
+    "chennai": CHENNAI,
+    "kochi": KOCHI,
+    "kolkata": KOLKATA,
+    "reykjavik": REYKJAVIK,
+    "bhubaneswar": BHUBANESWAR,
+}
 
 
 def read_table(name):
@@ -83,14 +91,18 @@ DATE_PLACE_EXTRAS = ["moon_day", "sun_sign", "samvat", "day_periods"]
 
 # ---- the stub: the one description of the module's names, signatures and result types ---------
 
+
 def _read_stub():
     tree = ast.parse(pathlib.Path(core.__file__).with_name("_core.pyi").read_text())
     body = tree.body
     return SimpleNamespace(
         all=next(ast.literal_eval(n.value) for n in body if isinstance(n, ast.Assign) and n.targets[0].id == "__all__"),
         functions={n.name: n for n in body if isinstance(n, ast.FunctionDef)},
-        typed_dicts={n.name: [f for f in n.body if isinstance(f, ast.AnnAssign)] for n in body
-                     if isinstance(n, ast.ClassDef) and any(getattr(b, "id", "") == "TypedDict" for b in n.bases)},
+        typed_dicts={
+            n.name: [f for f in n.body if isinstance(f, ast.AnnAssign)]
+            for n in body
+            if isinstance(n, ast.ClassDef) and any(getattr(b, "id", "") == "TypedDict" for b in n.bases)
+        },
         constants=[n.target.id for n in body if isinstance(n, ast.AnnAssign)],
     )
 
@@ -119,8 +131,7 @@ def conforms(value, annotation, where="result"):
         assert type(value) is _PLAIN[annotation.id], f"{where}: {type(value).__name__}, not {annotation.id}"
     elif isinstance(annotation, ast.Name):
         # A NotRequired key may be left out; the others come in the stub's order.
-        fields = [f for f in STUB.typed_dicts[annotation.id]
-                  if f.target.id in value or not _not_required(f.annotation)]
+        fields = [f for f in STUB.typed_dicts[annotation.id] if f.target.id in value or not _not_required(f.annotation)]
         assert type(value) is dict and list(value) == [f.target.id for f in fields], f"{where}: not a {annotation.id}"
         for f in fields:
             inner = f.annotation.slice if _not_required(f.annotation) else f.annotation

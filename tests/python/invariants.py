@@ -36,19 +36,22 @@ from almarind.observance.catalogue import Catalogue, load_catalogue
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 FAILURES = ROOT / "tests" / "data" / "invariant-failures.csv"
 
-PLACES = {p.name: p for p in (
-    a.Place(28.6139, 77.2090, 216.0, "Asia/Kolkata", "New Delhi"),
-    a.Place(13.0827, 80.2707, 6.0, "Asia/Kolkata", "Chennai"),
-    a.Place(22.5726, 88.3639, 9.0, "Asia/Kolkata", "Kolkata"),
-    a.Place(19.0760, 72.8777, 14.0, "Asia/Kolkata", "Mumbai"),
-    a.Place(27.7172, 85.3240, 1400.0, "Asia/Kathmandu", "Kathmandu"),
-    a.Place(40.5187, -74.4121, 30.0, "America/New_York", "Edison NJ"),
-    a.Place(29.7604, -95.3698, 15.0, "America/Chicago", "Houston"),
-    a.Place(43.6532, -79.3832, 76.0, "America/Toronto", "Toronto"),
-    a.Place(51.5074, -0.1278, 11.0, "Europe/London", "London"),
-    a.Place(-33.8688, 151.2093, 0.0, "Australia/Sydney", "Sydney"),
-    a.Place(60.1699, 24.9384, 0.0, "Europe/Helsinki", "Helsinki"),
-)}
+PLACES = {
+    p.name: p
+    for p in (
+        a.Place(28.6139, 77.2090, 216.0, "Asia/Kolkata", "New Delhi"),
+        a.Place(13.0827, 80.2707, 6.0, "Asia/Kolkata", "Chennai"),
+        a.Place(22.5726, 88.3639, 9.0, "Asia/Kolkata", "Kolkata"),
+        a.Place(19.0760, 72.8777, 14.0, "Asia/Kolkata", "Mumbai"),
+        a.Place(27.7172, 85.3240, 1400.0, "Asia/Kathmandu", "Kathmandu"),
+        a.Place(40.5187, -74.4121, 30.0, "America/New_York", "Edison NJ"),
+        a.Place(29.7604, -95.3698, 15.0, "America/Chicago", "Houston"),
+        a.Place(43.6532, -79.3832, 76.0, "America/Toronto", "Toronto"),
+        a.Place(51.5074, -0.1278, 11.0, "Europe/London", "London"),
+        a.Place(-33.8688, 151.2093, 0.0, "Australia/Sydney", "Sydney"),
+        a.Place(60.1699, 24.9384, 0.0, "Europe/Helsinki", "Helsinki"),
+    )
+}
 FIRST, LAST = 1900, 2100
 INVARIANTS = ("holi", "diwali", "ekadashi", "parana", "catalogue", "sunrise")
 
@@ -64,8 +67,13 @@ def sample_years(place_index: int) -> list[int]:
 # Beside the spread years: the published facts' years, the kshaya-month years 1963 and 1983, and a
 # short winter day near 60 N.
 SAMPLE = [(name, year) for i, name in enumerate(PLACES) for year in sample_years(i)] + [
-    ("Edison NJ", 2026), ("New Delhi", 2025), ("London", 2024), ("New Delhi", 1963), ("Chennai", 1983),
-    ("Helsinki", 2019)]
+    ("Edison NJ", 2026),
+    ("New Delhi", 2025),
+    ("London", 2024),
+    ("New Delhi", 1963),
+    ("Chennai", 1983),
+    ("Helsinki", 2019),
+]
 
 _SUNRISE = re.compile(r"\((Tithi|#)\s?(\d+)\) prevails at sunrise \((\d\d:\d\d)\) on (\d{4}-\d\d-\d\d)")
 
@@ -98,8 +106,7 @@ def judge(events: list[a.Event], days: dict[dt.date, a.Day], place: a.Place, yea
     if holi and dahan and not 1 <= (holi - dahan).days <= 2:
         out["holi"].append(f"Holika Dahan {dahan}, Holi {holi}")
 
-    five = [one(i) for i in ("dhanteras", "naraka_chaturdashi", "diwali_lakshmi_puja", "govardhan_puja",
-                             "bhai_dooj")]
+    five = [one(i) for i in ("dhanteras", "naraka_chaturdashi", "diwali_lakshmi_puja", "govardhan_puja", "bhai_dooj")]
     if all(five):
         d, n, lp, g, b = five  # type: ignore[misc]
         if not (d <= n <= lp < g <= b and (b - d).days <= 6):
@@ -125,8 +132,10 @@ def judge(events: list[a.Event], days: dict[dt.date, a.Day], place: a.Place, yea
         if sun.sunrise is None or sun.sunset is None:
             continue
         if not sun.sunrise <= p.start < p.end <= sun.sunset:
-            out["parana"].append(f"{e.id} fast {e.date}: parana {p.start:%H:%M}-{p.end:%H:%M}, daylight "
-                                 f"{sun.sunrise:%H:%M}-{sun.sunset:%H:%M}")
+            out["parana"].append(
+                f"{e.id} fast {e.date}: parana {p.start:%H:%M}-{p.end:%H:%M}, daylight "
+                f"{sun.sunrise:%H:%M}-{sun.sunset:%H:%M}"
+            )
 
     missing = [id_ for id_ in _catalogue_ids() if id_ not in by_id and id_ not in ADHIKA_ONLY]
     if missing:  # a date near 1 January: the year before or after then holds it twice
@@ -146,8 +155,11 @@ def judge(events: list[a.Event], days: dict[dt.date, a.Day], place: a.Place, yea
             said = dt.datetime.combine(day.date, dt.time.fromisoformat(clock), rise.tzinfo) if rise else None
             if limb.number != int(number) or rise is None or abs((rise - said).total_seconds()) > 60:
                 held = f"{limb.name} ({limb.number})"
-                out["sunrise"].append(f"{e.id}: says {kind} {number} at sunrise {clock} on {date}, "
-                                      f"but {held} holds at {rise:%H:%M}" if rise else "no sunrise")
+                out["sunrise"].append(
+                    f"{e.id}: says {kind} {number} at sunrise {clock} on {date}, but {held} holds at {rise:%H:%M}"
+                    if rise
+                    else "no sunrise"
+                )
     return out
 
 
@@ -176,19 +188,25 @@ def compute(cases: Iterable[tuple[str, int]], jobs: int = 1) -> list[tuple[str, 
     if jobs <= 1:
         return [_run(c) for c in cases]
     import multiprocessing
+
     with multiprocessing.get_context("spawn").Pool(jobs) as pool:
         return pool.map(_run, cases, chunksize=4)
 
 
 def write_failures(results: list[tuple[str, int, dict[str, list[str]]]]) -> None:
     reasons, _ = read_failures()
-    rows = sorted((inv, name, year, found[inv][0][:110] + (f" (+{len(found[inv]) - 1} more)"
-                                                            if len(found[inv]) > 1 else ""))
-                  for name, year, found in results for inv in INVARIANTS if found[inv])
+    rows = sorted(
+        (inv, name, year, found[inv][0][:110] + (f" (+{len(found[inv]) - 1} more)" if len(found[inv]) > 1 else ""))
+        for name, year, found in results
+        for inv in INVARIANTS
+        if found[inv]
+    )
     with FAILURES.open("w", encoding="utf-8", newline="") as out:
-        out.write("# The (invariant, place, year) cases that fail today, from a run of\n"
-                  "# `python tests/python/invariants.py --years 1900-2100 --jobs 4 --write`; the test\n"
-                  "# marks them strict expected failures, so a fixed rule flags each case to remove.\n")
+        out.write(
+            "# The (invariant, place, year) cases that fail today, from a run of\n"
+            "# `python tests/python/invariants.py --years 1900-2100 --jobs 4 --write`; the test\n"
+            "# marks them strict expected failures, so a fixed rule flags each case to remove.\n"
+        )
         for inv in INVARIANTS:
             if any(r[0] == inv for r in rows):
                 out.write(f"# reason {inv}: {reasons.get(inv, 'reason not yet stated')}\n")

@@ -61,8 +61,8 @@ from almarind.observance.catalogue import Catalogue, load_catalogue
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 TABLE = ROOT / "tests" / "data" / "published-wide.csv"
 README = ROOT / "README.md"
-MINUTES = 3          # limb times, moonrise, sunrise, ingresses, eclipse contacts
-PARANA_MINUTES = 5   # the parana window's two ends
+MINUTES = 3  # limb times, moonrise, sunrise, ingresses, eclipse contacts
+PARANA_MINUTES = 5  # the parana window's two ends
 
 # An unstated place: New Delhi for an Indian page, else its country's or zone's main city.
 DEFAULT_PLACES = {
@@ -79,17 +79,47 @@ NEW_DELHI = (28.6139, 77.2090, "Asia/Kolkata", "New Delhi")
 
 # Region groups of the report: a state row, or an Indian city, by its state; abroad by continent.
 STATE_OF_CITY = {
-    "Chennai": "Tamil Nadu", "Bengaluru": "Karnataka", "Hyderabad": "Telangana",
-    "Andhra Pradesh/Telangana": "Andhra Pradesh", "Kolkata": "West Bengal",
-    "Mumbai": "Maharashtra", "Pune": "Maharashtra", "Pandharpur": "Maharashtra",
-    "Ahmedabad": "Gujarat", "Gandhinagar": "Gujarat", "Bhubaneswar": "Odisha",
+    "Chennai": "Tamil Nadu",
+    "Bengaluru": "Karnataka",
+    "Hyderabad": "Telangana",
+    "Andhra Pradesh/Telangana": "Andhra Pradesh",
+    "Kolkata": "West Bengal",
+    "Mumbai": "Maharashtra",
+    "Pune": "Maharashtra",
+    "Pandharpur": "Maharashtra",
+    "Ahmedabad": "Gujarat",
+    "Gandhinagar": "Gujarat",
+    "Bhubaneswar": "Odisha",
     "unstated (Gujarati community org)": "Gujarat",
 }
-STATES = ("Tamil Nadu", "Kerala", "Karnataka", "Andhra Pradesh", "Telangana", "Maharashtra",
-          "Gujarat", "West Bengal", "Odisha")
+STATES = (
+    "Tamil Nadu",
+    "Kerala",
+    "Karnataka",
+    "Andhra Pradesh",
+    "Telangana",
+    "Maharashtra",
+    "Gujarat",
+    "West Bengal",
+    "Odisha",
+)
 
-TITHI_NAMES = ["Pratipada", "Dvitiya", "Tritiya", "Chaturthi", "Panchami", "Shashthi", "Saptami",
-               "Ashtami", "Navami", "Dashami", "Ekadashi", "Dvadashi", "Trayodashi", "Chaturdashi"]
+TITHI_NAMES = [
+    "Pratipada",
+    "Dvitiya",
+    "Tritiya",
+    "Chaturthi",
+    "Panchami",
+    "Shashthi",
+    "Saptami",
+    "Ashtami",
+    "Navami",
+    "Dashami",
+    "Ekadashi",
+    "Dvadashi",
+    "Trayodashi",
+    "Chaturdashi",
+]
 
 
 def tithi_numbers(name: str) -> set[int]:
@@ -103,6 +133,7 @@ def tithi_numbers(name: str) -> set[int]:
 
 
 # ---- the table ------------------------------------------------------------------------------
+
 
 def read(path: pathlib.Path = TABLE) -> tuple[list[str], list[dict[str, str]]]:
     """The table's notes (its leading # lines) and its rows."""
@@ -158,8 +189,7 @@ def kind_of(row: dict[str, str]) -> str:
     """The kind of check, as the report groups them."""
     word, *rest = row["check"].split()
     if word == "date":
-        return {"sankranti": "sankranti date", "solar_new_year": "regional new year"}.get(
-            row["kind"], "festival date")
+        return {"sankranti": "sankranti date", "solar_new_year": "regional new year"}.get(row["kind"], "festival date")
     if word in ("ekadashi", "parana"):
         return f"{word} ({rest[0]})"
     if word == "nishita":
@@ -175,10 +205,10 @@ def kind_of(row: dict[str, str]) -> str:
 
 # ---- times ----------------------------------------------------------------------------------
 
+
 def _times(value: str) -> list[int]:
     """The clock times of a value, in seconds of the day."""
-    return [int(h) * 3600 + int(m) * 60 + int(s or 0)
-            for h, m, s in re.findall(r"(\d\d):(\d\d)(?::(\d\d))?", value)]
+    return [int(h) * 3600 + int(m) * 60 + int(s or 0) for h, m, s in re.findall(r"(\d\d):(\d\d)(?::(\d\d))?", value)]
 
 
 def _clock(moment: dt.datetime) -> int:
@@ -195,6 +225,7 @@ def _hm(moment: dt.datetime | None) -> str:
 
 
 # ---- the engine, asked once per year and place ------------------------------------------------
+
 
 class Engine:
     """The almanac's answers for the table's rows, each computed once."""
@@ -256,8 +287,8 @@ class Engine:
 @dataclass(frozen=True)
 class Result:
     row: dict[str, str]
-    status: str      # agree, disagree, cannot
-    computed: str    # what the engine gives, in the row's terms
+    status: str  # agree, disagree, cannot
+    computed: str  # what the engine gives, in the row's terms
     cause: str = ""  # the engine's own words, where it says why
 
 
@@ -281,8 +312,11 @@ def judge(row: dict[str, str], engine: Engine, accepted: list[dict[str, str]]) -
         ids, tradition = rest[0].split("|"), (rest[1] if len(rest) > 1 else None)
         if not any(i in engine.catalogue for i in ids):
             return Result(row, "disagree", f"no catalogue entry {rest[0]}")
-        found = [e for e in engine.events(date.year, place) if e.id in ids
-                 and (tradition is None or e.tradition in (tradition, "both"))]
+        found = [
+            e
+            for e in engine.events(date.year, place)
+            if e.id in ids and (tradition is None or e.tradition in (tradition, "both"))
+        ]
         if not found:
             return Result(row, "disagree", f"none in {date.year}")
         if any(e.date in dates for e in found):
@@ -296,12 +330,18 @@ def judge(row: dict[str, str], engine: Engine, accepted: list[dict[str, str]]) -
         eve = date - dt.timedelta(days=1)
         if not any(e.date == eve for e in found):
             nearest = min(found, key=lambda e: abs((e.date - eve).days), default=None)
-            return Result(row, "disagree", f"night after {nearest.date}" if nearest else f"none in {date.year}",
-                          nearest.reasoning if nearest else "")
+            return Result(
+                row,
+                "disagree",
+                f"night after {nearest.date}" if nearest else f"none in {date.year}",
+                nearest.reasoning if nearest else "",
+            )
         start, end = engine.nishita(eve, place)
         text = f"{start:%H:%M}-{end:%H:%M}"
-        ok = any(len(t) >= 2 and _near(_clock(start), t[0], MINUTES) and _near(_clock(end), t[1], MINUTES)
-                 for t in (_times(r["value"]) for r in accepted))
+        ok = any(
+            len(t) >= 2 and _near(_clock(start), t[0], MINUTES) and _near(_clock(end), t[1], MINUTES)
+            for t in (_times(r["value"]) for r in accepted)
+        )
         return Result(row, "agree" if ok else "disagree", text)
     if word in ("ekadashi", "parana"):
         fasts = engine.fasts(date, place, rest[0])
@@ -322,9 +362,12 @@ def judge(row: dict[str, str], engine: Engine, accepted: list[dict[str, str]]) -
         text = f"parana {p.date.isoformat()} {p.start:%H:%M}-{p.end:%H:%M}"
         for r in accepted:
             m = re.match(r"parana (\S+) (\d\d:\d\d)-(\d\d:\d\d)", r["value"])
-            if m and m.group(1) == p.date.isoformat() \
-                    and _near(_clock(p.start), _times(m.group(2))[0], PARANA_MINUTES) \
-                    and _near(_clock(p.end), _times(m.group(3))[0], PARANA_MINUTES):
+            if (
+                m
+                and m.group(1) == p.date.isoformat()
+                and _near(_clock(p.start), _times(m.group(2))[0], PARANA_MINUTES)
+                and _near(_clock(p.end), _times(m.group(3))[0], PARANA_MINUTES)
+            ):
                 return Result(row, "agree", text)
         return Result(row, "disagree", text, p.rule)
     if word in ("tithi", "nakshatra"):
@@ -348,15 +391,17 @@ def judge(row: dict[str, str], engine: Engine, accepted: list[dict[str, str]]) -
         return timed(engine.day(date, place).sun.sunrise)
     if word == "sankranti":
         found = [s for s in engine.sankrantis(date.year, place) if s.rasi == rest[0]]
-        return timed(found[0].moment if found else None) if found and found[0].date == date else \
-            Result(row, "disagree", _hm(found[0].moment) if found else "none")
+        return (
+            timed(found[0].moment if found else None)
+            if found and found[0].date == date
+            else Result(row, "disagree", _hm(found[0].moment) if found else "none")
+        )
     if word == "solar_month":
         solar = a.solar_date(date, place, rest[0])
         ok = solar.day == 1 and solar.month == rest[1]
         return Result(row, "agree" if ok else "disagree", f"{solar.month} {solar.day}")
     if word == "eclipse":
-        near = [e for e in engine.eclipses(date.year, place)
-                if abs((e.max.date() - date).days) <= 1]
+        near = [e for e in engine.eclipses(date.year, place) if abs((e.max.date() - date).days) <= 1]
         if not near:
             return Result(row, "disagree", "no eclipse")
         e, field = near[0], rest[0]
@@ -400,6 +445,7 @@ def run(rows: list[dict[str, str]] | None = None) -> list[Result]:
 
 # ---- the known misses ---------------------------------------------------------------------------
 
+
 def stated(row: dict[str, str]) -> tuple[str, str]:
     """A known_miss split into the engine's value it states and the cause."""
     m = re.match(r"engine (.*?)(?:; (.*))?$", row["known_miss"])
@@ -414,7 +460,7 @@ def short(reasoning: str) -> str:
 # The cause of a miss where the engine states none of its own.
 DEFAULT_CAUSES = {
     "moonrise": "the printed moonrise is more than 3 minutes from the visible rising (the Moon's "
-                "upper limb with refraction) at the place",
+    "upper limb with refraction) at the place",
     "sankranti": "the ingress is more than 3 minutes from the printed one",
 }
 
@@ -448,6 +494,7 @@ def rewrite(results: list[Result]) -> list[dict[str, str]]:
 
 # ---- reports ------------------------------------------------------------------------------------
 
+
 def agreement(results: list[Result], by) -> list[tuple[str, int, int]]:  # noqa: ANN001
     counts: dict[str, list[int]] = collections.defaultdict(lambda: [0, 0])
     for r in results:
@@ -461,15 +508,17 @@ def agreement(results: list[Result], by) -> list[tuple[str, int, int]]:  # noqa:
 def table(results: list[Result]) -> str:
     checked = [r for r in results if r.status != "cannot"]
     agree = sum(r.status == "agree" for r in checked)
-    lines = [f"{agree} of {len(checked)} checks agree ({100 * agree / len(checked):.1f} %); "
-             f"{sum(r.row['check'].startswith('skip') for r in results)} doubtful rows skipped, "
-             f"{sum(r.row['check'].startswith('none') for r in results)} rows that nothing computed "
-             "can check.", ""]
+    lines = [
+        f"{agree} of {len(checked)} checks agree ({100 * agree / len(checked):.1f} %); "
+        f"{sum(r.row['check'].startswith('skip') for r in results)} doubtful rows skipped, "
+        f"{sum(r.row['check'].startswith('none') for r in results)} rows that nothing computed "
+        "can check.",
+        "",
+    ]
     for title, by in (("kind", kind_of), ("region", region_of)):
         rows = agreement(results, by)
         width = max(len(k) for k, *_ in rows)
-        lines += [f"| {title:<{width}} | agree | checks |     % |",
-                  f"| {'-' * width} | ----: | -----: | ----: |"]
+        lines += [f"| {title:<{width}} | agree | checks |     % |", f"| {'-' * width} | ----: | -----: | ----: |"]
         lines += [f"| {k:<{width}} | {g:5d} | {n:6d} | {100 * g / n:5.1f} |" for k, g, n in rows]
         lines.append("")
     return "\n".join(lines).rstrip() + "\n"
@@ -481,7 +530,7 @@ BEGIN, END = "<!-- published-agreement -->", "<!-- /published-agreement -->"
 def readme_table() -> str:
     """The agreement table the README shows now."""
     text = README.read_text(encoding="utf-8")
-    return text[text.index(BEGIN) + len(BEGIN):text.index(END)].lstrip("\n")
+    return text[text.index(BEGIN) + len(BEGIN) : text.index(END)].lstrip("\n")
 
 
 def readme(results: list[Result]) -> None:
@@ -491,15 +540,19 @@ def readme(results: list[Result]) -> None:
 
 
 def misses(results: list[Result]) -> str:
-    out = ["# The misses against the published facts", "",
-           "Written by `python tests/python/published_wide.py --misses FILE` from "
-           "tests/data/published-wide.csv, where each row keeps its source page. `engine` is what the "
-           "almanac computes, `published` what the row prints; the cause is the row's known_miss "
-           "(or the engine's own reasoning). A check `date ID` names a catalogue id: an id the "
-           "catalogue lacks (lohri, bhogi, kanuma, first_onam, ...) is the one a new entry should "
-           "take, or the row's check should be changed to the id chosen. When a rule is fixed, its "
-           "rows start agreeing and the test fails until `--rewrite` clears their known_miss.", "",
-           table(results)]
+    out = [
+        "# The misses against the published facts",
+        "",
+        "Written by `python tests/python/published_wide.py --misses FILE` from "
+        "tests/data/published-wide.csv, where each row keeps its source page. `engine` is what the "
+        "almanac computes, `published` what the row prints; the cause is the row's known_miss "
+        "(or the engine's own reasoning). A check `date ID` names a catalogue id: an id the "
+        "catalogue lacks (lohri, bhogi, kanuma, first_onam, ...) is the one a new entry should "
+        "take, or the row's check should be changed to the id chosen. When a rule is fixed, its "
+        "rows start agreeing and the test fails until `--rewrite` clears their known_miss.",
+        "",
+        table(results),
+    ]
     grouped: dict[str, dict[str, list[Result]]] = collections.defaultdict(lambda: collections.defaultdict(list))
     for r in results:
         if r.status == "disagree":
@@ -511,10 +564,13 @@ def misses(results: list[Result]) -> str:
             for r in rs:
                 row = r.row
                 what = row["check"].split(None, 1)[1] if " " in row["check"] else row["check"]
-                published = row["date"] + (f" {row['value']}" if row["value"] and row["check"].split()[0]
-                                           not in ("date", "ekadashi") else "")
-                out.append(f"  - {what} at {place_of(row).name} [{region_of(row)}]: engine {r.computed}, "
-                           f"published {published} ({row['name']}; {row['tradition']})")
+                published = row["date"] + (
+                    f" {row['value']}" if row["value"] and row["check"].split()[0] not in ("date", "ekadashi") else ""
+                )
+                out.append(
+                    f"  - {what} at {place_of(row).name} [{region_of(row)}]: engine {r.computed}, "
+                    f"published {published} ({row['name']}; {row['tradition']})"
+                )
         out.append("")
     out += invariant_misses()
     return "\n".join(out)
@@ -525,17 +581,25 @@ def invariant_misses() -> list[str]:
     import invariants
 
     reasons, cases = invariants.read_failures()
-    out = ["# Invariants that fail today", "",
-           "Strict expected failures of tests/python/test_invariants.py, from a run over 1900-2100 "
-           "(`python tests/python/invariants.py --jobs 4 --write`); remove a case from "
-           "tests/data/invariant-failures.csv (or rerun that command) when a fix makes it pass.", ""]
+    out = [
+        "# Invariants that fail today",
+        "",
+        "Strict expected failures of tests/python/test_invariants.py, from a run over 1900-2100 "
+        "(`python tests/python/invariants.py --jobs 4 --write`); remove a case from "
+        "tests/data/invariant-failures.csv (or rerun that command) when a fix makes it pass.",
+        "",
+    ]
     for invariant in invariants.INVARIANTS:
         mine = sorted((k, v) for k, v in cases.items() if k[0] == invariant)
         if not mine:
             continue
         years = len({(k[1], k[2]) for k, _ in mine})
-        out += [f"## {invariant}: {years} place-years of {len(invariants.PLACES) * 201}", "",
-                f"Reason: {reasons.get(invariant, 'not yet stated')}", ""]
+        out += [
+            f"## {invariant}: {years} place-years of {len(invariants.PLACES) * 201}",
+            "",
+            f"Reason: {reasons.get(invariant, 'not yet stated')}",
+            "",
+        ]
         for place in invariants.PLACES:
             here = [(k[2], v) for k, v in mine if k[1] == place]
             if here:

@@ -77,8 +77,7 @@ def test_karana_is_half_a_tithi(year, month, day, place):
 
 
 def test_weekday_is_passed_through_and_named():
-    for weekday, name, english in [(0, "Ravivara", "Sunday"), (1, "Somavara", "Monday"),
-                                   (6, "Shanivara", "Saturday")]:
+    for weekday, name, english in [(0, "Ravivara", "Sunday"), (1, "Somavara", "Monday"), (6, "Shanivara", "Saturday")]:
         vara = almanac(2024, 1, 1, NEW_DELHI, weekday)["vara"]
         assert vara == {"number": weekday, "name": name, "english": english}
     for weekday in (7, 9, 4_000_000_003):
@@ -87,12 +86,15 @@ def test_weekday_is_passed_through_and_named():
             almanac(2024, 1, 1, NEW_DELHI, weekday)
 
 
-@pytest.mark.parametrize("year,month,day,place,tithi,label,ut", [
-    # Full moon of 25 January 2024 at 17:54 UT, seen from New Delhi.
-    (2024, 1, 25, NEW_DELHI, 15, "Shukla Purnima", (2024, 1, 25, 17, 54)),
-    # New moon of the total solar eclipse, 8 April 2024 at 18:21 UT, seen from New York.
-    (2024, 4, 8, NEW_YORK, 30, "Krishna Amavasya", (2024, 4, 8, 18, 21)),
-])
+@pytest.mark.parametrize(
+    "year,month,day,place,tithi,label,ut",
+    [
+        # Full moon of 25 January 2024 at 17:54 UT, seen from New Delhi.
+        (2024, 1, 25, NEW_DELHI, 15, "Shukla Purnima", (2024, 1, 25, 17, 54)),
+        # New moon of the total solar eclipse, 8 April 2024 at 18:21 UT, seen from New York.
+        (2024, 4, 8, NEW_YORK, 30, "Krishna Amavasya", (2024, 4, 8, 18, 21)),
+    ],
+)
 def test_published_full_and_new_moons_end_their_tithis(year, month, day, place, tithi, label, ut):
     r = almanac(year, month, day, place)["tithi"]
     assert (r["number"], r["name"]) == (tithi, label)

@@ -72,8 +72,9 @@ SIDEREAL_ENTRY_POINTS = ["moon_day", "sun_sign", "samvat", "solar_date", "day_pe
 def test_an_unknown_name_is_a_value_error_listing_the_valid_ones(name, bad):
     with pytest.raises(ValueError) as e:
         extras_call(name, bad)
-    assert str(e.value).startswith("ayanamsa must be one of 'lahiri', 'raman', 'krishnamurti', 'true_chitra', "
-                                   "'pushya', 'fagan_bradley', not ")
+    assert str(e.value).startswith(
+        "ayanamsa must be one of 'lahiri', 'raman', 'krishnamurti', 'true_chitra', 'pushya', 'fagan_bradley', not "
+    )
 
 
 @pytest.mark.parametrize("name", SIDEREAL_ENTRY_POINTS)
@@ -94,11 +95,17 @@ def test_a_tamil_month_change_moves_with_the_ayanamsa():
 
 def run_all():
     """Each mode's extras of a few days at two places, and the almanac's own functions."""
-    extras = {a: repr([core.day_extras(2024, 12, 28, 2025, 1, 3, *p, a) for p in (NEW_DELHI, SYDNEY)])
-              for a in AYANAMSAS}
-    own = repr([core.py_compute_almarind(2025, 1, 14, *NEW_DELHI, 2), core.py_ayanamsa(2451545.0),
-                core.py_sidereal_longitude(2451545.0, core.PLANET_MOON),
-                core.py_compute_sankrantis(2025)])
+    extras = {
+        a: repr([core.day_extras(2024, 12, 28, 2025, 1, 3, *p, a) for p in (NEW_DELHI, SYDNEY)]) for a in AYANAMSAS
+    }
+    own = repr(
+        [
+            core.py_compute_almarind(2025, 1, 14, *NEW_DELHI, 2),
+            core.py_ayanamsa(2451545.0),
+            core.py_sidereal_longitude(2451545.0, core.PLANET_MOON),
+            core.py_compute_sankrantis(2025),
+        ]
+    )
     return extras, own
 
 
@@ -128,8 +135,12 @@ def at_once(work):
 def test_threads_with_different_modes_at_once_get_their_own_values():
     extras, own = run_all()
     assert len(set(extras.values())) == len(AYANAMSAS)
-    work = {a: lambda a=a: [repr([core.day_extras(2024, 12, 28, 2025, 1, 3, *p, a) for p in (NEW_DELHI, SYDNEY)])
-                            for _ in range(3)] for a in AYANAMSAS}
+    work = {
+        a: lambda a=a: [
+            repr([core.day_extras(2024, 12, 28, 2025, 1, 3, *p, a) for p in (NEW_DELHI, SYDNEY)]) for _ in range(3)
+        ]
+        for a in AYANAMSAS
+    }
     work["own"] = lambda: [run_all()[1] for _ in range(3)]
     seen = at_once(work)
     for a in AYANAMSAS:
@@ -187,7 +198,12 @@ def test_the_limbs_follow_the_chosen_ayanamsa(ayanamsa, place):
     width = 360.0 / 27
     for a, b in zip(lahiri, chosen):
         assert (b.sun, b.tithis, b.karanas, b.windows, b.choghadiya) == (
-            a.sun, a.tithis, a.karanas, a.windows, a.choghadiya)
+            a.sun,
+            a.tithis,
+            a.karanas,
+            a.windows,
+            a.choghadiya,
+        )
         for kind, spans in (("nakshatra", b.nakshatras), ("yoga", b.yogas)):
             assert spans[0] == getattr(b, kind) and spans[0].start_jd <= b.sun.sunrise_jd < spans[0].end_jd
             for limb in spans:
@@ -195,27 +211,35 @@ def test_the_limbs_follow_the_chosen_ayanamsa(ayanamsa, place):
                     tolerance = 3e-3 if kind == "nakshatra" else 6e-3  # the yoga counts the ayanamsa twice
                     assert residual(kind, jd, boundary * width, offset) == pytest.approx(0.0, abs=tolerance), (kind, jd)
     # Every boundary moves (by a minute for True Chitra paksha, by hours for Raman).
-    assert all(b.nakshatra.end_jd != a.nakshatra.end_jd and b.yoga.end_jd != a.yoga.end_jd
-               for a, b in zip(lahiri, chosen))
+    assert all(
+        b.nakshatra.end_jd != a.nakshatra.end_jd and b.yoga.end_jd != a.yoga.end_jd for a, b in zip(lahiri, chosen)
+    )
 
 
 def test_threads_with_different_modes_get_their_own_days():
     expected = {a: almarind.days(*RANGE, DELHI, extras=True, ayanamsa=a) for a in AYANAMSAS}
     assert len({repr([(d.nakshatras, d.extras.sun) for d in v]) for v in expected.values()}) == len(AYANAMSAS)
-    seen = at_once({a: lambda a=a: [almarind.days(*RANGE, DELHI, extras=True, ayanamsa=a) for _ in range(2)]
-                    for a in AYANAMSAS})
+    seen = at_once(
+        {a: lambda a=a: [almarind.days(*RANGE, DELHI, extras=True, ayanamsa=a) for _ in range(2)] for a in AYANAMSAS}
+    )
     for a in AYANAMSAS:
         assert seen[a] == [expected[a]] * 2, a
 
 
-@pytest.mark.parametrize("call", [
-    lambda: almarind.day(dt.date(2025, 4, 14), DELHI, ayanamsa="Raman"),
-    lambda: almarind.day(dt.date(2025, 4, 14), DELHI, extras=True, ayanamsa="kp"),
-    lambda: almarind.solar_date(dt.date(2025, 4, 14), DELHI, ayanamsa="tropical"),
-])
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda: almarind.day(dt.date(2025, 4, 14), DELHI, ayanamsa="Raman"),
+        lambda: almarind.day(dt.date(2025, 4, 14), DELHI, extras=True, ayanamsa="kp"),
+        lambda: almarind.solar_date(dt.date(2025, 4, 14), DELHI, ayanamsa="tropical"),
+    ],
+)
 def test_the_python_api_refuses_an_unknown_name_even_without_extras(call):
-    with pytest.raises(ValueError, match=r"ayanamsa: expected one of lahiri, raman, krishnamurti, "
-                                         r"true_chitra, pushya, fagan_bradley"):
+    with pytest.raises(
+        ValueError,
+        match=r"ayanamsa: expected one of lahiri, raman, krishnamurti, "
+        r"true_chitra, pushya, fagan_bradley",
+    ):
         call()
 
 
@@ -260,5 +284,9 @@ SCRIPT = textwrap.dedent("""
 def test_an_interrupt_during_a_call_under_another_mode_sees_lahiri_and_leaves_lahiri():
     proc = subprocess.run([sys.executable, "-c", SCRIPT], capture_output=True, text=True, timeout=120)
     assert proc.returncode == 0, proc.stderr
-    assert json.loads(proc.stdout) == {"handled_whole": True, "handler_lahiri": True, "cancelled": True,
-                                       "lahiri_after": True}
+    assert json.loads(proc.stdout) == {
+        "handled_whole": True,
+        "handler_lahiri": True,
+        "cancelled": True,
+        "lahiri_after": True,
+    }

@@ -78,12 +78,15 @@ def test_other_years_have_365_days():
     assert (days[-1]["month"], days[-1]["day"]) == (12, 31)
 
 
-@pytest.mark.parametrize("place,start,end", [
-    (NEW_YORK, (2023, 12, 30), (2024, 1, 3)),
-    (REYKJAVIK, (2024, 2, 27), (2024, 3, 1)),
-    (SVALBARD, (2024, 6, 20), (2024, 6, 22)),
-    (SVALBARD, (2024, 12, 20), (2024, 12, 21)),
-])
+@pytest.mark.parametrize(
+    "place,start,end",
+    [
+        (NEW_YORK, (2023, 12, 30), (2024, 1, 3)),
+        (REYKJAVIK, (2024, 2, 27), (2024, 3, 1)),
+        (SVALBARD, (2024, 6, 20), (2024, 6, 22)),
+        (SVALBARD, (2024, 12, 20), (2024, 12, 21)),
+    ],
+)
 def test_a_range_equals_the_single_days(place, start, end):
     lat, lng, alt, offset = place
     days = batch_range(start, end, place)
@@ -101,11 +104,14 @@ def test_a_range_equals_the_single_days(place, start, end):
         assert compact == single
 
 
-@pytest.mark.parametrize("start,end", [
-    ((1899, 12, 25), (1900, 3, 2)),   # 1900 is not a leap year
-    ((1999, 12, 28), (2000, 3, 2)),   # 2000 is
-    ((1, 1, 1), (1, 1, 9)),
-])
+@pytest.mark.parametrize(
+    "start,end",
+    [
+        ((1899, 12, 25), (1900, 3, 2)),  # 1900 is not a leap year
+        ((1999, 12, 28), (2000, 3, 2)),  # 2000 is
+        ((1, 1, 1), (1, 1, 9)),
+    ],
+)
 def test_weekdays_and_dates_agree_with_the_calendar(start, end):
     days = batch_range(start, end, NEW_DELHI)
     d0 = datetime.date(*start)
@@ -119,7 +125,13 @@ def test_weekdays_run_on_across_year_zero():
     # Before year 1 as after it: each day one weekday on, as the Julian Day count says.
     days = batch_range((-1, 12, 27), (1, 1, 3), NEW_DELHI)
     assert [(r["year"], r["month"], r["day"]) for r in days[:6]] == [
-        (-1, 12, 27), (-1, 12, 28), (-1, 12, 29), (-1, 12, 30), (-1, 12, 31), (0, 1, 1)]
+        (-1, 12, 27),
+        (-1, 12, 28),
+        (-1, 12, 29),
+        (-1, 12, 30),
+        (-1, 12, 31),
+        (0, 1, 1),
+    ]
     assert len(days) == 5 + 366 + 3  # year 0 is a leap year
     for r in days:
         jd0 = core.py_datetime_to_jd(r["year"], r["month"], r["day"], 0, 0, 0.0)

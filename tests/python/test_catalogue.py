@@ -12,15 +12,23 @@ import almarind._core as core
 from almarind.observance.catalogue import EXTENSIONS, LUNAR_MONTHS, NEAREST_BASE, load_catalogue
 from conftest import CHENNAI, KOCHI, NEW_DELHI, read_table, ymd
 
-PLACES = {"New Delhi": NEW_DELHI, "Kolkata": (22.5726, 88.3639, 0.0, 19800), "Chennai": CHENNAI,
-          "Thiruvananthapuram": (8.5241, 76.9366, 10.0, 19800), "Bhubaneswar": (20.2961, 85.8245, 45.0, 19800),
-          "Amaravati": (16.5062, 80.6480, 0.0, 19800), "Hyderabad": (17.3850, 78.4867, 0.0, 19800),
-          "Bengaluru": (12.9716, 77.5946, 0.0, 19800), "Gandhinagar": (23.2156, 72.6369, 0.0, 19800),
-          "Kathmandu": (27.7172, 85.3240, 0.0, 20700),
-          # abroad, at the offset in force on the table's dates there (summer time in London and
-          # Sydney in October, none in Birmingham in March)
-          "London": (51.5074, -0.1278, 0.0, 3600), "Birmingham": (52.4862, -1.8904, 0.0, 0),
-          "Sydney": (-33.8688, 151.2093, 0.0, 39600)}
+PLACES = {
+    "New Delhi": NEW_DELHI,
+    "Kolkata": (22.5726, 88.3639, 0.0, 19800),
+    "Chennai": CHENNAI,
+    "Thiruvananthapuram": (8.5241, 76.9366, 10.0, 19800),
+    "Bhubaneswar": (20.2961, 85.8245, 45.0, 19800),
+    "Amaravati": (16.5062, 80.6480, 0.0, 19800),
+    "Hyderabad": (17.3850, 78.4867, 0.0, 19800),
+    "Bengaluru": (12.9716, 77.5946, 0.0, 19800),
+    "Gandhinagar": (23.2156, 72.6369, 0.0, 19800),
+    "Kathmandu": (27.7172, 85.3240, 0.0, 20700),
+    # abroad, at the offset in force on the table's dates there (summer time in London and
+    # Sydney in October, none in Birmingham in March)
+    "London": (51.5074, -0.1278, 0.0, 3600),
+    "Birmingham": (52.4862, -1.8904, 0.0, 0),
+    "Sydney": (-33.8688, 151.2093, 0.0, 39600),
+}
 
 
 @pytest.fixture(scope="module")
@@ -82,19 +90,30 @@ def test_entries_beyond_the_base_vocabulary_name_what_they_need(catalogue):
     assert needs["varalakshmi_vratam"] == ("weekday_before",)
     assert needs["saraswati_avahan"] == ("nakshatra_in_fortnight",)
     assert needs["sreekrishna_jayanthi"] == ("kaala_vyapti", "tithi_in_solar_month")
-    assert catalogue["bhogi"].festival_definitions() == [dict(
-        id="bhogi", name="Bhogi", rule="sankranti", sankranti_index=0, day_offset=-1)]
+    assert catalogue["bhogi"].festival_definitions() == [
+        dict(id="bhogi", name="Bhogi", rule="sankranti", sankranti_index=0, day_offset=-1)
+    ]
     assert {label for labels in needs.values() for label in labels} == set(EXTENSIONS)
     # The engine knows every extension: the entries give definitions in its vocabulary.
     assert NEAREST_BASE == {} and all(not catalogue[i].approximated for i in needs)
-    assert catalogue["holika_dahan"].festival_definitions() == [dict(
-        id="holika_dahan", name="Holika Dahan", rule="tithi_at_sunrise", lunar_month=12, tithi=15,
-        priority="kaala_vyapti", kaala="pradosha", avoid_bhadra=True)]
+    assert catalogue["holika_dahan"].festival_definitions() == [
+        dict(
+            id="holika_dahan",
+            name="Holika Dahan",
+            rule="tithi_at_sunrise",
+            lunar_month=12,
+            tithi=15,
+            priority="kaala_vyapti",
+            kaala="pradosha",
+            avoid_bhadra=True,
+        )
+    ]
     sankashti = catalogue["sankashti_chaturthi"].festival_definitions()
     assert len(sankashti) == 24 and {d["rule"] for d in sankashti} == {"tithi_at_moonrise"}
     assert catalogue["onam"].festival_definitions()[0]["in_solar_month"] is True
-    assert catalogue["pongal"].festival_definitions() == [dict(
-        id="pongal", name="Thai Pongal", rule="solar_month_start", sankranti_index=0, solar_calendar="tamil")]
+    assert catalogue["pongal"].festival_definitions() == [
+        dict(id="pongal", name="Thai Pongal", rule="solar_month_start", sankranti_index=0, solar_calendar="tamil")
+    ]
 
 
 def test_the_engine_accepts_every_base_definition(catalogue):
@@ -119,12 +138,16 @@ def test_monthly_observances_are_kept_in_adhika_months(catalogue, year, adhika):
 
 
 def test_adhika_month_ekadashis_only_in_a_year_with_an_adhika_month(catalogue):
-    definitions = (catalogue["padmini_ekadashi_adhik"].festival_definitions()
-                   + catalogue["parama_ekadashi_adhik"].festival_definitions())
+    definitions = (
+        catalogue["padmini_ekadashi_adhik"].festival_definitions()
+        + catalogue["parama_ekadashi_adhik"].festival_definitions()
+    )
     assert core.py_compute_festivals(definitions, 2025, *NEW_DELHI) == []
     results = core.py_compute_festivals(definitions, 2026, *NEW_DELHI)
     assert [(r["festival_id"], r["is_adhik_month"], r["tithi_at_sunrise"]) for r in results] == [
-        ("padmini_ekadashi_adhik:Jyeshtha", True, 11), ("parama_ekadashi_adhik:Jyeshtha", True, 26)]
+        ("padmini_ekadashi_adhik:Jyeshtha", True, 11),
+        ("parama_ekadashi_adhik:Jyeshtha", True, 26),
+    ]
 
 
 def test_select_by_tradition_and_region(catalogue):
@@ -138,21 +161,32 @@ def test_select_by_tradition_and_region(catalogue):
         catalogue.select(regions="tamilnadu")
 
 
-@pytest.mark.parametrize("query, id_", [
-    ("holi", "holi"), ("Karva Chauth", "karwa_chauth"), ("karwa chauth", "karwa_chauth"),
-    ("Deepavali", "diwali_lakshmi_puja"), ("Diwali", "diwali_lakshmi_puja"),
-    ("Dipawali", "diwali_lakshmi_puja"), ("Janmastami", "krishna_janmashtami"),
-    ("Prabodhini Ekadashi", "devutthana_ekadashi"), ("Vaisakhi", "baisakhi"),
-])
+@pytest.mark.parametrize(
+    "query, id_",
+    [
+        ("holi", "holi"),
+        ("Karva Chauth", "karwa_chauth"),
+        ("karwa chauth", "karwa_chauth"),
+        ("Deepavali", "diwali_lakshmi_puja"),
+        ("Diwali", "diwali_lakshmi_puja"),
+        ("Dipawali", "diwali_lakshmi_puja"),
+        ("Janmastami", "krishna_janmashtami"),
+        ("Prabodhini Ekadashi", "devutthana_ekadashi"),
+        ("Vaisakhi", "baisakhi"),
+    ],
+)
 def test_find_takes_ids_names_aliases_and_their_common_spellings(catalogue, query, id_):
     assert catalogue.find(query).id == id_
 
 
-@pytest.mark.parametrize("query, says", [
-    ("aja", "no observance 'aja' in the catalogue; did you mean aja_ekadashi"),
-    ("Karwa Chouth", "did you mean karwa_chauth"),
-    ("xyzzy", "no observance 'xyzzy'"),
-])
+@pytest.mark.parametrize(
+    "query, says",
+    [
+        ("aja", "no observance 'aja' in the catalogue; did you mean aja_ekadashi"),
+        ("Karwa Chouth", "did you mean karwa_chauth"),
+        ("xyzzy", "no observance 'xyzzy'"),
+    ],
+)
 def test_an_unknown_name_is_a_lookup_error_naming_the_closest(catalogue, query, says):
     with pytest.raises(LookupError, match=re.escape(says)):
         catalogue.find(query)
@@ -165,7 +199,9 @@ def test_select_by_kind_and_id_and_search(catalogue):
     assert len(ekadashis) == 26 and {e.kind for e in ekadashis} == {"ekadashi"}
     assert {e.id for e in catalogue.select(kinds=["monthly"])} >= {"purnima", "sankashti_chaturthi"}
     assert [e.id for e in catalogue.select(ids=["deepavali", "holi"], kinds="festival")] == [
-        "holi", "diwali_lakshmi_puja"]  # catalogue order
+        "holi",
+        "diwali_lakshmi_puja",
+    ]  # catalogue order
     assert not len(catalogue.select(ids="holi", kinds="ekadashi"))
     with pytest.raises(ValueError, match="kinds: unknown"):
         catalogue.select(kinds="ekadasi")
@@ -177,9 +213,17 @@ def test_select_by_kind_and_id_and_search(catalogue):
 # ---- validation --------------------------------------------------------------------------------
 
 GOOD = dict(
-    id="bad", name="Test", devanagari="परीक्षा", kind="festival", rule="tithi_at_sunrise",
-    lunar_month="Bhadrapada", tithi="Shukla Chaturthi", tradition="both", regions=["all_india"],
-    description="A test entry.", textual_rule="Bhadrapada Shukla Chaturthi at sunrise",
+    id="bad",
+    name="Test",
+    devanagari="परीक्षा",
+    kind="festival",
+    rule="tithi_at_sunrise",
+    lunar_month="Bhadrapada",
+    tithi="Shukla Chaturthi",
+    tradition="both",
+    regions=["all_india"],
+    description="A test entry.",
+    textual_rule="Bhadrapada Shukla Chaturthi at sunrise",
 )
 NAKSHATRA = dict(GOOD, rule="nakshatra_at_sunrise", nakshatra="Shravana", sankranti_index=7)
 del NAKSHATRA["lunar_month"], NAKSHATRA["tithi"]
@@ -199,8 +243,9 @@ def toml_value(v):
 
 
 def write_catalogue(path, *entries, head="schema = 1\n"):
-    body = "".join("[[observance]]\n" + "".join(f"{k} = {toml_value(v)}\n" for k, v in e.items()) + "\n"
-                   for e in entries)
+    body = "".join(
+        "[[observance]]\n" + "".join(f"{k} = {toml_value(v)}\n" for k, v in e.items()) + "\n" for e in entries
+    )
     path.write_text(head + "\n" + body, encoding="utf-8")
     return path
 
@@ -212,80 +257,119 @@ def changed(base=GOOD, drop=(), **changes):
     return entry
 
 
-@pytest.mark.parametrize("entry,field,message", [
-    (changed(kala="nishita"), "kala", "unknown key"),
-    (changed(rule="tithi_at_sunrse"), "rule", "unknown value 'tithi_at_sunrse'"),
-    (changed(lunar_month="Bhadrapad"), "lunar_month", "unknown name"),
-    (changed(lunar_month=13), "lunar_month", "1..12"),
-    (changed(lunar_month=True), "lunar_month", "1..12"),
-    (changed(tithi="Shukla Chaturthy"), "tithi", "unknown name"),
-    (changed(tithi=31), "tithi", "1..30"),
-    (changed(NAKSHATRA, nakshatra="Shravan"), "nakshatra", "unknown name"),
-    (changed(NAKSHATRA, nakshatra=28), "nakshatra", "1..27"),
-    (changed(tradition="vaishnav"), "tradition", "unknown value"),
-    (changed(kind="feast"), "kind", "unknown value"),
-    (changed(priority="vyapti", kaala="midnight"), "kaala", "unknown value 'midnight'"),
-    (changed(kaala="aparahna"), "kaala", "only with priority"),
-    (changed(priority="vyapti"), "kaala", "missing"),
-    (changed(priority="vyapty", kaala="madhyahna"), "priority", "unknown value"),
-    (changed(adhika_maasa="both"), "adhika_maasa", "unknown value"),
-    (changed(tithi="Krishna Ekadashi", lunar_month="Margashirsha", purnimanta_month="Margashirsha"),
-     "purnimanta_month", "expected Pausha"),
-    (changed(sankranti_index=3), "sankranti_index", "does not apply"),
-    (changed(NAKSHATRA, sankranti_index=12), "sankranti_index", "0..11"),
-    (changed(avoid_bhadra="yes"), "avoid_bhadra", "true or false"),
-    (changed(avoid_bhadra=True), "avoid_bhadra", "only with priority"),
-    (changed(NAKSHATRA, rule="solar_month_start", drop=["nakshatra"], solar_calendar="tamizh"), "solar_calendar",
-     "unknown value 'tamizh'"),
-    (changed(NAKSHATRA, rule="solar_month_start", drop=["nakshatra"]), "solar_calendar", "required by rule"),
-    (changed(NAKSHATRA, solar_calendar="tamil"), "solar_calendar", "does not apply"),
-    (changed(NAKSHATRA, last_in_solar_month=True), "last_in_solar_month", "only with in_solar_month"),
-    (changed(last_in_solar_month=True), "last_in_solar_month", "does not apply"),
-    (changed(NAKSHATRA, near_full_moon=True), "near_full_moon", "only with in_solar_month"),
-    (changed(NAKSHATRA, in_solar_month=True, last_in_solar_month=True, near_full_moon=True), "near_full_moon",
-     "exclude each other"),
-    (changed(NAKSHATRA, in_solar_month=True, evening=True), "evening", "only with near_full_moon"),
-    (changed(NAKSHATRA, rule="nakshatra_in_fortnight", drop=["sankranti_index"], lunar_month="Ashwin"),
-     "fortnight", "required by rule"),
-    (changed(NAKSHATRA, rule="nakshatra_in_fortnight", drop=["sankranti_index"], lunar_month="Ashwin",
-             fortnight="bright"), "fortnight", "unknown value 'bright'"),
-    (changed(NAKSHATRA, fortnight="shukla"), "fortnight", "does not apply"),
-    (changed(rule="tithi_in_solar_month", drop=["lunar_month"], sankranti_index=7), "solar_calendar",
-     "required by rule"),
-    (changed(rule="tithi_in_solar_month", sankranti_index=7, solar_calendar="malayalam"), "lunar_month",
-     "does not apply"),
-    (changed(day_offset=0), "day_offset", "other than 0"),
-    (changed(day_offset=40), "day_offset", "-31..31"),
-    (changed(day_offset=True), "day_offset", "whole number"),
-    (changed(weekday_before="Friday "), "weekday_before", "unknown name"),
-    (changed(weekday_before=7), "weekday_before", "0..6"),
-    (changed(rule="monthly", drop=["lunar_month"], day_offset=1), "day_offset", "does not apply"),
-    (changed(regions=["tamilnadu"]), "regions", "unknown region"),
-    (changed(aliases="Test day"), "aliases", "list of names"),
-    (changed(aliases=["Test day", " Test"]), "aliases", "list of names"),
-    (changed(aliases=["Test\x1b[31mday"]), "aliases", "control character '\\x1b'"),
-    (changed(regions=[]), "regions", "non-empty"),
-    (changed(drop=["devanagari"]), "devanagari", "missing"),
-    (changed(devanagari="Pariksha"), "devanagari", "no Devanagari"),
-    (changed(drop=["tithi"]), "tithi", "required by rule"),
-    (changed(name=" Test"), "name", "one line"),
-    (changed(id="Bad-Id"), "id", "snake_case"),
-    (changed(rule="ekadashi", tithi="Shukla Dashami", purnimanta_month="Bhadrapada"), "tithi", "Ekadashi"),
-    (changed(rule="ekadashi", tithi="Shukla Ekadashi"), "purnimanta_month", "missing"),
-    (changed(rule="ekadashi", tithi="Shukla Ekadashi", adhika_maasa="adhika_only"), "lunar_month", "give no month"),
-    (changed(rule="monthly", drop=["lunar_month"], month_rule="at_moonrise"), "month_rule", "unknown value"),
-    (changed(rule="monthly", drop=["lunar_month"], month_rule="tithi_at_moonrise", priority="kaala_vyapti",
-             kaala="pradosha"), "priority", "does not apply to month_rule"),
-    # Values of the wrong shape are refused as values, never as a TypeError.
-    (changed(regions=[{"a": 1}]), "regions", "unknown region {'a': 1}"),
-    (changed(rule=[1]), "rule", "unknown value [1]"),
-    (changed(priority={"a": 1}, kaala="madhyahna"), "priority", "unknown value {'a': 1}"),
-    (changed(kind=["festival"]), "kind", "unknown value"),
-    # Texts that would carry control characters into a terminal, a CSV or an ICS file.
-    (changed(name="Test\x1b[2J"), "name", "control character '\\x1b'"),
-    (changed(description="one\rtwo"), "description", "control character '\\r'"),
-    (changed(textual_rule="a\x00b"), "textual_rule", "control character '\\x00'"),
-])
+@pytest.mark.parametrize(
+    "entry,field,message",
+    [
+        (changed(kala="nishita"), "kala", "unknown key"),
+        (changed(rule="tithi_at_sunrse"), "rule", "unknown value 'tithi_at_sunrse'"),
+        (changed(lunar_month="Bhadrapad"), "lunar_month", "unknown name"),
+        (changed(lunar_month=13), "lunar_month", "1..12"),
+        (changed(lunar_month=True), "lunar_month", "1..12"),
+        (changed(tithi="Shukla Chaturthy"), "tithi", "unknown name"),
+        (changed(tithi=31), "tithi", "1..30"),
+        (changed(NAKSHATRA, nakshatra="Shravan"), "nakshatra", "unknown name"),
+        (changed(NAKSHATRA, nakshatra=28), "nakshatra", "1..27"),
+        (changed(tradition="vaishnav"), "tradition", "unknown value"),
+        (changed(kind="feast"), "kind", "unknown value"),
+        (changed(priority="vyapti", kaala="midnight"), "kaala", "unknown value 'midnight'"),
+        (changed(kaala="aparahna"), "kaala", "only with priority"),
+        (changed(priority="vyapti"), "kaala", "missing"),
+        (changed(priority="vyapty", kaala="madhyahna"), "priority", "unknown value"),
+        (changed(adhika_maasa="both"), "adhika_maasa", "unknown value"),
+        (
+            changed(tithi="Krishna Ekadashi", lunar_month="Margashirsha", purnimanta_month="Margashirsha"),
+            "purnimanta_month",
+            "expected Pausha",
+        ),
+        (changed(sankranti_index=3), "sankranti_index", "does not apply"),
+        (changed(NAKSHATRA, sankranti_index=12), "sankranti_index", "0..11"),
+        (changed(avoid_bhadra="yes"), "avoid_bhadra", "true or false"),
+        (changed(avoid_bhadra=True), "avoid_bhadra", "only with priority"),
+        (
+            changed(NAKSHATRA, rule="solar_month_start", drop=["nakshatra"], solar_calendar="tamizh"),
+            "solar_calendar",
+            "unknown value 'tamizh'",
+        ),
+        (changed(NAKSHATRA, rule="solar_month_start", drop=["nakshatra"]), "solar_calendar", "required by rule"),
+        (changed(NAKSHATRA, solar_calendar="tamil"), "solar_calendar", "does not apply"),
+        (changed(NAKSHATRA, last_in_solar_month=True), "last_in_solar_month", "only with in_solar_month"),
+        (changed(last_in_solar_month=True), "last_in_solar_month", "does not apply"),
+        (changed(NAKSHATRA, near_full_moon=True), "near_full_moon", "only with in_solar_month"),
+        (
+            changed(NAKSHATRA, in_solar_month=True, last_in_solar_month=True, near_full_moon=True),
+            "near_full_moon",
+            "exclude each other",
+        ),
+        (changed(NAKSHATRA, in_solar_month=True, evening=True), "evening", "only with near_full_moon"),
+        (
+            changed(NAKSHATRA, rule="nakshatra_in_fortnight", drop=["sankranti_index"], lunar_month="Ashwin"),
+            "fortnight",
+            "required by rule",
+        ),
+        (
+            changed(
+                NAKSHATRA,
+                rule="nakshatra_in_fortnight",
+                drop=["sankranti_index"],
+                lunar_month="Ashwin",
+                fortnight="bright",
+            ),
+            "fortnight",
+            "unknown value 'bright'",
+        ),
+        (changed(NAKSHATRA, fortnight="shukla"), "fortnight", "does not apply"),
+        (
+            changed(rule="tithi_in_solar_month", drop=["lunar_month"], sankranti_index=7),
+            "solar_calendar",
+            "required by rule",
+        ),
+        (
+            changed(rule="tithi_in_solar_month", sankranti_index=7, solar_calendar="malayalam"),
+            "lunar_month",
+            "does not apply",
+        ),
+        (changed(day_offset=0), "day_offset", "other than 0"),
+        (changed(day_offset=40), "day_offset", "-31..31"),
+        (changed(day_offset=True), "day_offset", "whole number"),
+        (changed(weekday_before="Friday "), "weekday_before", "unknown name"),
+        (changed(weekday_before=7), "weekday_before", "0..6"),
+        (changed(rule="monthly", drop=["lunar_month"], day_offset=1), "day_offset", "does not apply"),
+        (changed(regions=["tamilnadu"]), "regions", "unknown region"),
+        (changed(aliases="Test day"), "aliases", "list of names"),
+        (changed(aliases=["Test day", " Test"]), "aliases", "list of names"),
+        (changed(aliases=["Test\x1b[31mday"]), "aliases", "control character '\\x1b'"),
+        (changed(regions=[]), "regions", "non-empty"),
+        (changed(drop=["devanagari"]), "devanagari", "missing"),
+        (changed(devanagari="Pariksha"), "devanagari", "no Devanagari"),
+        (changed(drop=["tithi"]), "tithi", "required by rule"),
+        (changed(name=" Test"), "name", "one line"),
+        (changed(id="Bad-Id"), "id", "snake_case"),
+        (changed(rule="ekadashi", tithi="Shukla Dashami", purnimanta_month="Bhadrapada"), "tithi", "Ekadashi"),
+        (changed(rule="ekadashi", tithi="Shukla Ekadashi"), "purnimanta_month", "missing"),
+        (changed(rule="ekadashi", tithi="Shukla Ekadashi", adhika_maasa="adhika_only"), "lunar_month", "give no month"),
+        (changed(rule="monthly", drop=["lunar_month"], month_rule="at_moonrise"), "month_rule", "unknown value"),
+        (
+            changed(
+                rule="monthly",
+                drop=["lunar_month"],
+                month_rule="tithi_at_moonrise",
+                priority="kaala_vyapti",
+                kaala="pradosha",
+            ),
+            "priority",
+            "does not apply to month_rule",
+        ),
+        # Values of the wrong shape are refused as values, never as a TypeError.
+        (changed(regions=[{"a": 1}]), "regions", "unknown region {'a': 1}"),
+        (changed(rule=[1]), "rule", "unknown value [1]"),
+        (changed(priority={"a": 1}, kaala="madhyahna"), "priority", "unknown value {'a': 1}"),
+        (changed(kind=["festival"]), "kind", "unknown value"),
+        # Texts that would carry control characters into a terminal, a CSV or an ICS file.
+        (changed(name="Test\x1b[2J"), "name", "control character '\\x1b'"),
+        (changed(description="one\rtwo"), "description", "control character '\\r'"),
+        (changed(textual_rule="a\x00b"), "textual_rule", "control character '\\x00'"),
+    ],
+)
 def test_a_bad_entry_is_refused_naming_file_entry_and_field(tmp_path, entry, field, message):
     path = write_catalogue(tmp_path / "mine.toml", entry)
     with pytest.raises(ValueError) as err:
@@ -295,15 +379,18 @@ def test_a_bad_entry_is_refused_naming_file_entry_and_field(tmp_path, entry, fie
     assert entry.get("id", "#1") in text and f"field {field!r}" in text and message in text
 
 
-@pytest.mark.parametrize("head,entries,message", [
-    ("", [GOOD], "field 'schema'"),
-    ("schema = 1\nsource = 'me'\n", [GOOD], "unknown top-level key"),
-    ("schema = 1\nid = = 2\n", [], "not valid TOML"),
-    ("schema = 1\n", [GOOD, changed(name="Again")], "observance 'bad': field 'id': duplicate id"),
-    ("schema = 1\n", [changed(id="makar_sankranti")], "field 'id': already in the shipped catalogue"),
-    ("schema = 1\nregions = " + "[" * 3000 + "]" * 3000 + "\n", [], "nested too deeply"),
-    ("schema = 1\nregions = [{a = 1}]\n", [GOOD], "field 'regions': a list of snake_case region names"),
-])
+@pytest.mark.parametrize(
+    "head,entries,message",
+    [
+        ("", [GOOD], "field 'schema'"),
+        ("schema = 1\nsource = 'me'\n", [GOOD], "unknown top-level key"),
+        ("schema = 1\nid = = 2\n", [], "not valid TOML"),
+        ("schema = 1\n", [GOOD, changed(name="Again")], "observance 'bad': field 'id': duplicate id"),
+        ("schema = 1\n", [changed(id="makar_sankranti")], "field 'id': already in the shipped catalogue"),
+        ("schema = 1\nregions = " + "[" * 3000 + "]" * 3000 + "\n", [], "nested too deeply"),
+        ("schema = 1\nregions = [{a = 1}]\n", [GOOD], "field 'regions': a list of snake_case region names"),
+    ],
+)
 def test_a_bad_file_is_refused_naming_it(tmp_path, head, entries, message):
     path = write_catalogue(tmp_path / "mine.toml", *entries, head=head)
     with pytest.raises(ValueError, match=f"^{path}: .*{message}"):
@@ -318,21 +405,29 @@ def test_an_unreadable_file_is_a_value_error(tmp_path):
 
 
 def test_a_user_catalogue_adds_to_or_replaces_the_shipped_one(catalogue, tmp_path):
-    own = changed(id="village_fair", regions=["my_village"], lunar_month=2, tithi=5,
-                  priority="earlier", textual_rule="Vaishakha Shukla Panchami, the day it begins")
+    own = changed(
+        id="village_fair",
+        regions=["my_village"],
+        lunar_month=2,
+        tithi=5,
+        priority="earlier",
+        textual_rule="Vaishakha Shukla Panchami, the day it begins",
+    )
     path = write_catalogue(tmp_path / "mine.toml", own, head='schema = 1\nregions = ["my_village"]\n')
     added = load_catalogue(path)
     assert len(added) == len(catalogue) + 1 and "holi" in added
     entry = added["village_fair"]
     assert (entry.source, entry.lunar_month, entry.tithi, entry.priority) == (str(path), 2, 5, "puurvaviddha")
-    assert entry.festival_definitions() == [dict(id="village_fair", name="Test", rule="tithi_at_sunrise",
-                                                 lunar_month=2, tithi=5, priority="puurvaviddha")]
+    assert entry.festival_definitions() == [
+        dict(id="village_fair", name="Test", rule="tithi_at_sunrise", lunar_month=2, tithi=5, priority="puurvaviddha")
+    ]
     replaced = load_catalogue(path, replace=True)
     assert [e.id for e in replaced] == ["village_fair"]
     assert "village_fair" in replaced.select(regions="my_village")
 
 
 # ---- published dates ---------------------------------------------------------------------------
+
 
 def base_rules(entry):
     """The entry with each extension replaced by the nearest base rule: how the engine placed it
@@ -359,8 +454,10 @@ def engine_dates(observance, place, year, tradition, base=False):
     results = core.py_compute_festivals(entry.festival_definitions(), year, lat, lng, alt, offset)
     if entry.rule == "ekadashi":  # an adhika month's: its day by the festival rule, its fasts from that day
         prefix = "vaishnava_" if tradition == "vaishnava" else "smartha_"
-        fasts = (core.ekadashi_fasts(r["year"], r["month"], r["day"], entry.tithi, lat, lng, alt, [(0.0, offset)])
-                 for r in results)
+        fasts = (
+            core.ekadashi_fasts(r["year"], r["month"], r["day"], entry.tithi, lat, lng, alt, [(0.0, offset)])
+            for r in results
+        )
         return [ymd(f, prefix) for f in fasts if f is not None]
     return [ymd(r) for r in results]
 
@@ -380,8 +477,9 @@ def published_cases():
             marks = [pytest.mark.xfail(reason=reason, strict=False)]
         elif row["reason"]:
             marks = [pytest.mark.xfail(reason=row["reason"], strict=True)]
-        yield pytest.param(row, marks=marks,
-                           id=f"{row['observance']}-{row['place']}-{row['date']}-{row['tradition'] or 'day'}")
+        yield pytest.param(
+            row, marks=marks, id=f"{row['observance']}-{row['place']}-{row['date']}-{row['tradition'] or 'day'}"
+        )
 
 
 def test_the_published_table_is_well_formed(catalogue):
@@ -403,19 +501,23 @@ def test_published_date(row):
 
 # ---- the rule extensions against the base rules -------------------------------------------------
 
-@pytest.mark.parametrize("observance,place,year,published,base", [
-    # Amavasya fills the pradosha of 10-31 and touches 45 minutes of that of 11-01: the day it
-    # pervades more, where plain vyapti takes the later day.
-    ("diwali_lakshmi_puja", "New Delhi", 2024, "2024-10-31", "2024-11-01"),
-    ("diwali_lakshmi_puja", "New Delhi", 2025, "2025-10-20", "2025-10-21"),
-    # Bhadra (the first half of Purnima, to 01:48 on 08-09) covers all of Purnima in the aparahna
-    # of 08-08: the day it holds outside Bhadra, where vyapti alone gives 08-08.
-    ("raksha_bandhan", "New Delhi", 2025, "2025-08-09", "2025-08-08"),
-    # Makara ingress at 21:06 on 2027-01-14, after Chennai's sunset: Thai 1 is the next day.
-    ("pongal", "Chennai", 2027, "2027-01-15", "2027-01-14"),
-    # Bengali months begin on the day after the ingress's civil day.
-    ("pohela_boishakh", "Kolkata", 2025, "2025-04-15", "2025-04-14"),
-])
+
+@pytest.mark.parametrize(
+    "observance,place,year,published,base",
+    [
+        # Amavasya fills the pradosha of 10-31 and touches 45 minutes of that of 11-01: the day it
+        # pervades more, where plain vyapti takes the later day.
+        ("diwali_lakshmi_puja", "New Delhi", 2024, "2024-10-31", "2024-11-01"),
+        ("diwali_lakshmi_puja", "New Delhi", 2025, "2025-10-20", "2025-10-21"),
+        # Bhadra (the first half of Purnima, to 01:48 on 08-09) covers all of Purnima in the aparahna
+        # of 08-08: the day it holds outside Bhadra, where vyapti alone gives 08-08.
+        ("raksha_bandhan", "New Delhi", 2025, "2025-08-09", "2025-08-08"),
+        # Makara ingress at 21:06 on 2027-01-14, after Chennai's sunset: Thai 1 is the next day.
+        ("pongal", "Chennai", 2027, "2027-01-15", "2027-01-14"),
+        # Bengali months begin on the day after the ingress's civil day.
+        ("pohela_boishakh", "Kolkata", 2025, "2025-04-15", "2025-04-14"),
+    ],
+)
 def test_an_extension_gives_the_published_date_where_the_base_rule_does_not(observance, place, year, published, base):
     assert engine_dates(observance, place, year, "") == [published]
     assert engine_dates(observance, place, year, "", base=True) == [base]
@@ -425,8 +527,10 @@ def moonrise_tithi(date, place):
     raw = core.moon_day(date.year, date.month, date.day, *place)
     if raw["moonrise_jd"] is None:
         return None
-    elongation = (core.py_tropical_longitude(raw["moonrise_jd"], core.PLANET_MOON)
-                  - core.py_tropical_longitude(raw["moonrise_jd"], core.PLANET_SUN)) % 360.0
+    elongation = (
+        core.py_tropical_longitude(raw["moonrise_jd"], core.PLANET_MOON)
+        - core.py_tropical_longitude(raw["moonrise_jd"], core.PLANET_SUN)
+    ) % 360.0
     return int(elongation // 12) + 1
 
 
@@ -434,8 +538,12 @@ def test_sankashti_is_kept_on_the_day_whose_moonrise_holds_chaturthi(catalogue):
     definitions = catalogue["sankashti_chaturthi"].festival_definitions()
     moved = 0
     for year in (2025, 2026):
-        base = {r["festival_id"]: ymd(r) for r in core.py_compute_festivals(
-            base_rules(catalogue["sankashti_chaturthi"]).festival_definitions(), year, *NEW_DELHI)}
+        base = {
+            r["festival_id"]: ymd(r)
+            for r in core.py_compute_festivals(
+                base_rules(catalogue["sankashti_chaturthi"]).festival_definitions(), year, *NEW_DELHI
+            )
+        }
         for r in core.py_compute_festivals(definitions, year, *NEW_DELHI):
             day = dt.date.fromisoformat(ymd(r))
             before = day - dt.timedelta(days=1)
@@ -449,13 +557,16 @@ def test_sankashti_is_kept_on_the_day_whose_moonrise_holds_chaturthi(catalogue):
     assert moved >= 5  # the base rule misses these: 2025-03-17, 2025-04-16, 2025-06-14, ...
 
 
-@pytest.mark.parametrize("observance,place,month_rasi,nakshatra,year,base", [
-    # Thiruvonam at sunrise on 2025-08-09 lies before the Simha ingress (08-17): the base rule's
-    # nearest day is in Karkidakam, the Onam of Chingam is 2025-09-05.
-    ("onam", KOCHI, 5, 22, 2025, "2025-08-09"),
-    ("thaipusam", CHENNAI, 10, 8, 2026, "2026-01-05"),
-    ("panguni_uttiram", CHENNAI, 12, 12, 2026, "2026-03-05"),
-])
+@pytest.mark.parametrize(
+    "observance,place,month_rasi,nakshatra,year,base",
+    [
+        # Thiruvonam at sunrise on 2025-08-09 lies before the Simha ingress (08-17): the base rule's
+        # nearest day is in Karkidakam, the Onam of Chingam is 2025-09-05.
+        ("onam", KOCHI, 5, 22, 2025, "2025-08-09"),
+        ("thaipusam", CHENNAI, 10, 8, 2026, "2026-01-05"),
+        ("panguni_uttiram", CHENNAI, 12, 12, 2026, "2026-03-05"),
+    ],
+)
 def test_a_nakshatra_day_inside_its_solar_month(catalogue, observance, place, month_rasi, nakshatra, year, base):
     entry = catalogue[observance]
     (r,) = core.py_compute_festivals(entry.festival_definitions(), year, *place)

@@ -19,13 +19,13 @@ icalendar = pytest.importorskip("icalendar")
 
 
 def run(*args):
-    return subprocess.run([sys.executable, "-m", "almarind", *args], capture_output=True, text=True,
-                          timeout=120)
+    return subprocess.run([sys.executable, "-m", "almarind", *args], capture_output=True, text=True, timeout=120)
 
 
 def strict_json(text):
     def refuse(name):
         raise AssertionError(f"{name} in JSON")
+
     return json.loads(text, parse_constant=refuse)
 
 
@@ -56,83 +56,101 @@ def test_daylight_saving_is_in_force_in_summer_at_a_named_place():
     assert day["place"]["timezone"] == "America/Chicago" and day["sun"]["sunrise"].endswith("-05:00")
 
 
-@pytest.mark.parametrize("date, place", [
-    ("2026-06-21", "Longyearbyen"),   # the Sun does not set
-    ("2026-12-21", "Longyearbyen"),   # it does not rise
-])
+@pytest.mark.parametrize(
+    "date, place",
+    [
+        ("2026-06-21", "Longyearbyen"),  # the Sun does not set
+        ("2026-12-21", "Longyearbyen"),  # it does not rise
+    ],
+)
 def test_json_of_a_polar_day_is_strict_json_with_nulls(date, place):
     done = run(date, "--place", place, "--format", "json")
     assert done.returncode == 0, done.stderr
     day = strict_json(done.stdout)
-    assert day["sun"] == {"sunrise": None, "sunset": None, "day_length": None, "sunrise_jd": None,
-                          "sunset_jd": None}
+    assert day["sun"] == {"sunrise": None, "sunset": None, "day_length": None, "sunrise_jd": None, "sunset_jd": None}
     assert day["windows"] == [] and day["choghadiya"] == [] and day["tithi"]["end"]
     month = run("month", date[:7], "--place", place, "--format", "json")
     assert month.returncode == 0 and len(strict_json(month.stdout)["days"]) in (30, 31)
 
 
-@pytest.mark.parametrize("query, name, zone", [
-    ("Hyderabad", "Hyderabad, IN", "Asia/Kolkata"),          # the most populous first
-    ("Hyderabad, PK", "Hyderabad, PK", "Asia/Karachi"),
-    ("São Paulo", "São Paulo, BR", "America/Sao_Paulo"),
-    ("sao paulo", "São Paulo, BR", "America/Sao_Paulo"),      # accents and case do not matter
-    ("Zürich", "Zürich, ZH, CH", "Europe/Zurich"),
-])
+@pytest.mark.parametrize(
+    "query, name, zone",
+    [
+        ("Hyderabad", "Hyderabad, IN", "Asia/Kolkata"),  # the most populous first
+        ("Hyderabad, PK", "Hyderabad, PK", "Asia/Karachi"),
+        ("São Paulo", "São Paulo, BR", "America/Sao_Paulo"),
+        ("sao paulo", "São Paulo, BR", "America/Sao_Paulo"),  # accents and case do not matter
+        ("Zürich", "Zürich, ZH, CH", "Europe/Zurich"),
+    ],
+)
 def test_places_by_name(query, name, zone):
     done = run("day", "2027-01-01", "--place", query, "--format", "json")
     assert done.returncode == 0, done.stderr
     assert strict_json(done.stdout)["place"] | {"latitude": 0, "longitude": 0} == {
-        "latitude": 0, "longitude": 0, "altitude": 0.0, "timezone": zone, "name": name}
+        "latitude": 0,
+        "longitude": 0,
+        "altitude": 0.0,
+        "timezone": zone,
+        "name": name,
+    }
 
 
 def test_given_coordinates_and_zone_win_over_the_named_place():
-    done = run("day", "2027-01-01", "--place", "Chennai", "--lat", "12.9", "--tz", "UTC",
-               "--format", "json")
+    done = run("day", "2027-01-01", "--place", "Chennai", "--lat", "12.9", "--tz", "UTC", "--format", "json")
     place = strict_json(done.stdout)["place"]
     assert (place["latitude"], place["timezone"], place["name"]) == (12.9, "UTC", None)
     assert abs(place["longitude"] - 80.28) < 0.01
 
 
-@pytest.mark.parametrize("args, says", [
-    (["--place", "Atlantisvillezz"], "no place 'Atlantisvillezz'"),
-    (["--place", "Hyderabad, ZZ"], "close matches: Hyderabad, IN"),
-    (["--lat", "40.7", "--tz", "UTC"], "give both"),
-    (["--tz", "Asia/Calcuta"], "Asia/Calcutta"),
-    (["2024-02-30"], "not a date"),
-    (["month", "2027-13"], "YYYY-MM"),
-    (["year", "27"], "YYYY"),
-    (["day", "--format", "html"], "invalid choice"),
-    (["shraddha"], "DEATH-DATE"),
-    (["shraddha", "2020-05-10", "--year", "2027", "--timeline"], "not allowed"),
-    (["day", "9000-01-01"], "lies outside the dates"),
-    (["day", "2027-01-01", "-o", "/nonexistent/dir/x.txt"], "cannot write"),
-    (["day", "--ayanamsa", "Lahiri"], "argument --ayanamsa: invalid choice: 'Lahiri' (choose from "
-                                      "'lahiri', 'raman', 'krishnamurti', 'true_chitra', 'pushya', "
-                                      "'fagan_bradley')"),
-    (["month", "2027-01", "--ayanamsa", "sayana"], "argument --ayanamsa: invalid choice: 'sayana'"),
-    (["ekadashis", "--from", "2026"], "--from and --to: give both"),
-    (["ekadashis", "2026", "--from", "2026", "--to", "2027"], "either the year (2026) or a range"),
-    (["year", "--from", "2027", "--to", "2026"], "--to: 2026 is before --from 2027"),
-    (["year", "2026", "--only", "ekadasi"], "--only: unknown kind 'ekadasi'; known: festival,"),
-    (["festivals", "2026", "--only", "ekadashi"], "use the year command for ekadashi"),
-    (["year", "2026", "--ids", "holi,aja"], "--ids: no observance 'aja' in the catalogue; did you mean aja_ekadashi"),
-    (["catalogue", "xyzzy"], "catalogue: no observance 'xyzzy'"),
-    (["ekadashis", "2026", "--remind", "12"], "expected a lead time such as 12h"),
-    (["ekadashis", "2026", "--remind", "40d"], "at most 30 days"),
-    (["ekadashis", "2026", "--remind", "12h"], "--remind: reminders go in calendar files"),
-    (["month", "2026-01", "--machine"], "--machine: chooses the form of a CSV file"),
-    (["shraddha", "2020-05-10", "--machine"], "unrecognized arguments: --machine"),
-    (["year", "0000"], "the year 0000 does not exist"),
-    (["shraddha", "2020-01-01", "--year", "0000"], "the year 0000 does not exist"),
-    (["month", "0000-01"], "the year 0000 does not exist"),
-    (["month", "9999-12"], "year: expected 1..3000, got 9999"),
-    (["shraddha", "2995-01-01", "--timeline"], "past the ephemeris range"),
-    (["shraddha", "2020-01-01", "--year", "3001"], "outside the ephemeris range"),
-    (["--tz", "localtime"], "'localtime' names no place's civil time"),
-    (["--tz", "Factory"], "'Factory' names no place's civil time"),
-    (["--place", "\x1b]0;pwned\x07"], "no place '\\x1b]0;pwned\\x07'"),
-    (["day", "-o", "/"], "-o: cannot write '/': Is a directory"),
-])
+@pytest.mark.parametrize(
+    "args, says",
+    [
+        (["--place", "Atlantisvillezz"], "no place 'Atlantisvillezz'"),
+        (["--place", "Hyderabad, ZZ"], "close matches: Hyderabad, IN"),
+        (["--lat", "40.7", "--tz", "UTC"], "give both"),
+        (["--tz", "Asia/Calcuta"], "Asia/Calcutta"),
+        (["2024-02-30"], "not a date"),
+        (["month", "2027-13"], "YYYY-MM"),
+        (["year", "27"], "YYYY"),
+        (["day", "--format", "html"], "invalid choice"),
+        (["shraddha"], "DEATH-DATE"),
+        (["shraddha", "2020-05-10", "--year", "2027", "--timeline"], "not allowed"),
+        (["day", "9000-01-01"], "lies outside the dates"),
+        (["day", "2027-01-01", "-o", "/nonexistent/dir/x.txt"], "cannot write"),
+        (
+            ["day", "--ayanamsa", "Lahiri"],
+            "argument --ayanamsa: invalid choice: 'Lahiri' (choose from "
+            "'lahiri', 'raman', 'krishnamurti', 'true_chitra', 'pushya', "
+            "'fagan_bradley')",
+        ),
+        (["month", "2027-01", "--ayanamsa", "sayana"], "argument --ayanamsa: invalid choice: 'sayana'"),
+        (["ekadashis", "--from", "2026"], "--from and --to: give both"),
+        (["ekadashis", "2026", "--from", "2026", "--to", "2027"], "either the year (2026) or a range"),
+        (["year", "--from", "2027", "--to", "2026"], "--to: 2026 is before --from 2027"),
+        (["year", "2026", "--only", "ekadasi"], "--only: unknown kind 'ekadasi'; known: festival,"),
+        (["festivals", "2026", "--only", "ekadashi"], "use the year command for ekadashi"),
+        (
+            ["year", "2026", "--ids", "holi,aja"],
+            "--ids: no observance 'aja' in the catalogue; did you mean aja_ekadashi",
+        ),
+        (["catalogue", "xyzzy"], "catalogue: no observance 'xyzzy'"),
+        (["ekadashis", "2026", "--remind", "12"], "expected a lead time such as 12h"),
+        (["ekadashis", "2026", "--remind", "40d"], "at most 30 days"),
+        (["ekadashis", "2026", "--remind", "12h"], "--remind: reminders go in calendar files"),
+        (["month", "2026-01", "--machine"], "--machine: chooses the form of a CSV file"),
+        (["shraddha", "2020-05-10", "--machine"], "unrecognized arguments: --machine"),
+        (["year", "0000"], "the year 0000 does not exist"),
+        (["shraddha", "2020-01-01", "--year", "0000"], "the year 0000 does not exist"),
+        (["month", "0000-01"], "the year 0000 does not exist"),
+        (["month", "9999-12"], "year: expected 1..3000, got 9999"),
+        (["shraddha", "2995-01-01", "--timeline"], "past the ephemeris range"),
+        (["shraddha", "2020-01-01", "--year", "3001"], "outside the ephemeris range"),
+        (["--tz", "localtime"], "'localtime' names no place's civil time"),
+        (["--tz", "Factory"], "'Factory' names no place's civil time"),
+        (["--place", "\x1b]0;pwned\x07"], "no place '\\x1b]0;pwned\\x07'"),
+        (["day", "-o", "/"], "-o: cannot write '/': Is a directory"),
+    ],
+)
 def test_errors_are_one_line_and_exit_status_2(args, says):
     done = run(*args)
     assert done.returncode == 2 and done.stdout == "", done.stderr
@@ -168,20 +186,30 @@ def test_a_failed_write_leaves_the_old_file_whole(tmp_path, monkeypatch, capsys)
     assert os.listdir(tmp_path) == ["day.json"] and target.stat().st_mode & 0o777 == 0o640
 
 
-@pytest.mark.parametrize("shell, status, says", [
-    ('exec "$@" >/dev/full', 2, "cannot write the output: No space left on device"),
-    ('exec "$@" >&-', 2, "standard output is closed"),
-])
+@pytest.mark.parametrize(
+    "shell, status, says",
+    [
+        ('exec "$@" >/dev/full', 2, "cannot write the output: No space left on device"),
+        ('exec "$@" >&-', 2, "standard output is closed"),
+    ],
+)
 def test_an_output_that_cannot_be_written_is_one_line(shell, status, says):
-    done = subprocess.run(["sh", "-c", shell, "sh", sys.executable, "-m", "almarind", "day", "2027-01-01"],
-                          capture_output=False, stderr=subprocess.PIPE, text=True, timeout=120)
+    done = subprocess.run(
+        ["sh", "-c", shell, "sh", sys.executable, "-m", "almarind", "day", "2027-01-01"],
+        capture_output=False,
+        stderr=subprocess.PIPE,
+        text=True,
+        timeout=120,
+    )
     assert done.returncode == status and done.stderr.count("\n") == 1 and says in done.stderr, done.stderr
 
 
 def test_a_closed_pipe_ends_quietly():
     # The reader is gone before the first byte: the write fails with EPIPE.
-    script = ("import os, sys\nr, w = os.pipe()\nos.close(r)\nos.dup2(w, 1)\n"
-              "from almarind.__main__ import main\nsys.exit(main(['year', '2027', '--format', 'json']))")
+    script = (
+        "import os, sys\nr, w = os.pipe()\nos.close(r)\nos.dup2(w, 1)\n"
+        "from almarind.__main__ import main\nsys.exit(main(['year', '2027', '--format', 'json']))"
+    )
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
     assert done.returncode == 141 and done.stderr == ""
 
@@ -193,8 +221,19 @@ def test_table_inputs_that_fail_are_one_line(tmp_path):
     assert done.returncode == 2 and done.stderr.count("\n") == 1 and "not UTF-8" in done.stderr
     good = tmp_path / "good.csv"
     good.write_text("name,latitude,longitude,timezone\nX,1,2,UTC\n")
-    done = run("table", "--places", str(good), "--from", "2025-01-01", "--to", "2025-01-02",
-               "-o", str(tmp_path / "t"), "--scheduler", "tcp://127.0.0.1:9")
+    done = run(
+        "table",
+        "--places",
+        str(good),
+        "--from",
+        "2025-01-01",
+        "--to",
+        "2025-01-02",
+        "-o",
+        str(tmp_path / "t"),
+        "--scheduler",
+        "tcp://127.0.0.1:9",
+    )
     assert done.returncode == 2 and done.stderr.count("\n") == 1, done.stderr
     assert "--scheduler: cannot reach 'tcp://127.0.0.1:9'" in done.stderr
 
@@ -203,11 +242,15 @@ def test_table_places_by_coordinates_alone_say_the_zone_they_took(tmp_path, caps
     from almarind.cli.table import _table_places
 
     path = tmp_path / "places.csv"
-    path.write_text("name,latitude,longitude,timezone\nKwajalein,8.72,167.73,\nBombay,,,\n"
-                    "Edison,40.5187,-74.4121,America/New_York\n")
+    path.write_text(
+        "name,latitude,longitude,timezone\nKwajalein,8.72,167.73,\nBombay,,,\n"
+        "Edison,40.5187,-74.4121,America/New_York\n"
+    )
     assert [p.timezone for p in _table_places(str(path))] == ["Pacific/Kwajalein", "Asia/Kolkata", "America/New_York"]
-    assert capsys.readouterr().err == (f"almarind: {path} line 2: the zone Pacific/Kwajalein from the coordinates "
-                                       "(a timezone column to give another)\n")
+    assert capsys.readouterr().err == (
+        f"almarind: {path} line 2: the zone Pacific/Kwajalein from the coordinates "
+        "(a timezone column to give another)\n"
+    )
 
 
 def test_the_default_is_todays_day_at_new_delhi():
@@ -224,8 +267,11 @@ def test_the_default_is_todays_day_at_new_delhi():
 def test_month_as_text_and_csv_has_a_row_per_day():
     text = run("month", "2027-02", "--place", "Chennai")
     assert text.returncode == 0 and text.stdout.startswith("February 2027: Chennai")
-    rows = list(csv.DictReader(io.StringIO(run("month", "2027-02", "--place", "Chennai",
-                                               "--format", "csv", "--machine").stdout)))
+    rows = list(
+        csv.DictReader(
+            io.StringIO(run("month", "2027-02", "--place", "Chennai", "--format", "csv", "--machine").stdout)
+        )
+    )
     assert [r["date"] for r in rows] == [f"2027-02-{d:02d}" for d in range(1, 29)]
     day = almarind.day(dt.date(2027, 2, 3), almarind.Place.find("Chennai"))
     assert rows[2]["sunrise"] == day.sun.sunrise.isoformat()
@@ -242,11 +288,11 @@ def test_shraddha_of_a_year_and_its_timeline_use_the_places_zone():
     assert text.returncode == 0 and "2026-05-05" in text.stdout and one["reasoning"] in text.stdout
     line = run(*args, "--timeline", "--format", "json")
     assert strict_json(line.stdout) == core.py_compute_shraddha_timeline(
-        2020, 5, 10, 29.76328, -95.36327, 0.0, -18000, 12, 10, 10)
+        2020, 5, 10, 29.76328, -95.36327, 0.0, -18000, 12, 10, 10
+    )
     rows = list(csv.DictReader(io.StringIO(run(*args, "--timeline", "--format", "csv").stdout)))
     assert [r["rite"] for r in rows[:3]] == ["teesra", "dashama", "terahvin"]
-    assert {r["rite"] for r in rows[3:]} == {"monthly_shraddhas", "annual_shraddhas",
-                                             "pitru_paksha_dates"}
+    assert {r["rite"] for r in rows[3:]} == {"monthly_shraddhas", "annual_shraddhas", "pitru_paksha_dates"}
 
 
 @pytest.fixture
@@ -262,11 +308,14 @@ def catalogue(monkeypatch):
     return calls
 
 
-@pytest.mark.parametrize("command, names", [
-    ("year", ["Pausha Putrada Ekadashi", "Makar Sankranti", "Vasant Panchami"]),
-    ("festivals", ["Vasant Panchami"]),
-    ("ekadashis", ["Pausha Putrada Ekadashi"]),
-])
+@pytest.mark.parametrize(
+    "command, names",
+    [
+        ("year", ["Pausha Putrada Ekadashi", "Makar Sankranti", "Vasant Panchami"]),
+        ("festivals", ["Vasant Panchami"]),
+        ("ekadashis", ["Pausha Putrada Ekadashi"]),
+    ],
+)
 def test_observance_listings(catalogue, capsys, command, names):
     assert main([command, "2027", "--place", "Chennai", "--format", "json"]) == 0
     shown = json.loads(capsys.readouterr().out)
@@ -281,8 +330,7 @@ def test_observance_listings(catalogue, capsys, command, names):
 
 
 def test_observance_filters_reach_the_catalogue_and_ekadashis_show_the_parana(catalogue, capsys):
-    assert main(["ekadashis", "2027", "--tradition", "vaishnava", "--region", "bengal",
-                 "--region", "odisha"]) == 0
+    assert main(["ekadashis", "2027", "--tradition", "vaishnava", "--region", "bengal", "--region", "odisha"]) == 0
     assert catalogue == [(2027, almarind.NEW_DELHI, ["vaishnava"], ["bengal", "odisha"])]
     assert "parana 15 Jan 06:41 - 10:05" in capsys.readouterr().out
 
@@ -298,11 +346,20 @@ def test_the_month_lists_its_observances(catalogue, capsys, tmp_path):
     assert ics.count("BEGIN:VEVENT") == 3 and "DTSTART;TZID=Asia/Kolkata:20270115T064100" in ics
 
 
-@pytest.mark.parametrize("args, lines", [
-    # 6 September 2026 at Houston: Dashami at Arunodaya, so each tradition keeps its own day.
-    (["--format", "text"], ["Sun 06 Sep 2026   Aja Ekadashi (Smartha)", "Mon 07 Sep 2026   Aja Ekadashi (Vaishnava)",
-                            "Tue 22 Sep 2026   Parsva Ekadashi   "]),
-])
+@pytest.mark.parametrize(
+    "args, lines",
+    [
+        # 6 September 2026 at Houston: Dashami at Arunodaya, so each tradition keeps its own day.
+        (
+            ["--format", "text"],
+            [
+                "Sun 06 Sep 2026   Aja Ekadashi (Smartha)",
+                "Mon 07 Sep 2026   Aja Ekadashi (Vaishnava)",
+                "Tue 22 Sep 2026   Parsva Ekadashi   ",
+            ],
+        ),
+    ],
+)
 def test_where_the_traditions_differ_each_date_says_whose_it_is(capsys, args, lines):
     shown = out_of(capsys, "ekadashis", "2026", "--place", "Houston", "--ids", "aja_ekadashi,Parsva Ekadashi", *args)
     assert all(line in shown for line in lines), shown
@@ -314,31 +371,43 @@ def test_csv_for_people_has_weekdays_clock_times_and_traditions_and_the_data_for
     aja = almarind.observances(2026, almarind.Place.find("Houston"), ids="aja_ekadashi")
     assert [(r["date"], r["weekday"], r["name"], r["tradition"]) for r in people] == [
         ("2026-09-06", "Sunday", "Aja Ekadashi (Smartha)", "smartha"),
-        ("2026-09-07", "Monday", "Aja Ekadashi (Vaishnava)", "vaishnava")]
+        ("2026-09-07", "Monday", "Aja Ekadashi (Vaishnava)", "vaishnava"),
+    ]
     for row, e in zip(people, aja):
         assert (row["parana_date"], row["parana_from"], row["parana_until"]) == (
-            e.parana.date.isoformat(), f"{e.parana.start:%H:%M}", f"{e.parana.end:%H:%M}")
+            e.parana.date.isoformat(),
+            f"{e.parana.start:%H:%M}",
+            f"{e.parana.end:%H:%M}",
+        )
         assert (row["fixed_by"], row["also_kept"]) == ("Krishna Ekadashi", e.alternate_date.isoformat())
     # The tithi began the day before the Vaishnava fast: its date is named.
     assert (people[1]["fixed_from"], people[1]["fixed_until"]) == (
-        f"{aja[1].limb.start:%d %b %H:%M}", f"{aja[1].limb.end:%H:%M}")
+        f"{aja[1].limb.start:%d %b %H:%M}",
+        f"{aja[1].limb.end:%H:%M}",
+    )
     data = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--machine"))))
     assert [r["parana_start"] for r in data] == [e.parana.start.isoformat() for e in aja]
     assert [r["name"] for r in data] == ["Aja Ekadashi"] * 2 and "devanagari" in data[0]
     day = list(csv.DictReader(io.StringIO(out_of(capsys, "day", "2026-09-06", "--place", "Houston", "-f", "csv"))))[0]
     houston = almarind.day(dt.date(2026, 9, 6), almarind.Place.find("Houston"))
     assert (day["weekday"], day["sunrise"], day["rahu_kalam_start"]) == (
-        "Sunday", f"{houston.sun.sunrise:%H:%M}", f"{houston.rahu_kalam.start:%H:%M}")
+        "Sunday",
+        f"{houston.sun.sunrise:%H:%M}",
+        f"{houston.rahu_kalam.start:%H:%M}",
+    )
 
 
 # A temple's list in two languages: with --english the CSV for people in another script has the
 # English title beside each name, row by row (the tradition too where the two keep different days);
 # without it, one name column.
-@pytest.mark.parametrize("lang, english, names", [
-    ("te", True, ["హోలీ", "అజా ఏకాదశి (స్మార్త)", "అజా ఏకాదశి (వైష్ణవ)"]),
-    ("ta", True, ["ஹோலி", "அஜா ஏகாதசி (ஸ்மார்த்தம்)", "அஜா ஏகாதசி (வைணவம்)"]),
-    ("te", False, ["హోలీ", "అజా ఏకాదశి (స్మార్త)", "అజా ఏకాదశి (వైష్ణవ)"]),
-])
+@pytest.mark.parametrize(
+    "lang, english, names",
+    [
+        ("te", True, ["హోలీ", "అజా ఏకాదశి (స్మార్త)", "అజా ఏకాదశి (వైష్ణవ)"]),
+        ("ta", True, ["ஹோலி", "அஜா ஏகாதசி (ஸ்மார்த்தம்)", "அஜா ஏகாதசி (வைணவம்)"]),
+        ("te", False, ["హోలీ", "అజా ఏకాదశి (స్మార్త)", "అజా ఏకాదశి (వైష్ణవ)"]),
+    ],
+)
 def test_csv_for_people_in_a_script_with_the_english_title_beside(capsys, lang, english, names):
     args = ("year", "2026", "--place", "Houston", "--ids", "aja_ekadashi,holi", "--format", "csv", "--lang", lang)
     rows = list(csv.DictReader(io.StringIO(out_of(capsys, *args, *["--english"] * english))))
@@ -348,8 +417,10 @@ def test_csv_for_people_in_a_script_with_the_english_title_beside(capsys, lang, 
     assert list(rows[0])[2:4] == (["name", "english"] if english else ["name", "kind"])
 
 
-@pytest.mark.parametrize("extra", [["--lang", "te"], ["--lang", "te", "-f", "ics"], ["-f", "csv"],
-                                   ["--lang", "te", "-f", "csv", "--machine"]])
+@pytest.mark.parametrize(
+    "extra",
+    [["--lang", "te"], ["--lang", "te", "-f", "ics"], ["-f", "csv"], ["--lang", "te", "-f", "csv", "--machine"]],
+)
 def test_english_titles_without_a_csv_for_people_in_another_language_are_refused(capsys, extra):
     assert main(["ekadashis", "2026", "--english", *extra]) == 2
     assert "--english: " in capsys.readouterr().err
@@ -358,13 +429,17 @@ def test_english_titles_without_a_csv_for_people_in_another_language_are_refused
 def test_the_catalogue_lists_every_entry_and_finds_common_spellings(capsys):
     rows = list(csv.DictReader(io.StringIO(out_of(capsys, "catalogue", "--format", "csv"))))
     from almarind.observance.catalogue import load_catalogue
+
     assert [r["id"] for r in rows] == [e.id for e in load_catalogue()]
     diwali = next(r for r in rows if r["id"] == "diwali_lakshmi_puja")
     assert (diwali["kind"], diwali["tradition"], diwali["regions"]) == ("festival", "both", "all_india")
     assert "Deepavali" in diwali["aliases"].split(" | ")
     assert {r["kind"] for r in rows} == {"festival", "jayanti", "new_year", "monthly", "ekadashi", "sankranti", "vrat"}
-    for query, id_ in (("karva", "karwa_chauth"), ("Karwa Chauth", "karwa_chauth"),
-                       ("deepavali", "diwali_lakshmi_puja")):
+    for query, id_ in (
+        ("karva", "karwa_chauth"),
+        ("Karwa Chauth", "karwa_chauth"),
+        ("deepavali", "diwali_lakshmi_puja"),
+    ):
         assert id_ in out_of(capsys, "catalogue", query)
 
 
@@ -375,16 +450,21 @@ def out_of(capsys, *args):
 
 # The umbral phase of the total lunar eclipse of 2025-09-07 (the same instants wherever the Moon is
 # up; published for India in local time: see tests/data/eclipse-local.csv).
-UMBRA = (dt.datetime(2025, 9, 7, 16, 27, tzinfo=dt.timezone.utc),
-         dt.datetime(2025, 9, 7, 19, 56, tzinfo=dt.timezone.utc))
+UMBRA = (
+    dt.datetime(2025, 9, 7, 16, 27, tzinfo=dt.timezone.utc),
+    dt.datetime(2025, 9, 7, 19, 56, tzinfo=dt.timezone.utc),
+)
 
 
-@pytest.mark.parametrize("date, place, tamil, eclipse", [
-    ("2027-01-15", "Chennai", ("Thai", 1), None),                      # Pongal, a published Thai 1
-    ("2025-09-07", "Chennai", ("Avani", 22), ("total lunar", True)),   # seen in India that night
-    ("2025-09-08", "Sydney", None, ("total lunar", True)),             # seen before dawn there
-    ("2025-09-07", "San Francisco", None, ("total lunar", False)),     # the Moon is down far west
-])
+@pytest.mark.parametrize(
+    "date, place, tamil, eclipse",
+    [
+        ("2027-01-15", "Chennai", ("Thai", 1), None),  # Pongal, a published Thai 1
+        ("2025-09-07", "Chennai", ("Avani", 22), ("total lunar", True)),  # seen in India that night
+        ("2025-09-08", "Sydney", None, ("total lunar", True)),  # seen before dawn there
+        ("2025-09-07", "San Francisco", None, ("total lunar", False)),  # the Moon is down far west
+    ],
+)
 def test_the_day_in_every_format_shows_its_extras(capsys, date, place, tamil, eclipse):
     where = almarind.Place.find(place)
     day = almarind.day(dt.date.fromisoformat(date), where, extras=True)
@@ -396,9 +476,16 @@ def test_the_day_in_every_format_shows_its_extras(capsys, date, place, tamil, ec
     assert tamil is None or (x.tamil.month, x.tamil.day) == tamil
     assert row["moonrise"] == (x.moon.moonrise.isoformat() if x.moon.moonrise else "")
     assert (row["moon_rasi"], row["sun_rasi"], row["ritu"], row["samvatsara"]) == (
-        x.moon.rasi, x.sun.rasi, x.sun.ritu, x.samvat.samvatsara)
+        x.moon.rasi,
+        x.sun.rasi,
+        x.sun.ritu,
+        x.samvat.samvatsara,
+    )
     assert (int(row["malayalam_year"]), int(row["bengali_year"]), row["ayanamsa"]) == (
-        x.malayalam.year, x.bengali.year, "lahiri")
+        x.malayalam.year,
+        x.bengali.year,
+        "lahiri",
+    )
     assert (row["odia_month"], int(row["odia_day"]), row["odia_year"]) == (x.odia.month, x.odia.day, "")
     assert row["durmuhurtam_start"].split(" | ") == [p.start.isoformat() for p in x.muhurtas.durmuhurtam]
     assert row["hora_lords"].split(" | ") == [h.lord for h in x.horas] and len(x.horas) == 24
@@ -407,17 +494,18 @@ def test_the_day_in_every_format_shows_its_extras(capsys, date, place, tamil, ec
 
     data = strict_json(out_of(capsys, *args, "--format", "json"))
     assert data["extras"] == json.loads(json.dumps(x.to_dict())) and data["ayanamsa"] == "lahiri"
-    assert [(f"{e['type']} {e['kind']}", e["visible"]) for e in data["eclipses"]] == (
-        [eclipse] if eclipse else [])
+    assert [(f"{e['type']} {e['kind']}", e["visible"]) for e in data["eclipses"]] == ([eclipse] if eclipse else [])
 
     text = out_of(capsys, *args)
     assert f"Tamil {x.tamil.month} {x.tamil.day};" in text and f"; Odia {x.odia.month} {x.odia.day}\n" in text
-    assert ("Eclipse" in text) == bool(eclipse) and ("not visible here" in text) == (
-        bool(eclipse) and not eclipse[1])
+    assert ("Eclipse" in text) == bool(eclipse) and ("not visible here" in text) == (bool(eclipse) and not eclipse[1])
     assert "  Hora   day, from sunrise" in text and f"{x.horas[12].lord}" in text
 
-    items = [c for c in icalendar.Calendar.from_ical(out_of(capsys, *args, "--format", "ics").encode())
-             .walk("VEVENT") if "eclipse" in str(c.get("categories").cats)]
+    items = [
+        c
+        for c in icalendar.Calendar.from_ical(out_of(capsys, *args, "--format", "ics").encode()).walk("VEVENT")
+        if "eclipse" in str(c.get("categories").cats)
+    ]
     if not (eclipse and eclipse[1]):
         assert items == []  # nothing to see at the place: no event
         return
@@ -439,10 +527,10 @@ def test_the_month_shows_its_extras_when_asked(catalogue, capsys):
     rows = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--extras", "--format", "csv", "--machine"))))
     assert [r["date"] for r in rows] == [f"2025-09-{d:02d}" for d in range(1, 31)]
     assert [{k: r[k] for k in plain[0]} for r in rows] == plain  # the same columns first
-    days = almarind.days(dt.date(2025, 9, 1), dt.date(2025, 9, 30), almarind.Place.find("Chennai"),
-                         extras=True)
+    days = almarind.days(dt.date(2025, 9, 1), dt.date(2025, 9, 30), almarind.Place.find("Chennai"), extras=True)
     assert [(r["tamil_month"], int(r["tamil_day"])) for r in rows] == [
-        (d.extras.tamil.month, d.extras.tamil.day) for d in days]
+        (d.extras.tamil.month, d.extras.tamil.day) for d in days
+    ]
     # The lunar eclipse runs past midnight: both dates show it; the solar one falls on the 22nd here.
     assert [r["date"] for r in rows if r["eclipse"]] == ["2025-09-07", "2025-09-08", "2025-09-22"]
 
@@ -458,20 +546,22 @@ def test_the_month_shows_its_extras_when_asked(catalogue, capsys):
     assert "&#9790; 18:03 &middot; Avani 22" in page and "Total lunar eclipse 21:57&ndash;08 Sep 01:26" in page
 
     # Another ayanamsa moves the sidereal extras (and implies them); the limbs stay.
-    raman = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--ayanamsa", "raman", "-f", "csv",
-                                                   "--machine"))))
+    raman = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "--ayanamsa", "raman", "-f", "csv", "--machine"))))
     assert {r["ayanamsa"] for r in raman} == {"raman"}
     assert [r["tithi"] for r in raman] == [r["tithi"] for r in rows]
     assert raman[0]["sun_rasi_until"] != rows[0]["sun_rasi_until"]
     assert raman[0]["moonrise"] == rows[0]["moonrise"]
 
 
-@pytest.mark.parametrize("place, seen", [
-    # As tests/data/eclipses.csv has them: the total lunar eclipse of September at New Delhi; far
-    # west the one of March (on the evening before, by the clock there), neither solar one.
-    ("New Delhi", ["2025-09-07"]),
-    ("San Francisco", ["2025-03-13"]),
-])
+@pytest.mark.parametrize(
+    "place, seen",
+    [
+        # As tests/data/eclipses.csv has them: the total lunar eclipse of September at New Delhi; far
+        # west the one of March (on the evening before, by the clock there), neither solar one.
+        ("New Delhi", ["2025-09-07"]),
+        ("San Francisco", ["2025-03-13"]),
+    ],
+)
 def test_a_years_calendar_adds_the_eclipses_seen_when_asked(catalogue, capsys, place, seen):
     args = ("year", "2025", "--place", place, "--format", "ics")
     items = icalendar.Calendar.from_ical(out_of(capsys, *args, "--eclipses").encode()).walk("VEVENT")
@@ -524,4 +614,5 @@ def test_the_visible_sunrise_on_request(capsys):
     rows = list(csv.DictReader(io.StringIO(out_of(capsys, *args, "-f", "csv"))))
     assert (rows[0]["sunrise"], rows[0]["visible_sunrise"]) == ("05:28", "05:23")
     assert strict_json(out_of(capsys, *args, "-f", "json"))["extras"]["visible_sun"]["sunrise"].startswith(
-        "2025-06-21T05:23")
+        "2025-06-21T05:23"
+    )

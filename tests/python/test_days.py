@@ -44,9 +44,16 @@ def assert_true_local_clock(day):
 
 
 # The days of both changes and an ordinary summer and winter day.
-DST_DAYS = [(HOUSTON, dt.date(2026, 3, 8)), (HOUSTON, dt.date(2026, 11, 1)), (HOUSTON, dt.date(2026, 6, 15)),
-            (HOUSTON, dt.date(2026, 1, 15)), (LONDON, dt.date(2026, 3, 29)), (LONDON, dt.date(2026, 10, 25)),
-            (LONDON, dt.date(2026, 7, 1)), (LONDON, dt.date(2026, 12, 1))]
+DST_DAYS = [
+    (HOUSTON, dt.date(2026, 3, 8)),
+    (HOUSTON, dt.date(2026, 11, 1)),
+    (HOUSTON, dt.date(2026, 6, 15)),
+    (HOUSTON, dt.date(2026, 1, 15)),
+    (LONDON, dt.date(2026, 3, 29)),
+    (LONDON, dt.date(2026, 10, 25)),
+    (LONDON, dt.date(2026, 7, 1)),
+    (LONDON, dt.date(2026, 12, 1)),
+]
 
 
 @pytest.mark.parametrize("place, date", DST_DAYS, ids=lambda v: str(v) if isinstance(v, dt.date) else v.name)
@@ -56,11 +63,19 @@ def test_times_are_the_instants_true_local_clock_and_dates_never_shift(place, da
     assert_true_local_clock(day)
     assert 4 <= day.sun.sunrise.hour <= 8  # the clock of the day's own offset
     # The limbs at sunrise are the engine's for the date at the offset of its local midnight.
-    raw = core.py_compute_almarind(date.year, date.month, date.day, place.latitude, place.longitude,
-                                   place.altitude, zones.midnight_offset(date, place.zone),
-                                   (date.weekday() + 1) % 7)
+    raw = core.py_compute_almarind(
+        date.year,
+        date.month,
+        date.day,
+        place.latitude,
+        place.longitude,
+        place.altitude,
+        zones.midnight_offset(date, place.zone),
+        (date.weekday() + 1) % 7,
+    )
     assert [(s.number, s.start_jd, s.end_jd) for s in (day.tithi, day.nakshatra, day.yoga, day.karana)] == [
-        (raw[k]["number"], raw[k]["start_jd"], raw[k]["end_jd"]) for k in ("tithi", "nakshatra", "yoga", "karana")]
+        (raw[k]["number"], raw[k]["start_jd"], raw[k]["end_jd"]) for k in ("tithi", "nakshatra", "yoga", "karana")
+    ]
 
 
 def test_a_limb_ending_on_the_change_night_reads_in_the_offset_then_in_force():
@@ -69,9 +84,14 @@ def test_a_limb_ending_on_the_change_night_reads_in_the_offset_then_in_force():
     for place in (HOUSTON, LONDON):
         tz = place.zone
         for year in range(2020, 2031):
-            changes = [t for t in zones.transitions(zones.datetime_to_jd(dt.datetime(year, 1, 1, tzinfo=_UTC)),
-                                                    zones.datetime_to_jd(dt.datetime(year, 12, 31, tzinfo=_UTC)),
-                                                    tz)[1:]]
+            changes = [
+                t
+                for t in zones.transitions(
+                    zones.datetime_to_jd(dt.datetime(year, 1, 1, tzinfo=_UTC)),
+                    zones.datetime_to_jd(dt.datetime(year, 12, 31, tzinfo=_UTC)),
+                    tz,
+                )[1:]
+            ]
             for jd, _ in changes:
                 night = zones.jd_to_datetime(jd, tz).date()
                 for day in almarind.days(night - dt.timedelta(days=1), night, place):
@@ -84,8 +104,9 @@ def test_a_limb_ending_on_the_change_night_reads_in_the_offset_then_in_force():
     assert found >= 5
 
 
-@pytest.mark.parametrize("place", [LONDON, Place(-31.55, 159.08, 0.0, "Australia/Lord_Howe", "Lord Howe")],
-                         ids=lambda p: p.name)
+@pytest.mark.parametrize(
+    "place", [LONDON, Place(-31.55, 159.08, 0.0, "Australia/Lord_Howe", "Lord Howe")], ids=lambda p: p.name
+)
 def test_every_instant_of_a_year_reads_as_jd_to_datetime_gives_it(place):
     # The days' datetimes come from the call's zone table; jd_to_datetime asks zoneinfo for each.
     # Equal reprs: the same clock reading, zone and fold (the repeated hour after the clocks go
@@ -132,8 +153,9 @@ def test_every_span_between_two_sunrises(delhi_year):
             for a, b in zip(spans, spans[1:]):
                 assert abs(b.start_jd - a.end_jd) < 1 / 86400 and a.number != b.number
             last, first = spans[-1], getattr(tomorrow, kind)[0]
-            assert (last.number, last.name, last.end_jd) == (first.number, first.name, first.end_jd) \
-                or abs(last.end_jd - first.end_jd) < 1 / 86400
+            assert (last.number, last.name, last.end_jd) == (first.number, first.name, first.end_jd) or abs(
+                last.end_jd - first.end_jd
+            ) < 1 / 86400
         # Karanas are half-tithis: every tithi change is a karana change.
         karana_changes = [k.start_jd for k in today.karanas[1:]]
         for t in today.tithis[1:]:
@@ -196,34 +218,85 @@ def test_sankrantis_and_lunar_months_in_local_time():
 D = dt.date(2026, 5, 1)
 
 
-@pytest.mark.parametrize("call, error, text", [
-    (lambda: almarind.days(dt.datetime(2026, 5, 1), D, HOUSTON), TypeError, "start: expected a datetime.date, got a datetime; pass a date"),
-    (lambda: almarind.days(D, dt.datetime(2026, 5, 2), HOUSTON), TypeError, "end: expected a datetime.date, got a datetime"),
-    (lambda: almarind.day(dt.datetime(2026, 5, 1, 12), HOUSTON), TypeError, "date: expected a datetime.date, got a datetime; pass a date"),
-    (lambda: almarind.day("2026-05-01", HOUSTON), TypeError, "date: expected a datetime.date, got str"),
-    (lambda: almarind.days(D, D - dt.timedelta(days=1), HOUSTON), ValueError, "end: 2026-04-30 lies before start 2026-05-01"),
-    (lambda: almarind.days(dt.date(3001, 1, 1), dt.date(3001, 1, 2), HOUSTON), ValueError, "start: 3001-01-01 lies outside"),
-    (lambda: almarind.days(FIRST_DATE, LAST_DATE, HOUSTON), ValueError, "is 1,095,725 days, more than the 36,600 (a century) that one call returns as a list; ask for it in parts, or as a table (almarind.table"),
-    (lambda: almarind.days(FIRST_DATE, LAST_DATE, HOUSTON, extras=True), ValueError, "36,600 (a century)"),
-    (lambda: almarind.days(D, D, (29.7, -95.3)), TypeError, "place: expected an almarind.Place, got tuple"),
-    (lambda: almarind.days(D, D, HOUSTON, extras=1), TypeError, "extras: expected True or False, got int"),
-    (lambda: almarind.day(D, HOUSTON, extras="yes"), TypeError, "extras: expected True or False, got str"),
-    (lambda: almarind.month(2026, 13, HOUSTON), ValueError, "month: expected 1..12, got 13"),
-    (lambda: almarind.month(2026.0, 5, HOUSTON), TypeError, "year: expected an int, got float"),
-    (lambda: almarind.month(0, 5, HOUSTON), ValueError, "year: expected 1..3000, got 0"),
-    (lambda: almarind.sankrantis(True, HOUSTON), TypeError, "year: expected an int, got bool"),
-    (lambda: almarind.sankrantis(2026, "Houston"), TypeError, "place: expected an almarind.Place, got str"),
-    (lambda: almarind.lunar_months(2026, HOUSTON, reckoning="amant"), ValueError, "reckoning: expected 'amanta' or 'purnimanta', got 'amant'"),
-    (lambda: core.days(2026, 13, 1, 2026, 12, 31, 0.0, 0.0, 0.0, [(2461000.0, 0)]), ValueError, "start_month"),
-    (lambda: core.days(2026, 1, 1, 2026, 2, 30, 0.0, 0.0, 0.0, [(2461000.0, 0)]), ValueError, "end_day"),
-    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 91.0, 0.0, 0.0, [(2461000.0, 0)]), ValueError, "lat"),
-    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, []), ValueError, "transitions must hold at least one (utc_jd, offset_seconds) pair"),
-    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, 0), (1.0, 0)]), ValueError, "transitions[1]: utc_jd must be finite and later than the entry before"),
-    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, 90000)]), ValueError, "transitions[0]: offset_seconds must be within"),
-    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0,)]), TypeError, "transitions[0]: expected a (utc_jd, offset_seconds) pair"),
-    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, "x")]), TypeError, "transitions[0]: offset_seconds must be an int"),
-    (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, "x"), TypeError, "argument 'transitions'"),
-])
+@pytest.mark.parametrize(
+    "call, error, text",
+    [
+        (
+            lambda: almarind.days(dt.datetime(2026, 5, 1), D, HOUSTON),
+            TypeError,
+            "start: expected a datetime.date, got a datetime; pass a date",
+        ),
+        (
+            lambda: almarind.days(D, dt.datetime(2026, 5, 2), HOUSTON),
+            TypeError,
+            "end: expected a datetime.date, got a datetime",
+        ),
+        (
+            lambda: almarind.day(dt.datetime(2026, 5, 1, 12), HOUSTON),
+            TypeError,
+            "date: expected a datetime.date, got a datetime; pass a date",
+        ),
+        (lambda: almarind.day("2026-05-01", HOUSTON), TypeError, "date: expected a datetime.date, got str"),
+        (
+            lambda: almarind.days(D, D - dt.timedelta(days=1), HOUSTON),
+            ValueError,
+            "end: 2026-04-30 lies before start 2026-05-01",
+        ),
+        (
+            lambda: almarind.days(dt.date(3001, 1, 1), dt.date(3001, 1, 2), HOUSTON),
+            ValueError,
+            "start: 3001-01-01 lies outside",
+        ),
+        (
+            lambda: almarind.days(FIRST_DATE, LAST_DATE, HOUSTON),
+            ValueError,
+            "is 1,095,725 days, more than the 36,600 (a century) that one call returns as a list; ask for it in parts, or as a table (almarind.table",
+        ),
+        (lambda: almarind.days(FIRST_DATE, LAST_DATE, HOUSTON, extras=True), ValueError, "36,600 (a century)"),
+        (lambda: almarind.days(D, D, (29.7, -95.3)), TypeError, "place: expected an almarind.Place, got tuple"),
+        (lambda: almarind.days(D, D, HOUSTON, extras=1), TypeError, "extras: expected True or False, got int"),
+        (lambda: almarind.day(D, HOUSTON, extras="yes"), TypeError, "extras: expected True or False, got str"),
+        (lambda: almarind.month(2026, 13, HOUSTON), ValueError, "month: expected 1..12, got 13"),
+        (lambda: almarind.month(2026.0, 5, HOUSTON), TypeError, "year: expected an int, got float"),
+        (lambda: almarind.month(0, 5, HOUSTON), ValueError, "year: expected 1..3000, got 0"),
+        (lambda: almarind.sankrantis(True, HOUSTON), TypeError, "year: expected an int, got bool"),
+        (lambda: almarind.sankrantis(2026, "Houston"), TypeError, "place: expected an almarind.Place, got str"),
+        (
+            lambda: almarind.lunar_months(2026, HOUSTON, reckoning="amant"),
+            ValueError,
+            "reckoning: expected 'amanta' or 'purnimanta', got 'amant'",
+        ),
+        (lambda: core.days(2026, 13, 1, 2026, 12, 31, 0.0, 0.0, 0.0, [(2461000.0, 0)]), ValueError, "start_month"),
+        (lambda: core.days(2026, 1, 1, 2026, 2, 30, 0.0, 0.0, 0.0, [(2461000.0, 0)]), ValueError, "end_day"),
+        (lambda: core.days(2026, 1, 1, 2026, 1, 2, 91.0, 0.0, 0.0, [(2461000.0, 0)]), ValueError, "lat"),
+        (
+            lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, []),
+            ValueError,
+            "transitions must hold at least one (utc_jd, offset_seconds) pair",
+        ),
+        (
+            lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, 0), (1.0, 0)]),
+            ValueError,
+            "transitions[1]: utc_jd must be finite and later than the entry before",
+        ),
+        (
+            lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, 90000)]),
+            ValueError,
+            "transitions[0]: offset_seconds must be within",
+        ),
+        (
+            lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0,)]),
+            TypeError,
+            "transitions[0]: expected a (utc_jd, offset_seconds) pair",
+        ),
+        (
+            lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, [(2.0, "x")]),
+            TypeError,
+            "transitions[0]: offset_seconds must be an int",
+        ),
+        (lambda: core.days(2026, 1, 1, 2026, 1, 2, 0.0, 0.0, 0.0, "x"), TypeError, "argument 'transitions'"),
+    ],
+)
 def test_inputs_are_checked_by_name(call, error, text):
     with pytest.raises(error) as raised:
         call()
@@ -231,10 +304,14 @@ def test_inputs_are_checked_by_name(call, error, text):
 
 
 @pytest.mark.parametrize("date", [FIRST_DATE, LAST_DATE])
-@pytest.mark.parametrize("place", [
-    Place(29.76, -95.37, 13.0, "America/Chicago", "Houston"),   # local mean time -5:50:36 in year 1
-    Place(1.87, -157.4, 0.0, "Pacific/Kiritimati", "Kiritimati"),  # +14:00 in 3000
-], ids=["houston", "kiritimati"])
+@pytest.mark.parametrize(
+    "place",
+    [
+        Place(29.76, -95.37, 13.0, "America/Chicago", "Houston"),  # local mean time -5:50:36 in year 1
+        Place(1.87, -157.4, 0.0, "Pacific/Kiritimati", "Kiritimati"),  # +14:00 in 3000
+    ],
+    ids=["houston", "kiritimati"],
+)
 def test_the_first_and_last_dates_compute_in_any_zone(date, place):
     # The zone table's margin must stop where local clock readings are still datetimes.
     d = almarind.day(date, place, extras=True)
@@ -276,8 +353,18 @@ def test_the_collector_follows_the_day_and_not_its_frozen_parts():
         pass
 
     d = almarind.day(dt.date(2025, 3, 14), NEW_DELHI)
-    parts = [d.sun, *d.tithis, *d.nakshatras, *d.yogas, *d.karanas, *d.windows, *d.choghadiya, d.tithis,
-             d.windows, d.choghadiya]
+    parts = [
+        d.sun,
+        *d.tithis,
+        *d.nakshatras,
+        *d.yogas,
+        *d.karanas,
+        *d.windows,
+        *d.choghadiya,
+        d.tithis,
+        d.windows,
+        d.choghadiya,
+    ]
     assert gc.is_tracked(d) and not any(gc.is_tracked(p) for p in parts)
     holder = Holder()
     holder.day = d
@@ -289,9 +376,11 @@ def test_the_collector_follows_the_day_and_not_its_frozen_parts():
 
 
 # Dates that never existed: the clocks jumped over them whole.
-SKIPPED = [("Pacific/Apia", -13.8333, -171.7667, dt.date(2011, 12, 30)),
-           ("Pacific/Kwajalein", 8.7167, 167.7333, dt.date(1993, 8, 21)),
-           ("Pacific/Kiritimati", 1.87, -157.43, dt.date(1994, 12, 31))]
+SKIPPED = [
+    ("Pacific/Apia", -13.8333, -171.7667, dt.date(2011, 12, 30)),
+    ("Pacific/Kwajalein", 8.7167, 167.7333, dt.date(1993, 8, 21)),
+    ("Pacific/Kiritimati", 1.87, -157.43, dt.date(1994, 12, 31)),
+]
 
 
 @pytest.mark.parametrize("zone, lat, lng, gone", SKIPPED, ids=[z for z, *_ in SKIPPED])
@@ -326,18 +415,25 @@ def test_the_terminal_and_the_month_pages_say_the_date_never_existed(capsys):
     main(["month", "2011-12", *where])
     text = capsys.readouterr().out
     assert [line.split()[:2] for line in text.splitlines() if line.startswith(("Thu 29", "Fri 30", "Sat 31"))] == [
-        ["Thu", "29"], ["Fri", "30"], ["Sat", "31"]]
+        ["Thu", "29"],
+        ["Fri", "30"],
+        ["Sat", "31"],
+    ]
     assert "never existed here" in next(line for line in text.splitlines() if line.startswith("Fri 30"))
     main(["month", "2011-12", *where, "-f", "html"])
     page = capsys.readouterr().out
     assert page.count('<div class="cell') == 7 * 5 and "never existed here" in page
 
 
-@pytest.mark.parametrize("place, first, last, extras", [
-    (NEW_DELHI, dt.date(2025, 1, 1), dt.date(2025, 12, 31), False),
-    (LONDON, dt.date(2024, 10, 20), dt.date(2024, 10, 30), True),
-    (Place(69.65, 18.96, 0.0, "Europe/Oslo", "Tromso"), dt.date(2024, 12, 1), dt.date(2025, 1, 10), True),
-], ids=["Delhi-year", "London-fall-back", "Tromso-polar-night"])
+@pytest.mark.parametrize(
+    "place, first, last, extras",
+    [
+        (NEW_DELHI, dt.date(2025, 1, 1), dt.date(2025, 12, 31), False),
+        (LONDON, dt.date(2024, 10, 20), dt.date(2024, 10, 30), True),
+        (Place(69.65, 18.96, 0.0, "Europe/Oslo", "Tromso"), dt.date(2024, 12, 1), dt.date(2025, 1, 10), True),
+    ],
+    ids=["Delhi-year", "London-fall-back", "Tromso-polar-night"],
+)
 def test_to_dict_written_natively_equals_the_python_rule(monkeypatch, place, first, last, extras):
     # Day, Sun, Limb, Window and Choghadiya write their to_dict() natively; the package's rule
     # (results._jsonable over the fields) must give the very same dictionaries, None for a
@@ -352,9 +448,17 @@ def test_to_dict_written_natively_equals_the_python_rule(monkeypatch, place, fir
     assert [list(n) for n in native] == [list(r) for r in rule]  # key order
 
 
-@pytest.mark.parametrize("length", [dt.timedelta(0), dt.timedelta(hours=10, minutes=3, seconds=7, microseconds=500),
-                                    dt.timedelta(seconds=59, microseconds=120000), dt.timedelta(days=1, seconds=1),
-                                    -dt.timedelta(hours=1, microseconds=1), dt.timedelta(days=999_999_999)])
+@pytest.mark.parametrize(
+    "length",
+    [
+        dt.timedelta(0),
+        dt.timedelta(hours=10, minutes=3, seconds=7, microseconds=500),
+        dt.timedelta(seconds=59, microseconds=120000),
+        dt.timedelta(days=1, seconds=1),
+        -dt.timedelta(hours=1, microseconds=1),
+        dt.timedelta(days=999_999_999),
+    ],
+)
 def test_a_durations_text_is_the_package_rules(monkeypatch, length):
     from almarind import results
 

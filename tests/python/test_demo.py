@@ -10,8 +10,7 @@ from conftest import NEW_DELHI
 
 
 def run(*args):
-    return subprocess.run([sys.executable, "-m", "almarind", *args], capture_output=True, text=True,
-                          timeout=60)
+    return subprocess.run([sys.executable, "-m", "almarind", *args], capture_output=True, text=True, timeout=60)
 
 
 def hhmm(jd, offset):
@@ -52,8 +51,12 @@ def test_shows_the_windows_and_the_sixteen_choghadiya(new_year_2024):
         row = next(line for line in lines if w["name"] in line)
         assert f"{hhmm(w['start_jd'], offset)} - {hhmm(w['end_jd'], offset)}" in row
     periods = core.choghadiya(1, sun["sunrise_jd"], sun["sunset_jd"], sun["day_duration_hours"])
-    shown = [word for line in lines for word in line.split()
-             if word in {"Udveg", "Char", "Labh", "Amrit", "Kaal", "Shubh", "Rog"}]
+    shown = [
+        word
+        for line in lines
+        for word in line.split()
+        if word in {"Udveg", "Char", "Labh", "Amrit", "Kaal", "Shubh", "Rog"}
+    ]
     # Read row by row: day period i beside night period i.
     assert shown == [periods[k]["name"] for i in range(8) for k in (i, 8 + i)]
 
@@ -81,10 +84,17 @@ def test_polar_night_is_shown_without_times_of_the_sun():
     assert "Krishna" in done.stdout and "Rahu Kalam" not in done.stdout
 
 
-@pytest.mark.parametrize("args", [
-    ["2024-02-30"], ["01/01/2024"], ["--lat", "91"], ["--lng", "east"], ["--utc-offset", "5:75"],
-    ["--utc-offset", "+19:00"],
-])
+@pytest.mark.parametrize(
+    "args",
+    [
+        ["2024-02-30"],
+        ["01/01/2024"],
+        ["--lat", "91"],
+        ["--lng", "east"],
+        ["--utc-offset", "5:75"],
+        ["--utc-offset", "+19:00"],
+    ],
+)
 def test_bad_input_is_one_line_and_exit_code_2(args):
     done = run(*args)
     assert done.returncode == 2 and done.stdout == ""

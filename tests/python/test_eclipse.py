@@ -61,8 +61,11 @@ def test_visibility_at_places_on_both_sides_of_the_globe(by_year, row):
 
 def test_the_lunar_eclipse_of_september_2025_in_india_as_published(by_year):
     (e,) = [e for e in by_year(2025, "new_delhi") if e["kind"] == "lunar" and e["visible"]]
-    got = {"visible_begin": e["at_place"]["visible_begin_jd"], "visible_end": e["at_place"]["visible_end_jd"],
-           "sutak_start": e["sutak"]["start_jd"]}
+    got = {
+        "visible_begin": e["at_place"]["visible_begin_jd"],
+        "visible_end": e["at_place"]["visible_end_jd"],
+        "sutak_start": e["sutak"]["start_jd"],
+    }
     for row in read_table("eclipse-local.csv"):
         published = dt.datetime.fromisoformat(row["local"])
         shown = dt.datetime.fromisoformat(local_text(got[row["event"]], NEW_DELHI[3]))
@@ -75,13 +78,16 @@ def test_keys_and_types():
         conforms(e, "Eclipse")
 
 
-@pytest.mark.parametrize("args, message", [
-    ((2025, 91.0, 0.0, 0.0), "lat must be a latitude between -90 and 90, got 91"),
-    ((2025, float("nan"), 0.0, 0.0), "lat must be a latitude between -90 and 90, got nan"),
-    ((2025, 0.0, 180.5, 0.0), "lng must be a longitude between -180 and 180, got 180.5"),
-    ((2025, 0.0, 0.0, float("inf")), "alt must be between -500 and 10000, got inf"),
-    ((12000, 0.0, 0.0, 0.0), "year must be between -9999 and 9999, got 12000"),
-])
+@pytest.mark.parametrize(
+    "args, message",
+    [
+        ((2025, 91.0, 0.0, 0.0), "lat must be a latitude between -90 and 90, got 91"),
+        ((2025, float("nan"), 0.0, 0.0), "lat must be a latitude between -90 and 90, got nan"),
+        ((2025, 0.0, 180.5, 0.0), "lng must be a longitude between -180 and 180, got 180.5"),
+        ((2025, 0.0, 0.0, float("inf")), "alt must be between -500 and 10000, got inf"),
+        ((12000, 0.0, 0.0, 0.0), "year must be between -9999 and 9999, got 12000"),
+    ],
+)
 def test_invalid_arguments_raise_value_error_naming_them(args, message):
     with pytest.raises(ValueError) as e:
         core.eclipses(*args)
@@ -90,14 +96,21 @@ def test_invalid_arguments_raise_value_error_naming_them(args, message):
 
 # Lunar eclipses that the Moon sets in, rises in, or both (UT, to the minute; the moonsets of
 # London and Auckland as the almanacs of those cities print them, 06:20 and 06:34 NZST).
-@pytest.mark.parametrize("lat, lng, day, visible_begin, visible_end", [
-    (51.5074, -0.1278, "2025-03-14", "05:09", "06:20"),  # London: the Moon sets eclipsed
-    (-36.8485, 174.7633, "2025-09-07", "16:27", "18:34"),  # Auckland: the Moon sets eclipsed
-    (69.65, 18.96, "1957-05-13", "21:00", "00:12"),  # Tromso: it rises and sets eclipsed
-], ids=["london", "auckland", "tromso"])
+@pytest.mark.parametrize(
+    "lat, lng, day, visible_begin, visible_end",
+    [
+        (51.5074, -0.1278, "2025-03-14", "05:09", "06:20"),  # London: the Moon sets eclipsed
+        (-36.8485, 174.7633, "2025-09-07", "16:27", "18:34"),  # Auckland: the Moon sets eclipsed
+        (69.65, 18.96, "1957-05-13", "21:00", "00:12"),  # Tromso: it rises and sets eclipsed
+    ],
+    ids=["london", "auckland", "tromso"],
+)
 def test_the_part_seen_runs_from_moonrise_or_begin_to_moonset_or_end(lat, lng, day, visible_begin, visible_end):
-    (e,) = [e for e in core.eclipses(int(day[:4]), lat, lng, 0.0)
-            if e["kind"] == "lunar" and ut(e["max_jd"]).date().isoformat() == day]
+    (e,) = [
+        e
+        for e in core.eclipses(int(day[:4]), lat, lng, 0.0)
+        if e["kind"] == "lunar" and ut(e["max_jd"]).date().isoformat() == day
+    ]
     p = e["at_place"]
     assert e["visible"] and p is not None
     start = dt.datetime.fromisoformat(day)

@@ -7,8 +7,18 @@ import almarind._core as core
 from conftest import NEW_DELHI, NEW_YORK, SYDNEY, conforms, local, tithi_at
 
 MONTH_NAMES = [
-    "Chaitra", "Vaishakha", "Jyeshtha", "Ashadha", "Shravana", "Bhadrapada",
-    "Ashwin", "Kartik", "Margashirsha", "Pausha", "Magha", "Phalguna",
+    "Chaitra",
+    "Vaishakha",
+    "Jyeshtha",
+    "Ashadha",
+    "Shravana",
+    "Bhadrapada",
+    "Ashwin",
+    "Kartik",
+    "Margashirsha",
+    "Pausha",
+    "Magha",
+    "Phalguna",
 ]
 ARUNODAYA = 96 / 1440
 
@@ -58,15 +68,18 @@ def test_shape_order_and_year(year_2025):
     assert len({(e["lunar_month"], e["paksha"], e["smartha_month"]) for e in year_2025}) == len(year_2025)
 
 
-@pytest.mark.parametrize("name,month,smartha_date,vaishnava_date", [
-    ("S10", 1, "2025-01-10", "2025-01-10"),   # Pausha Putrada
-    ("K12", 3, "2025-03-25", "2025-03-26"),   # Papmochani
-    ("S3", 6, "2025-06-06", "2025-06-07"),    # Nirjala: Vyanjuli Mahadvadashi (ISKCON Bangalore, Drik)
-    ("K3", 6, "2025-06-21", "2025-06-22"),    # Yogini
-    ("S4", 7, "2025-07-06", "2025-07-06"),    # Devshayani
-    ("S9", 12, "2025-12-01", "2025-12-01"),   # Mokshada
-    ("S10", 12, "2025-12-30", "2025-12-31"),  # Pausha Putrada again
-])
+@pytest.mark.parametrize(
+    "name,month,smartha_date,vaishnava_date",
+    [
+        ("S10", 1, "2025-01-10", "2025-01-10"),  # Pausha Putrada
+        ("K12", 3, "2025-03-25", "2025-03-26"),  # Papmochani
+        ("S3", 6, "2025-06-06", "2025-06-07"),  # Nirjala: Vyanjuli Mahadvadashi (ISKCON Bangalore, Drik)
+        ("K3", 6, "2025-06-21", "2025-06-22"),  # Yogini
+        ("S4", 7, "2025-07-06", "2025-07-06"),  # Devshayani
+        ("S9", 12, "2025-12-01", "2025-12-01"),  # Mokshada
+        ("S10", 12, "2025-12-30", "2025-12-31"),  # Pausha Putrada again
+    ],
+)
 def test_published_new_delhi_dates(year_2025, name, month, smartha_date, vaishnava_date):
     e = find(year_2025, name, month)
     assert (smartha(e), vaishnava(e)) == (smartha_date, vaishnava_date)
@@ -156,8 +169,10 @@ def test_an_adhika_month_has_no_ekadashi():
 
 
 def test_repeated_definitions_collapse_to_the_earliest():
-    defs = [dict(month=6, shukla_name="first", krishna_name="first dark"),
-            dict(month=6, shukla_name="second", krishna_name="second dark")]
+    defs = [
+        dict(month=6, shukla_name="first", krishna_name="first dark"),
+        dict(month=6, shukla_name="second", krishna_name="second dark"),
+    ]
     assert [e["name"] for e in ekadashis(defs, 2025)] == ["first", "first dark"]
     assert ekadashis([], 2025) == []
 
@@ -183,14 +198,17 @@ def test_missing_key_is_a_key_error(missing):
     assert info.value.args == (missing,)
 
 
-@pytest.mark.parametrize("item,error,message", [
-    (dict(GOOD, month="5"), TypeError, "'str' object cannot be interpreted as an integer"),
-    (dict(GOOD, month=None), TypeError, "'NoneType' object cannot be interpreted as an integer"),
-    (dict(GOOD, month=-1), OverflowError, "out of range integral type conversion attempted"),
-    (dict(GOOD, shukla_name=1), TypeError, "'int' object cannot be converted to 'PyString'"),
-    (dict(GOOD, krishna_name=None), TypeError, "'NoneType' object cannot be converted to 'PyString'"),
-    ([("month", 1)], TypeError, "'list' object cannot be converted to 'PyDict'"),
-])
+@pytest.mark.parametrize(
+    "item,error,message",
+    [
+        (dict(GOOD, month="5"), TypeError, "'str' object cannot be interpreted as an integer"),
+        (dict(GOOD, month=None), TypeError, "'NoneType' object cannot be interpreted as an integer"),
+        (dict(GOOD, month=-1), OverflowError, "out of range integral type conversion attempted"),
+        (dict(GOOD, shukla_name=1), TypeError, "'int' object cannot be converted to 'PyString'"),
+        (dict(GOOD, krishna_name=None), TypeError, "'NoneType' object cannot be converted to 'PyString'"),
+        ([("month", 1)], TypeError, "'list' object cannot be converted to 'PyDict'"),
+    ],
+)
 def test_badly_typed_items(item, error, message):
     with pytest.raises(error) as info:
         ekadashis([item, dict(GOOD, month=0)], 2025)

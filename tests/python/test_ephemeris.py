@@ -46,8 +46,9 @@ def test_longitudes_are_in_range_and_sidereal_is_tropical_minus_ayanamsa(jd):
         t = core.py_tropical_longitude(jd, body)
         s = core.py_sidereal_longitude(jd, body)
         assert 0.0 <= t < 360.0 and 0.0 <= s < 360.0
-        assert (t - ayan - s) % 360.0 == pytest.approx(0.0, abs=1e-9) or \
-            (t - ayan - s) % 360.0 == pytest.approx(360.0, abs=1e-9)
+        assert (t - ayan - s) % 360.0 == pytest.approx(0.0, abs=1e-9) or (t - ayan - s) % 360.0 == pytest.approx(
+            360.0, abs=1e-9
+        )
 
 
 def test_published_values():
@@ -82,6 +83,7 @@ def test_session_transitions():
 
 # ---- civil time -------------------------------------------------------------------------------
 
+
 def test_j2000_round_trip():
     assert core.py_datetime_to_jd(2000, 1, 1, 12, 0, 0.0) == 2451545.0
     assert core.py_jd_to_datetime(2451545.0) == (2000, 1, 1, 12, 0, 0, 0)
@@ -96,14 +98,17 @@ def test_fractional_seconds():
     assert abs(us - 500000) < 100
 
 
-@pytest.mark.parametrize("fields,expected", [
-    ((2024, 1, 1, 30, 0, 0.0), (2024, 1, 2, 6, 0)),      # hour 30 rolls into the next day
-    ((2024, 1, 1, 0, 90, 0.0), (2024, 1, 1, 1, 30)),     # 90 minutes
-    ((2023, 13, 1, 0, 0, 0.0), (2024, 1, 1, 0, 0)),      # month 13
-    ((2024, 3, 0, 0, 0, 0.0), (2024, 2, 29, 0, 0)),      # day 0
-    ((1500, 3, 1, 0, 0, 0.0), (1500, 3, 1, 0, 0)),       # proleptic Gregorian before 1582
-    ((-100, 7, 4, 12, 0, 0.0), (-100, 7, 4, 12, 0)),     # astronomical year numbering
-])
+@pytest.mark.parametrize(
+    "fields,expected",
+    [
+        ((2024, 1, 1, 30, 0, 0.0), (2024, 1, 2, 6, 0)),  # hour 30 rolls into the next day
+        ((2024, 1, 1, 0, 90, 0.0), (2024, 1, 1, 1, 30)),  # 90 minutes
+        ((2023, 13, 1, 0, 0, 0.0), (2024, 1, 1, 0, 0)),  # month 13
+        ((2024, 3, 0, 0, 0, 0.0), (2024, 2, 29, 0, 0)),  # day 0
+        ((1500, 3, 1, 0, 0, 0.0), (1500, 3, 1, 0, 0)),  # proleptic Gregorian before 1582
+        ((-100, 7, 4, 12, 0, 0.0), (-100, 7, 4, 12, 0)),  # astronomical year numbering
+    ],
+)
 def test_out_of_range_fields_roll_over(fields, expected):
     jd = core.py_datetime_to_jd(*fields)
     assert core.py_jd_to_datetime(jd)[:5] == expected
@@ -156,20 +161,34 @@ def test_time_fields_never_reach_sixty():
 
 # ---- era and Jovian cycle ---------------------------------------------------------------------
 
-@pytest.mark.parametrize("year,offset,passed,expected", [
-    (2024, 57, True, 2081), (2024, 57, False, 2081),
-    (2024, -78, True, 1946), (2024, -78, False, 1945),
-    (2024, 0, True, 2024), (2024, 0, False, 2024),
-    (2**31 - 1, 2**31 - 1, True, 2 * (2**31 - 1)),        # beyond 32 bits, exact
-    (-2**31, -2**31, False, -2**32 - 1),
-])
+
+@pytest.mark.parametrize(
+    "year,offset,passed,expected",
+    [
+        (2024, 57, True, 2081),
+        (2024, 57, False, 2081),
+        (2024, -78, True, 1946),
+        (2024, -78, False, 1945),
+        (2024, 0, True, 2024),
+        (2024, 0, False, 2024),
+        (2**31 - 1, 2**31 - 1, True, 2 * (2**31 - 1)),  # beyond 32 bits, exact
+        (-(2**31), -(2**31), False, -(2**32) - 1),
+    ],
+)
 def test_era_year(year, offset, passed, expected):
     assert core.py_era_year(year, offset, passed) == expected
 
 
-@pytest.mark.parametrize("year,epoch,expected", [
-    (1987, 1987, 0), (2046, 1987, 59), (2047, 1987, 0), (1986, 1987, 59),
-    (2**31 - 1, -2**31, (2**32 - 1) % 60), (-2**31, 2**31 - 1, (-(2**32 - 1)) % 60),
-])
+@pytest.mark.parametrize(
+    "year,epoch,expected",
+    [
+        (1987, 1987, 0),
+        (2046, 1987, 59),
+        (2047, 1987, 0),
+        (1986, 1987, 59),
+        (2**31 - 1, -(2**31), (2**32 - 1) % 60),
+        (-(2**31), 2**31 - 1, (-(2**32 - 1)) % 60),
+    ],
+)
 def test_jovian_cycle_index(year, epoch, expected):
     assert core.py_jovian_cycle_index(year, epoch) == expected

@@ -23,8 +23,15 @@ KOLKATA = Place(22.5726, 88.3639, 9.0, "Asia/Kolkata", "Kolkata")
 BHUBANESWAR = Place(20.2961, 85.8245, 45.0, "Asia/Kolkata", "Bhubaneswar")
 LONGYEARBYEN = Place(78.2232, 15.6267, 0.0, "Arctic/Longyearbyen", "Longyearbyen")
 SANTIAGO = Place(-33.4489, -70.6693, 570.0, "America/Santiago", "Santiago")  # its clocks skip midnight
-PLACES = {"new_delhi": NEW_DELHI, "san_francisco": SAN_FRANCISCO, "sydney": SYDNEY,
-          "chennai": CHENNAI, "kochi": KOCHI, "kolkata": KOLKATA, "bhubaneswar": BHUBANESWAR}
+PLACES = {
+    "new_delhi": NEW_DELHI,
+    "san_francisco": SAN_FRANCISCO,
+    "sydney": SYDNEY,
+    "chennai": CHENNAI,
+    "kochi": KOCHI,
+    "kolkata": KOLKATA,
+    "bhubaneswar": BHUBANESWAR,
+}
 
 
 def extras(date, place):
@@ -50,8 +57,7 @@ def moments(value):
 def test_published_new_years_name_the_samvat_and_samvatsara(row, place):
     date = dt.date.fromisoformat(row["date"])
     s = extras(date, place).samvat
-    assert (s.vikram, s.shaka, s.samvatsara) == (int(row["vikram_samvat"]), int(row["shaka_samvat"]),
-                                                 row["samvatsara"])
+    assert (s.vikram, s.shaka, s.samvatsara) == (int(row["vikram_samvat"]), int(row["shaka_samvat"]), row["samvatsara"])
     assert s.samvatsara_number == core.py_jovian_cycle_index(date.year, 1987) + 1
     # The new moon that began the year: on the eve of the new year's day, or that day itself.
     assert 0 <= (date - s.new_year.date()).days <= 1
@@ -59,11 +65,15 @@ def test_published_new_years_name_the_samvat_and_samvatsara(row, place):
     assert before.vikram == s.vikram - 1 and before.samvatsara_number % 60 == s.samvatsara_number - 1
 
 
-@pytest.mark.parametrize("row", read_table("solar-calendar.csv") + [
-    # Meena sankranti 2021 six minutes before Chennai's sunset: Panguni begins that very day.
-    {"calendar": "tamil", "place": "chennai", "date": "2021-03-14", "month": "Panguni", "day": "1",
-     "year": ""},
-], ids=lambda r: f"{r['calendar']}-{r['date']}")
+@pytest.mark.parametrize(
+    "row",
+    read_table("solar-calendar.csv")
+    + [
+        # Meena sankranti 2021 six minutes before Chennai's sunset: Panguni begins that very day.
+        {"calendar": "tamil", "place": "chennai", "date": "2021-03-14", "month": "Panguni", "day": "1", "year": ""},
+    ],
+    ids=lambda r: f"{r['calendar']}-{r['date']}",
+)
 def test_published_first_days_of_the_solar_months(row):
     date, place = dt.date.fromisoformat(row["date"]), PLACES[row["place"]]
     got = almarind.solar_date(date, place, calendar=row["calendar"])
@@ -98,8 +108,9 @@ def test_eclipses_seen_or_not_on_both_sides_of_the_globe(row):
     for names, seen in ((row["visible_from"], True), (row["not_visible_from"], False)):
         for name in filter(None, names.split(";")):
             place = PLACES[name]
-            (e,) = [e for e in almarind.eclipses(int(row["date"][:4]), place)
-                    if e.max.date().isoformat() == row["date"]]
+            (e,) = [
+                e for e in almarind.eclipses(int(row["date"][:4]), place) if e.max.date().isoformat() == row["date"]
+            ]
             assert (e.kind, e.type, e.visible) == (row["kind"], row["type"], seen), name
             assert e.begin < e.max < e.end
             local = (e.local_begin, e.local_max, e.local_end, e.visible_begin, e.visible_end)
@@ -125,12 +136,17 @@ def test_a_date_without_moonrise():
     assert "moonrise -" in str(moon)
 
 
-@pytest.mark.parametrize("date, rise", [
-    # The clocks go forward: the rising 24 h after midnight by standard time is the next date's.
-    ("2026-03-08", None), ("2026-03-09", "00:41"),
-    # The clocks go back: the rising in the date's 25th hour is found.
-    ("2026-11-01", "23:13"), ("2026-11-02", None),
-])
+@pytest.mark.parametrize(
+    "date, rise",
+    [
+        # The clocks go forward: the rising 24 h after midnight by standard time is the next date's.
+        ("2026-03-08", None),
+        ("2026-03-09", "00:41"),
+        # The clocks go back: the rising in the date's 25th hour is found.
+        ("2026-11-01", "23:13"),
+        ("2026-11-02", None),
+    ],
+)
 def test_moonrise_on_the_days_the_clocks_change(date, rise):
     moon = extras(dt.date.fromisoformat(date), NEW_YORK).moon
     assert (moon.moonrise and f"{moon.moonrise:%H:%M}") == rise
@@ -159,15 +175,26 @@ def test_every_instant_reads_the_zones_own_clock(date):
 def test_the_typed_extras_are_the_engines_records():
     date, place = dt.date(2025, 9, 7), SYDNEY
     e = extras(date, place)
-    args = (date.year, date.month, date.day, place.latitude, place.longitude, place.altitude,
-            midnight_offset(date, place.zone))
+    args = (
+        date.year,
+        date.month,
+        date.day,
+        place.latitude,
+        place.longitude,
+        place.altitude,
+        midnight_offset(date, place.zone),
+    )
     moon, sun, periods = core.moon_day(*args), core.sun_sign(*args), core.day_periods(*args)
     assert (e.moon.moonrise_jd, e.moon.moonset_jd, e.moon.rasi_until_jd) == (
-        moon["moonrise_jd"], moon["moonset_jd"], moon["rasi"]["end_jd"])
+        moon["moonrise_jd"],
+        moon["moonset_jd"],
+        moon["rasi"]["end_jd"],
+    )
     assert (e.sun.rasi, e.sun.ayana, e.sun.ritu) == (sun["rasi"]["name"], sun["ayana"], sun["ritu"])
     assert [h.lord for h in e.horas] == [h["lord"] for h in periods["hora"]]
     assert [(p.start_jd, p.nakshatra) for p in e.muhurtas.varjyam] == [
-        (w["start_jd"], w["nakshatra_name"]) for w in periods["varjyam"]]
+        (w["start_jd"], w["nakshatra_name"]) for w in periods["varjyam"]
+    ]
     assert e.muhurtas.brahma_muhurta.end_jd == periods["brahma_muhurta"]["end_jd"]
 
 
@@ -181,29 +208,53 @@ def test_a_range_of_engine_records_gives_the_same_typed_days():
 
 
 RANGES_OVER_CHANGES = [
-    (NEW_YORK, "2026-03-05", "2026-03-11"), (NEW_YORK, "2026-10-29", "2026-11-04"),
-    (SANTIAGO, "2025-04-03", "2025-04-08"), (SANTIAGO, "2025-09-04", "2025-09-09"),
-    (LONGYEARBYEN, "2025-10-24", "2025-10-28"), (NEW_DELHI, "2025-01-01", "2025-02-15"),
+    (NEW_YORK, "2026-03-05", "2026-03-11"),
+    (NEW_YORK, "2026-10-29", "2026-11-04"),
+    (SANTIAGO, "2025-04-03", "2025-04-08"),
+    (SANTIAGO, "2025-09-04", "2025-09-09"),
+    (LONGYEARBYEN, "2025-10-24", "2025-10-28"),
+    (NEW_DELHI, "2025-01-01", "2025-02-15"),
 ]
 
 
-@pytest.mark.parametrize("place, start, end", RANGES_OVER_CHANGES,
-                         ids=lambda v: v.name if isinstance(v, Place) else v)
+@pytest.mark.parametrize("place, start, end", RANGES_OVER_CHANGES, ids=lambda v: v.name if isinstance(v, Place) else v)
 def test_the_days_extras_are_each_dates_own_through_the_clock_changes(place, start, end):
     # days() computes the extras with the days in one native call; each date's equal the ones
     # reckoned with the offset of its own midnight, as day_extras gives them.
     start, end = dt.date.fromisoformat(start), dt.date.fromisoformat(end)
     assert [d.extras for d in almarind.days(start, end, place, extras=True)] == extras_for_dates(start, end, place)
     table = transitions_for_dates(start, end, place.zone)
-    args = (start.year, start.month, start.day, end.year, end.month, end.day,
-            place.latitude, place.longitude, place.altitude, table)
+    args = (
+        start.year,
+        start.month,
+        start.day,
+        end.year,
+        end.month,
+        end.day,
+        place.latitude,
+        place.longitude,
+        place.altitude,
+        table,
+    )
     both = core.days(*args, extras=True)
     # (repr: a polar day's NaN day length is not equal to itself)
     assert repr([{k: v for k, v in d.items() if k != "extras"} for d in both]) == repr(core.days(*args))
     for d in (start, end):
         raw = both[(d - start).days]["extras"]
-        assert repr([raw]) == repr(core.day_extras(d.year, d.month, d.day, d.year, d.month, d.day, place.latitude,
-                                        place.longitude, place.altitude, midnight_offset(d, place.zone)))
+        assert repr([raw]) == repr(
+            core.day_extras(
+                d.year,
+                d.month,
+                d.day,
+                d.year,
+                d.month,
+                d.day,
+                place.latitude,
+                place.longitude,
+                place.altitude,
+                midnight_offset(d, place.zone),
+            )
+        )
 
 
 @pytest.mark.parametrize("place", [NEW_DELHI, SYDNEY], ids=["new_delhi", "sydney"])
@@ -233,30 +284,41 @@ def test_not_asked_is_none_and_a_polar_day_is_strict_json():
         data = json.loads(json.dumps(day.to_dict(), allow_nan=False))
         assert data["extras"]["muhurtas"]["brahma_muhurta"] is None
         assert data["extras"]["sun"]["ayana"] in ("Uttarayana", "Dakshinayana")
-    data = json.loads(json.dumps(almarind.day(dt.date(2025, 9, 7), NEW_DELHI, extras=True).to_dict(),
-                                 allow_nan=False))
+    data = json.loads(json.dumps(almarind.day(dt.date(2025, 9, 7), NEW_DELHI, extras=True).to_dict(), allow_nan=False))
     assert dt.datetime.fromisoformat(data["extras"]["moon"]["moonrise"]).utcoffset() == dt.timedelta(hours=5.5)
-    assert data["extras"]["tamil"] == {"calendar": "tamil", "date": "2025-09-07", "month": "Avani",
-                                       "month_number": 5, "day": 22, "year": None,
-                                       "sankranti": data["extras"]["tamil"]["sankranti"],
-                                       "sankranti_jd": data["extras"]["tamil"]["sankranti_jd"],
-                                       "samvatsara": "Vishvavasu"}
+    assert data["extras"]["tamil"] == {
+        "calendar": "tamil",
+        "date": "2025-09-07",
+        "month": "Avani",
+        "month_number": 5,
+        "day": 22,
+        "year": None,
+        "sankranti": data["extras"]["tamil"]["sankranti"],
+        "sankranti_jd": data["extras"]["tamil"]["sankranti_jd"],
+        "samvatsara": "Vishvavasu",
+    }
     eclipses = [e.to_dict() for e in almarind.eclipses(2025, NEW_DELHI)]
     assert json.loads(json.dumps(eclipses, allow_nan=False))[0]["sutak"] is None
 
 
-@pytest.mark.parametrize("call, error, message", [
-    (lambda: almarind.day(dt.date(2025, 1, 1), NEW_DELHI, extras="yes"), TypeError, "^extras: "),
-    (lambda: almarind.solar_date(dt.date(2025, 1, 1), CHENNAI, "Tamil"), ValueError,
-     r"^calendar: expected one of tamil, malayalam, bengali, odia, got 'Tamil'$"),
-    (lambda: almarind.solar_date(dt.date(2025, 1, 1), CHENNAI, None), TypeError, "^calendar: "),
-    (lambda: almarind.solar_date(dt.datetime(2025, 1, 1), CHENNAI), TypeError, "^date: "),
-    (lambda: almarind.solar_date(dt.date(2025, 1, 1), (13.1, 80.3)), TypeError, "^place: "),
-    (lambda: almarind.eclipses("2025", NEW_DELHI), TypeError, "^year: "),
-    (lambda: almarind.eclipses(True, NEW_DELHI), TypeError, "^year: "),
-    (lambda: almarind.eclipses(3001, NEW_DELHI), ValueError, r"^year: must lie within 2\.\.3000"),
-    (lambda: almarind.eclipses(2025, "New Delhi"), TypeError, "^place: "),
-])
+@pytest.mark.parametrize(
+    "call, error, message",
+    [
+        (lambda: almarind.day(dt.date(2025, 1, 1), NEW_DELHI, extras="yes"), TypeError, "^extras: "),
+        (
+            lambda: almarind.solar_date(dt.date(2025, 1, 1), CHENNAI, "Tamil"),
+            ValueError,
+            r"^calendar: expected one of tamil, malayalam, bengali, odia, got 'Tamil'$",
+        ),
+        (lambda: almarind.solar_date(dt.date(2025, 1, 1), CHENNAI, None), TypeError, "^calendar: "),
+        (lambda: almarind.solar_date(dt.datetime(2025, 1, 1), CHENNAI), TypeError, "^date: "),
+        (lambda: almarind.solar_date(dt.date(2025, 1, 1), (13.1, 80.3)), TypeError, "^place: "),
+        (lambda: almarind.eclipses("2025", NEW_DELHI), TypeError, "^year: "),
+        (lambda: almarind.eclipses(True, NEW_DELHI), TypeError, "^year: "),
+        (lambda: almarind.eclipses(3001, NEW_DELHI), ValueError, r"^year: must lie within 2\.\.3000"),
+        (lambda: almarind.eclipses(2025, "New Delhi"), TypeError, "^place: "),
+    ],
+)
 def test_bad_inputs_name_the_field(call, error, message):
     with pytest.raises(error, match=message):
         call()
@@ -277,10 +339,10 @@ def test_the_terminal_day_page_and_its_json(capsys):
     assert "Vikram 2081, Shaka 1946; samvatsara Krodhi" in lines["Samvat"]
     assert f"Tamil Thai {e.tamil.day}; Malayalam Makaram" in out
     assert f"{e.muhurtas.brahma_muhurta.start:%H:%M} - " in lines["Brahma"]
-    shown = {line.split()[0] for line in out.split("More muhurtas")[1].split("\n\n")[0].splitlines()
-             if line.strip()}
+    shown = {line.split()[0] for line in out.split("More muhurtas")[1].split("\n\n")[0].splitlines() if line.strip()}
     assert shown == {"Brahma", "Durmuhurtam", "Varjyam", "Amrita", "Pradosha"} - (
-        set() if e.muhurtas.amrit_kalam else {"Amrita"})
+        set() if e.muhurtas.amrit_kalam else {"Amrita"}
+    )
     data = json.loads(run(capsys, "day", "2025-01-21", "--format", "json"))
     assert data["extras"] == json.loads(json.dumps(e.to_dict()))
 
@@ -295,6 +357,10 @@ def test_an_instant_the_extras_cannot_show_has_no_julian_day_either():
     polar = almarind.day(dt.date(2025, 6, 21), LONGYEARBYEN, extras=True).extras
     assert polar is not None
     moon, sun = polar.moon, polar.sun
-    for moment, jd in ((moon.moonrise, moon.moonrise_jd), (moon.moonset, moon.moonset_jd),
-                       (moon.rasi_until, moon.rasi_until_jd), (sun.rasi_until, sun.rasi_until_jd)):
+    for moment, jd in (
+        (moon.moonrise, moon.moonrise_jd),
+        (moon.moonset, moon.moonset_jd),
+        (moon.rasi_until, moon.rasi_until_jd),
+        (sun.rasi_until, sun.rasi_until_jd),
+    ):
         assert (moment is None) == (jd is None)

@@ -53,21 +53,24 @@ def catalogue():
     return {year: festivals(CATALOGUE, year) for year in (2024, 2025)}
 
 
-@pytest.mark.parametrize("year,festival,date", [
-    (2025, "ganesh_chaturthi", "2025-08-27"),
-    (2024, "ganesh_chaturthi", "2024-09-07"),
-    (2025, "diwali", "2025-10-20"),
-    (2024, "diwali", "2024-10-31"),
-    (2025, "maha_shivaratri", "2025-02-26"),
-    (2024, "maha_shivaratri", "2024-03-08"),
-    (2025, "holika_dahan", "2025-03-13"),
-    (2024, "holika_dahan", "2024-03-24"),
-    (2025, "rama_navami", "2025-04-06"),
-    (2024, "rama_navami", "2024-04-17"),
-    (2025, "dussehra", "2025-10-02"),
-    (2024, "dussehra", "2024-10-12"),
-    (2025, "makar_sankranti", "2025-01-14"),
-])
+@pytest.mark.parametrize(
+    "year,festival,date",
+    [
+        (2025, "ganesh_chaturthi", "2025-08-27"),
+        (2024, "ganesh_chaturthi", "2024-09-07"),
+        (2025, "diwali", "2025-10-20"),
+        (2024, "diwali", "2024-10-31"),
+        (2025, "maha_shivaratri", "2025-02-26"),
+        (2024, "maha_shivaratri", "2024-03-08"),
+        (2025, "holika_dahan", "2025-03-13"),
+        (2024, "holika_dahan", "2024-03-24"),
+        (2025, "rama_navami", "2025-04-06"),
+        (2024, "rama_navami", "2024-04-17"),
+        (2025, "dussehra", "2025-10-02"),
+        (2024, "dussehra", "2024-10-12"),
+        (2025, "makar_sankranti", "2025-01-14"),
+    ],
+)
 def test_published_new_delhi_dates(catalogue, year, festival, date):
     assert ymd(by_id(catalogue[year])[festival]) == date
 
@@ -141,16 +144,22 @@ def test_vyapti_later_day_when_both_days_hold_the_kaala(catalogue):
         "Vyapti rule: later day (paraviddha) observed per paraviddha fallback."
     )
     assert r["alternate"] == {
-        "year": 2025, "month": 10, "day": 20, "sunrise_jd": by_id(catalogue[2025])["diwali"]["sunrise_jd"],
+        "year": 2025,
+        "month": 10,
+        "day": 20,
+        "sunrise_jd": by_id(catalogue[2025])["diwali"]["sunrise_jd"],
         "priority": "puurvaviddha",
         "reasoning": "Earlier day also has pradosha vyapti; some traditions prefer the earlier day "
-                     "(puurvaviddha) when both qualify.",
+        "(puurvaviddha) when both qualify.",
     }
 
 
 def test_vyapti_later_day_without_alternate_when_only_it_holds(catalogue):
-    for festival, kaala in [("ganesh_sunrise_vyapti", "sunrise"), ("rama_navami", "madhyahna"),
-                            ("dussehra", "aparahna")]:
+    for festival, kaala in [
+        ("ganesh_sunrise_vyapti", "sunrise"),
+        ("rama_navami", "madhyahna"),
+        ("dussehra", "aparahna"),
+    ]:
         r = by_id(catalogue[2025])[festival]
         assert (r["priority_applied"], r["kaala_applied"], r["alternate"]) == ("vyapti", kaala, None)
         assert r["tithi_at_sunrise"] == tithi_at(r["sunrise_jd"])
@@ -187,8 +196,9 @@ def test_sankranti_rule_west_of_greenwich_and_at_zero_degrees():
 
 def test_nakshatra_rule_takes_the_sunrise_nearest_the_ingress():
     ingress = core.py_compute_sankrantis(2025)[7]  # Simha
-    (r,) = festivals([dict(id="shravana", name="Shravana", rule="nakshatra_at_sunrise", sankranti_index=7,
-                           nakshatra=22)], 2025)
+    (r,) = festivals(
+        [dict(id="shravana", name="Shravana", rule="nakshatra_at_sunrise", sankranti_index=7, nakshatra=22)], 2025
+    )
     s = r["sunrise_jd"]
     assert r["reasoning"] == (
         f"Nakshatra Shravana (#22) prevails at sunrise ({time_of(s)}) on {date_of(s)}. "
@@ -232,8 +242,15 @@ def shravana_2023():
 
 def test_adhika_maasa_chooses_the_month_searched(shravana_2023):
     (adhika, nija), labels, results = shravana_2023
-    expected = {None: nija, "nija": nija, "both": nija, "ADHIKA_AND_NIJA": nija,
-                "adhika": adhika, "Adhika_Only": adhika, "adhika_if_exists": adhika}
+    expected = {
+        None: nija,
+        "nija": nija,
+        "both": nija,
+        "ADHIKA_AND_NIJA": nija,
+        "adhika": adhika,
+        "Adhika_Only": adhika,
+        "adhika_if_exists": adhika,
+    }
     for i, label in enumerate(labels):
         r = results[f"ekadashi_{i}"]
         month = expected[label]
@@ -247,22 +264,42 @@ def test_adhika_maasa_chooses_the_month_searched(shravana_2023):
 
 
 def test_adhika_maasa_in_a_year_without_that_adhika_month():
-    results = by_id(festivals([tithi_def("only", 6, 4, adhika_maasa="adhika"),
-                               tithi_def("if_exists", 6, 4, adhika_maasa="adhika_if_exists"),
-                               tithi_def("nija", 6, 4)], 2025))
+    results = by_id(
+        festivals(
+            [
+                tithi_def("only", 6, 4, adhika_maasa="adhika"),
+                tithi_def("if_exists", 6, 4, adhika_maasa="adhika_if_exists"),
+                tithi_def("nija", 6, 4),
+            ],
+            2025,
+        )
+    )
     assert "only" not in results
     assert {k: results["if_exists"][k] for k in KEYS[2:]} == {k: results["nija"][k] for k in KEYS[2:]}
 
 
 def test_labels_are_parsed_as_the_caller_writes_them():
-    priorities = {"Vyaapti": "vyapti", "VYAPTI": "vyapti", "Purva_Viddha": "puurvaviddha",
-                  "EARLIER": "puurvaviddha", "puurvaviddha": "puurvaviddha", "paraviddha": "paraviddha",
-                  "vyapti ": "paraviddha", "": "paraviddha"}
-    kaalas = {"\u0905\u092a\u0930\u093e\u0939\u094d\u0923\u0903": "aparahna",  # अपराह्णः
-              "\u0905\u092a\u0930\u093e\u0939\u094d\u0928\u0903": "sunrise",   # with न: not a kaala label
-              "\u092a\u094d\u0930\u0926\u094b\u0937\u0903": "pradosha",        # प्रदोषः
-              "Aparaahna": "aparahna", "NISHITHA": "nishita", "Sangava_Full": "full_day",
-              "saangava": "sangava", "Sayahna": "saayaahna", " pradosha": "sunrise"}
+    priorities = {
+        "Vyaapti": "vyapti",
+        "VYAPTI": "vyapti",
+        "Purva_Viddha": "puurvaviddha",
+        "EARLIER": "puurvaviddha",
+        "puurvaviddha": "puurvaviddha",
+        "paraviddha": "paraviddha",
+        "vyapti ": "paraviddha",
+        "": "paraviddha",
+    }
+    kaalas = {
+        "\u0905\u092a\u0930\u093e\u0939\u094d\u0923\u0903": "aparahna",  # अपराह्णः
+        "\u0905\u092a\u0930\u093e\u0939\u094d\u0928\u0903": "sunrise",  # with न: not a kaala label
+        "\u092a\u094d\u0930\u0926\u094b\u0937\u0903": "pradosha",  # प्रदोषः
+        "Aparaahna": "aparahna",
+        "NISHITHA": "nishita",
+        "Sangava_Full": "full_day",
+        "saangava": "sangava",
+        "Sayahna": "saayaahna",
+        " pradosha": "sunrise",
+    }
     defs = [tithi_def(f"p{i}", 6, 4, priority=label) for i, label in enumerate(priorities)]
     defs += [tithi_def(f"k{i}", 6, 4, priority="vyapti", kaala=label) for i, label in enumerate(kaalas)]
     results = by_id(festivals(defs, 2025))
@@ -289,8 +326,12 @@ def test_rules_that_cannot_place_a_definition_yield_nothing():
 
 
 def test_equal_sunrises_keep_definition_order_and_calendar_system_is_not_consulted():
-    defs = [tithi_def("late", 8, 15), tithi_def("second", 6, 4), tithi_def("first", 6, 4),
-            dict(id="early", name="Early", rule="sankranti", sankranti_index=0)]
+    defs = [
+        tithi_def("late", 8, 15),
+        tithi_def("second", 6, 4),
+        tithi_def("first", 6, 4),
+        dict(id="early", name="Early", rule="sankranti", sankranti_index=0),
+    ]
     results = festivals(defs, 2025)
     assert [r["festival_id"] for r in results] == ["early", "second", "first", "late"]
     assert festivals(defs, 2025, calendar_system="amant") == results
@@ -310,24 +351,31 @@ def test_missing_required_key_is_a_key_error(missing):
     assert info.value.args == (missing,)
 
 
-@pytest.mark.parametrize("key,value,error,message", [
-    ("id", 7, TypeError, "'int' object cannot be converted to 'PyString'"),
-    ("name", None, TypeError, "'NoneType' object cannot be converted to 'PyString'"),
-    ("rule", b"sankranti", TypeError, "'bytes' object cannot be converted to 'PyString'"),
-    ("priority", 1, TypeError, "'int' object cannot be converted to 'PyString'"),
-    ("kaala", ["pradosha"], TypeError, "'list' object cannot be converted to 'PyString'"),
-    ("adhika_maasa", 2.0, TypeError, "'float' object cannot be converted to 'PyString'"),
-    ("sankranti_index", "0", TypeError, "'str' object cannot be interpreted as an integer"),
-    ("nakshatra", -1, OverflowError, "out of range integral type conversion attempted"),
-    ("sankranti_index", 2**32, OverflowError, "out of range integral type conversion attempted"),
-    ("avoid_bhadra", "yes", TypeError, "'str' object cannot be converted to 'PyBool'"),
-    ("in_solar_month", 1, TypeError, "'int' object cannot be converted to 'PyBool'"),
-    ("day_offset", "1", TypeError, "'str' object cannot be interpreted as an integer"),
-    ("day_offset", 32, ValueError, "festival 'g': day_offset must be in -31..31, not 32"),
-    ("weekday_before", 7, ValueError, "festival 'g': weekday_before must be 0 (Sunday) .. 6, not 7"),
-    ("solar_calendar", "tamizh", ValueError,
-     "festival 'g': solar_calendar must be 'tamil', 'malayalam', 'bengali' or 'odia', not 'tamizh'"),
-])
+@pytest.mark.parametrize(
+    "key,value,error,message",
+    [
+        ("id", 7, TypeError, "'int' object cannot be converted to 'PyString'"),
+        ("name", None, TypeError, "'NoneType' object cannot be converted to 'PyString'"),
+        ("rule", b"sankranti", TypeError, "'bytes' object cannot be converted to 'PyString'"),
+        ("priority", 1, TypeError, "'int' object cannot be converted to 'PyString'"),
+        ("kaala", ["pradosha"], TypeError, "'list' object cannot be converted to 'PyString'"),
+        ("adhika_maasa", 2.0, TypeError, "'float' object cannot be converted to 'PyString'"),
+        ("sankranti_index", "0", TypeError, "'str' object cannot be interpreted as an integer"),
+        ("nakshatra", -1, OverflowError, "out of range integral type conversion attempted"),
+        ("sankranti_index", 2**32, OverflowError, "out of range integral type conversion attempted"),
+        ("avoid_bhadra", "yes", TypeError, "'str' object cannot be converted to 'PyBool'"),
+        ("in_solar_month", 1, TypeError, "'int' object cannot be converted to 'PyBool'"),
+        ("day_offset", "1", TypeError, "'str' object cannot be interpreted as an integer"),
+        ("day_offset", 32, ValueError, "festival 'g': day_offset must be in -31..31, not 32"),
+        ("weekday_before", 7, ValueError, "festival 'g': weekday_before must be 0 (Sunday) .. 6, not 7"),
+        (
+            "solar_calendar",
+            "tamizh",
+            ValueError,
+            "festival 'g': solar_calendar must be 'tamil', 'malayalam', 'bengali' or 'odia', not 'tamizh'",
+        ),
+    ],
+)
 def test_badly_typed_values(key, value, error, message):
     with pytest.raises(error) as info:
         festivals([dict(GOOD, **{key: value})], 2025)
@@ -347,12 +395,15 @@ def test_list_and_items_must_have_the_right_types():
     assert str(info.value) == "argument 'calendar_system': 'int' object cannot be converted to 'PyString'"
 
 
-@pytest.mark.parametrize("item,message", [
-    (tithi_def("diwali", 13, 30), "festival 'diwali': lunar_month 13 is outside 1..12"),
-    (dict(id="x", name="X", rule=TITHI, tithi=4), "festival 'x': lunar_month 0 is outside 1..12"),
-    (tithi_def("y", "6", 4), "festival 'y': lunar_month '6' is not a whole number in 1..12"),
-    (tithi_def("z", 6, 31), "festival 'z': tithi 31 is outside 1..30"),
-])
+@pytest.mark.parametrize(
+    "item,message",
+    [
+        (tithi_def("diwali", 13, 30), "festival 'diwali': lunar_month 13 is outside 1..12"),
+        (dict(id="x", name="X", rule=TITHI, tithi=4), "festival 'x': lunar_month 0 is outside 1..12"),
+        (tithi_def("y", "6", 4), "festival 'y': lunar_month '6' is not a whole number in 1..12"),
+        (tithi_def("z", 6, 31), "festival 'z': tithi 31 is outside 1..30"),
+    ],
+)
 def test_definitions_outside_the_tables_are_internal_failures(item, message):
     with pytest.raises(BaseException) as info:
         festivals([GOOD, item, tithi_def("later", 14, 31)], 2025)
@@ -368,18 +419,22 @@ def test_every_item_is_read_before_any_is_resolved():
 
 # ---- the month a tithi definition is searched in ----------------------------------------------
 
-@pytest.mark.parametrize("year,month,tithi,date", [
-    # Kartik opens with the new moon of 2025-10-21, after that day's sunrise: the sunrise's
-    # Amavasya is Ashwin's, and Kartik's own Amavasya is a month later.
-    (2025, 7, 30, "2025-10-21"),
-    (2025, 8, 30, "2025-11-20"),
-    (2024, 7, 30, "2024-11-01"),
-    (2024, 8, 30, "2024-12-01"),
-    # Margashirsha is the month of the year's Dhanu ingress (December), not the one still running
-    # on 1 January: Gita Jayanti, Margashirsha Shukla Ekadashi.
-    (2024, 9, 11, "2024-12-11"),
-    (2025, 9, 11, "2025-12-01"),
-])
+
+@pytest.mark.parametrize(
+    "year,month,tithi,date",
+    [
+        # Kartik opens with the new moon of 2025-10-21, after that day's sunrise: the sunrise's
+        # Amavasya is Ashwin's, and Kartik's own Amavasya is a month later.
+        (2025, 7, 30, "2025-10-21"),
+        (2025, 8, 30, "2025-11-20"),
+        (2024, 7, 30, "2024-11-01"),
+        (2024, 8, 30, "2024-12-01"),
+        # Margashirsha is the month of the year's Dhanu ingress (December), not the one still running
+        # on 1 January: Gita Jayanti, Margashirsha Shukla Ekadashi.
+        (2024, 9, 11, "2024-12-11"),
+        (2025, 9, 11, "2025-12-01"),
+    ],
+)
 def test_tithi_is_searched_in_the_month_of_its_own_ingress(year, month, tithi, date):
     [r] = festivals([tithi_def("f", month, tithi)], year)
     assert ymd(r) == date
@@ -388,13 +443,17 @@ def test_tithi_is_searched_in_the_month_of_its_own_ingress(year, month, tithi, d
 
 # ---- the measured kaala rule: its tie when the tithi fills the kaala of both days -----------------
 
-@pytest.mark.parametrize("month,tithi,year,date,joined", [
-    # Magha Krishna Chaturthi fills the nishita of 2025-02-15 and of 02-16: Chaturthi is kept
-    # joined with Panchami, the later day (plain vyapti gives the later day whatever the tithi).
-    (11, 19, 2025, "2025-02-16", "after it (the later day)"),
-    # Chaitra Shukla Trayodashi fills the nishita of 2024-04-20 and 04-21: joined with Dvadashi.
-    (1, 13, 2024, "2024-04-20", "before it (the earlier day)"),
-])
+
+@pytest.mark.parametrize(
+    "month,tithi,year,date,joined",
+    [
+        # Magha Krishna Chaturthi fills the nishita of 2025-02-15 and of 02-16: Chaturthi is kept
+        # joined with Panchami, the later day (plain vyapti gives the later day whatever the tithi).
+        (11, 19, 2025, "2025-02-16", "after it (the later day)"),
+        # Chaitra Shukla Trayodashi fills the nishita of 2024-04-20 and 04-21: joined with Dvadashi.
+        (1, 13, 2024, "2024-04-20", "before it (the earlier day)"),
+    ],
+)
 def test_kaala_vyapti_filling_both_days_follows_the_pairing_of_tithis(month, tithi, year, date, joined):
     d = dict(id="x", name="X", rule=TITHI, lunar_month=month, tithi=tithi, priority="kaala_vyapti", kaala="nishita")
     (r,) = festivals([d], year)
@@ -404,19 +463,23 @@ def test_kaala_vyapti_filling_both_days_follows_the_pairing_of_tithis(month, tit
     assert other is not None and ymd(other) != date
 
 
-@pytest.mark.parametrize("place,table,month,tithi,date,begins", [
-    # Pratipada is kshaya at Edison: it begins after the sunrise of 03-03 and ends before the next.
-    ((40.5187, -74.4121, 0.0), "America/New_York", 12, 16, (2026, 3, 3), "begins at 06:37 on 2026-03-03"),
-    # Navami begins at 00:58 on 09-01, after local midnight and before that day's sunrise.
-    ((28.6139, 77.2090, 216.0), "Asia/Kolkata", 6, 9, (2025, 9, 1), "begins at 00:58 on 2025-09-01"),
-])
+@pytest.mark.parametrize(
+    "place,table,month,tithi,date,begins",
+    [
+        # Pratipada is kshaya at Edison: it begins after the sunrise of 03-03 and ends before the next.
+        ((40.5187, -74.4121, 0.0), "America/New_York", 12, 16, (2026, 3, 3), "begins at 06:37 on 2026-03-03"),
+        # Navami begins at 00:58 on 09-01, after local midnight and before that day's sunrise.
+        ((28.6139, 77.2090, 216.0), "Asia/Kolkata", 6, 9, (2025, 9, 1), "begins at 00:58 on 2025-09-01"),
+    ],
+)
 def test_puurvaviddha_keeps_the_day_the_tithi_begins(place, table, month, tithi, date, begins):
     import datetime as dt
 
     from almarind.place.zones import transitions_for_dates
 
     zone = transitions_for_dates(dt.date(date[0], 1, 1), dt.date(date[0], 12, 31), table, margin_days=40)
-    (r,) = core.festivals([tithi_def("x", month, tithi, priority="puurvaviddha")], date[0], *place, zone,
-                          calendar_system="amant")
+    (r,) = core.festivals(
+        [tithi_def("x", month, tithi, priority="puurvaviddha")], date[0], *place, zone, calendar_system="amant"
+    )
     assert (r["year"], r["month"], r["day"]) == date and r["priority_applied"] == "puurvaviddha"
     assert begins in r["reasoning"] and r["alternate"] is None

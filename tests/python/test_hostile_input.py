@@ -116,7 +116,7 @@ OUT_OF_RANGE_DATES = [
     (core.py_compute_batch_year, (2**31 - 1, *DELHI, IST)),
     (core.py_compute_batch_range, (3003, 1, 1, 3004, 1, 1, *DELHI, IST)),
     (core.py_compute_shraddha, (2024, 12, 31, 9999, *DELHI, IST)),
-    (core.py_compute_shraddha, (-2**31, 1, 1, 2025, *DELHI, IST)),
+    (core.py_compute_shraddha, (-(2**31), 1, 1, 2025, *DELHI, IST)),
 ]
 
 
@@ -146,10 +146,16 @@ NONEXISTENT_DATES = [
     (core.py_compute_sun_data, (2025, 6, 31, *DELHI, IST), "day must be between 1 and 30, got 31"),
     (core.py_compute_sun_data, (2025, 6, 0, *DELHI, IST), "day must be between 1 and 30, got 0"),
     (core.py_compute_shraddha, (2023, 2, 29, 2025, *DELHI, IST), "death_day must be between 1 and 28, got 29"),
-    (core.py_compute_shraddha_timeline, (2023, 14, 1, *DELHI, IST, 1, 1, 1),
-     "death_month must be between 1 and 12, got 14"),
-    (core._shraddha_anniversaries, (2023, 4, 31, 2025, *DELHI, [(2400000.5, IST)]),
-     "death_day must be between 1 and 30, got 31"),
+    (
+        core.py_compute_shraddha_timeline,
+        (2023, 14, 1, *DELHI, IST, 1, 1, 1),
+        "death_month must be between 1 and 12, got 14",
+    ),
+    (
+        core._shraddha_anniversaries,
+        (2023, 4, 31, 2025, *DELHI, [(2400000.5, IST)]),
+        "death_day must be between 1 and 30, got 31",
+    ),
 ]
 
 
@@ -186,6 +192,9 @@ TOO_LONG = [
 
 @pytest.mark.parametrize("fn, args", TOO_LONG, ids=lambda v: getattr(v, "__name__", ""))
 def test_a_range_too_long_to_hold_is_refused_at_once(fn, args):
-    with pytest.raises(ValueError, match=r"days, more than the 36600 \(a century\) that one call computes: "
-                                         r"ask for it in parts, or as a table \(almarind.table"):
+    with pytest.raises(
+        ValueError,
+        match=r"days, more than the 36600 \(a century\) that one call computes: "
+        r"ask for it in parts, or as a table \(almarind.table",
+    ):
         fn(*args)

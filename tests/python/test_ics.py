@@ -17,22 +17,61 @@ def sample_events(place, year=2027):
     """A festival and an ekadashi with its parana, as observances() gives them."""
     day = almarind.day(dt.date(year, 1, 14), place)
     tz = place.zone
-    parana = Parana(dt.date(year, 1, 15), dt.datetime(year, 1, 15, 6, 41, tzinfo=tz),
-                    dt.datetime(year, 1, 15, 10, 5, tzinfo=tz), "from sunrise to a third of the day",
-                    0.0, 0.0)
+    parana = Parana(
+        dt.date(year, 1, 15),
+        dt.datetime(year, 1, 15, 6, 41, tzinfo=tz),
+        dt.datetime(year, 1, 15, 10, 5, tzinfo=tz),
+        "from sunrise to a third of the day",
+        0.0,
+        0.0,
+    )
     return [
-        Event("ekadashi_shukla_pausha", "Pausha Putrada Ekadashi", "पौष पुत्रदा एकादशी", "ekadashi",
-              dt.date(year, 1, 14), place, "smartha", ("all_india",), "The fast of Pausha's bright half.",
-              "Pausha Shukla Ekadashi", "Ekadashi prevails at sunrise.", limb=day.tithi,
-              smartha_date=dt.date(year, 1, 14), vaishnava_date=dt.date(year, 1, 14), parana=parana),
-        Event("makar_sankranti", "Makar Sankranti", "मकर संक्रान्ति", "sankranti", dt.date(year, 1, 15),
-              place, "both", ("all_india",), "The Sun enters Makara.", "Makara sankranti",
-              "The Sun's ingress falls before sunset.",
-              moment=dt.datetime(year, 1, 15, 3, 10, tzinfo=tz)),
-        Event("vasant_panchami", "Vasant Panchami", "वसन्त पञ्चमी", "festival", dt.date(year, 2, 11),
-              place, "both", ("north_india", "bengal"), "Sarasvati's day.", "Magha Shukla Panchami",
-              "Panchami prevails at sunrise.", alternate_date=dt.date(year, 2, 10),
-              alternate_reason="the tithi touches the earlier day's forenoon"),
+        Event(
+            "ekadashi_shukla_pausha",
+            "Pausha Putrada Ekadashi",
+            "पौष पुत्रदा एकादशी",
+            "ekadashi",
+            dt.date(year, 1, 14),
+            place,
+            "smartha",
+            ("all_india",),
+            "The fast of Pausha's bright half.",
+            "Pausha Shukla Ekadashi",
+            "Ekadashi prevails at sunrise.",
+            limb=day.tithi,
+            smartha_date=dt.date(year, 1, 14),
+            vaishnava_date=dt.date(year, 1, 14),
+            parana=parana,
+        ),
+        Event(
+            "makar_sankranti",
+            "Makar Sankranti",
+            "मकर संक्रान्ति",
+            "sankranti",
+            dt.date(year, 1, 15),
+            place,
+            "both",
+            ("all_india",),
+            "The Sun enters Makara.",
+            "Makara sankranti",
+            "The Sun's ingress falls before sunset.",
+            moment=dt.datetime(year, 1, 15, 3, 10, tzinfo=tz),
+        ),
+        Event(
+            "vasant_panchami",
+            "Vasant Panchami",
+            "वसन्त पञ्चमी",
+            "festival",
+            dt.date(year, 2, 11),
+            place,
+            "both",
+            ("north_india", "bengal"),
+            "Sarasvati's day.",
+            "Magha Shukla Panchami",
+            "Panchami prevails at sunrise.",
+            alternate_date=dt.date(year, 2, 10),
+            alternate_reason="the tithi touches the earlier day's forenoon",
+        ),
     ]
 
 
@@ -87,8 +126,9 @@ def test_tithis_are_timed_events_in_the_zone_without_gaps_or_repeats():
     items = vevents(cal)
     starts = [i.decoded("dtstart") for i in items]
     ends = [i.decoded("dtend") for i in items]
-    assert all(s.tzinfo is not None and str(i["dtstart"].params["TZID"]) == "America/Chicago"
-               for s, i in zip(starts, items))
+    assert all(
+        s.tzinfo is not None and str(i["dtstart"].params["TZID"]) == "America/Chicago" for s, i in zip(starts, items)
+    )
     assert starts == sorted(starts) and len({str(i["uid"]) for i in items}) == len(items)
     # Consecutive tithis share their boundary instant: no gap, no overlap in the calendar. (A tithi
     # that begins and ends between two sunrises may be missing until days() gives every span.)
@@ -99,8 +139,7 @@ def test_tithis_are_timed_events_in_the_zone_without_gaps_or_repeats():
 
 
 def test_a_second_export_from_the_terminal_is_byte_identical(tmp_path):
-    args = [sys.executable, "-m", "almarind", "month", "2027-01", "--place", "Chennai",
-            "--format", "ics", "--tithis"]
+    args = [sys.executable, "-m", "almarind", "month", "2027-01", "--place", "Chennai", "--format", "ics", "--tithis"]
     first = subprocess.run(args + ["-o", str(tmp_path / "a.ics")], capture_output=True, timeout=120)
     second = subprocess.run(args, capture_output=True, timeout=120)
     assert first.returncode == 0 and second.returncode == 0, first.stderr + second.stderr
@@ -114,9 +153,29 @@ def test_two_years_of_ekadashis_with_parana_and_reminders_for_a_calendar_app(tmp
     """A family in Houston imports 2026 and 2027: each fast as an all-day event, its parana as a
     timed event in America/Chicago (daylight saving on both sides), each with its reminder."""
     path = tmp_path / "f.ics"
-    done = subprocess.run([sys.executable, "-m", "almarind", "ekadashis", "--from", "2026", "--to", "2027",
-                           "--place", "Houston", "--format", "ics", "--remind", lead, "-o", str(path)],
-                          capture_output=True, text=True, timeout=120)
+    done = subprocess.run(
+        [
+            sys.executable,
+            "-m",
+            "almarind",
+            "ekadashis",
+            "--from",
+            "2026",
+            "--to",
+            "2027",
+            "--place",
+            "Houston",
+            "--format",
+            "ics",
+            "--remind",
+            lead,
+            "-o",
+            str(path),
+        ],
+        capture_output=True,
+        text=True,
+        timeout=120,
+    )
     assert done.returncode == 0, done.stderr
     data = path.read_bytes()
     cal = parse(data)
@@ -140,14 +199,35 @@ def test_two_years_of_ekadashis_with_parana_and_reminders_for_a_calendar_app(tmp
         assert str(alarm["action"]) == "DISPLAY" and alarm["trigger"].to_ical().decode() == trigger
     # The fixing tithi's span in each fast's description; the two Aja fasts of September 2026.
     for item, e in zip(fasts, expected):
-        assert f"{e.limb.name} (tithi {e.limb.number}) from {e.limb.start:%a %d %b %Y %H:%M} to " \
-               f"{e.limb.end:%a %d %b %Y %H:%M}" in str(item["description"])
+        assert (
+            f"{e.limb.name} (tithi {e.limb.number}) from {e.limb.start:%a %d %b %Y %H:%M} to "
+            f"{e.limb.end:%a %d %b %Y %H:%M}" in str(item["description"])
+        )
     aja = [str(i["summary"]) for i in fasts if i.decoded("dtstart") in (dt.date(2026, 9, 6), dt.date(2026, 9, 7))]
     assert aja == ["Aja Ekadashi (Smartha)", "Aja Ekadashi (Vaishnava)"]
     # The year command with --only gives the same events.
-    same = subprocess.run([sys.executable, "-m", "almarind", "year", "--from", "2026", "--to", "2027", "--only",
-                           "ekadashi", "--place", "Houston", "--format", "ics", "--remind", lead],
-                          capture_output=True, timeout=120)
+    same = subprocess.run(
+        [
+            sys.executable,
+            "-m",
+            "almarind",
+            "year",
+            "--from",
+            "2026",
+            "--to",
+            "2027",
+            "--only",
+            "ekadashi",
+            "--place",
+            "Houston",
+            "--format",
+            "ics",
+            "--remind",
+            lead,
+        ],
+        capture_output=True,
+        timeout=120,
+    )
     assert same.returncode == 0 and [c.to_ical() for c in vevents(parse(same.stdout))] == [c.to_ical() for c in items]
 
 

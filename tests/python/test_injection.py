@@ -14,17 +14,29 @@ from almarind.output import tables
 from almarind.output.common import printable
 from test_ics import sample_events
 
-PAYLOADS = ["=HYPERLINK(\"http://x\",\"y\")", "+1+cmd|' /C calc'!A0", "-2+3", "@SUM(A1)", "\t=1",
-            "\r=1", "one\rtwo", "one\ntwo", "one\r\ntwo", "nul\x00byte", "bell\x07", "\x1b[31mred",
-            "csi\x9b31m", 'quote " and, comma']
+PAYLOADS = [
+    '=HYPERLINK("http://x","y")',
+    "+1+cmd|' /C calc'!A0",
+    "-2+3",
+    "@SUM(A1)",
+    "\t=1",
+    "\r=1",
+    "one\rtwo",
+    "one\ntwo",
+    "one\r\ntwo",
+    "nul\x00byte",
+    "bell\x07",
+    "\x1b[31mred",
+    "csi\x9b31m",
+    'quote " and, comma',
+]
 CONTROL = re.compile("[\x00-\x1f\x7f-\x9f]")
 
 
 def hostile_events():
     # Events made by hand (the dataclass takes any text): the writers still keep them safe.
     base = sample_events(almarind.NEW_DELHI)[1]
-    return [dataclasses.replace(base, id=f"e{i}", name=p, description=p, reasoning=p)
-            for i, p in enumerate(PAYLOADS)]
+    return [dataclasses.replace(base, id=f"e{i}", name=p, description=p, reasoning=p) for i, p in enumerate(PAYLOADS)]
 
 
 def test_csv_cells_are_text_one_row_each():
@@ -37,8 +49,12 @@ def test_csv_cells_are_text_one_row_each():
             cell = row[column]
             assert not CONTROL.search(cell), cell
             assert not cell.startswith(("=", "+", "-", "@")), cell
-    assert [r["name"] for r in rows][:4] == ["'=HYPERLINK(\"http://x\",\"y\")", "'+1+cmd|' /C calc'!A0",
-                                             "'-2+3", "'@SUM(A1)"]
+    assert [r["name"] for r in rows][:4] == [
+        '\'=HYPERLINK("http://x","y")',
+        "'+1+cmd|' /C calc'!A0",
+        "'-2+3",
+        "'@SUM(A1)",
+    ]
     assert rows[13]["name"] == 'quote " and, comma'
     # Numbers stay numbers: a negative longitude is no formula.
     day = almarind.day(dt.date(2027, 1, 14), almarind.NEW_YORK)
@@ -59,9 +75,14 @@ def test_ics_holds_no_control_character():
     assert "one\ntwo" in summaries and "bell" in summaries and "[31mred" in summaries
 
 
-@pytest.mark.parametrize("text, shown", [
-    ("\x1b]0;title\x07", "\\x1b]0;title\\x07"), ("a\x00b", "a\\x00b"), ("Pune\udcff", "Pune\\udcff"),
-    ("पुणे", "पुणे"),
-])
+@pytest.mark.parametrize(
+    "text, shown",
+    [
+        ("\x1b]0;title\x07", "\\x1b]0;title\\x07"),
+        ("a\x00b", "a\\x00b"),
+        ("Pune\udcff", "Pune\\udcff"),
+        ("पुणे", "पुणे"),
+    ],
+)
 def test_a_terminal_line_shows_control_characters_as_escapes(text, shown):
     assert printable(text) == shown

@@ -55,13 +55,16 @@ def _plant(events, id_, **changes):
     return [dataclasses.replace(e, **changes) if e.id == id_ else e for e in events]
 
 
-@pytest.mark.parametrize("invariant,id_,changes", [
-    ("holi", "holi", dict(date=dt.date(2025, 3, 13))),                 # on Holika Dahan's day
-    ("diwali", "bhai_dooj", dict(date=dt.date(2025, 10, 19))),         # before Lakshmi Puja
-    ("ekadashi", "kamada_ekadashi", dict(date=dt.date(2025, 4, 2))),   # a week early
-    ("catalogue", "holi", dict(id="not_holi")),                        # Holi lost
-    ("sunrise", "holi", dict(reasoning="Krishna Pratipada (Tithi 16) prevails at sunrise (06:33) on 2025-03-14.")),
-])
+@pytest.mark.parametrize(
+    "invariant,id_,changes",
+    [
+        ("holi", "holi", dict(date=dt.date(2025, 3, 13))),  # on Holika Dahan's day
+        ("diwali", "bhai_dooj", dict(date=dt.date(2025, 10, 19))),  # before Lakshmi Puja
+        ("ekadashi", "kamada_ekadashi", dict(date=dt.date(2025, 4, 2))),  # a week early
+        ("catalogue", "holi", dict(id="not_holi")),  # Holi lost
+        ("sunrise", "holi", dict(reasoning="Krishna Pratipada (Tithi 16) prevails at sunrise (06:33) on 2025-03-14.")),
+    ],
+)
 def test_each_check_finds_a_planted_fault(new_delhi_2025, invariant, id_, changes):
     events, days, place = new_delhi_2025
     before = inv.judge(events, days, place, 2025)[invariant]

@@ -7,8 +7,18 @@ from conftest import NEW_DELHI, conforms, elongation, read_table, stub_keys
 
 KEYS = stub_keys("LunarMonth")
 MONTH_NAMES = [
-    "Chaitra", "Vaishakha", "Jyeshtha", "Ashadha", "Shravana", "Bhadrapada",
-    "Ashwin", "Kartik", "Margashirsha", "Pausha", "Magha", "Phalguna",
+    "Chaitra",
+    "Vaishakha",
+    "Jyeshtha",
+    "Ashadha",
+    "Shravana",
+    "Bhadrapada",
+    "Ashwin",
+    "Kartik",
+    "Margashirsha",
+    "Pausha",
+    "Magha",
+    "Phalguna",
 ]
 SYSTEMS = [("amant", 0.0), ("purnimant", 180.0)]
 
@@ -65,14 +75,17 @@ def test_kshaya_month_is_named_after_its_earlier_ingress():
     assert (kshaya[0]["name"], kshaya[0]["number"]) == ("Pausha", 10)
 
 
-@pytest.mark.parametrize("text,same_as", [
-    ("PURNIMANT", "purnimant"),
-    ("Purnimant", "purnimant"),
-    ("purnima", "amant"),
-    ("full", "amant"),
-    ("", "amant"),
-    ("amanta", "amant"),
-])
+@pytest.mark.parametrize(
+    "text,same_as",
+    [
+        ("PURNIMANT", "purnimant"),
+        ("Purnimant", "purnimant"),
+        ("purnima", "amant"),
+        ("full", "amant"),
+        ("", "amant"),
+        ("amanta", "amant"),
+    ],
+)
 def test_system_text(text, same_as):
     assert core.py_compute_lunar_months(2024, text) == core.py_compute_lunar_months(2024, same_as)
 
@@ -119,8 +132,11 @@ def test_purnimanta_month_of_published_dates(row):
     else:
         (month,) = [mo for mo in months if mo["start_jd"] < sunrise <= mo["end_jd"]]
         # The month's new moon splits it: dark half first, bright half after.
-        new_moon = next(a["start_jd"] for a in core.py_compute_lunar_months(y)
-                        if month["start_jd"] < a["start_jd"] < month["end_jd"])
+        new_moon = next(
+            a["start_jd"]
+            for a in core.py_compute_lunar_months(y)
+            if month["start_jd"] < a["start_jd"] < month["end_jd"]
+        )
         assert (sunrise > new_moon) == (row["half"] == "bright")
     assert month["name"] == row["month"]
     if row["adhik"]:
@@ -131,28 +147,36 @@ def test_purnimanta_month_of_published_dates(row):
 def test_full_moon_month_takes_the_new_moon_month_of_its_closing_full_moon(year):
     """Cross-check with the new-moon months: same name and flags as the month holding the closing
     full moon; the dark half lies in the new-moon month before."""
-    amant = core.py_compute_lunar_months(year - 1)[:-1] + core.py_compute_lunar_months(year) \
+    amant = (
+        core.py_compute_lunar_months(year - 1)[:-1]
+        + core.py_compute_lunar_months(year)
         + core.py_compute_lunar_months(year + 1)[1:]
+    )
     for p in core.py_compute_lunar_months(year, "purnimant"):
         (holder,) = [a for a in amant if a["start_jd"] < p["end_jd"] <= a["end_jd"]]
         assert [p[k] for k in KEYS[:4]] == [holder[k] for k in KEYS[:4]]
         assert p["start_jd"] < holder["start_jd"] < p["end_jd"]
 
 
-@pytest.mark.parametrize("year,bright,dark", [
-    # Mesha ingress 13 April 2024 after the new moon of 8 April: in the bright half of the month
-    # that closes at Hanuman Jayanti (Chaitra Purnima, 23 April 2024).
-    (2024, "Chaitra", None),
-    # Mesha ingress 14 April 2025 before the new moon of 27 April: dark half of Vaishakha, which
-    # closes at Buddha Purnima (12 May 2025).
-    (2025, None, "Vaishakha"),
-])
+@pytest.mark.parametrize(
+    "year,bright,dark",
+    [
+        # Mesha ingress 13 April 2024 after the new moon of 8 April: in the bright half of the month
+        # that closes at Hanuman Jayanti (Chaitra Purnima, 23 April 2024).
+        (2024, "Chaitra", None),
+        # Mesha ingress 14 April 2025 before the new moon of 27 April: dark half of Vaishakha, which
+        # closes at Buddha Purnima (12 May 2025).
+        (2025, None, "Vaishakha"),
+    ],
+)
 def test_mesha_ingress_in_the_bright_and_the_dark_half(year, bright, dark):
     mesha = core.py_compute_sankrantis(year)[3]
-    (month,) = [m for m in core.py_compute_lunar_months(year, "purnimant")
-                if m["start_jd"] < mesha["jd"] <= m["end_jd"]]
-    new_moon = next(a["start_jd"] for a in core.py_compute_lunar_months(year)
-                    if month["start_jd"] < a["start_jd"] < month["end_jd"])
+    (month,) = [
+        m for m in core.py_compute_lunar_months(year, "purnimant") if m["start_jd"] < mesha["jd"] <= m["end_jd"]
+    ]
+    new_moon = next(
+        a["start_jd"] for a in core.py_compute_lunar_months(year) if month["start_jd"] < a["start_jd"] < month["end_jd"]
+    )
     in_bright = mesha["jd"] > new_moon
     assert in_bright == (bright is not None)
     assert month["name"] == (bright or dark)

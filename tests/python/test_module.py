@@ -24,8 +24,14 @@ from conftest import NEW_DELHI, STUB, conforms
 
 # Body numbers of the Swiss Ephemeris (Rahu its mean node); Ketu, opposite, is the module's own -1.
 CONSTANTS = [
-    ("PLANET_SUN", 0), ("PLANET_MOON", 1), ("PLANET_MERCURY", 2), ("PLANET_VENUS", 3),
-    ("PLANET_MARS", 4), ("PLANET_JUPITER", 5), ("PLANET_SATURN", 6), ("PLANET_RAHU", 10),
+    ("PLANET_SUN", 0),
+    ("PLANET_MOON", 1),
+    ("PLANET_MERCURY", 2),
+    ("PLANET_VENUS", 3),
+    ("PLANET_MARS", 4),
+    ("PLANET_JUPITER", 5),
+    ("PLANET_SATURN", 6),
+    ("PLANET_RAHU", 10),
     ("PLANET_KETU", -1),
 ]
 
@@ -42,7 +48,7 @@ def test_all_lists_the_published_functions_then_constants_in_registration_order(
     star: dict[str, object] = {}
     exec("from almarind._core import *", star)
     assert sorted(n for n in star if n != "__builtins__") == sorted(core.__all__)
-    assert almarind.__all__[:len(core.__all__)] == core.__all__
+    assert almarind.__all__[: len(core.__all__)] == core.__all__
 
 
 def test_package_binds_every_name_it_exports_and_the_native_ones_are_the_modules():
@@ -69,7 +75,8 @@ def test_stub_states_each_function_as_the_module_describes_it(name):
     required = len(args.args) - len(args.defaults)
     assert [(p.name, p.default) for p in runtime] == [
         (a.arg, ast.literal_eval(args.defaults[i - required]) if i >= required else inspect.Parameter.empty)
-        for i, a in enumerate(args.args)]
+        for i, a in enumerate(args.args)
+    ]
     assert all(p.kind is inspect.Parameter.POSITIONAL_OR_KEYWORD for p in runtime)
     assert fn.__module__ == "almarind._core"
 
@@ -93,8 +100,9 @@ def test_the_committed_stub_declares_the_functions_as_the_module_does():
     # A type changed in the table shows in the rendering.
     changed = [(n, p, "list[float]" if n == "py_compute_sankrantis" else r, d) for n, p, r, d in core._declarations()]
     tool.core = type("Changed", (), {"_declarations": staticmethod(lambda: changed)})
-    assert tool.written(committed) != committed and "def py_compute_sankrantis(year: int) -> list[float]: ..." \
-        in tool.written(committed)
+    assert tool.written(
+        committed
+    ) != committed and "def py_compute_sankrantis(year: int) -> list[float]: ..." in tool.written(committed)
 
 
 @pytest.mark.parametrize("name", list(STUB.functions))
@@ -115,8 +123,9 @@ def test_left_out_arguments_take_the_defaults_the_signature_shows():
     assert core.py_compute_lunar_months(2024) == core.py_compute_lunar_months(2024, "amant")
     defs = [{"id": "holi", "name": "Holi", "rule": "tithi_at_sunrise", "lunar_month": 12, "tithi": 15}]
     place = (28.6139, 77.2090, 216.0, 19800)
-    assert (core.py_compute_festivals(defs, 2024, *place)
-            == core.py_compute_festivals(defs, 2024, *place, calendar_system=None))
+    assert core.py_compute_festivals(defs, 2024, *place) == core.py_compute_festivals(
+        defs, 2024, *place, calendar_system=None
+    )
 
 
 def test_constants():
@@ -134,31 +143,58 @@ H = (29.7604, -95.3698, 0.0)
 CHICAGO = transitions_for_dates(date(2019, 1, 1), date(2025, 12, 31), "America/Chicago")
 # One call of each function that returns a result (2024 has a total solar eclipse and an adhika month).
 SAMPLES = {
-    "py_datetime_to_jd": (2024, 4, 14, 6, 0, 0.0), "py_jd_to_datetime": (2460415.0,),
-    "py_tropical_longitude": (2460415.0, 1), "py_sidereal_longitude": (2460415.0, 0), "py_ayanamsa": (2460415.0,),
-    "py_planet_speed": (2460415.0, 1), "py_sunrise_jd": (2460414.27, *D[:3]), "py_sunset_jd": (2460414.77, *D[:3]),
-    "py_compute_sun_data": (2024, 4, 14, *D), "py_compute_almarind": (2024, 4, 14, *D, 0),
-    "py_compute_muhurat": (0, 2460414.52, 12.5), "py_compute_choghadiya": (0, 2460414.52, 2460415.04, 12.5),
-    "py_compute_sankrantis": (2024,), "py_compute_lunar_months": (2023, "purnimant"),
+    "py_datetime_to_jd": (2024, 4, 14, 6, 0, 0.0),
+    "py_jd_to_datetime": (2460415.0,),
+    "py_tropical_longitude": (2460415.0, 1),
+    "py_sidereal_longitude": (2460415.0, 0),
+    "py_ayanamsa": (2460415.0,),
+    "py_planet_speed": (2460415.0, 1),
+    "py_sunrise_jd": (2460414.27, *D[:3]),
+    "py_sunset_jd": (2460414.77, *D[:3]),
+    "py_compute_sun_data": (2024, 4, 14, *D),
+    "py_compute_almarind": (2024, 4, 14, *D, 0),
+    "py_compute_muhurat": (0, 2460414.52, 12.5),
+    "py_compute_choghadiya": (0, 2460414.52, 2460415.04, 12.5),
+    "py_compute_sankrantis": (2024,),
+    "py_compute_lunar_months": (2023, "purnimant"),
     "py_compute_festivals": (FESTIVALS, 2024, *D),
     "py_compute_ekadashis": ([{"month": 1, "shukla_name": "Kamada", "krishna_name": "Varuthini"}], 2024, *D),
-    "py_compute_vrat_dates": (2024, *D), "py_compute_batch_year": (2024, *D),
-    "py_compute_batch_range": (2024, 1, 1, 2024, 1, 3, *D), "py_era_year": (2024, 57, True),
-    "py_jovian_cycle_index": (2024, 1987), "py_compute_shraddha": (2020, 3, 15, 2024, *D),
-    "py_compute_shraddha_timeline": (2020, 3, 15, *D, 2, 2, 2), "day_windows": (0, 2460414.52, 12.5),
-    "choghadiya": (0, 2460414.52, 2460415.04, 12.5), "moon_day": (2024, 4, 14, *D), "sun_sign": (2024, 4, 14, *D),
-    "samvat": (2024, 4, 14, *D), "solar_date": ("bengali", 2024, 4, 14, *D), "day_periods": (2024, 4, 14, *D),
-    "eclipses": (2024, 40.7128, -74.0060, 0.0), "day_extras": (2024, 4, 14, 2024, 4, 15, *D),
-    "festivals": (FESTIVALS, 2024, *H, CHICAGO), "ekadashis": ([{"month": 1, "shukla_name": "Kamada",
-                                                              "krishna_name": "Varuthini"}], 2024, *H, CHICAGO),
-    "vrats": (2024, *H, CHICAGO), "parana": (2025, 6, 21, 26, False, *H, CHICAGO),
-    "ekadashi_fasts": (2025, 6, 6, 11, *H, CHICAGO), "shraddha": (2020, 3, 15, 2024, *H, CHICAGO),
-    "shraddha_timeline": (2020, 3, 15, *H, CHICAGO, 2, 2, 2), "sun_data": (2024, 4, 14, *H, CHICAGO),
+    "py_compute_vrat_dates": (2024, *D),
+    "py_compute_batch_year": (2024, *D),
+    "py_compute_batch_range": (2024, 1, 1, 2024, 1, 3, *D),
+    "py_era_year": (2024, 57, True),
+    "py_jovian_cycle_index": (2024, 1987),
+    "py_compute_shraddha": (2020, 3, 15, 2024, *D),
+    "py_compute_shraddha_timeline": (2020, 3, 15, *D, 2, 2, 2),
+    "day_windows": (0, 2460414.52, 12.5),
+    "choghadiya": (0, 2460414.52, 2460415.04, 12.5),
+    "moon_day": (2024, 4, 14, *D),
+    "sun_sign": (2024, 4, 14, *D),
+    "samvat": (2024, 4, 14, *D),
+    "solar_date": ("bengali", 2024, 4, 14, *D),
+    "day_periods": (2024, 4, 14, *D),
+    "eclipses": (2024, 40.7128, -74.0060, 0.0),
+    "day_extras": (2024, 4, 14, 2024, 4, 15, *D),
+    "festivals": (FESTIVALS, 2024, *H, CHICAGO),
+    "ekadashis": ([{"month": 1, "shukla_name": "Kamada", "krishna_name": "Varuthini"}], 2024, *H, CHICAGO),
+    "vrats": (2024, *H, CHICAGO),
+    "parana": (2025, 6, 21, 26, False, *H, CHICAGO),
+    "ekadashi_fasts": (2025, 6, 6, 11, *H, CHICAGO),
+    "shraddha": (2020, 3, 15, 2024, *H, CHICAGO),
+    "shraddha_timeline": (2020, 3, 15, *H, CHICAGO, 2, 2, 2),
+    "sun_data": (2024, 4, 14, *H, CHICAGO),
     "days": (2024, 4, 14, 2024, 4, 15, *D[:3], [(2460413.0, D[3])]),
-    "day_columns": (*D[:3], 738990, 3, [(2460413.5, 19800)], 15, [(2024, [], [], [])]), "name_tables": (),
-    "observances": (*engine_query(load_catalogue().select(ids=["holi", "makar_sankranti", "nirjala_ekadashi"])),
-                    2024, *H, CHICAGO),
+    "day_columns": (*D[:3], 738990, 3, [(2460413.5, 19800)], 15, [(2024, [], [], [])]),
+    "name_tables": (),
+    "observances": (
+        *engine_query(load_catalogue().select(ids=["holi", "makar_sankranti", "nirjala_ekadashi"])),
+        2024,
+        *H,
+        CHICAGO,
+    ),
 }
+
+
 @pytest.mark.parametrize("name", list(SAMPLES))
 def test_results_have_the_stubs_keys_and_types(name):
     conforms(getattr(core, name)(*SAMPLES[name]), STUB.functions[name].returns, name)
@@ -171,8 +207,7 @@ def test_days_with_extras_have_the_stubs_keys_and_types():
 def test_samples_reach_the_optional_parts_of_the_results():
     festivals = core.py_compute_festivals(FESTIVALS, 2024, *D)
     assert any(f["alternate"] is not None for f in festivals)
-    assert any(e["at_place"] is not None and e["sutak"] is not None
-               for e in core.eclipses(*SAMPLES["eclipses"]))
+    assert any(e["at_place"] is not None and e["sutak"] is not None for e in core.eclipses(*SAMPLES["eclipses"]))
     assert set(SAMPLES) == set(STUB.functions) - {"py_init", "py_close"}
 
 

@@ -72,8 +72,20 @@ def test_the_rasi_at_sunrise_and_the_moment_it_changes(place):
     r = core.moon_day(2025, 9, 7, *place)["rasi"]
     conforms(r, "Rasi")
     assert r["at_jd"] == sunrise
-    names = ["Mesha", "Vrishabha", "Mithuna", "Karka", "Simha", "Kanya", "Tula", "Vrischika", "Dhanu",
-             "Makara", "Kumbha", "Meena"]
+    names = [
+        "Mesha",
+        "Vrishabha",
+        "Mithuna",
+        "Karka",
+        "Simha",
+        "Kanya",
+        "Tula",
+        "Vrischika",
+        "Dhanu",
+        "Makara",
+        "Kumbha",
+        "Meena",
+    ]
     assert names[r["number"] - 1] == r["name"]
 
     def rasi(jd):
@@ -85,16 +97,19 @@ def test_the_rasi_at_sunrise_and_the_moment_it_changes(place):
 
 
 @pytest.mark.parametrize("name", DATE_PLACE_EXTRAS)
-@pytest.mark.parametrize("args, message", [
-    ((2025, 13, 1, *NEW_DELHI), "month must be between 1 and 12, got 13"),
-    ((2025, 2, 29, *NEW_DELHI), "day must be between 1 and 28, got 29"),
-    ((2024, 4, 0, *NEW_DELHI), "day must be between 1 and 30, got 0"),
-    ((2025, 1, 1, float("nan"), 77.2, 0.0, 19800), "lat must be a latitude between -90 and 90, got nan"),
-    ((2025, 1, 1, -90.5, 77.2, 0.0, 19800), "lat must be a latitude between -90 and 90, got -90.5"),
-    ((2025, 1, 1, 28.6, float("-inf"), 0.0, 19800), "lng must be finite, got -inf"),
-    ((2025, 1, 1, 28.6, 77.2, 20000.0, 19800), "alt must be between -500 and 10000, got 20000"),
-    ((2025, 1, 1, 28.6, 77.2, 0.0, 90000), "utc_offset_seconds must be between -64800 and 64800, got 90000"),
-])
+@pytest.mark.parametrize(
+    "args, message",
+    [
+        ((2025, 13, 1, *NEW_DELHI), "month must be between 1 and 12, got 13"),
+        ((2025, 2, 29, *NEW_DELHI), "day must be between 1 and 28, got 29"),
+        ((2024, 4, 0, *NEW_DELHI), "day must be between 1 and 30, got 0"),
+        ((2025, 1, 1, float("nan"), 77.2, 0.0, 19800), "lat must be a latitude between -90 and 90, got nan"),
+        ((2025, 1, 1, -90.5, 77.2, 0.0, 19800), "lat must be a latitude between -90 and 90, got -90.5"),
+        ((2025, 1, 1, 28.6, float("-inf"), 0.0, 19800), "lng must be finite, got -inf"),
+        ((2025, 1, 1, 28.6, 77.2, 20000.0, 19800), "alt must be between -500 and 10000, got 20000"),
+        ((2025, 1, 1, 28.6, 77.2, 0.0, 90000), "utc_offset_seconds must be between -64800 and 64800, got 90000"),
+    ],
+)
 def test_every_date_and_place_extra_rejects_bad_inputs_naming_them(name, args, message):
     with pytest.raises(ValueError) as e:
         getattr(core, name)(*args)
@@ -107,11 +122,14 @@ def test_argument_types_are_checked_by_name(name):
         getattr(core, name)(2025, 1, 1, "north", 77.2, 0.0, 19800)
 
 
-@pytest.mark.parametrize("rising, error, message", [
-    ("upper", ValueError, "rising must be one of 'visible', 'centre', not 'upper'"),
-    ("", ValueError, "rising must be one of 'visible', 'centre', not ''"),
-    (None, TypeError, "rising"),
-])
+@pytest.mark.parametrize(
+    "rising, error, message",
+    [
+        ("upper", ValueError, "rising must be one of 'visible', 'centre', not 'upper'"),
+        ("", ValueError, "rising must be one of 'visible', 'centre', not ''"),
+        (None, TypeError, "rising"),
+    ],
+)
 def test_the_rising_is_named_or_refused(rising, error, message):
     with pytest.raises(error, match=message):
         core.moon_day(2025, 1, 1, *NEW_DELHI, "lahiri", rising)

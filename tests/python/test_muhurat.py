@@ -48,10 +48,16 @@ def test_rahu_and_gulika_follow_the_weekday():
         assert 0 <= eighth_of(w["yama_gandam"], SUNRISE, 10.4) <= 7
 
 
-@pytest.mark.parametrize("fn, args", [
-    (core.py_compute_muhurat, (SUNRISE, 10.4)), (core.day_windows, (SUNRISE, 10.4)),
-    (core.py_compute_choghadiya, (SUNRISE, SUNRISE + 0.45, 10.8)),
-    (core.choghadiya, (SUNRISE, SUNRISE + 0.45, 10.8))], ids=lambda v: getattr(v, "__name__", ""))
+@pytest.mark.parametrize(
+    "fn, args",
+    [
+        (core.py_compute_muhurat, (SUNRISE, 10.4)),
+        (core.day_windows, (SUNRISE, 10.4)),
+        (core.py_compute_choghadiya, (SUNRISE, SUNRISE + 0.45, 10.8)),
+        (core.choghadiya, (SUNRISE, SUNRISE + 0.45, 10.8)),
+    ],
+    ids=lambda v: getattr(v, "__name__", ""),
+)
 @pytest.mark.parametrize("weekday", [7, 9, 2**32 - 1])
 def test_a_weekday_beyond_saturday_is_refused(fn, args, weekday):
     refused = f"^weekday must be between 0 \\(Sunday\\) and 6 \\(Saturday\\), got {weekday}$"
@@ -152,19 +158,24 @@ def test_published_choghadiya(weekday):
     assert [(p["start_jd"], p["end_jd"]) for p in night] == [(p["start_jd"], p["end_jd"]) for p in classic[8:]]
 
 
-@pytest.mark.parametrize("fn,args,field", [
-    (core.day_windows, ("1", SUNRISE, 12.0), "weekday"),
-    (core.day_windows, (1, SUNRISE, None), "day_duration_hours"),
-    (core.choghadiya, (1.5, SUNRISE, SUNRISE + 0.5, 12.0), "weekday"),
-    (core.choghadiya, (1, SUNRISE, "x", 12.0), "sunset_jd"),
-])
+@pytest.mark.parametrize(
+    "fn,args,field",
+    [
+        (core.day_windows, ("1", SUNRISE, 12.0), "weekday"),
+        (core.day_windows, (1, SUNRISE, None), "day_duration_hours"),
+        (core.choghadiya, (1.5, SUNRISE, SUNRISE + 0.5, 12.0), "weekday"),
+        (core.choghadiya, (1, SUNRISE, "x", 12.0), "sunset_jd"),
+    ],
+)
 def test_published_tables_name_the_bad_argument(fn, args, field):
     with pytest.raises(TypeError, match=f"'{field}'"):
         fn(*args)
 
 
 def test_published_tables_take_keywords():
-    assert (core.day_windows(weekday=2, sunrise_jd=SUNRISE, day_duration_hours=11.0)
-            == core.day_windows(2, SUNRISE, 11.0))
-    assert core.choghadiya(weekday=2, sunrise_jd=SUNRISE, sunset_jd=SUNRISE + 0.4, day_duration_hours=11.0) \
-        == core.choghadiya(2, SUNRISE, SUNRISE + 0.4, 11.0)
+    assert core.day_windows(weekday=2, sunrise_jd=SUNRISE, day_duration_hours=11.0) == core.day_windows(
+        2, SUNRISE, 11.0
+    )
+    assert core.choghadiya(
+        weekday=2, sunrise_jd=SUNRISE, sunset_jd=SUNRISE + 0.4, day_duration_hours=11.0
+    ) == core.choghadiya(2, SUNRISE, SUNRISE + 0.4, 11.0)

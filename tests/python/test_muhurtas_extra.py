@@ -97,7 +97,17 @@ def test_a_polar_day_has_the_nakshatra_windows_but_no_sun_periods():
 
 def test_keys():
     p = core.day_periods(2025, 9, 7, *NEW_DELHI)
-    assert list(p) == ["weekday", "sunrise_jd", "sunset_jd", "next_sunrise_jd", "brahma_muhurta", "durmuhurtam",
-                       "varjyam", "amrit_kalam", "pradosha", "hora"]
+    assert list(p) == [
+        "weekday",
+        "sunrise_jd",
+        "sunset_jd",
+        "next_sunrise_jd",
+        "brahma_muhurta",
+        "durmuhurtam",
+        "varjyam",
+        "amrit_kalam",
+        "pradosha",
+        "hora",
+    ]
     assert list(p["hora"][0]) == ["number", "lord", "is_day", "start_jd", "end_jd"]
     assert list(p["varjyam"][0]) == ["nakshatra", "nakshatra_name", "start_jd", "end_jd"]

@@ -15,8 +15,16 @@ from almarind.observance.catalogue import load_catalogue
 from almarind.results.extras import CALENDARS, day_extras
 
 # The Unicode block of each script (the first letter's name begins with it).
-SCRIPT_OF = {"hi": "DEVANAGARI", "ta": "TAMIL", "te": "TELUGU", "kn": "KANNADA", "ml": "MALAYALAM",
-             "bn": "BENGALI", "gu": "GUJARATI", "or": "ORIYA"}
+SCRIPT_OF = {
+    "hi": "DEVANAGARI",
+    "ta": "TAMIL",
+    "te": "TELUGU",
+    "kn": "KANNADA",
+    "ml": "MALAYALAM",
+    "bn": "BENGALI",
+    "gu": "GUJARATI",
+    "or": "ORIYA",
+}
 SCRIPTS = tuple(SCRIPT_OF)
 
 
@@ -39,16 +47,25 @@ def printed_names(days):
     found |= {("lunar_month", n) for n in tables["lunar_month"] if n != "Unknown"}
     for d in days:
         x = d.extras
-        found |= {("vara", d.vara), ("rasi", x.moon.rasi), ("rasi", x.sun.rasi), ("ayana", x.sun.ayana),
-                  ("ritu", x.sun.ritu)}
+        found |= {
+            ("vara", d.vara),
+            ("rasi", x.moon.rasi),
+            ("rasi", x.sun.rasi),
+            ("ayana", x.sun.ayana),
+            ("ritu", x.sun.ritu),
+        }
         found |= {("window", w.name) for w in d.windows} | {("choghadiya", c.name) for c in d.choghadiya}
         found |= {("planet", h.lord) for h in x.horas} | {("planet", d.nakshatra.lord)}
         found |= {(f"{c}_month", getattr(x, c).month) for c in CALENDARS}
         m = x.muhurtas
-        found |= {("period", p.name) for p in (m.brahma_muhurta, *m.durmuhurtam, *m.varjyam,
-                                                 *m.amrit_kalam, m.pradosha) if p is not None}
-    found |= {("samvatsara", day_extras(dt.date(y, 6, 1), almarind.CHENNAI).samvat.samvatsara)
-              for y in range(1990, 2050)}
+        found |= {
+            ("period", p.name)
+            for p in (m.brahma_muhurta, *m.durmuhurtam, *m.varjyam, *m.amrit_kalam, m.pradosha)
+            if p is not None
+        }
+    found |= {
+        ("samvatsara", day_extras(dt.date(y, 6, 1), almarind.CHENNAI).samvat.samvatsara) for y in range(1990, 2050)
+    }
     found |= {("sankranti", s.name) for s in almarind.sankrantis(2027, almarind.CHENNAI)}
     found.add(("period", "Sutak"))
     return found
@@ -72,87 +89,93 @@ def test_every_printed_name_is_written_in_every_script(year_at_chennai):
 
 # Published forms: the regional months as in the sources cited in data/names.toml, and Sanskrit
 # names as almanacs in each script print them.
-@pytest.mark.parametrize("vocabulary, english, lang, expected", [
-    ("tamil_month", "Chithirai", "ta", "சித்திரை"),
-    ("tamil_month", "Margazhi", "ta", "மார்கழி"),
-    ("tamil_month", "Thai", "ta", "தை"),
-    ("bengali_month", "Boishakh", "bn", "বৈশাখ"),
-    ("bengali_month", "Ogrohayon", "bn", "অগ্রহায়ণ"),
-    ("malayalam_month", "Chingam", "ml", "ചിങ്ങം"),
-    ("odia_month", "Ashadha", "or", "ଆଷାଢ଼"),
-    ("tamil_month", "Thai", "hi", "तै"),
-    ("tithi", "Krishna Ekadashi", "hi", "कृष्ण एकादशी"),
-    ("nakshatra", "Purva Phalguni", "hi", "पूर्व फल्गुनी"),
-    ("nakshatra", "Jyeshtha", "hi", "ज्येष्ठा"),
-    ("lunar_month", "Jyeshtha", "hi", "ज्येष्ठ"),
-    ("lunar_month", "Adhika Shravana", "hi", "अधिक श्रावण"),
-    ("samvatsara", "Vishvavasu", "te", "విశ్వావసు"),
-    ("samvatsara", "Parabhava", "kn", "ಪರಾಭವ"),
-    ("window", "Rahu Kalam", "ta", "ராகு காலம்"),
-    ("window", "Gulika Kalam", "ta", "குளிகை"),
-    ("tithi", "Ekadashi", "ta", "ஏகாதசி"),
-    ("tithi", "Shukla Pratipada", "ta", "வளர்பிறை பிரதமை"),
-    ("tithi", "Amavasya", "ta", "அமாவாசை"),
-    ("tithi", "Krishna Ekadashi", "te", "కృష్ణ ఏకాదశి"),
-    ("tithi", "Purnima", "te", "పౌర్ణమి"),
-    ("tithi", "Amavasya", "kn", "ಅಮಾವಾಸ್ಯೆ"),
-    ("tithi", "Navami", "ml", "നവമി"),
-    ("nakshatra", "Ardra", "ta", "திருவாதிரை"),
-    ("nakshatra", "Shravana", "ml", "തിരുവോണം"),
-    ("nakshatra", "Chitra", "te", "చిత్ర"),
-    ("samvatsara", "Vikari", "te", "వికారి"),
-    ("samvatsara", "Sharvari", "ta", "சார்வரி"),
-    ("vara", "Ravivara", "ta", "ஞாயிறு"),
-    ("vara", "Ravivara", "te", "ఆదివారం"),
-    ("vara", "Guruvara", "bn", "বৃহস্পতিবার"),
-    ("yoga", "Ayushman", "bn", "আয়ুষ্মান"),
-    ("karana", "Vishti", "gu", "વિષ્ટિ"),
-    ("vara", "Somavara", "bn", "সোমবার"),
-    ("nakshatra", "Bharani", "ml", "ഭരണി"),
-    ("rasi", "Meena", "or", "ମୀନ"),
-])
+@pytest.mark.parametrize(
+    "vocabulary, english, lang, expected",
+    [
+        ("tamil_month", "Chithirai", "ta", "சித்திரை"),
+        ("tamil_month", "Margazhi", "ta", "மார்கழி"),
+        ("tamil_month", "Thai", "ta", "தை"),
+        ("bengali_month", "Boishakh", "bn", "বৈশাখ"),
+        ("bengali_month", "Ogrohayon", "bn", "অগ্রহায়ণ"),
+        ("malayalam_month", "Chingam", "ml", "ചിങ്ങം"),
+        ("odia_month", "Ashadha", "or", "ଆଷାଢ଼"),
+        ("tamil_month", "Thai", "hi", "तै"),
+        ("tithi", "Krishna Ekadashi", "hi", "कृष्ण एकादशी"),
+        ("nakshatra", "Purva Phalguni", "hi", "पूर्व फल्गुनी"),
+        ("nakshatra", "Jyeshtha", "hi", "ज्येष्ठा"),
+        ("lunar_month", "Jyeshtha", "hi", "ज्येष्ठ"),
+        ("lunar_month", "Adhika Shravana", "hi", "अधिक श्रावण"),
+        ("samvatsara", "Vishvavasu", "te", "విశ్వావసు"),
+        ("samvatsara", "Parabhava", "kn", "ಪರಾಭವ"),
+        ("window", "Rahu Kalam", "ta", "ராகு காலம்"),
+        ("window", "Gulika Kalam", "ta", "குளிகை"),
+        ("tithi", "Ekadashi", "ta", "ஏகாதசி"),
+        ("tithi", "Shukla Pratipada", "ta", "வளர்பிறை பிரதமை"),
+        ("tithi", "Amavasya", "ta", "அமாவாசை"),
+        ("tithi", "Krishna Ekadashi", "te", "కృష్ణ ఏకాదశి"),
+        ("tithi", "Purnima", "te", "పౌర్ణమి"),
+        ("tithi", "Amavasya", "kn", "ಅಮಾವಾಸ್ಯೆ"),
+        ("tithi", "Navami", "ml", "നവമി"),
+        ("nakshatra", "Ardra", "ta", "திருவாதிரை"),
+        ("nakshatra", "Shravana", "ml", "തിരുവോണം"),
+        ("nakshatra", "Chitra", "te", "చిత్ర"),
+        ("samvatsara", "Vikari", "te", "వికారి"),
+        ("samvatsara", "Sharvari", "ta", "சார்வரி"),
+        ("vara", "Ravivara", "ta", "ஞாயிறு"),
+        ("vara", "Ravivara", "te", "ఆదివారం"),
+        ("vara", "Guruvara", "bn", "বৃহস্পতিবার"),
+        ("yoga", "Ayushman", "bn", "আয়ুষ্মান"),
+        ("karana", "Vishti", "gu", "વિષ્ટિ"),
+        ("vara", "Somavara", "bn", "সোমবার"),
+        ("nakshatra", "Bharani", "ml", "ഭരണി"),
+        ("rasi", "Meena", "or", "ମୀନ"),
+    ],
+)
 def test_published_forms(vocabulary, english, lang, expected):
     assert name(vocabulary, english, lang) == expected
 
 
-@pytest.mark.parametrize("ident, devanagari, lang, expected", [
-    ("pongal", "पोंगल", "ta", "தைப்பொங்கல்"),
-    ("puthandu", "पुथाण्डु", "ta", "தமிழ்ப் புத்தாண்டு"),
-    ("pohela_boishakh", "पहेला बैशाख", "bn", "পহেলা বৈশাখ"),
-    ("ugadi", "युगादि", "te", "ఉగాది"),
-    ("holi", "होली", "hi", "होली"),
-    ("ram_navami", "राम नवमी", "gu", "રામ નવમી"),
-    ("kali_puja", "काली पूजा", "bn", "কালীপূজা"),
-    # As the regions' calendars print them (the lists cited in data/names.toml).
-    ("bhogi", "भोगी", "te", "భోగి"),
-    ("pongal", "पोंगल", "te", "పొంగల్"),
-    ("mattu_pongal", "माट्टु पोङ्गल्", "te", "కనుమ"),
-    ("kaanum_pongal", "काणुम् पोङ्गल्", "te", "ముక్కనుమ"),
-    ("kanuma", "कनुमा", "te", "కనుమ"),
-    ("bhogi", "भोगी", "ta", "போகிப் பண்டிகை"),
-    ("mattu_pongal", "माट्टु पोङ्गल्", "ta", "மாட்டுப் பொங்கல்"),
-    ("ganesh_chaturthi", "गणेश चतुर्थी", "te", "వినాయక చవితి"),
-    ("ganesh_chaturthi", "गणेश चतुर्थी", "ta", "விநாயகர் சதுர்த்தி"),
-    ("krishna_janmashtami", "कृष्ण जन्माष्टमी", "ta", "கிருஷ்ண ஜெயந்தி"),
-    ("onam", "ओणम्", "ml", "തിരുവോണം"),
-    ("onam_uthradom", "उत्राटम्", "ml", "ഒന്നാം ഓണം"),
-    ("vishu", "विषु", "ml", "വിഷു"),
-    ("ugadi", "युगादि", "kn", "ಯುಗಾದಿ"),
-    ("bali_pratipada", "बलि प्रतिपदा", "kn", "ಬಲಿಪಾಡ್ಯಮಿ"),
-    ("durga_puja_saptami", "महासप्तमी", "bn", "দুর্গাপূজা (মহাসপ্তমী)"),
-    ("jagannath_rath_yatra", "जगन्नाथ रथ यात्रा", "or", "ରଥଯାତ୍ରା"),
-    ("jagannath_rath_yatra", "जगन्नाथ रथ यात्रा", "bn", "রথযাত্রা"),
-    ("bestu_varas", "बेसतु वरस", "gu", "બેસતું વર્ષ"),
-    ("holi", "होली", "gu", "ધુળેટી"),
-    # Written from the romanised name with the script's spelling of a Sanskrit word.
-    ("kamada_ekadashi", "कामदा एकादशी", "te", "కామదా ఏకాదశి"),
-    ("kamada_ekadashi", "कामदा एकादशी", "ta", "காமதா ஏகாதசி"),
-    ("anant_chaturdashi", "अनन्त चतुर्दशी", "ta", "அனந்த சதுர்த்தசி"),
-    ("guru_purnima", "गुरु पूर्णिमा", "te", "గురు పౌర్ణమి"),
-    ("diwali_lakshmi_puja", "दीपावली लक्ष्मी पूजा", "ml", "ദീപാവലി ലക്ഷ്മീ പൂജ"),
-    ("hariyali_teej", "हरियाली तीज", "gu", "હરિયાલી તીજ"),
-    ("jagannath_rath_yatra", "जगन्नाथ रथ यात्रा", "kn", "ಜಗನ್ನಾಥ ರಥ ಯಾತ್ರೆ"),
-])
+@pytest.mark.parametrize(
+    "ident, devanagari, lang, expected",
+    [
+        ("pongal", "पोंगल", "ta", "தைப்பொங்கல்"),
+        ("puthandu", "पुथाण्डु", "ta", "தமிழ்ப் புத்தாண்டு"),
+        ("pohela_boishakh", "पहेला बैशाख", "bn", "পহেলা বৈশাখ"),
+        ("ugadi", "युगादि", "te", "ఉగాది"),
+        ("holi", "होली", "hi", "होली"),
+        ("ram_navami", "राम नवमी", "gu", "રામ નવમી"),
+        ("kali_puja", "काली पूजा", "bn", "কালীপূজা"),
+        # As the regions' calendars print them (the lists cited in data/names.toml).
+        ("bhogi", "भोगी", "te", "భోగి"),
+        ("pongal", "पोंगल", "te", "పొంగల్"),
+        ("mattu_pongal", "माट्टु पोङ्गल्", "te", "కనుమ"),
+        ("kaanum_pongal", "काणुम् पोङ्गल्", "te", "ముక్కనుమ"),
+        ("kanuma", "कनुमा", "te", "కనుమ"),
+        ("bhogi", "भोगी", "ta", "போகிப் பண்டிகை"),
+        ("mattu_pongal", "माट्टु पोङ्गल्", "ta", "மாட்டுப் பொங்கல்"),
+        ("ganesh_chaturthi", "गणेश चतुर्थी", "te", "వినాయక చవితి"),
+        ("ganesh_chaturthi", "गणेश चतुर्थी", "ta", "விநாயகர் சதுர்த்தி"),
+        ("krishna_janmashtami", "कृष्ण जन्माष्टमी", "ta", "கிருஷ்ண ஜெயந்தி"),
+        ("onam", "ओणम्", "ml", "തിരുവോണം"),
+        ("onam_uthradom", "उत्राटम्", "ml", "ഒന്നാം ഓണം"),
+        ("vishu", "विषु", "ml", "വിഷു"),
+        ("ugadi", "युगादि", "kn", "ಯುಗಾದಿ"),
+        ("bali_pratipada", "बलि प्रतिपदा", "kn", "ಬಲಿಪಾಡ್ಯಮಿ"),
+        ("durga_puja_saptami", "महासप्तमी", "bn", "দুর্গাপূজা (মহাসপ্তমী)"),
+        ("jagannath_rath_yatra", "जगन्नाथ रथ यात्रा", "or", "ରଥଯାତ୍ରା"),
+        ("jagannath_rath_yatra", "जगन्नाथ रथ यात्रा", "bn", "রথযাত্রা"),
+        ("bestu_varas", "बेसतु वरस", "gu", "બેસતું વર્ષ"),
+        ("holi", "होली", "gu", "ધુળેટી"),
+        # Written from the romanised name with the script's spelling of a Sanskrit word.
+        ("kamada_ekadashi", "कामदा एकादशी", "te", "కామదా ఏకాదశి"),
+        ("kamada_ekadashi", "कामदा एकादशी", "ta", "காமதா ஏகாதசி"),
+        ("anant_chaturdashi", "अनन्त चतुर्दशी", "ta", "அனந்த சதுர்த்தசி"),
+        ("guru_purnima", "गुरु पूर्णिमा", "te", "గురు పౌర్ణమి"),
+        ("diwali_lakshmi_puja", "दीपावली लक्ष्मी पूजा", "ml", "ദീപാവലി ലക്ഷ്മീ പൂജ"),
+        ("hariyali_teej", "हरियाली तीज", "gu", "હરિયાલી તીજ"),
+        ("jagannath_rath_yatra", "जगन्नाथ रथ यात्रा", "kn", "ಜಗನ್ನಾಥ ರಥ ಯಾತ್ರೆ"),
+    ],
+)
 def test_observance_names(ident, devanagari, lang, expected):
     assert observance_name(ident, devanagari, lang) == expected
 
@@ -193,9 +216,24 @@ def test_lang_changes_the_names_alone(year_at_chennai):
 
     def skeleton(value):  # everything but the texts that hold names
         if isinstance(value, dict):
-            return {k: skeleton(v) for k, v in value.items()
-                    if k not in ("name", "weekday_name", "vara", "paksha", "lord", "rasi", "ayana", "ritu",
-                                 "samvatsara", "month", "nakshatra")}
+            return {
+                k: skeleton(v)
+                for k, v in value.items()
+                if k
+                not in (
+                    "name",
+                    "weekday_name",
+                    "vara",
+                    "paksha",
+                    "lord",
+                    "rasi",
+                    "ayana",
+                    "ritu",
+                    "samvatsara",
+                    "month",
+                    "nakshatra",
+                )
+            }
         if isinstance(value, list):
             return [skeleton(v) for v in value]
         return value
@@ -209,10 +247,17 @@ def test_lang_changes_the_names_alone(year_at_chennai):
     assert str(localise(day, "ta")) == format(day, "ta")
 
 
-@pytest.mark.parametrize("lang, friday", [
-    ("en", "Friday"), ("hi", "शुक्रवार"), ("ta", "வெள்ளி"), ("te", "శుక్రవారం"), ("kn", "ಶುಕ್ರವಾರ"),
-    ("bn", "শুক্রবার"),
-])
+@pytest.mark.parametrize(
+    "lang, friday",
+    [
+        ("en", "Friday"),
+        ("hi", "शुक्रवार"),
+        ("ta", "வெள்ளி"),
+        ("te", "శుక్రవారం"),
+        ("kn", "ಶುಕ್ರವಾರ"),
+        ("bn", "শুক্রবার"),
+    ],
+)
 def test_the_weekday_name_follows_lang(year_at_chennai, lang, friday):
     day = year_at_chennai[14]  # Friday 15 January 2027
     written = day.to_dict(lang=lang)
@@ -248,12 +293,15 @@ def test_an_unknown_lang_is_an_error_naming_it(lang, error):
             format(day, lang)
 
 
-@pytest.mark.parametrize("args", [
-    ["day", "2027-01-15", "--place", "Chennai"],
-    ["month", "2027-01", "--place", "Chennai", "--extras"],
-    ["festivals", "2027", "--place", "Chennai"],
-    ["ekadashis", "2027", "--place", "Houston, US"],
-])
+@pytest.mark.parametrize(
+    "args",
+    [
+        ["day", "2027-01-15", "--place", "Chennai"],
+        ["month", "2027-01", "--place", "Chennai", "--extras"],
+        ["festivals", "2027", "--place", "Chennai"],
+        ["ekadashis", "2027", "--place", "Houston, US"],
+    ],
+)
 @pytest.mark.parametrize("fmt", ["text", "json", "csv", "ics"])
 def test_the_terminal_writes_names_in_the_script(args, fmt, capsysbinary):
     assert main([*args, "--format", fmt, "--lang", "ta"]) == 0
@@ -296,7 +344,8 @@ def test_the_labels_of_every_language_are_complete_and_the_calendar_words_are_th
         for n in range(7):  # Sunday first; Babel counts from Monday
             assert weekday_name(n, lang) == unicodedata.normalize("NFC", locale.days["format"]["wide"][(n + 6) % 7])
             assert weekday_name(n, lang, short=True) == unicodedata.normalize(
-                "NFC", locale.days["format"]["abbreviated"][(n + 6) % 7])
+                "NFC", locale.days["format"]["abbreviated"][(n + 6) % 7]
+            )
         for m in range(1, 13):
             assert month_name(m, lang) == unicodedata.normalize("NFC", locale.months["format"]["wide"][m])
         for calendar, code in (("Tamil", "ta"), ("Odia", "or")):
@@ -311,26 +360,48 @@ def test_the_labels_of_every_language_are_complete_and_the_calendar_words_are_th
 
 # What each page prints in Tamil and Telugu, and the English that must be gone from it.
 PAGES = [
-    (["day", "2027-01-15", "--place", "Chennai"], "ta",
-     ["பஞ்சாங்கம்: வெள்ளி, 15 ஜனவரி 2027", "சூரிய உதயம்", "திதி", "நட்சத்திரம்", "ராகு காலம்", "தை 1"],
-     ["Sunrise", "Tithi", "Nakshatra", "Friday", "January", "Day windows", "Choghadiya"]),
-    (["day", "2027-01-15", "--place", "Hyderabad, IN"], "te",
-     ["పంచాంగం: శుక్రవారం, 15 జనవరి 2027", "సూర్యోదయం", "తిథి", "నక్షత్రం", "శుక్రవారం"],
-     ["Sunrise", "Tithi", "Vara", "Friday", "January"]),
-    (["month", "2027-01", "--place", "Chennai", "--extras"], "ta",
-     ["ஜனவரி 2027", "தேதி", "வெள். 01", "சந்திர உதயம்", "தைப்பொங்கல்", "போகிப் பண்டிகை"],
-     ["January", "Fri 01", "tithi until", "moonrise", "observances"]),
-    (["ekadashis", "2027", "--place", "Edison, US"], "te",
-     ["ఏకాదశులు 2027", "సఫలా ఏకాదశి (స్మార్త)", "పారణ", "శని 02 జన 2027"],
-     ["Ekadashis of", "(Smartha)", "parana", "Sat 02 Jan"]),
-    (["ekadashis", "2027", "--place", "Edison, US", "--format", "csv"], "te",
-     ["date,weekday,name,", "శనివారం", "సఫలా ఏకాదశి (స్మార్త)", "03 జన"], ["Saturday", "(Smartha)", "Jan"]),
-    (["ekadashis", "2027", "--place", "Edison, US", "--format", "ics"], "te",
-     ["SUMMARY:సఫలా ఏకాదశి (స్మార్త)", "SUMMARY:పారణ: సఫలా ఏకాదశి (వైష్ణవ)"],
-     ["SUMMARY:సఫలా ఏకాదశి (Smartha)", "SUMMARY:Parana"]),  # the descriptions stay English prose
-    (["shraddha", "2020-05-10", "--timeline", "--place", "Chennai"], "ta",
-     ["சிராத்தம்: மரணம் 2020-05-10", "மூன்றாம் நாள்", "மாதாந்திர", "மகாளய பட்சம்"],
-     ["timeline", "third day", "Monthly", "Pitru paksha"]),
+    (
+        ["day", "2027-01-15", "--place", "Chennai"],
+        "ta",
+        ["பஞ்சாங்கம்: வெள்ளி, 15 ஜனவரி 2027", "சூரிய உதயம்", "திதி", "நட்சத்திரம்", "ராகு காலம்", "தை 1"],
+        ["Sunrise", "Tithi", "Nakshatra", "Friday", "January", "Day windows", "Choghadiya"],
+    ),
+    (
+        ["day", "2027-01-15", "--place", "Hyderabad, IN"],
+        "te",
+        ["పంచాంగం: శుక్రవారం, 15 జనవరి 2027", "సూర్యోదయం", "తిథి", "నక్షత్రం", "శుక్రవారం"],
+        ["Sunrise", "Tithi", "Vara", "Friday", "January"],
+    ),
+    (
+        ["month", "2027-01", "--place", "Chennai", "--extras"],
+        "ta",
+        ["ஜனவரி 2027", "தேதி", "வெள். 01", "சந்திர உதயம்", "தைப்பொங்கல்", "போகிப் பண்டிகை"],
+        ["January", "Fri 01", "tithi until", "moonrise", "observances"],
+    ),
+    (
+        ["ekadashis", "2027", "--place", "Edison, US"],
+        "te",
+        ["ఏకాదశులు 2027", "సఫలా ఏకాదశి (స్మార్త)", "పారణ", "శని 02 జన 2027"],
+        ["Ekadashis of", "(Smartha)", "parana", "Sat 02 Jan"],
+    ),
+    (
+        ["ekadashis", "2027", "--place", "Edison, US", "--format", "csv"],
+        "te",
+        ["date,weekday,name,", "శనివారం", "సఫలా ఏకాదశి (స్మార్త)", "03 జన"],
+        ["Saturday", "(Smartha)", "Jan"],
+    ),
+    (
+        ["ekadashis", "2027", "--place", "Edison, US", "--format", "ics"],
+        "te",
+        ["SUMMARY:సఫలా ఏకాదశి (స్మార్త)", "SUMMARY:పారణ: సఫలా ఏకాదశి (వైష్ణవ)"],
+        ["SUMMARY:సఫలా ఏకాదశి (Smartha)", "SUMMARY:Parana"],
+    ),  # the descriptions stay English prose
+    (
+        ["shraddha", "2020-05-10", "--timeline", "--place", "Chennai"],
+        "ta",
+        ["சிராத்தம்: மரணம் 2020-05-10", "மூன்றாம் நாள்", "மாதாந்திர", "மகாளய பட்சம்"],
+        ["timeline", "third day", "Monthly", "Pitru paksha"],
+    ),
     (["catalogue", "pongal"], "ta", ["தைப்பொங்கல் (Thai Pongal)", "பெயர்"], ["name (other names)"]),
 ]
 
@@ -347,13 +418,19 @@ def test_the_pages_print_their_labels_in_the_language(args, lang, printed, gone,
 
 def test_machine_forms_keep_their_english_keys(capsysbinary):
     for fmt in ("json", "csv"):
-        assert main(["month", "2027-01", "--place", "Chennai", "--format", fmt, "--machine"] * (fmt == "csv")
-                    or ["month", "2027-01", "--place", "Chennai", "--format", fmt]) == 0
+        assert (
+            main(
+                ["month", "2027-01", "--place", "Chennai", "--format", fmt, "--machine"] * (fmt == "csv")
+                or ["month", "2027-01", "--place", "Chennai", "--format", fmt]
+            )
+            == 0
+        )
         english = capsysbinary.readouterr().out.decode()
         args = ["month", "2027-01", "--place", "Chennai", "--format", fmt, "--lang", "ta"]
         assert main(args + ["--machine"] * (fmt == "csv")) == 0
         tamil = capsysbinary.readouterr().out.decode()
         if fmt == "json":
+
             def keys(value):
                 if isinstance(value, dict):
                     return {k: keys(v) for k, v in value.items()}
@@ -374,12 +451,19 @@ def test_a_table_in_a_script_changes_the_name_columns_alone():
     english = almarind.table(almarind.CHENNAI, first, last)
     tamil = almarind.table(almarind.CHENNAI, first, last, lang="ta")
     assert tamil.schema == english.schema
-    named = {"tithi_name": "tithi", "nakshatra_name": "nakshatra", "yoga_name": "yoga",
-             "karana_name": "karana", "paksha": "paksha", "lunar_month_name": "lunar_month"}
+    named = {
+        "tithi_name": "tithi",
+        "nakshatra_name": "nakshatra",
+        "yoga_name": "yoga",
+        "karana_name": "karana",
+        "paksha": "paksha",
+        "lunar_month_name": "lunar_month",
+    }
     for column in english.column_names:
         if column in named:
             assert tamil.column(column).to_pylist() == [
-                name(named[column], w, "ta") for w in english.column(column).to_pylist()], column
+                name(named[column], w, "ta") for w in english.column(column).to_pylist()
+            ], column
         else:
             assert tamil.column(column).equals(english.column(column)), column
     assert "தை" not in tamil.column("lunar_month_name").to_pylist()  # a lunar month, not the solar
@@ -394,5 +478,5 @@ def test_a_text_page_aligns_its_columns_as_a_terminal_shows_the_script():
 
     rows = [("நட்சத்திரம்", "a"), ("திதி", "b"), ("கிழமை", "c"), ("সূর্যোদয়", "d")]
     lines = _table(rows)
-    assert len({_width(line[:line.index(cell)]) for line, (_, cell) in zip(lines, rows)}) == 1
+    assert len({_width(line[: line.index(cell)]) for line, (_, cell) in zip(lines, rows)}) == 1
     assert _width("நட்சத்திரம்") == 8 and _width("Sunrise") == 7  # its three viramas take none

@@ -17,17 +17,21 @@ from test_catalogue import published_cases  # the table's rows, marked where a r
 
 KOLKATA = Place(22.5726, 88.3639, 0.0, "Asia/Kolkata", "Kolkata")
 CHICAGO = Place(41.8781, -87.6298, 181.0, "America/Chicago", "Chicago")
-PLACES = {"New Delhi": NEW_DELHI, "Kolkata": KOLKATA, "Chennai": CHENNAI,
-          "Thiruvananthapuram": Place(8.5241, 76.9366, 10.0, "Asia/Kolkata", "Thiruvananthapuram"),
-          "Bhubaneswar": Place(20.2961, 85.8245, 45.0, "Asia/Kolkata", "Bhubaneswar"),
-          "Amaravati": Place(16.5062, 80.6480, 0.0, "Asia/Kolkata", "Amaravati"),
-          "Hyderabad": Place(17.3850, 78.4867, 0.0, "Asia/Kolkata", "Hyderabad"),
-          "Bengaluru": Place(12.9716, 77.5946, 0.0, "Asia/Kolkata", "Bengaluru"),
-          "Gandhinagar": Place(23.2156, 72.6369, 0.0, "Asia/Kolkata", "Gandhinagar"),
-          "Kathmandu": Place(27.7172, 85.3240, 0.0, "Asia/Kathmandu", "Kathmandu"),
-          "London": Place(51.5074, -0.1278, 0.0, "Europe/London", "London"),
-          "Birmingham": Place(52.4862, -1.8904, 0.0, "Europe/London", "Birmingham"),
-          "Sydney": Place(-33.8688, 151.2093, 0.0, "Australia/Sydney", "Sydney")}
+PLACES = {
+    "New Delhi": NEW_DELHI,
+    "Kolkata": KOLKATA,
+    "Chennai": CHENNAI,
+    "Thiruvananthapuram": Place(8.5241, 76.9366, 10.0, "Asia/Kolkata", "Thiruvananthapuram"),
+    "Bhubaneswar": Place(20.2961, 85.8245, 45.0, "Asia/Kolkata", "Bhubaneswar"),
+    "Amaravati": Place(16.5062, 80.6480, 0.0, "Asia/Kolkata", "Amaravati"),
+    "Hyderabad": Place(17.3850, 78.4867, 0.0, "Asia/Kolkata", "Hyderabad"),
+    "Bengaluru": Place(12.9716, 77.5946, 0.0, "Asia/Kolkata", "Bengaluru"),
+    "Gandhinagar": Place(23.2156, 72.6369, 0.0, "Asia/Kolkata", "Gandhinagar"),
+    "Kathmandu": Place(27.7172, 85.3240, 0.0, "Asia/Kathmandu", "Kathmandu"),
+    "London": Place(51.5074, -0.1278, 0.0, "Europe/London", "London"),
+    "Birmingham": Place(52.4862, -1.8904, 0.0, "Europe/London", "Birmingham"),
+    "Sydney": Place(-33.8688, 151.2093, 0.0, "Australia/Sydney", "Sydney"),
+}
 
 
 @lru_cache(maxsize=None)
@@ -43,6 +47,7 @@ def the(events, id_, tradition=None):
 
 # ---- published dates ---------------------------------------------------------------------------
 
+
 @pytest.mark.parametrize("row", list(published_cases()))
 def test_published_date(row):
     events = year_at(int(row["year"]), PLACES[row["place"]])
@@ -52,6 +57,7 @@ def test_published_date(row):
 
 
 # ---- the shape of the year ---------------------------------------------------------------------
+
 
 def test_a_year_is_sorted_local_and_explained():
     events = year_at(2025, NEW_DELHI)
@@ -73,8 +79,10 @@ def test_a_year_is_sorted_local_and_explained():
         assert e.limb.start.utcoffset() == dt.timedelta(hours=5, minutes=30)
         assert e.limb.number == (entry.nakshatra if entry.rule.startswith("nakshatra_") else entry.tithi)
         if entry.weekday_before is not None:  # that weekday, within the week before the limb
-            assert (e.date.isoweekday() % 7 == entry.weekday_before
-                    and e.date < e.limb.end.date() <= e.date + dt.timedelta(days=8))
+            assert (
+                e.date.isoweekday() % 7 == entry.weekday_before
+                and e.date < e.limb.end.date() <= e.date + dt.timedelta(days=8)
+            )
             continue
         # The date's day (sunrise to sunrise) meets the limb, or the limb begins the next day
         # (the day it begins, for a rule that keeps that day); a Vaishnava fast follows its Ekadashi.
@@ -108,8 +116,9 @@ def test_an_extension_the_engine_lacks_is_approximated_and_says_so(monkeypatch):
     events = observances(2025, NEW_DELHI)
     karwa = the(events, "karwa_chauth")
     assert karwa.approximated == ("tithi_at_moonrise",)
-    assert karwa.reasoning.endswith("Provisional: placed by the nearest base rule "
-                                    "(tithi_at_moonrise: the tithi at sunrise).")
+    assert karwa.reasoning.endswith(
+        "Provisional: placed by the nearest base rule (tithi_at_moonrise: the tithi at sunrise)."
+    )
     assert the(events, "ganesh_chaturthi").approximated == ()
 
 
@@ -135,8 +144,14 @@ def test_days_kept_in_their_order(year, place):
     assert gap("holika_dahan", "holi") in (1, 2)  # Dhulandi the morning after the fire, never that day
     assert gap("krishna_janmashtami", "krishna_janmashtami_vaishnava") in (0, 1)
     # one after another, a day apart or the same day; two apart where a tithi holds two sunrises
-    assert all(0 <= gap(a, b) <= 2 for a, b in (("navratri_saptami", "durga_ashtami"), ("durga_ashtami", "maha_navami"),
-                                                ("maha_navami", "dussehra")))
+    assert all(
+        0 <= gap(a, b) <= 2
+        for a, b in (
+            ("navratri_saptami", "durga_ashtami"),
+            ("durga_ashtami", "maha_navami"),
+            ("maha_navami", "dussehra"),
+        )
+    )
     assert gap("bhogi", "makar_sankranti") == gap("makar_sankranti", "kanuma") == gap("lohri", "makar_sankranti") == 1
     assert (gap("pongal", "mattu_pongal"), gap("pongal", "kaanum_pongal")) == (1, 2)
     assert [gap("onam", d) for d in ("onam_uthradom", "onam_avittam", "onam_chathayam")] == [-1, 1, 2]
@@ -200,8 +215,9 @@ def test_a_tithi_within_a_solar_month(year):
         return ashtami.start <= a.sun.sunset + (b.sun.sunrise - a.sun.sunset) / 2 < ashtami.end
 
     # Ashtami at the day's midnight; else at neither midnight, and then the day it holds at sunrise
-    assert at_midnight(today, tomorrow) or (not at_midnight(yesterday, today)
-                                            and ashtami.start <= today.sun.sunrise < ashtami.end)
+    assert at_midnight(today, tomorrow) or (
+        not at_midnight(yesterday, today) and ashtami.start <= today.sun.sunrise < ashtami.end
+    )
 
 
 def test_adhika_month_ekadashis_and_monthly_observances():
@@ -222,21 +238,36 @@ def test_adhika_month_ekadashis_and_monthly_observances():
     assert not any(e.adhika for e in year_at(2025, NEW_DELHI))
 
 
-@pytest.mark.parametrize("year,kept", [
-    # 1963: an adhika Kartika from 10-17, the day after Diwali, right before the kshaya month of
-    # 11-16 (the Vrischika and Dhanu ingresses): the samsarpa keeps Kartika's days, the kshaya
-    # month Margashirsha's.
-    (1963, {"govardhan_puja": (dt.date(1963, 10, 18), ""), "bhai_dooj": (dt.date(1963, 10, 19), ""),
-            "kartika_purnima": (dt.date(1963, 11, 1), "Kartik (Adhika before a kshaya month, samsarpa"),
-            "devutthana_ekadashi": (dt.date(1963, 10, 29), ""),
-            "vivah_panchami": (dt.date(1963, 11, 21), "Kshaya, the month of two ingresses"),
-            "mokshada_ekadashi": (dt.date(1963, 11, 27), "")}),
-    # 1983: the kshaya Pausha of 01-14 (the Makara and Kumbha ingresses) keeps Magha's days too.
-    (1983, {"vasant_panchami": (dt.date(1983, 1, 19), ""),
-            "ratha_saptami": (dt.date(1983, 1, 21), "Magha (Kshaya, the month of two ingresses"),
-            "jaya_ekadashi": (dt.date(1983, 1, 25), ""), "maha_shivaratri": (dt.date(1983, 2, 11), ""),
-            "mauni_amavasya": (dt.date(1983, 2, 12), "Lunar month Pausha (Nija)")}),
-])
+@pytest.mark.parametrize(
+    "year,kept",
+    [
+        # 1963: an adhika Kartika from 10-17, the day after Diwali, right before the kshaya month of
+        # 11-16 (the Vrischika and Dhanu ingresses): the samsarpa keeps Kartika's days, the kshaya
+        # month Margashirsha's.
+        (
+            1963,
+            {
+                "govardhan_puja": (dt.date(1963, 10, 18), ""),
+                "bhai_dooj": (dt.date(1963, 10, 19), ""),
+                "kartika_purnima": (dt.date(1963, 11, 1), "Kartik (Adhika before a kshaya month, samsarpa"),
+                "devutthana_ekadashi": (dt.date(1963, 10, 29), ""),
+                "vivah_panchami": (dt.date(1963, 11, 21), "Kshaya, the month of two ingresses"),
+                "mokshada_ekadashi": (dt.date(1963, 11, 27), ""),
+            },
+        ),
+        # 1983: the kshaya Pausha of 01-14 (the Makara and Kumbha ingresses) keeps Magha's days too.
+        (
+            1983,
+            {
+                "vasant_panchami": (dt.date(1983, 1, 19), ""),
+                "ratha_saptami": (dt.date(1983, 1, 21), "Magha (Kshaya, the month of two ingresses"),
+                "jaya_ekadashi": (dt.date(1983, 1, 25), ""),
+                "maha_shivaratri": (dt.date(1983, 2, 11), ""),
+                "mauni_amavasya": (dt.date(1983, 2, 12), "Lunar month Pausha (Nija)"),
+            },
+        ),
+    ],
+)
 def test_a_year_with_a_kshaya_month(year, kept):
     events = year_at(year, NEW_DELHI)
     for id_, (date, words) in kept.items():
@@ -247,10 +278,14 @@ def test_a_year_with_a_kshaya_month(year, kept):
 
 # ---- Smartha and Vaishnava ---------------------------------------------------------------------
 
-@pytest.mark.parametrize("id_,smartha,vaishnava", [
-    ("yogini_ekadashi", dt.date(2026, 7, 10), dt.date(2026, 7, 11)),
-    ("devutthana_ekadashi", dt.date(2026, 11, 20), dt.date(2026, 11, 21)),
-])
+
+@pytest.mark.parametrize(
+    "id_,smartha,vaishnava",
+    [
+        ("yogini_ekadashi", dt.date(2026, 7, 10), dt.date(2026, 7, 11)),
+        ("devutthana_ekadashi", dt.date(2026, 11, 20), dt.date(2026, 11, 21)),
+    ],
+)
 def test_the_vaishnava_fast_one_day_after_the_smartha_one(id_, smartha, vaishnava):
     events = year_at(2026, NEW_DELHI)
     s, v = the(events, id_, "smartha"), the(events, id_, "vaishnava")
@@ -266,20 +301,24 @@ def test_the_vaishnava_fast_one_day_after_the_smartha_one(id_, smartha, vaishnav
 
 # ---- parana ------------------------------------------------------------------------------------
 
-@pytest.mark.parametrize("id_,year,tradition,opens,closes", [
-    # Smartha: Dvadashi runs through the forenoon: the pratah kaala, from sunrise.
-    ("shattila_ekadashi", 2025, "both", "sunrise", "pratah"),
-    # Dvadashi ends in the early morning of the parana day (published 07:15-08:21).
-    ("pausha_putrada_ekadashi", 2025, "both", "sunrise", "dvadashi"),
-    # Dvadashi ends at 05:07 on 2025-11-03, before that sunrise: the pratah kaala.
-    ("devutthana_ekadashi", 2025, "both", "sunrise", "pratah"),
-    # Hari Vasara outlasts the pratah kaala: the aparahna (published 13:43-16:30).
-    ("nirjala_ekadashi", 2025, "smartha", "aparahna", "aparahna"),
-    ("papmochani_ekadashi", 2025, "smartha", "aparahna", "aparahna"),
-    # Vaishnava: to one third of the daytime, or the end of Dvadashi (published 05:22-07:17).
-    ("nirjala_ekadashi", 2025, "vaishnava", "sunrise", "dvadashi"),
-    ("papmochani_ekadashi", 2025, "vaishnava", "sunrise", "third"),
-])
+
+@pytest.mark.parametrize(
+    "id_,year,tradition,opens,closes",
+    [
+        # Smartha: Dvadashi runs through the forenoon: the pratah kaala, from sunrise.
+        ("shattila_ekadashi", 2025, "both", "sunrise", "pratah"),
+        # Dvadashi ends in the early morning of the parana day (published 07:15-08:21).
+        ("pausha_putrada_ekadashi", 2025, "both", "sunrise", "dvadashi"),
+        # Dvadashi ends at 05:07 on 2025-11-03, before that sunrise: the pratah kaala.
+        ("devutthana_ekadashi", 2025, "both", "sunrise", "pratah"),
+        # Hari Vasara outlasts the pratah kaala: the aparahna (published 13:43-16:30).
+        ("nirjala_ekadashi", 2025, "smartha", "aparahna", "aparahna"),
+        ("papmochani_ekadashi", 2025, "smartha", "aparahna", "aparahna"),
+        # Vaishnava: to one third of the daytime, or the end of Dvadashi (published 05:22-07:17).
+        ("nirjala_ekadashi", 2025, "vaishnava", "sunrise", "dvadashi"),
+        ("papmochani_ekadashi", 2025, "vaishnava", "sunrise", "third"),
+    ],
+)
 def test_parana_window(id_, year, tradition, opens, closes):
     fast = the(year_at(year, NEW_DELHI), id_, tradition)
     parana = fast.parana
@@ -291,12 +330,17 @@ def test_parana_window(id_, year, tradition, opens, closes):
     # the end of Ekadashi and the start of Trayodashi.
     spans = day(parana.date - dt.timedelta(days=1), NEW_DELHI).tithis + after.tithis
     dvadashi = [(t.start, t.end) for t in spans if t.number == fast.limb.number + 1]
-    start, end = dvadashi[0] if dvadashi else (
-        fast.limb.end, next(t.start for t in spans if t.number == fast.limb.number + 2))
+    start, end = (
+        dvadashi[0] if dvadashi else (fast.limb.end, next(t.start for t in spans if t.number == fast.limb.number + 2))
+    )
     hari_vasara_end = start + (end - start) / 4
     expected_start = {"sunrise": rise, "aparahna": rise + 3 * fifth}[opens]
-    expected_end = {"pratah": rise + fifth, "dvadashi": end, "third": rise + (set_ - rise) / 3,
-                    "aparahna": rise + 4 * fifth}[closes]
+    expected_end = {
+        "pratah": rise + fifth,
+        "dvadashi": end,
+        "third": rise + (set_ - rise) / 3,
+        "aparahna": rise + 4 * fifth,
+    }[closes]
     tolerance = dt.timedelta(seconds=1)
     assert abs(parana.start - expected_start) <= tolerance and abs(parana.end - expected_end) <= tolerance
     assert parana.start < parana.end and parana.start >= rise - tolerance and parana.end <= set_
@@ -319,11 +363,19 @@ def test_every_parana_lies_in_its_day():
 
 # ---- daylight saving time ----------------------------------------------------------------------
 
-@pytest.mark.parametrize("id_,offset_hours", [
-    ("shattila_ekadashi", -6), ("jaya_ekadashi", -6), ("yogini_ekadashi", -5),
-    ("shravana_putrada_ekadashi", -5), ("utpanna_ekadashi", -6), ("makar_sankranti", -6),
-    ("karka_sankranti", -5),
-])
+
+@pytest.mark.parametrize(
+    "id_,offset_hours",
+    [
+        ("shattila_ekadashi", -6),
+        ("jaya_ekadashi", -6),
+        ("yogini_ekadashi", -5),
+        ("shravana_putrada_ekadashi", -5),
+        ("utpanna_ekadashi", -6),
+        ("makar_sankranti", -6),
+        ("karka_sankranti", -5),
+    ],
+)
 def test_clock_times_in_a_daylight_saving_zone(id_, offset_hours):
     events = [e for e in year_at(2026, CHICAGO) if e.id == id_ and e.tradition != "vaishnava"]
     event = min(events, key=lambda e: e.date)
@@ -350,33 +402,40 @@ def test_a_daylight_saving_year_has_each_observance_once():
 
 # ---- selection and validation ------------------------------------------------------------------
 
+
 def test_traditions_regions_and_a_user_catalogue(tmp_path):
     bengal = observances(2026, KOLKATA, regions="bengal")
     ids = {e.id for e in bengal}
     assert {"durga_puja_saptami", "pohela_boishakh", "holi"} <= ids and "puthandu" not in ids
     path = tmp_path / "mine.toml"
-    path.write_text('schema = 1\nregions = ["my_village"]\n\n[[observance]]\nid = "village_fair"\n'
-                    'name = "Village Fair"\ndevanagari = "मेला"\nkind = "festival"\nrule = "tithi_at_sunrise"\n'
-                    'lunar_month = "Vaishakha"\ntithi = "Shukla Panchami"\ntradition = "both"\n'
-                    'regions = ["my_village"]\ndescription = "A fair."\n'
-                    'textual_rule = "Vaishakha Shukla Panchami at sunrise"\n', encoding="utf-8")
+    path.write_text(
+        'schema = 1\nregions = ["my_village"]\n\n[[observance]]\nid = "village_fair"\n'
+        'name = "Village Fair"\ndevanagari = "मेला"\nkind = "festival"\nrule = "tithi_at_sunrise"\n'
+        'lunar_month = "Vaishakha"\ntithi = "Shukla Panchami"\ntradition = "both"\n'
+        'regions = ["my_village"]\ndescription = "A fair."\n'
+        'textual_rule = "Vaishakha Shukla Panchami at sunrise"\n',
+        encoding="utf-8",
+    )
     own = observances(2025, NEW_DELHI, catalogue=load_catalogue(path, replace=True))
     assert [(e.id, e.date, e.limb.name) for e in own] == [("village_fair", dt.date(2025, 5, 2), "Shukla Panchami")]
 
 
-@pytest.mark.parametrize("args,kwargs,error,field", [
-    (("2025", NEW_DELHI), {}, TypeError, "year"),
-    ((2025.0, NEW_DELHI), {}, TypeError, "year"),
-    ((True, NEW_DELHI), {}, TypeError, "year"),
-    ((0, NEW_DELHI), {}, ValueError, "year"),
-    ((3001, NEW_DELHI), {}, ValueError, "year"),
-    ((2025, (28.6, 77.2, 0.0, 19800)), {}, TypeError, "place"),
-    ((2025, NEW_DELHI), dict(traditions=["vaishnav"]), ValueError, "traditions"),
-    ((2025, NEW_DELHI), dict(traditions=[]), ValueError, "traditions"),
-    ((2025, NEW_DELHI), dict(regions="tamilnadu"), ValueError, "regions"),
-    ((2025, NEW_DELHI), dict(regions=3), ValueError, "regions"),
-    ((2025, NEW_DELHI), dict(catalogue="observances.toml"), TypeError, "catalogue"),
-])
+@pytest.mark.parametrize(
+    "args,kwargs,error,field",
+    [
+        (("2025", NEW_DELHI), {}, TypeError, "year"),
+        ((2025.0, NEW_DELHI), {}, TypeError, "year"),
+        ((True, NEW_DELHI), {}, TypeError, "year"),
+        ((0, NEW_DELHI), {}, ValueError, "year"),
+        ((3001, NEW_DELHI), {}, ValueError, "year"),
+        ((2025, (28.6, 77.2, 0.0, 19800)), {}, TypeError, "place"),
+        ((2025, NEW_DELHI), dict(traditions=["vaishnav"]), ValueError, "traditions"),
+        ((2025, NEW_DELHI), dict(traditions=[]), ValueError, "traditions"),
+        ((2025, NEW_DELHI), dict(regions="tamilnadu"), ValueError, "regions"),
+        ((2025, NEW_DELHI), dict(regions=3), ValueError, "regions"),
+        ((2025, NEW_DELHI), dict(catalogue="observances.toml"), TypeError, "catalogue"),
+    ],
+)
 def test_bad_arguments_name_the_field(args, kwargs, error, field):
     with pytest.raises(error, match=f"^{field}: "):
         observances(*args, **kwargs)
@@ -395,11 +454,20 @@ def test_the_adhika_ekadashis_fasts_are_the_engines_fasts():
             smartha = dt.date(r["smartha_year"], r["smartha_month"], r["smartha_day"])
             moved = "so the Smartha fast moves to" in r["reasoning"]
             first = smartha - dt.timedelta(days=1) if moved else smartha
-            f = core.ekadashi_fasts(first.year, first.month, first.day, 11 if r["paksha"] == "Shukla" else 26,
-                                    *where, zone)
+            f = core.ekadashi_fasts(
+                first.year, first.month, first.day, 11 if r["paksha"] == "Shukla" else 26, *where, zone
+            )
             assert {k: v for k, v in f.items() if k != "rule"} == {
-                k: r[k] for k in ("smartha_year", "smartha_month", "smartha_day", "vaishnava_year",
-                                  "vaishnava_month", "vaishnava_day")}
+                k: r[k]
+                for k in (
+                    "smartha_year",
+                    "smartha_month",
+                    "smartha_day",
+                    "vaishnava_year",
+                    "vaishnava_month",
+                    "vaishnava_day",
+                )
+            }
             assert f["rule"] + f". Lunar month: {r['lunar_month_name']}." in r["reasoning"]
             rules.add((moved, r["vaishnava_day"] != r["smartha_day"]))
     assert rules >= {(False, True), (False, False)}
@@ -443,16 +511,19 @@ ENTRY = {"id": "x", "rule": "tithi_at_sunrise", "tradition": "both", "tithi": 1}
 DEFINITION = {"id": "x", "name": "X", "rule": "tithi_at_sunrise", "lunar_month": 1, "tithi": 1}
 
 
-@pytest.mark.parametrize("entries, definitions, error, words", [
-    ([ENTRY | {"rule": "tithi_at_dusk"}], [DEFINITION], ValueError, 'entry "x": unknown rule "tithi_at_dusk"'),
-    ([ENTRY | {"tradition": "vaishnav"}], [DEFINITION], ValueError, 'tradition: expected "both"'),
-    ([ENTRY | {"tithi": 31}], [DEFINITION], ValueError, 'entry "x": rule "tithi_at_sunrise" needs a tithi'),
-    ([ENTRY, ENTRY], [DEFINITION], ValueError, 'entry "x": given twice'),
-    ([ENTRY], [DEFINITION | {"id": "y"}], ValueError, 'festival definition "y": names no entry'),
-    ([{"rule": "tithi_at_sunrise"}], [DEFINITION], KeyError, "id"),
-    ([ENTRY], ({"id": "x"},), TypeError, "festival_defs"),
-    ("x", [DEFINITION], TypeError, "entries"),
-])
+@pytest.mark.parametrize(
+    "entries, definitions, error, words",
+    [
+        ([ENTRY | {"rule": "tithi_at_dusk"}], [DEFINITION], ValueError, 'entry "x": unknown rule "tithi_at_dusk"'),
+        ([ENTRY | {"tradition": "vaishnav"}], [DEFINITION], ValueError, 'tradition: expected "both"'),
+        ([ENTRY | {"tithi": 31}], [DEFINITION], ValueError, 'entry "x": rule "tithi_at_sunrise" needs a tithi'),
+        ([ENTRY, ENTRY], [DEFINITION], ValueError, 'entry "x": given twice'),
+        ([ENTRY], [DEFINITION | {"id": "y"}], ValueError, 'festival definition "y": names no entry'),
+        ([{"rule": "tithi_at_sunrise"}], [DEFINITION], KeyError, "id"),
+        ([ENTRY], ({"id": "x"},), TypeError, "festival_defs"),
+        ("x", [DEFINITION], TypeError, "entries"),
+    ],
+)
 def test_the_native_year_of_observances_checks_its_entries(entries, definitions, error, words):
     table = [(2460310.5, 19800)]
     with pytest.raises(error, match=re.escape(words)):

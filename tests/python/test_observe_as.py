@@ -23,8 +23,8 @@ def by_id(events, ident):
 def test_thai_pongal_at_edison_as_in_chennai(home):
     local = by_id(almarind.observances(2027, EDISON), "pongal")
     kept = by_id(almarind.observances(2027, EDISON, observe_as=home), "pongal")
-    assert [e.date for e in local] == [dt.date(2027, 1, 14)]   # the ingress before Edison's sunset
-    assert [e.date for e in kept] == [dt.date(2027, 1, 15)]    # after Chennai's sunset
+    assert [e.date for e in local] == [dt.date(2027, 1, 14)]  # the ingress before Edison's sunset
+    assert [e.date for e in kept] == [dt.date(2027, 1, 15)]  # after Chennai's sunset
     pongal = kept[0]
     assert pongal.place == EDISON and pongal.moment == local[0].moment
     assert pongal.moment.tzinfo == EDISON.zone and pongal.moment.hour == 10
@@ -38,8 +38,7 @@ def test_solar_observances_follow_home_and_the_others_stay_across_decades():
         kept = almarind.observances(year, EDISON, observe_as="kerala")
         home = almarind.observances(year, HOME_PLACES["kerala"])
         assert [e for e in kept if e.id not in solar] == [e for e in local if e.id not in solar]
-        assert ([(e.id, e.date) for e in kept if e.id in solar]
-                == [(e.id, e.date) for e in home if e.id in solar]), year
+        assert [(e.id, e.date) for e in kept if e.id in solar] == [(e.id, e.date) for e in home if e.id in solar], year
         assert all(e.place == EDISON for e in kept)
         for e in kept:
             instants = [e.moment] + ([e.limb.start, e.limb.end] if e.limb else [])
@@ -51,10 +50,13 @@ def test_home_places_are_regions():
     assert set(HOME_PLACES) <= REGIONS
 
 
-@pytest.mark.parametrize("home, error, text", [
-    (5, TypeError, "observe_as: expected an almarind.Place"),
-    ("tamilnadu", ValueError, "observe_as: 'tamilnadu' is neither a region"),
-])
+@pytest.mark.parametrize(
+    "home, error, text",
+    [
+        (5, TypeError, "observe_as: expected an almarind.Place"),
+        ("tamilnadu", ValueError, "observe_as: 'tamilnadu' is neither a region"),
+    ],
+)
 def test_a_wrong_home_is_an_error_naming_it(home, error, text):
     with pytest.raises(error, match=text):
         almarind.observances(2027, EDISON, observe_as=home)

@@ -37,16 +37,16 @@ pytestmark = pytest.mark.skipif(
 
 def _env(**extra: str) -> dict[str, str]:
     """The caller's environment without what would leak the source tree or the outer make."""
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("PYTHONPATH", "PYTHONHOME", "MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+    env = {
+        k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "PYTHONHOME", "MAKEFLAGS", "MFLAGS", "MAKELEVEL")
+    }
     env["PATH"] = f"{Path(sys.prefix) / 'bin'}{os.pathsep}{env.get('PATH', '')}"
     env.update(extra)
     return env
 
 
 def _run(cmd: list[str], cwd: Path, **env: str) -> subprocess.CompletedProcess:
-    return subprocess.run([str(c) for c in cmd], cwd=cwd, env=_env(**env), capture_output=True,
-                          text=True, timeout=600)
+    return subprocess.run([str(c) for c in cmd], cwd=cwd, env=_env(**env), capture_output=True, text=True, timeout=600)
 
 
 def _ok(proc: subprocess.CompletedProcess) -> str:
@@ -70,8 +70,23 @@ def fresh(tmp_path_factory, dist) -> Path:
     """A new virtual environment (no pip, no extras) with only the wheel installed into it."""
     venv = tmp_path_factory.mktemp("fresh") / "venv"
     _ok(_run([sys.executable, "-m", "venv", "--without-pip", venv], venv.parent))
-    _ok(_run([sys.executable, "-m", "pip", "--python", venv / "bin" / "python", "install", "-q",
-              "--no-deps", "--no-index", dist["wheel"]], venv.parent))
+    _ok(
+        _run(
+            [
+                sys.executable,
+                "-m",
+                "pip",
+                "--python",
+                venv / "bin" / "python",
+                "install",
+                "-q",
+                "--no-deps",
+                "--no-index",
+                dist["wheel"],
+            ],
+            venv.parent,
+        )
+    )
     return venv
 
 
@@ -116,11 +131,14 @@ def test_the_core_imports_with_none_of_the_optional_extras(probe):
     assert probe["loaded"] == []
 
 
-@pytest.mark.parametrize("command, expected", [
-    (["python", "-m", "almarind", "2025-08-27"], "Almanac for Wednesday, 27 August 2025\n"),
-    (["python", "-m", "almarind", "--version"], "almarind {version}\n"),
-    (["almarind", "--version"], "almarind {version}\n"),
-])
+@pytest.mark.parametrize(
+    "command, expected",
+    [
+        (["python", "-m", "almarind", "2025-08-27"], "Almanac for Wednesday, 27 August 2025\n"),
+        (["python", "-m", "almarind", "--version"], "almarind {version}\n"),
+        (["almarind", "--version"], "almarind {version}\n"),
+    ],
+)
 def test_commands_from_the_installed_wheel(fresh, dist, probe, command, expected):
     out = _ok(_run([fresh / "bin" / command[0], *command[1:]], fresh))
     version = _wheel_version(dist["wheel"])
@@ -138,8 +156,10 @@ def test_wheel_metadata_licence_dependencies_and_platform_tag(dist):
         names = whl.namelist()
     assert meta["License-Expression"] == "AGPL-3.0-or-later"
     assert meta.get_all("License-File") == ["LICENSE"]
-    assert licence.splitlines()[:2] == ["                    GNU AFFERO GENERAL PUBLIC LICENSE",
-                                        "                       Version 3, 19 November 2007"]
+    assert licence.splitlines()[:2] == [
+        "                    GNU AFFERO GENERAL PUBLIC LICENSE",
+        "                       Version 3, 19 November 2007",
+    ]
     assert licence == (ROOT / "LICENSE").read_text()
     core = [r for r in meta.get_all("Requires-Dist") if "extra ==" not in r]
     assert core == ["tzdata", "timezonefinder>=6", "aksharamukha>=2.3"]
@@ -165,9 +185,11 @@ def test_sdist_holds_the_sources_and_no_caches(dist):
     # source, test and benchmark of the tree is in it too.
     wanted = {"PKG-INFO", "pyproject.toml", "CMakeLists.txt", "LICENSE", "README.md", "CHANGELOG.md"}
     for folder in ("src", "tests", "bench"):
-        wanted |= {p.relative_to(ROOT).as_posix() for p in (ROOT / folder).rglob("*")
-                   if p.is_file() and not CACHES & set(p.relative_to(ROOT).parts)
-                   and p.suffix not in (".pyc", ".so")}
+        wanted |= {
+            p.relative_to(ROOT).as_posix()
+            for p in (ROOT / folder).rglob("*")
+            if p.is_file() and not CACHES & set(p.relative_to(ROOT).parts) and p.suffix not in (".pyc", ".so")
+        }
     assert wanted <= members, sorted(wanted - members)
     stray = [m for m in members if CACHES & set(m.split("/")) or m.endswith((".pyc", ".so"))]
     assert stray == []
@@ -178,11 +200,26 @@ def test_sdist_without_the_swiss_ephemeris_stops_with_one_line(dist, tmp_path):
     # and no pkg-config description.
     hidden = tmp_path / "nothing"
     hidden.mkdir()
-    proc = _run([sys.executable, "-m", "pip", "wheel", "-q", "--no-deps", "--no-index",
-                 "--no-build-isolation", "--wheel-dir", tmp_path, dist["sdist"]], tmp_path,
-                PKG_CONFIG_LIBDIR=str(hidden), PKG_CONFIG_PATH="",
-                CMAKE_ARGS=f"-DCMAKE_FIND_ROOT_PATH={hidden} -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY "
-                           "-DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY")
+    proc = _run(
+        [
+            sys.executable,
+            "-m",
+            "pip",
+            "wheel",
+            "-q",
+            "--no-deps",
+            "--no-index",
+            "--no-build-isolation",
+            "--wheel-dir",
+            tmp_path,
+            dist["sdist"],
+        ],
+        tmp_path,
+        PKG_CONFIG_LIBDIR=str(hidden),
+        PKG_CONFIG_PATH="",
+        CMAKE_ARGS=f"-DCMAKE_FIND_ROOT_PATH={hidden} -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY "
+        "-DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY",
+    )
     output = proc.stdout + proc.stderr
     assert proc.returncode != 0
     named = [line.strip() for line in output.splitlines() if "libswe-dev" in line]

@@ -64,11 +64,14 @@ def test_a_dates_sunrise_is_a_rising_on_that_date_or_none(place, start):
             assert s["sunrise_jd"] == 0.0 and math.isnan(s["day_duration_hours"])
 
 
-@pytest.mark.parametrize("place,day,next_rising", [
-    (TROMSO_SUMMER, dt.date(2027, 7, 22), (2027, 7, 23, 1, 23)),
-    (TROMSO_WINTER, dt.date(2026, 7, 21), (2026, 7, 22, 0, 4)),
-    (SVALBARD_WINTER, dt.date(2027, 8, 22), (2027, 8, 23, 0, 44)),
-])
+@pytest.mark.parametrize(
+    "place,day,next_rising",
+    [
+        (TROMSO_SUMMER, dt.date(2027, 7, 22), (2027, 7, 23, 1, 23)),
+        (TROMSO_WINTER, dt.date(2026, 7, 21), (2026, 7, 22, 0, 4)),
+        (SVALBARD_WINTER, dt.date(2027, 8, 22), (2027, 8, 23, 0, 44)),
+    ],
+)
 def test_the_sun_setting_after_midnight_and_rising_an_hour_later(place, day, next_rising):
     lat, lng, alt, offset = place
     s = sun(day, place)
@@ -82,16 +85,23 @@ def test_the_sun_setting_after_midnight_and_rising_an_hour_later(place, day, nex
         assert r[limb]["start_jd"] < six < r[limb]["end_jd"], limb
     assert r["sun"] == s or repr(r["sun"]) == repr(s)
     # The batch gives the same day.
-    (row,) = [x for x in core.py_compute_batch_range(day.year, day.month, day.day, day.year, day.month, day.day,
-                                                      lat, lng, alt, offset)]
+    (row,) = [
+        x
+        for x in core.py_compute_batch_range(
+            day.year, day.month, day.day, day.year, day.month, day.day, lat, lng, alt, offset
+        )
+    ]
     assert repr(row["sun"]) == repr(s) and row["tithi"]["number"] == r["tithi"]["number"]
 
 
 def observance_sunrises(place, year):
     """(date, sunrise_jd) of every festival, ekadashi, vrat and shraddha rite found at a place."""
     lat, lng, alt, offset = place
-    defs = [dict(id=f"t{m}_{t}", name=f"T{m} {t}", rule="tithi_at_sunrise", lunar_month=m, tithi=t)
-            for m in range(1, 13) for t in (4, 15, 23)]
+    defs = [
+        dict(id=f"t{m}_{t}", name=f"T{m} {t}", rule="tithi_at_sunrise", lunar_month=m, tithi=t)
+        for m in range(1, 13)
+        for t in (4, 15, 23)
+    ]
     defs += [dict(id=f"s{i}", name=f"S{i}", rule="sankranti", sankranti_index=i) for i in range(12)]
     out = []
     for f in core.py_compute_festivals(defs, year, lat, lng, alt, offset):
@@ -143,8 +153,9 @@ def test_an_ekadashi_on_the_first_date_of_the_polar_night():
     assert ymd(e, "smartha_") == ymd(e, "vaishnava_") == "2027-10-25"
     assert e["smartha_sunrise_jd"] == e["vaishnava_sunrise_jd"] == 0.0
     assert tithi_at(midnight(dt.date(2027, 10, 25), offset) + 0.25) == 26
-    assert e["reasoning"].startswith("Krishna Ekadashi (Tithi 26) prevails at 06:00 (the date has no sunrise) on "
-                                     "2027-10-25.")
+    assert e["reasoning"].startswith(
+        "Krishna Ekadashi (Tithi 26) prevails at 06:00 (the date has no sunrise) on 2027-10-25."
+    )
     assert "The Sun does not rise on 2027-10-25 at this place (polar day or night)" in e["reasoning"]
 
 
@@ -155,15 +166,21 @@ LONGYEARBYEN = almarind.Place(78.2232, 15.6267, 0.0, "Arctic/Longyearbyen", "Lon
 
 def fortnights(year):
     """The (start, end) UT Julian Days of the fortnights that begin and end within the year."""
-    moments = sorted({m[k] for system in ("amant", "purnimant") for y in (year - 1, year, year + 1)
-                      for m in core.py_compute_lunar_months(y, system) for k in ("start_jd", "end_jd")})
+    moments = sorted(
+        {
+            m[k]
+            for system in ("amant", "purnimant")
+            for y in (year - 1, year, year + 1)
+            for m in core.py_compute_lunar_months(y, system)
+            for k in ("start_jd", "end_jd")
+        }
+    )
     bounds = [x for n, x in enumerate(moments) if n == 0 or x - moments[n - 1] > 1.0]  # one per syzygy
     first, last = core.py_datetime_to_jd(year, 1, 2, 0, 0, 0.0), core.py_datetime_to_jd(year, 12, 30, 0, 0, 0.0)
     return [(a, b) for a, b in zip(bounds, bounds[1:]) if first <= a and b <= last]
 
 
-@pytest.mark.parametrize("place,year", [(MURMANSK, 2026), (TROMSO, 2027), (LONGYEARBYEN, 2026),
-                                        (LONGYEARBYEN, 2027)])
+@pytest.mark.parametrize("place,year", [(MURMANSK, 2026), (TROMSO, 2027), (LONGYEARBYEN, 2026), (LONGYEARBYEN, 2027)])
 def test_every_fortnight_has_its_ekadashi_near_the_poles(place, year):
     # Each tradition fasts once a fortnight, adhika months included, also where the Ekadashi falls
     # in the midnight sun or the polar night; such a fast says how its date was read.

@@ -47,21 +47,27 @@ def test_every_limb_holds_at_its_sunrise(day, place):
 @FEW
 def test_a_batch_equals_its_days_one_by_one(first, extra, place):
     last = first + datetime.timedelta(days=extra)
-    batch = core.py_compute_batch_range(first.year, first.month, first.day, last.year, last.month, last.day,
-                                        *place)
+    batch = core.py_compute_batch_range(first.year, first.month, first.day, last.year, last.month, last.day, *place)
     assert len(batch) == extra + 1
     for k, b in enumerate(batch):
         day = first + datetime.timedelta(days=k)
         one = core.py_compute_almarind(day.year, day.month, day.day, *place, hindu_weekday(day))
         assert (b["year"], b["month"], b["day"]) == (day.year, day.month, day.day)
         assert b["sun"] == one["sun"] and b["vara"] == one["vara"]
-        for limb, fields in (("tithi", ("number", "name", "paksha")), ("nakshatra", ("number", "name", "pada", "lord")),
-                             ("yoga", ("number", "name")), ("karana", ("number", "name"))):
+        for limb, fields in (
+            ("tithi", ("number", "name", "paksha")),
+            ("nakshatra", ("number", "name", "pada", "lord")),
+            ("yoga", ("number", "name")),
+            ("karana", ("number", "name")),
+        ):
             assert {f: b[limb][f] for f in fields} == {f: one[limb][f] for f in fields}
 
 
-FESTIVALS = [dict(id=f"t{m}_{t}", name="T", rule="tithi_at_sunrise", lunar_month=m, tithi=t)
-             for m in (1, 6, 9, 10, 11, 12) for t in (1, 11, 26, 30)]
+FESTIVALS = [
+    dict(id=f"t{m}_{t}", name="T", rule="tithi_at_sunrise", lunar_month=m, tithi=t)
+    for m in (1, 6, 9, 10, 11, 12)
+    for t in (1, 11, 26, 30)
+]
 FESTIVALS += [dict(id=f"s{i}", name="S", rule="sankranti", sankranti_index=i) for i in range(12)]
 EKADASHIS = [dict(month=m, shukla_name=f"a{m}", krishna_name=f"b{m}") for m in range(1, 13)]
 
@@ -93,4 +99,4 @@ def test_timelines_have_the_lengths_asked_and_run_forward(death, monthly, annual
     for key in ("monthly_shraddhas", "annual_shraddhas", "pitru_paksha_dates"):
         days = [o["date"] for o in t[key]]
         assert days == sorted(days) and len(set(days)) == len(days)
-        assert all(d > death.isoformat() for d in days[1 if key == "pitru_paksha_dates" else 0:])
+        assert all(d > death.isoformat() for d in days[1 if key == "pitru_paksha_dates" else 0 :])

@@ -56,8 +56,11 @@ def upward_imports(source, layer):
             names = [a.name for a in node.names]
         else:
             continue
-        above = [n for n in names if n.split(".")[0] == "almarind"
-                 and LAYERS.get((n.split(".") + [""])[1], -1) > LAYERS[layer]]
+        above = [
+            n
+            for n in names
+            if n.split(".")[0] == "almarind" and LAYERS.get((n.split(".") + [""])[1], -1) > LAYERS[layer]
+        ]
         found += [(node.lineno, above[0])] if above else []
     return found
 
@@ -66,26 +69,35 @@ def test_each_layer_imports_only_itself_and_the_layers_below():
     files = [(p, p.relative_to(PACKAGE).parts[0].removesuffix(".py")) for p in sorted(PACKAGE.rglob("*.py"))]
     layered = [(p, layer) for p, layer in files if layer in LAYERS]
     assert {layer for _, layer in layered} == set(LAYERS)
-    reaching = [f"{p.relative_to(PACKAGE)}:{line}: {name}" for p, layer in layered
-                for line, name in upward_imports(p.read_text(encoding="utf-8"), layer)]
+    reaching = [
+        f"{p.relative_to(PACKAGE)}:{line}: {name}"
+        for p, layer in layered
+        for line, name in upward_imports(p.read_text(encoding="utf-8"), layer)
+    ]
     assert reaching == []
 
 
-@pytest.mark.parametrize("source, layer, found", [
-    ("from almarind.cli import main\n", "output", [(1, "almarind.cli")]),
-    ("from almarind import output\n", "results", [(1, "almarind.output")]),
-    ("def f():\n    import almarind.tables.table\n", "place", [(2, "almarind.tables.table")]),
-    ("from almarind.results import Day\nfrom almarind.place import Place\n", "observance", []),
-    ("from .cli import main\n", "place", [(1, ".cli")]),
-])
+@pytest.mark.parametrize(
+    "source, layer, found",
+    [
+        ("from almarind.cli import main\n", "output", [(1, "almarind.cli")]),
+        ("from almarind import output\n", "results", [(1, "almarind.output")]),
+        ("def f():\n    import almarind.tables.table\n", "place", [(2, "almarind.tables.table")]),
+        ("from almarind.results import Day\nfrom almarind.place import Place\n", "observance", []),
+        ("from .cli import main\n", "place", [(1, ".cli")]),
+    ],
+)
 def test_the_layer_reader_sees_an_upward_import(source, layer, found):
     assert upward_imports(source, layer) == found
 
 
 def test_formats_and_terminal_use_only_the_typed_api():
     assert len(over_the_typed_api()) > 2
-    reaching = [f"{p.relative_to(PACKAGE)}:{line}: {what}" for p in over_the_typed_api()
-                for line, what in native_uses(p.read_text(encoding="utf-8"))]
+    reaching = [
+        f"{p.relative_to(PACKAGE)}:{line}: {what}"
+        for p in over_the_typed_api()
+        for line, what in native_uses(p.read_text(encoding="utf-8"))
+    ]
     assert reaching == []
 
 
@@ -106,14 +118,17 @@ def test_the_reader_sees_each_way_in(source, found):
     assert native_uses(source) == found
 
 
-@pytest.mark.parametrize("old, new, name", [
-    ("almarind.zones", "almarind.place.zones", "transitions_for_dates"),
-    ("almarind.gazetteer", "almarind.place.gazetteer", "ATTRIBUTION"),
-    ("almarind.catalogue", "almarind.observance.catalogue", "load_catalogue"),
-    ("almarind.events", "almarind.observance.events", "EVENT_KINDS"),
-    ("almarind.extras", "almarind.results.extras", "AYANAMSAS"),
-    ("almarind.almanac", "almarind.results.almanac", "yearly_shraddha"),
-])
+@pytest.mark.parametrize(
+    "old, new, name",
+    [
+        ("almarind.zones", "almarind.place.zones", "transitions_for_dates"),
+        ("almarind.gazetteer", "almarind.place.gazetteer", "ATTRIBUTION"),
+        ("almarind.catalogue", "almarind.observance.catalogue", "load_catalogue"),
+        ("almarind.events", "almarind.observance.events", "EVENT_KINDS"),
+        ("almarind.extras", "almarind.results.extras", "AYANAMSAS"),
+        ("almarind.almanac", "almarind.results.almanac", "yearly_shraddha"),
+    ],
+)
 def test_a_former_module_path_still_answers_and_names_the_new_one(monkeypatch, old, new, name):
     monkeypatch.delitem(sys.modules, old, raising=False)
     script: dict[str, object] = {}

@@ -32,9 +32,8 @@ EXAMPLES = examples(README.read_text(encoding="utf-8")) if README.is_file() else
 
 
 def test_the_block_reader_finds_each_example_with_its_line():
-    text = "# t\n\n```python\nx = 1\n```\n\n```\nshell\n```\n```python\nClient(\"tcp://h\")\n```\n"
-    assert examples(text) == [(4, "x = 1\n", None),
-                              (11, 'Client("tcp://h")\n', "connects to a running Dask scheduler")]
+    text = '# t\n\n```python\nx = 1\n```\n\n```\nshell\n```\n```python\nClient("tcp://h")\n```\n'
+    assert examples(text) == [(4, "x = 1\n", None), (11, 'Client("tcp://h")\n', "connects to a running Dask scheduler")]
     assert len(EXAMPLES) >= 8 and all(code.strip() for _, code, _ in EXAMPLES)
 
 
@@ -56,7 +55,21 @@ def test_the_readme_examples_pass_mypy_strict(tmp_path):
     cache = ROOT / "build" / "mypy-readme" if (ROOT / "build").is_dir() else tmp_path / "cache"
     # The project's settings (its overrides for the libraries that ship no annotations), the
     # installed package as a user's script sees it.
-    run = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--config-file", str(ROOT / "pyproject.toml"),
-                          "--cache-dir", str(cache), *map(str, files)],
-                         cwd=tmp_path, capture_output=True, text=True, check=False)
+    run = subprocess.run(
+        [
+            sys.executable,
+            "-m",
+            "mypy",
+            "--strict",
+            "--config-file",
+            str(ROOT / "pyproject.toml"),
+            "--cache-dir",
+            str(cache),
+            *map(str, files),
+        ],
+        cwd=tmp_path,
+        capture_output=True,
+        text=True,
+        check=False,
+    )
     assert run.returncode == 0, run.stdout + run.stderr

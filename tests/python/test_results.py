@@ -20,19 +20,37 @@ LONGYEARBYEN = Place(78.2232, 15.6267, 0.0, "Arctic/Longyearbyen", "Longyearbyen
 
 def engine_day(date, place):
     """py_compute_almarind with the offset at local midnight and the almanac's weekday."""
-    return core.py_compute_almarind(date.year, date.month, date.day, place.latitude, place.longitude,
-                                    place.altitude, midnight_offset(date, place), (date.weekday() + 1) % 7)
+    return core.py_compute_almarind(
+        date.year,
+        date.month,
+        date.day,
+        place.latitude,
+        place.longitude,
+        place.altitude,
+        midnight_offset(date, place),
+        (date.weekday() + 1) % 7,
+    )
 
 
-@pytest.mark.parametrize("place,date,offset_hours", [
-    (HOUSTON, dt.date(2025, 3, 8), -6), (HOUSTON, dt.date(2025, 3, 9), -5),     # clocks forward
-    (HOUSTON, dt.date(2025, 11, 1), -5), (HOUSTON, dt.date(2025, 11, 2), -6),   # clocks back
-    (HOUSTON, dt.date(2025, 6, 6), -5), (HOUSTON, dt.date(2025, 12, 20), -6),
-    (LONDON, dt.date(2025, 3, 30), 1), (LONDON, dt.date(2025, 10, 26), 0),
-    (LONDON, dt.date(2025, 7, 1), 1), (LONDON, dt.date(2026, 1, 15), 0),
-    (KIRITIMATI, dt.date(2025, 8, 27), 14), (HONOLULU, dt.date(2025, 8, 27), -10),
-    (NEW_DELHI, dt.date(1850, 4, 1), 5.5), (HOUSTON, dt.date(2300, 7, 4), -5),  # far from today
-])
+@pytest.mark.parametrize(
+    "place,date,offset_hours",
+    [
+        (HOUSTON, dt.date(2025, 3, 8), -6),
+        (HOUSTON, dt.date(2025, 3, 9), -5),  # clocks forward
+        (HOUSTON, dt.date(2025, 11, 1), -5),
+        (HOUSTON, dt.date(2025, 11, 2), -6),  # clocks back
+        (HOUSTON, dt.date(2025, 6, 6), -5),
+        (HOUSTON, dt.date(2025, 12, 20), -6),
+        (LONDON, dt.date(2025, 3, 30), 1),
+        (LONDON, dt.date(2025, 10, 26), 0),
+        (LONDON, dt.date(2025, 7, 1), 1),
+        (LONDON, dt.date(2026, 1, 15), 0),
+        (KIRITIMATI, dt.date(2025, 8, 27), 14),
+        (HONOLULU, dt.date(2025, 8, 27), -10),
+        (NEW_DELHI, dt.date(1850, 4, 1), 5.5),
+        (HOUSTON, dt.date(2300, 7, 4), -5),  # far from today
+    ],
+)
 def test_sunrise_and_limbs_are_true_local_clock_times(place, date, offset_hours):
     day = almarind.day(date, place)
     raw = engine_day(date, place)
@@ -41,8 +59,11 @@ def test_sunrise_and_limbs_are_true_local_clock_times(place, date, offset_hours)
     assert day.sun.sunrise.date() == date and day.sun.sunset.date() == date  # dates never shift
     if date.year < 2200 and date.year > 1900:
         assert day.sun.sunrise.utcoffset() == dt.timedelta(hours=offset_hours)
-    for moment, jd in [(day.sun.sunrise, raw["sun"]["sunrise_jd"]), (day.tithi.end, raw["tithi"]["end_jd"]),
-                       (day.nakshatra.start, raw["nakshatra"]["start_jd"])]:
+    for moment, jd in [
+        (day.sun.sunrise, raw["sun"]["sunrise_jd"]),
+        (day.tithi.end, raw["tithi"]["end_jd"]),
+        (day.nakshatra.start, raw["nakshatra"]["start_jd"]),
+    ]:
         utc = dt.datetime(*core.py_jd_to_datetime(jd)[:6], tzinfo=dt.timezone.utc)
         assert moment.tzinfo is zone
         assert moment.replace(microsecond=0) == utc.astimezone(zone).replace(microsecond=0)
@@ -100,8 +121,12 @@ def test_windows_and_choghadiya_follow_the_day():
 def test_spans_are_in_time_order_and_the_first_holds_sunrise():
     for offset in range(0, 30, 3):
         day = almarind.day(dt.date(2025, 1, 1) + dt.timedelta(days=offset), HOUSTON)
-        for kind, spans in [("tithi", day.tithis), ("nakshatra", day.nakshatras), ("yoga", day.yogas),
-                            ("karana", day.karanas)]:
+        for kind, spans in [
+            ("tithi", day.tithis),
+            ("nakshatra", day.nakshatras),
+            ("yoga", day.yogas),
+            ("karana", day.karanas),
+        ]:
             assert spans[0] == getattr(day, kind)
             assert spans[0].start < day.sun.sunrise < spans[0].end
             # One crossing seen from both sides: found to the search's second either time.
@@ -117,8 +142,13 @@ def test_a_polar_day_or_night_gives_valid_json_without_nan(date):
     assert day.windows == () and day.choghadiya == () and day.rahu_kalam is None
     data = day.to_dict()
     text = json.dumps(data, allow_nan=False)
-    assert json.loads(text)["sun"] == {"sunrise": None, "sunset": None, "day_length": None,
-                                      "sunrise_jd": None, "sunset_jd": None}
+    assert json.loads(text)["sun"] == {
+        "sunrise": None,
+        "sunset": None,
+        "day_length": None,
+        "sunrise_jd": None,
+        "sunset_jd": None,
+    }
     assert data["date"] == date.isoformat() and data["place"]["timezone"] == "Arctic/Longyearbyen"
     assert "sunrise -" in str(day) and "Longyearbyen" in str(day)
 
@@ -160,21 +190,36 @@ def test_results_are_frozen_values_with_slots():
     assert day == almarind.day(dt.date(2025, 8, 27), NEW_DELHI) and hash(day)
 
 
-@pytest.mark.parametrize("call,error,text", [
-    (lambda: almarind.day(dt.datetime(2025, 8, 27, 6), NEW_DELHI), TypeError,
-     "date: expected a datetime.date, got a datetime; pass a date"),
-    (lambda: almarind.day("2025-08-27", NEW_DELHI), TypeError, "date: expected a datetime.date, got str"),
-    (lambda: almarind.day(dt.date(3500, 6, 1), NEW_DELHI), ValueError,
-     "date: 3500-06-01 lies outside the dates the almanac computes, 0001-01-03 to 3000-12-31"),
-    (lambda: almarind.day(dt.date(1, 1, 1), NEW_DELHI), ValueError, "date: 0001-01-01 lies outside"),
-    (lambda: almarind.day(dt.date(2025, 8, 27), (28.6, 77.2)), TypeError, "place: expected an almarind.Place"),
-    (lambda: Day.from_raw(dt.date(2025, 8, 28), NEW_DELHI, core.py_compute_almarind(
-        2025, 8, 28, 28.6139, 77.2090, 216.0, 19800, dt.date(2025, 8, 28).weekday())), ValueError,
-     "almanac: computed for weekday 3, but 2025-08-28 is a Thursday (4)"),
-    (lambda: Limb.from_raw("vara", {}, "UTC"), ValueError, "kind: expected one of tithi, nakshatra"),
-    (lambda: Window.from_raw("rahu", {}, "UTC"), ValueError, "kind: expected one of rahu_kalam"),
-    (lambda: Choghadiya.all_from_raw([], "UTC"), ValueError, "raw: expected the 16 periods"),
-])
+@pytest.mark.parametrize(
+    "call,error,text",
+    [
+        (
+            lambda: almarind.day(dt.datetime(2025, 8, 27, 6), NEW_DELHI),
+            TypeError,
+            "date: expected a datetime.date, got a datetime; pass a date",
+        ),
+        (lambda: almarind.day("2025-08-27", NEW_DELHI), TypeError, "date: expected a datetime.date, got str"),
+        (
+            lambda: almarind.day(dt.date(3500, 6, 1), NEW_DELHI),
+            ValueError,
+            "date: 3500-06-01 lies outside the dates the almanac computes, 0001-01-03 to 3000-12-31",
+        ),
+        (lambda: almarind.day(dt.date(1, 1, 1), NEW_DELHI), ValueError, "date: 0001-01-01 lies outside"),
+        (lambda: almarind.day(dt.date(2025, 8, 27), (28.6, 77.2)), TypeError, "place: expected an almarind.Place"),
+        (
+            lambda: Day.from_raw(
+                dt.date(2025, 8, 28),
+                NEW_DELHI,
+                core.py_compute_almarind(2025, 8, 28, 28.6139, 77.2090, 216.0, 19800, dt.date(2025, 8, 28).weekday()),
+            ),
+            ValueError,
+            "almanac: computed for weekday 3, but 2025-08-28 is a Thursday (4)",
+        ),
+        (lambda: Limb.from_raw("vara", {}, "UTC"), ValueError, "kind: expected one of tithi, nakshatra"),
+        (lambda: Window.from_raw("rahu", {}, "UTC"), ValueError, "kind: expected one of rahu_kalam"),
+        (lambda: Choghadiya.all_from_raw([], "UTC"), ValueError, "raw: expected the 16 periods"),
+    ],
+)
 def test_bad_arguments(call, error, text):
     with pytest.raises(error) as info:
         call()

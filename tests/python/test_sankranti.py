@@ -6,13 +6,32 @@ import almarind._core as core
 
 KEYS = ["index", "name", "rashi", "target_longitude", "jd", "year", "month", "day"]
 NAMES = [
-    "Makar Sankranti", "Kumbha Sankranti", "Meena Sankranti", "Mesha Sankranti",
-    "Vrishabha Sankranti", "Mithuna Sankranti", "Karka Sankranti", "Simha Sankranti",
-    "Kanya Sankranti", "Tula Sankranti", "Vrischika Sankranti", "Dhanu Sankranti",
+    "Makar Sankranti",
+    "Kumbha Sankranti",
+    "Meena Sankranti",
+    "Mesha Sankranti",
+    "Vrishabha Sankranti",
+    "Mithuna Sankranti",
+    "Karka Sankranti",
+    "Simha Sankranti",
+    "Kanya Sankranti",
+    "Tula Sankranti",
+    "Vrischika Sankranti",
+    "Dhanu Sankranti",
 ]
 RASHIS = [
-    "Makara", "Kumbha", "Meena", "Mesha", "Vrishabha", "Mithuna",
-    "Karka", "Simha", "Kanya", "Tula", "Vrischika", "Dhanu",
+    "Makara",
+    "Kumbha",
+    "Meena",
+    "Mesha",
+    "Vrishabha",
+    "Mithuna",
+    "Karka",
+    "Simha",
+    "Kanya",
+    "Tula",
+    "Vrischika",
+    "Dhanu",
 ]
 TARGETS = [270.0, 300.0, 330.0, 0.0, 30.0, 60.0, 90.0, 120.0, 150.0, 180.0, 210.0, 240.0]
 

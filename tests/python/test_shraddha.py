@@ -10,8 +10,18 @@ from conftest import NEW_DELHI, SYDNEY
 
 SHRADDHA_KEYS = ["tithi", "lunar_month", "lunar_month_name", "year", "month", "day", "sunrise_jd", "reasoning"]
 TIMELINE_KEYS = [
-    "death_date", "death_tithi", "death_tithi_number", "death_paksha", "death_nakshatra", "death_masa",
-    "teesra", "dashama", "terahvin", "monthly_shraddhas", "annual_shraddhas", "pitru_paksha_dates",
+    "death_date",
+    "death_tithi",
+    "death_tithi_number",
+    "death_paksha",
+    "death_nakshatra",
+    "death_masa",
+    "teesra",
+    "dashama",
+    "terahvin",
+    "monthly_shraddhas",
+    "annual_shraddhas",
+    "pitru_paksha_dates",
 ]
 OCCURRENCE_KEYS = ["date", "tithi_name", "tithi_number", "paksha", "nakshatra_name", "masa", "vara"]
 LISTS = ("monthly_shraddhas", "annual_shraddhas", "pitru_paksha_dates")
@@ -66,7 +76,7 @@ def test_shraddha_of_a_bright_fortnight_death_in_phalguna():
         "day": 9,
         "sunrise_jd": sun["sunrise_jd"],
         "reasoning": "Shraddha for death on 2020-03-05 (Tithi 10 Shukla Paksha, Phalguna month). "
-                     "In 2025, this Tithi prevails at sunrise on 2025-03-09.",
+        "In 2025, this Tithi prevails at sunrise on 2025-03-09.",
     }
     assert type(r["sunrise_jd"]) is float and type(r["tithi"]) is int
 
@@ -222,11 +232,14 @@ def test_counts_beyond_the_ephemeris_are_refused_before_memory_is_reserved(count
         timeline((2024, 9, 20), NEW_DELHI, *counts)
 
 
-@pytest.mark.parametrize("counts, message", [
-    ((30000, 0, 0), "monthly_count must be at most 2500 (two centuries of rites), got 30000"),
-    ((0, 2900, 0), "annual_years must be at most 200 (two centuries of rites), got 2900"),
-    ((0, 0, 201), "pitru_paksha_years must be at most 200 (two centuries of rites), got 201"),
-])
+@pytest.mark.parametrize(
+    "counts, message",
+    [
+        ((30000, 0, 0), "monthly_count must be at most 2500 (two centuries of rites), got 30000"),
+        ((0, 2900, 0), "annual_years must be at most 200 (two centuries of rites), got 2900"),
+        ((0, 0, 201), "pitru_paksha_years must be at most 200 (two centuries of rites), got 201"),
+    ],
+)
 def test_counts_beyond_two_centuries_are_refused(counts, message):
     with pytest.raises(ValueError, match=f"^{re.escape(message)}$"):
         timeline((5, 1, 10), NEW_DELHI, *counts)
@@ -251,14 +264,19 @@ def test_pitru_paksha_late_in_october_is_found():
     assert all(d["masa"] == "Bhadrapada" and d["tithi_number"] == 28 for d in t["pitru_paksha_dates"])
 
 
-@pytest.mark.parametrize("death", [datetime.date(2024, 12, 31), datetime.date(2024, 9, 20),
-                                   datetime.date(1990, 1, 5)], ids=str)
+@pytest.mark.parametrize(
+    "death", [datetime.date(2024, 12, 31), datetime.date(2024, 9, 20), datetime.date(1990, 1, 5)], ids=str
+)
 def test_every_anniversary_of_a_year_is_one_of_the_lunar_years_rites(death):
     import almarind
 
     place = almarind.Place(28.6139, 77.2090, 0.0, "Asia/Kolkata", "New Delhi")
-    rites = [o["date"] for o in core.py_compute_shraddha_timeline(
-        death.year, death.month, death.day, *NEW_DELHI[:3], NEW_DELHI[3], 0, 10, 0)["annual_shraddhas"]]
+    rites = [
+        o["date"]
+        for o in core.py_compute_shraddha_timeline(
+            death.year, death.month, death.day, *NEW_DELHI[:3], NEW_DELHI[3], 0, 10, 0
+        )["annual_shraddhas"]
+    ]
     found = []
     for year in range(death.year, death.year + 12):
         each = almarind.anniversaries(death, year, place)
@@ -280,15 +298,19 @@ def test_a_year_with_two_anniversaries_and_one_with_none():
     two = almarind.anniversaries(death, 2027, almarind.NEW_DELHI)
     assert [a.date for a in two] == [datetime.date(2027, 1, 8), datetime.date(2027, 12, 28)]
     assert {(a.tithi, a.lunar_month_name) for a in two} == {(1, "Pausha")}
-    assert all(a.sunrise.date() == a.date and a.sunrise.utcoffset() == datetime.timedelta(hours=5, minutes=30)
-               for a in two)
+    assert all(
+        a.sunrise.date() == a.date and a.sunrise.utcoffset() == datetime.timedelta(hours=5, minutes=30) for a in two
+    )
 
 
-@pytest.mark.parametrize("args, error, message", [
-    ((datetime.date(2024, 12, 31), 2023), ValueError, "^year: 2023 lies before the death"),
-    (("2024-12-31", 2025), TypeError, "^death: "),
-    ((datetime.date(2024, 12, 31), 3001), ValueError, "^year: "),
-])
+@pytest.mark.parametrize(
+    "args, error, message",
+    [
+        ((datetime.date(2024, 12, 31), 2023), ValueError, "^year: 2023 lies before the death"),
+        (("2024-12-31", 2025), TypeError, "^death: "),
+        ((datetime.date(2024, 12, 31), 3001), ValueError, "^year: "),
+    ],
+)
 def test_anniversaries_name_the_bad_argument(args, error, message):
     import almarind
 
@@ -296,8 +318,11 @@ def test_anniversaries_name_the_bad_argument(args, error, message):
         almarind.anniversaries(*args, almarind.NEW_DELHI)
 
 
-@pytest.mark.parametrize("death, year", [(datetime.date(2020, 3, 5), 2025), (datetime.date(2024, 12, 31), 2026),
-                                         (datetime.date(1990, 1, 5), 2001)], ids=str)
+@pytest.mark.parametrize(
+    "death, year",
+    [(datetime.date(2020, 3, 5), 2025), (datetime.date(2024, 12, 31), 2026), (datetime.date(1990, 1, 5), 2001)],
+    ids=str,
+)
 def test_the_typed_shraddha_and_rites_are_the_raw_ones_at_a_fixed_zone(death, year):
     import almarind
 
@@ -306,27 +331,56 @@ def test_the_typed_shraddha_and_rites_are_the_raw_ones_at_a_fixed_zone(death, ye
     one, raw = almarind.yearly_shraddha(death, year, place), core.py_compute_shraddha(*ymd, year, *NEW_DELHI)
     assert (one is None) == (raw is None)
     if one is not None:
-        assert (one.date, one.death, one.tithi, one.lunar_month, one.lunar_month_name, one.sunrise_jd,
-                one.reasoning) == (datetime.date(raw["year"], raw["month"], raw["day"]), death, raw["tithi"],
-                                   raw["lunar_month"], raw["lunar_month_name"], raw["sunrise_jd"], raw["reasoning"])
+        assert (
+            one.date,
+            one.death,
+            one.tithi,
+            one.lunar_month,
+            one.lunar_month_name,
+            one.sunrise_jd,
+            one.reasoning,
+        ) == (
+            datetime.date(raw["year"], raw["month"], raw["day"]),
+            death,
+            raw["tithi"],
+            raw["lunar_month"],
+            raw["lunar_month_name"],
+            raw["sunrise_jd"],
+            raw["reasoning"],
+        )
         assert one.sunrise.tzinfo is place.zone and one.sunrise.date() == one.date
-    rites, raw = (almarind.shraddha_rites(death, place, monthly=3, annual=4, pitru=2),
-                  core.py_compute_shraddha_timeline(*ymd, *NEW_DELHI, 3, 4, 2))
-    assert [rites.death.isoformat(), rites.tithi, rites.tithi_number, rites.paksha, rites.nakshatra,
-            rites.lunar_month, *(d.isoformat() for d in (rites.teesra, rites.dashama, rites.terahvin))] == list(
-        raw.values())[:9]
-    for days, key in ((rites.monthly, "monthly_shraddhas"), (rites.annual, "annual_shraddhas"),
-                      (rites.pitru_paksha, "pitru_paksha_dates")):
-        assert [(d.date.isoformat(), d.tithi, d.tithi_number, d.paksha, d.nakshatra, d.lunar_month, d.weekday)
-                for d in days] == [tuple(r.values()) for r in raw[key]]
+    rites, raw = (
+        almarind.shraddha_rites(death, place, monthly=3, annual=4, pitru=2),
+        core.py_compute_shraddha_timeline(*ymd, *NEW_DELHI, 3, 4, 2),
+    )
+    assert [
+        rites.death.isoformat(),
+        rites.tithi,
+        rites.tithi_number,
+        rites.paksha,
+        rites.nakshatra,
+        rites.lunar_month,
+        *(d.isoformat() for d in (rites.teesra, rites.dashama, rites.terahvin)),
+    ] == list(raw.values())[:9]
+    for days, key in (
+        (rites.monthly, "monthly_shraddhas"),
+        (rites.annual, "annual_shraddhas"),
+        (rites.pitru_paksha, "pitru_paksha_dates"),
+    ):
+        assert [
+            (d.date.isoformat(), d.tithi, d.tithi_number, d.paksha, d.nakshatra, d.lunar_month, d.weekday) for d in days
+        ] == [tuple(r.values()) for r in raw[key]]
 
 
-@pytest.mark.parametrize("call, error, message", [
-    (lambda a: a.yearly_shraddha("2020-05-10", 2026, a.NEW_DELHI), TypeError, "^death: "),
-    (lambda a: a.yearly_shraddha(datetime.date(2020, 5, 10), 2026.0, a.NEW_DELHI), TypeError, "^year: "),
-    (lambda a: a.yearly_shraddha(datetime.date(2020, 5, 10), 2026, (28.6, 77.2)), TypeError, "^place: "),
-    (lambda a: a.shraddha_rites(datetime.date(2020, 5, 10), a.NEW_DELHI, annual=True), TypeError, "^annual: "),
-])
+@pytest.mark.parametrize(
+    "call, error, message",
+    [
+        (lambda a: a.yearly_shraddha("2020-05-10", 2026, a.NEW_DELHI), TypeError, "^death: "),
+        (lambda a: a.yearly_shraddha(datetime.date(2020, 5, 10), 2026.0, a.NEW_DELHI), TypeError, "^year: "),
+        (lambda a: a.yearly_shraddha(datetime.date(2020, 5, 10), 2026, (28.6, 77.2)), TypeError, "^place: "),
+        (lambda a: a.shraddha_rites(datetime.date(2020, 5, 10), a.NEW_DELHI, annual=True), TypeError, "^annual: "),
+    ],
+)
 def test_the_typed_shraddha_names_the_bad_argument(call, error, message):
     import almarind
 
@@ -334,8 +388,9 @@ def test_the_typed_shraddha_names_the_bad_argument(call, error, message):
         call(almarind)
 
 
-@pytest.mark.parametrize("death", [datetime.date(2024, 12, 31), datetime.date(2020, 5, 10), datetime.date(1990, 1, 5)],
-                         ids=str)
+@pytest.mark.parametrize(
+    "death", [datetime.date(2024, 12, 31), datetime.date(2020, 5, 10), datetime.date(1990, 1, 5)], ids=str
+)
 def test_the_years_shraddha_is_one_of_its_anniversaries_and_the_rites_are_dates(death):
     import almarind
 
@@ -344,7 +399,11 @@ def test_the_years_shraddha_is_one_of_its_anniversaries_and_the_rites_are_dates(
         one = almarind.yearly_shraddha(death, year, place)
         assert one is None or one in almarind.anniversaries(death, year, place)
     rites = almarind.shraddha_rites(death, place, monthly=2, annual=2, pitru=1)
-    days = [rites.teesra, rites.dashama, rites.terahvin,
-            *(d.date for d in rites.monthly + rites.annual + rites.pitru_paksha)]
+    days = [
+        rites.teesra,
+        rites.dashama,
+        rites.terahvin,
+        *(d.date for d in rites.monthly + rites.annual + rites.pitru_paksha),
+    ]
     assert all(type(d) is datetime.date for d in days) and days[:3] == sorted(days[:3]) and death < days[0]
     assert rites.to_dict()["annual"][0]["date"] == rites.annual[0].date.isoformat()

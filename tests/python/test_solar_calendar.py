@@ -26,17 +26,19 @@ def test_published_first_days_of_months(row):
     assert before["day"] >= 29 and before["month"] != got["month"]
 
 
-@pytest.mark.parametrize("date, minutes, first_day", [
-    # Meena sankranti 2021 about 6 minutes before Chennai's sunset: Panguni begins that day.
-    ("2021-03-14", -5.8, "2021-03-14"),
-    # Vrishabha sankranti 2028 about 7 minutes after sunset: Vaikasi begins the next day.
-    ("2028-05-14", 7.3, "2028-05-15"),
-])
+@pytest.mark.parametrize(
+    "date, minutes, first_day",
+    [
+        # Meena sankranti 2021 about 6 minutes before Chennai's sunset: Panguni begins that day.
+        ("2021-03-14", -5.8, "2021-03-14"),
+        # Vrishabha sankranti 2028 about 7 minutes after sunset: Vaikasi begins the next day.
+        ("2028-05-14", 7.3, "2028-05-15"),
+    ],
+)
 def test_tamil_month_begins_by_the_sunset_cut_off(date, minutes, first_day):
     d = dt.date.fromisoformat(date)
     sunset = core.py_compute_sun_data(d.year, d.month, d.day, *CHENNAI)["sunset_jd"]
-    (s,) = [s for s in core.py_compute_sankrantis(d.year)
-            if local(s["jd"], CHENNAI[3])[:3] == (d.year, d.month, d.day)]
+    (s,) = [s for s in core.py_compute_sankrantis(d.year) if local(s["jd"], CHENNAI[3])[:3] == (d.year, d.month, d.day)]
     assert (s["jd"] - sunset) * 1440 == pytest.approx(minutes, abs=0.2)
     first = dt.date.fromisoformat(first_day)
     assert solar("tamil", first, CHENNAI)["day"] == 1
@@ -44,19 +46,23 @@ def test_tamil_month_begins_by_the_sunset_cut_off(date, minutes, first_day):
     assert abs(solar("tamil", first, CHENNAI)["sankranti_jd"] - s["jd"]) < SECOND
 
 
-@pytest.mark.parametrize("date, minutes, odia, others", [
-    # Kumbha sankranti 2037 about 8 minutes before Bhubaneswar's midnight: Phalguna begins that
-    # day; the Tamil month (after sunset) and the Bengali one begin the next.
-    ("2037-02-12", -7.7, "Phalguna", {"tamil": 1, "bengali": 1}),
-    # Karka sankranti 2030 about 7 minutes after midnight: Shrabana begins that day, as does the
-    # Tamil month (before sunset); the Bengali month the next day.
-    ("2030-07-17", 7.5, "Shrabana", {"tamil": 0, "bengali": 1}),
-])
+@pytest.mark.parametrize(
+    "date, minutes, odia, others",
+    [
+        # Kumbha sankranti 2037 about 8 minutes before Bhubaneswar's midnight: Phalguna begins that
+        # day; the Tamil month (after sunset) and the Bengali one begin the next.
+        ("2037-02-12", -7.7, "Phalguna", {"tamil": 1, "bengali": 1}),
+        # Karka sankranti 2030 about 7 minutes after midnight: Shrabana begins that day, as does the
+        # Tamil month (before sunset); the Bengali month the next day.
+        ("2030-07-17", 7.5, "Shrabana", {"tamil": 0, "bengali": 1}),
+    ],
+)
 def test_odia_month_begins_on_the_sankrantis_civil_day_by_the_midnight_cut_off(date, minutes, odia, others):
     d = dt.date.fromisoformat(date)
     midnight = dt.datetime.combine(d + dt.timedelta(days=1 if minutes < 0 else 0), dt.time())
-    (s,) = [s for s in core.py_compute_sankrantis(d.year)
-            if local(s["jd"], BHUBANESWAR[3])[:3] == (d.year, d.month, d.day)]
+    (s,) = [
+        s for s in core.py_compute_sankrantis(d.year) if local(s["jd"], BHUBANESWAR[3])[:3] == (d.year, d.month, d.day)
+    ]
     moment = dt.datetime(*local(s["jd"], BHUBANESWAR[3])[:6])
     assert (moment - midnight).total_seconds() / 60 == pytest.approx(minutes, abs=0.2)
     got = solar("odia", d, BHUBANESWAR)
@@ -105,14 +111,17 @@ def test_keys_and_a_misspelt_calendar():
         core.solar_date("tamil", 2027, 2, 30, *CHENNAI)
 
 
-@pytest.mark.parametrize("date, rasi, ayana, ritu", [
-    ("2025-01-14", "Dhanu", "Dakshinayana", "Hemanta"),  # the Makara ingress comes after sunrise
-    ("2025-01-15", "Makara", "Uttarayana", "Shishira"),
-    ("2025-04-15", "Mesha", "Uttarayana", "Vasanta"),
-    ("2025-06-20", "Mithuna", "Uttarayana", "Grishma"),
-    ("2025-07-20", "Karka", "Dakshinayana", "Varsha"),
-    ("2025-10-20", "Tula", "Dakshinayana", "Sharad"),
-])
+@pytest.mark.parametrize(
+    "date, rasi, ayana, ritu",
+    [
+        ("2025-01-14", "Dhanu", "Dakshinayana", "Hemanta"),  # the Makara ingress comes after sunrise
+        ("2025-01-15", "Makara", "Uttarayana", "Shishira"),
+        ("2025-04-15", "Mesha", "Uttarayana", "Vasanta"),
+        ("2025-06-20", "Mithuna", "Uttarayana", "Grishma"),
+        ("2025-07-20", "Karka", "Dakshinayana", "Varsha"),
+        ("2025-10-20", "Tula", "Dakshinayana", "Sharad"),
+    ],
+)
 @pytest.mark.parametrize("place", [NEW_DELHI, SYDNEY], ids=["new_delhi", "sydney"])
 def test_sun_rasi_ayana_and_ritu(date, rasi, ayana, ritu, place):
     d = dt.date.fromisoformat(date)
@@ -137,7 +146,10 @@ def test_published_new_years_and_samvatsaras(row, place):
     got = core.samvat(d.year, d.month, d.day, *place)
     assert list(got) == ["vikram_samvat", "shaka_samvat", "samvatsara_index", "samvatsara", "new_year_jd"]
     assert (got["vikram_samvat"], got["shaka_samvat"], got["samvatsara"]) == (
-        int(row["vikram_samvat"]), int(row["shaka_samvat"]), row["samvatsara"])
+        int(row["vikram_samvat"]),
+        int(row["shaka_samvat"]),
+        row["samvatsara"],
+    )
     before = core.samvat(*(d - dt.timedelta(days=1)).timetuple()[:3], *place)
     assert before["vikram_samvat"] == got["vikram_samvat"] - 1
     assert before["samvatsara_index"] == (got["samvatsara_index"] - 1) % 60
@@ -146,8 +158,7 @@ def test_published_new_years_and_samvatsaras(row, place):
 
 def test_the_new_year_is_the_amanta_chaitra_of_the_lunar_months():
     for year in range(2020, 2031):
-        (chaitra,) = [m for m in core.py_compute_lunar_months(year)
-                      if m["name"] == "Chaitra" and not m["is_adhik"]]
+        (chaitra,) = [m for m in core.py_compute_lunar_months(year) if m["name"] == "Chaitra" and not m["is_adhik"]]
         got = core.samvat(year, 6, 1, *NEW_DELHI)["new_year_jd"]
         assert got == pytest.approx(chaitra["start_jd"], abs=SECOND)
 
@@ -155,26 +166,27 @@ def test_the_new_year_is_the_amanta_chaitra_of_the_lunar_months():
 def test_the_new_years_of_one_mesha_sankranti_by_each_calendars_rule():
     # Mesha sankranti 2025 at about 03:30 on 14 April in India, before sunrise: the Odia, Tamil and
     # Malayalam years begin that day, the Bengali one the next; the festival rule places them so.
-    defs = [dict(id=c, name=c, rule="solar_month_start", sankranti_index=3, solar_calendar=c)
-            for c in CALENDARS]
+    defs = [dict(id=c, name=c, rule="solar_month_start", sankranti_index=3, solar_calendar=c) for c in CALENDARS]
     got = {r["festival_id"]: r for r in core.py_compute_festivals(defs, 2025, *BHUBANESWAR)}
     dates = {c: f"{r['year']}-{r['month']:02d}-{r['day']:02d}" for c, r in got.items()}
-    assert dates == {"tamil": "2025-04-14", "malayalam": "2025-04-14", "bengali": "2025-04-15",
-                     "odia": "2025-04-14"}
+    assert dates == {"tamil": "2025-04-14", "malayalam": "2025-04-14", "bengali": "2025-04-15", "odia": "2025-04-14"}
     assert "Odia rule: the month begins on the ingress's own civil day: Baisakha 1 is" in got["odia"]["reasoning"]
     for c, date in dates.items():
         assert solar(c, dt.date.fromisoformat(date), BHUBANESWAR)["day"] == 1
 
 
-@pytest.mark.parametrize("date, tamil_year, chaitradi", [
-    # The Tamil years as Tamil Nadu's new-year (Puthandu, Chithirai 1) announcements name them:
-    # Shobhakrit (Sobhakiruthu) 2023-24, Krodhi 2024-25, Vishvavasu 2025-26, Parabhava from 2026.
-    ("2024-04-12", "Shobhakrit", "Krodhi"),   # Panguni: Chaitra's year has begun, Chithirai's not
-    ("2024-04-14", "Krodhi", "Krodhi"),        # Chithirai 1
-    ("2025-04-14", "Vishvavasu", "Vishvavasu"),
-    ("2026-04-10", "Vishvavasu", "Parabhava"),
-    ("2027-01-15", "Parabhava", "Parabhava"),  # Thai 1: the year begun in the April before
-])
+@pytest.mark.parametrize(
+    "date, tamil_year, chaitradi",
+    [
+        # The Tamil years as Tamil Nadu's new-year (Puthandu, Chithirai 1) announcements name them:
+        # Shobhakrit (Sobhakiruthu) 2023-24, Krodhi 2024-25, Vishvavasu 2025-26, Parabhava from 2026.
+        ("2024-04-12", "Shobhakrit", "Krodhi"),  # Panguni: Chaitra's year has begun, Chithirai's not
+        ("2024-04-14", "Krodhi", "Krodhi"),  # Chithirai 1
+        ("2025-04-14", "Vishvavasu", "Vishvavasu"),
+        ("2026-04-10", "Vishvavasu", "Parabhava"),
+        ("2027-01-15", "Parabhava", "Parabhava"),  # Thai 1: the year begun in the April before
+    ],
+)
 def test_the_tamil_year_is_named_from_chithirai(date, tamil_year, chaitradi):
     d = dt.date.fromisoformat(date)
     assert solar("tamil", d, CHENNAI)["samvatsara"] == tamil_year

@@ -90,9 +90,15 @@ def ephem_sun(midnight_jd, place, rising):
     return float(e) + 2415020.0
 
 
-@pytest.mark.parametrize("place, earlier, tolerance", [
-    (NEW_DELHI, (3.0, 5.0), 30.0), (SYDNEY, (3.0, 5.5), 30.0), (REYKJAVIK, (5.0, 30.0), 120.0),
-], ids=["new_delhi", "sydney", "reykjavik"])
+@pytest.mark.parametrize(
+    "place, earlier, tolerance",
+    [
+        (NEW_DELHI, (3.0, 5.0), 30.0),
+        (SYDNEY, (3.0, 5.5), 30.0),
+        (REYKJAVIK, (5.0, 30.0), 120.0),
+    ],
+    ids=["new_delhi", "sydney", "reykjavik"],
+)
 def test_the_visible_sunrise_beside_the_almanacs(place, earlier, tolerance):
     lat, lng, alt, offset = place
     worst = 0.0
@@ -100,8 +106,11 @@ def test_the_visible_sunrise_beside_the_almanacs(place, earlier, tolerance):
         visible = core.day_extras(*date, *date, lat, lng, alt, offset)[0]["visible_sun"]
         centre = core.py_compute_sun_data(*date, lat, lng, alt, offset)
         midnight = local_midnight(*date, offset)
-        worst = max(worst, abs(visible["sunrise_jd"] - ephem_sun(midnight, place, True)) / SECOND,
-                    abs(visible["sunset_jd"] - ephem_sun(midnight + 0.5, place, False)) / SECOND)
+        worst = max(
+            worst,
+            abs(visible["sunrise_jd"] - ephem_sun(midnight, place, True)) / SECOND,
+            abs(visible["sunset_jd"] - ephem_sun(midnight + 0.5, place, False)) / SECOND,
+        )
         # The upper limb with refraction rises minutes before the centre of the disc, and sets after it.
         lo, hi = earlier
         assert lo < (centre["sunrise_jd"] - visible["sunrise_jd"]) * 1440 < hi, date

@@ -29,8 +29,12 @@ def _days(first, last):
 
 
 # London across the change to summer time; Tromso in its polar day and its polar night.
-CASES = [(LONDON, D(2024, 3, 29), D(2024, 4, 1)), (TROMSO, D(2024, 6, 20), D(2024, 6, 21)),
-         (TROMSO, D(2024, 12, 20), D(2024, 12, 21)), (NEW_DELHI, D(2024, 10, 31), D(2024, 11, 2))]
+CASES = [
+    (LONDON, D(2024, 3, 29), D(2024, 4, 1)),
+    (TROMSO, D(2024, 6, 20), D(2024, 6, 21)),
+    (TROMSO, D(2024, 12, 20), D(2024, 12, 21)),
+    (NEW_DELHI, D(2024, 10, 31), D(2024, 11, 2)),
+]
 
 
 @pytest.fixture(scope="module")
@@ -57,7 +61,11 @@ def test_rows_match_day_and_observances(rows):
     for row, day, ids in rows:
         place = day.place
         assert (row["place"], row["latitude"], row["longitude"], row["zone"]) == (
-            place.name, place.latitude, place.longitude, place.timezone)
+            place.name,
+            place.latitude,
+            place.longitude,
+            place.timezone,
+        )
         assert (row["date"], row["weekday"]) == (day.date, day.weekday)
         assert row["sunrise"] == day.sun.sunrise and row["sunset"] == day.sun.sunset
         assert row["day_length"] == day.sun.day_length
@@ -80,12 +88,15 @@ def _observance_ids(events, first, last):
     return ids
 
 
-@pytest.mark.parametrize("place, first, last", [
-    (HOUSTON, D(2025, 1, 1), D(2025, 12, 31)),  # both changes of the clocks, an ordinary year
-    (SYDNEY, D(2026, 1, 1), D(2026, 12, 31)),  # summer time across the year's ends, an adhika year
-    # The Vaishnava Saphala Ekadashi of 2048 falls on 1 January 2049 in Sydney.
-    (SYDNEY, D(2049, 1, 1), D(2049, 1, 3)),
-])
+@pytest.mark.parametrize(
+    "place, first, last",
+    [
+        (HOUSTON, D(2025, 1, 1), D(2025, 12, 31)),  # both changes of the clocks, an ordinary year
+        (SYDNEY, D(2026, 1, 1), D(2026, 12, 31)),  # summer time across the year's ends, an adhika year
+        # The Vaishnava Saphala Ekadashi of 2048 falls on 1 January 2049 in Sydney.
+        (SYDNEY, D(2049, 1, 1), D(2049, 1, 3)),
+    ],
+)
 def test_observance_column_equals_observances(place, first, last):
     events = [e for y in (first.year - 1, first.year) for e in almarind.observances(y, place)]
     ids = _observance_ids(sorted(events, key=lambda e: e.date), first, last)
@@ -110,8 +121,9 @@ def test_missing_values_are_nulls_never_nan(rows):
 
 def test_lunar_month_agrees_with_the_observances_of_an_adhika_year():
     # 2023 has an adhika Shravana: the month of every lunar observance's date is the table's.
-    t = almarind.table(NEW_DELHI, D(2023, 1, 1), D(2023, 12, 31),
-                       columns=["date", "lunar_month", "lunar_month_name", "adhika"])
+    t = almarind.table(
+        NEW_DELHI, D(2023, 1, 1), D(2023, 12, 31), columns=["date", "lunar_month", "lunar_month_name", "adhika"]
+    )
     by_date = {r["date"]: r for r in t.to_pylist()}
     checked = 0
     for e in almarind.observances(2023, NEW_DELHI):
@@ -143,8 +155,9 @@ def test_threads_stream_tasks_in_order_with_progress():
     places = [LONDON, NEW_DELHI, TROMSO]
     seen = []
     cols = ["place", "date", "sunrise", "tithi_end"]
-    many = almarind.table(places, D(2023, 12, 30), D(2024, 1, 2), cols, threads=4,
-                          progress=lambda done, total: seen.append((done, total)))
+    many = almarind.table(
+        places, D(2023, 12, 30), D(2024, 1, 2), cols, threads=4, progress=lambda done, total: seen.append((done, total))
+    )
     assert seen == [(i, 6) for i in range(1, 7)]
     assert many.equals(almarind.table(places, D(2023, 12, 30), D(2024, 1, 2), cols, threads=1))
     assert many.column("place").to_pylist() == ["London"] * 4 + ["New Delhi"] * 4 + ["Tromso"] * 4
@@ -159,19 +172,26 @@ def test_observances_on_many_threads_equal_one_thread():
     assert sum(map(len, many.column("observances").to_pylist())) > 100
 
 
-@pytest.mark.parametrize("args, kwargs, error, words", [
-    (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"columns": ["tithi", "moon"]}, ValueError,
-     "unknown column(s) 'moon'; valid: place, latitude"),
-    (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"columns": []}, ValueError, "columns: empty"),
-    (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"columns": [1]}, TypeError, "columns:"),
-    (([], D(2024, 1, 1), D(2024, 1, 2)), {}, ValueError, "places: empty"),
-    (([LONDON, "Paris"], D(2024, 1, 1), D(2024, 1, 2)), {}, TypeError, "places[1]"),
-    (([LONDON], D(2024, 1, 2), D(2024, 1, 1)), {}, ValueError, "end: 2024-01-01 lies before"),
-    (([LONDON], dt.datetime(2024, 1, 1), D(2024, 1, 2)), {}, TypeError, "start:"),
-    (([LONDON], D(2024, 1, 1), D(3001, 1, 1)), {}, ValueError, "end:"),
-    (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"threads": 0}, ValueError, "threads:"),
-    (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"progress": 3}, TypeError, "progress:"),
-])
+@pytest.mark.parametrize(
+    "args, kwargs, error, words",
+    [
+        (
+            ([LONDON], D(2024, 1, 1), D(2024, 1, 2)),
+            {"columns": ["tithi", "moon"]},
+            ValueError,
+            "unknown column(s) 'moon'; valid: place, latitude",
+        ),
+        (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"columns": []}, ValueError, "columns: empty"),
+        (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"columns": [1]}, TypeError, "columns:"),
+        (([], D(2024, 1, 1), D(2024, 1, 2)), {}, ValueError, "places: empty"),
+        (([LONDON, "Paris"], D(2024, 1, 1), D(2024, 1, 2)), {}, TypeError, "places[1]"),
+        (([LONDON], D(2024, 1, 2), D(2024, 1, 1)), {}, ValueError, "end: 2024-01-01 lies before"),
+        (([LONDON], dt.datetime(2024, 1, 1), D(2024, 1, 2)), {}, TypeError, "start:"),
+        (([LONDON], D(2024, 1, 1), D(3001, 1, 1)), {}, ValueError, "end:"),
+        (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"threads": 0}, ValueError, "threads:"),
+        (([LONDON], D(2024, 1, 1), D(2024, 1, 2)), {"progress": 3}, TypeError, "progress:"),
+    ],
+)
 def test_arguments_are_checked(args, kwargs, error, words):
     with pytest.raises(error) as e:
         almarind.table(*args, **kwargs)
@@ -263,8 +283,10 @@ def _plain(df):
 @pytest.fixture(scope="module")
 def cluster():
     distributed = pytest.importorskip("distributed")
-    with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
-                                  dashboard_address=":0") as c, distributed.Client(c):
+    with (
+        distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1, dashboard_address=":0") as c,
+        distributed.Client(c),
+    ):
         yield c
 
 
@@ -286,9 +308,12 @@ def test_dask_on_two_worker_processes_equals_the_thread_table(cluster):
     got = df.compute()
     # The declared types: dates as dates, instants as timestamps, the observances as lists.
     assert {c: str(got[c].dtype) for c in ("date", "sunrise", "day_length", "tithi_name", "observances")} == {
-        "date": "date32[day][pyarrow]", "sunrise": "timestamp[us, tz=UTC][pyarrow]",
-        "day_length": "duration[us][pyarrow]", "tithi_name": "string[pyarrow]",
-        "observances": "list<item: string>[pyarrow]"}
+        "date": "date32[day][pyarrow]",
+        "sunrise": "timestamp[us, tz=UTC][pyarrow]",
+        "day_length": "duration[us][pyarrow]",
+        "tithi_name": "string[pyarrow]",
+        "observances": "list<item: string>[pyarrow]",
+    }
     assert any(got["observances"].tolist())
     thread = almarind.table(places, first, last).cast(almarind.dask.frame_schema())
     assert _frame_rows(got).equals(thread)
@@ -332,17 +357,20 @@ def test_dask_parquet_with_a_worker_killed_mid_job_holds_every_row_once(cluster,
 
 
 def _run(*args, cwd):
-    return subprocess.run([sys.executable, "-m", "almarind", "table", *args], cwd=cwd,
-                          capture_output=True, text=True, timeout=120)
+    return subprocess.run(
+        [sys.executable, "-m", "almarind", "table", *args], cwd=cwd, capture_output=True, text=True, timeout=120
+    )
 
 
 def test_terminal_writes_parquet_by_year(tmp_path, cluster):
     (tmp_path / "places.csv").write_text(
-        "name,latitude,longitude,timezone,altitude\nLondon,51.5074,-0.1278,Europe/London,11\n"
-        "New Delhi,,,,\n", encoding="utf-8")
+        "name,latitude,longitude,timezone,altitude\nLondon,51.5074,-0.1278,Europe/London,11\nNew Delhi,,,,\n",
+        encoding="utf-8",
+    )
     common = ["--places", "places.csv", "--from", "2023-12-31", "--to", "2024-01-01"]
-    expected = almarind.table([LONDON, Place.find("New Delhi")], D(2023, 12, 31), D(2024, 1, 1),
-                              ["place", "date", "tithi"])
+    expected = almarind.table(
+        [LONDON, Place.find("New Delhi")], D(2023, 12, 31), D(2024, 1, 1), ["place", "date", "tithi"]
+    )
     for name, how in (("threads", ["--threads", "2"]), ("dask", ["--scheduler", cluster.scheduler_address])):
         r = _run(*common, "-o", name, "--columns", "tithi,place", *how, cwd=tmp_path)
         assert r.returncode == 0, r.stderr
@@ -358,9 +386,11 @@ def test_terminal_writes_parquet_by_year(tmp_path, cluster):
 
 
 def test_the_package_imports_without_pyarrow():
-    code = ("import sys, datetime as dt; sys.modules['pyarrow'] = None; import almarind\n"
-            "try:\n    almarind.table(almarind.LONDON, dt.date(2024, 1, 1), dt.date(2024, 1, 1))\n"
-            "except ModuleNotFoundError as e:\n    print(e)\n")
+    code = (
+        "import sys, datetime as dt; sys.modules['pyarrow'] = None; import almarind\n"
+        "try:\n    almarind.table(almarind.LONDON, dt.date(2024, 1, 1), dt.date(2024, 1, 1))\n"
+        "except ModuleNotFoundError as e:\n    print(e)\n"
+    )
     r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
     assert r.returncode == 0 and "almarind[table]" in r.stdout, r.stderr
 
@@ -379,20 +409,38 @@ def test_native_columns_do_only_the_groups_asked(monkeypatch):
     assert asked == [0, 2, 1 | 8, 4, 15]
 
 
-@pytest.mark.parametrize("observances, error, words", [
-    ([(2024, [], [])], TypeError,
-     "argument 'observances': item 0 must be a (year, entries, festival_defs, ekadashi_defs)"),
-    ((2024, [], [], []), TypeError, "observances"),
-    ([(2024, [], [{"id": "x"}], [])], KeyError, "name"),
-    ([(2024, [{"id": "x", "rule": "ekadashi", "tradition": "both", "tithi": 11}], [],
-       [{"month": 13, "shukla_name": "x", "krishna_name": ""}])], almarind.PanicException, "month 13"),
-    ([(2024, [], [{"id": "x:y", "name": "x", "rule": "tithi_at_sunrise", "lunar_month": 1, "tithi": 1}], [])],
-     ValueError, 'festival definition "x:y": names no entry'),
-])
+@pytest.mark.parametrize(
+    "observances, error, words",
+    [
+        (
+            [(2024, [], [])],
+            TypeError,
+            "argument 'observances': item 0 must be a (year, entries, festival_defs, ekadashi_defs)",
+        ),
+        ((2024, [], [], []), TypeError, "observances"),
+        ([(2024, [], [{"id": "x"}], [])], KeyError, "name"),
+        (
+            [
+                (
+                    2024,
+                    [{"id": "x", "rule": "ekadashi", "tradition": "both", "tithi": 11}],
+                    [],
+                    [{"month": 13, "shukla_name": "x", "krishna_name": ""}],
+                )
+            ],
+            almarind.PanicException,
+            "month 13",
+        ),
+        (
+            [(2024, [], [{"id": "x:y", "name": "x", "rule": "tithi_at_sunrise", "lunar_month": 1, "tithi": 1}], [])],
+            ValueError,
+            'festival definition "x:y": names no entry',
+        ),
+    ],
+)
 def test_native_observance_queries_are_checked(observances, error, words):
     with pytest.raises(error, match=re.escape(words)):
-        almarind._core.day_columns(28.6, 77.2, 0.0, D(2024, 1, 1).toordinal(), 2, [(2460310.5, 19800)], 1,
-                                   observances)
+        almarind._core.day_columns(28.6, 77.2, 0.0, D(2024, 1, 1).toordinal(), 2, [(2460310.5, 19800)], 1, observances)
 
 
 def test_a_date_whose_midnight_the_clocks_skip_matches_day():
@@ -406,15 +454,28 @@ def test_a_date_whose_midnight_the_clocks_skip_matches_day():
         assert (row["tithi"], row["tithi_end"]) == (day.tithi.number, day.tithi.end)
 
 
-@pytest.mark.parametrize("change, words", [
-    ({"first_ordinal": 0}, "first_ordinal must be"), ({"count": 367}, "count must be"),
-    ({"zone_table": []}, "zone_table must hold"), ({"zone_table": [(2.0, 0), (1.0, 0)]}, "zone_table[1]: utc_jd"),
-    ({"zone_table": [(1.0, 90000)]}, "zone_table[0]: offset_seconds"), ({"groups": 16}, "groups must be"),
-    ({"lat": 91.0}, "lat must be"),
-])
+@pytest.mark.parametrize(
+    "change, words",
+    [
+        ({"first_ordinal": 0}, "first_ordinal must be"),
+        ({"count": 367}, "count must be"),
+        ({"zone_table": []}, "zone_table must hold"),
+        ({"zone_table": [(2.0, 0), (1.0, 0)]}, "zone_table[1]: utc_jd"),
+        ({"zone_table": [(1.0, 90000)]}, "zone_table[0]: offset_seconds"),
+        ({"groups": 16}, "groups must be"),
+        ({"lat": 91.0}, "lat must be"),
+    ],
+)
 def test_native_columns_name_a_bad_argument(change, words):
-    args = {"lat": 51.5, "lng": 0.0, "alt": 0.0, "first_ordinal": D(2024, 1, 1).toordinal(), "count": 2,
-            "zone_table": [(2460300.5, 0)], "groups": 1} | change
+    args = {
+        "lat": 51.5,
+        "lng": 0.0,
+        "alt": 0.0,
+        "first_ordinal": D(2024, 1, 1).toordinal(),
+        "count": 2,
+        "zone_table": [(2460300.5, 0)],
+        "groups": 1,
+    } | change
     with pytest.raises(ValueError) as e:
         almarind._core.day_columns(**args)
     assert words in str(e.value)
@@ -425,7 +486,8 @@ def test_a_date_that_never_existed_has_no_row(columns):
     apia = Place(-13.8333, -171.7667, 0.0, "Pacific/Apia", "Apia")
     t = almarind.table([apia], dt.date(2011, 12, 28), dt.date(2012, 1, 2), columns=columns)
     assert t.column("date").to_pylist() == [dt.date(2011, 12, d) for d in (28, 29, 31)] + [
-        dt.date(2012, 1, d) for d in (1, 2)]
+        dt.date(2012, 1, d) for d in (1, 2)
+    ]
     days = almarind.days(dt.date(2011, 12, 28), dt.date(2012, 1, 2), apia)
     assert t.column("sunrise").to_pylist() == [d.sun.sunrise for d in days]
 
@@ -442,8 +504,7 @@ def test_dask_parquet_reads_back_as_the_readme_says(tmp_path):
     out = tmp_path / "out"
     with dask.config.set(scheduler="synchronous"):
         almarind.dask.table(places, first, last).to_parquet(out)
-        back = [pd.read_parquet(out, dtype_backend="pyarrow"),
-                dd.read_parquet(out, dtype_backend="pyarrow").compute()]
+        back = [pd.read_parquet(out, dtype_backend="pyarrow"), dd.read_parquet(out, dtype_backend="pyarrow").compute()]
     thread = almarind.table(places, first, last).cast(almarind.dask.frame_schema())
     for df in back:
         df = df[[c for c in df.columns if c in ALL]]

@@ -23,8 +23,15 @@ LAHIRI_AT_JD = 24.1805  # the library's default mode gives 25.06 here
 
 FESTIVALS = [
     dict(id="diwali", name="Diwali", rule="tithi_at_sunrise", lunar_month=7, tithi=30, priority="earlier"),
-    dict(id="shivaratri", name="Shivaratri", rule="tithi_at_sunrise", lunar_month=11, tithi=29,
-         priority="vyapti", kaala="nishita"),
+    dict(
+        id="shivaratri",
+        name="Shivaratri",
+        rule="tithi_at_sunrise",
+        lunar_month=11,
+        tithi=29,
+        priority="vyapti",
+        kaala="nishita",
+    ),
     dict(id="makar", name="Makar Sankranti", rule="sankranti", sankranti_index=0),
 ]
 EKADASHIS = [dict(month=m, shukla_name=f"S{m}", krishna_name=f"K{m}") for m in (1, 7)]
@@ -123,21 +130,32 @@ def test_eight_threads_match_the_main_thread_including_after_a_close():
     assert {i: run(c) for i, c in enumerate(work)} == expected  # the main thread is untouched
 
 
-@pytest.mark.parametrize("first", [
-    pytest.param(lambda: None, id="no-init"),
-    pytest.param(lambda: core.py_init(), id="init-without-path"),
-    pytest.param(lambda: core.py_init("/nonexistent/ephe"), id="init-with-path"),
-    pytest.param(lambda: core.py_close(), id="close-first"),
-])
+@pytest.mark.parametrize(
+    "first",
+    [
+        pytest.param(lambda: None, id="no-init"),
+        pytest.param(lambda: core.py_init(), id="init-without-path"),
+        pytest.param(lambda: core.py_init("/nonexistent/ephe"), id="init-with-path"),
+        pytest.param(lambda: core.py_close(), id="close-first"),
+    ],
+)
 def test_a_later_thread_gets_lahiri(first):
-    main = [core.py_ayanamsa(JD), core.py_sidereal_longitude(JD, core.PLANET_MOON),
-            core.py_compute_almarind(2025, 1, 14, *NEW_DELHI, 2)["nakshatra"]]
+    main = [
+        core.py_ayanamsa(JD),
+        core.py_sidereal_longitude(JD, core.PLANET_MOON),
+        core.py_compute_almarind(2025, 1, 14, *NEW_DELHI, 2)["nakshatra"],
+    ]
     got = []
 
     def worker():
         first()
-        got.extend([core.py_ayanamsa(JD), core.py_sidereal_longitude(JD, core.PLANET_MOON),
-                    core.py_compute_almarind(2025, 1, 14, *NEW_DELHI, 2)["nakshatra"]])
+        got.extend(
+            [
+                core.py_ayanamsa(JD),
+                core.py_sidereal_longitude(JD, core.PLANET_MOON),
+                core.py_compute_almarind(2025, 1, 14, *NEW_DELHI, 2)["nakshatra"],
+            ]
+        )
 
     t = threading.Thread(target=worker)
     t.start()

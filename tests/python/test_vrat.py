@@ -56,15 +56,27 @@ def test_new_delhi_2025():
     assert dates[("Sankashti Chaturthi (Pausha)", "Krishna")] == "2025-01-17"
     assert ("Pradosh Vrat (Pausha)", "Shukla") not in dates
     assert {v["lunar_month_name"] for v in results} == {
-        "Pausha", "Magha", "Phalguna", "Chaitra", "Vaishakha", "Jyeshtha", "Ashadha", "Shravana",
-        "Bhadrapada", "Ashwin", "Kartik", "Margashirsha",
+        "Pausha",
+        "Magha",
+        "Phalguna",
+        "Chaitra",
+        "Vaishakha",
+        "Jyeshtha",
+        "Ashadha",
+        "Shravana",
+        "Bhadrapada",
+        "Ashwin",
+        "Kartik",
+        "Margashirsha",
     }
     sankashti = {v["lunar_month_name"]: (v["name"], ymd(v)) for v in results if v["vrat_type"] == "Sankashti Chaturthi"}
     assert sankashti["Ashwin"] == ("Sankashti Chaturthi (Ashwin)", "2025-10-10")
     # Kartik's Krishna Chaturthi began after the sunrise of 8 November and ended before the next one.
     lat, lng, alt, offset = NEW_DELHI
-    assert [tithi_at(core.py_compute_sun_data(2025, 11, d, lat, lng, alt, offset)["sunrise_jd"])
-            for d in (8, 9)] == [18, 20]
+    assert [tithi_at(core.py_compute_sun_data(2025, 11, d, lat, lng, alt, offset)["sunrise_jd"]) for d in (8, 9)] == [
+        18,
+        20,
+    ]
     assert "Kartik" not in sankashti
 
 

@@ -27,13 +27,16 @@ def test_a_year_holds_both_pausha_putrada_ekadashis():
         assert (2025, 12, 30) not in dates(found, "pausha_putrada")
 
 
-@pytest.mark.parametrize("month, tithi, year, expected", [
-    # Pausha Shukla Pratipada: 31 December 2024 (the Pausha of the 2025 ingress) and 21 December 2025.
-    (10, 1, 2024, [(2024, 1, 12), (2024, 12, 31)]),
-    (10, 1, 2025, [(2025, 12, 21)]),
-    # A Margashirsha anchored by the Dhanu ingress of December 2023 runs on into January 2024.
-    (9, 26, 2024, [(2024, 1, 7), (2024, 12, 26)]),
-])
+@pytest.mark.parametrize(
+    "month, tithi, year, expected",
+    [
+        # Pausha Shukla Pratipada: 31 December 2024 (the Pausha of the 2025 ingress) and 21 December 2025.
+        (10, 1, 2024, [(2024, 1, 12), (2024, 12, 31)]),
+        (10, 1, 2025, [(2025, 12, 21)]),
+        # A Margashirsha anchored by the Dhanu ingress of December 2023 runs on into January 2024.
+        (9, 26, 2024, [(2024, 1, 7), (2024, 12, 26)]),
+    ],
+)
 def test_december_and_january_occurrences_are_reported_in_their_year(month, tithi, year, expected):
     results = core.py_compute_festivals([tithi_def("x", month, tithi)], year, *DELHI)
     assert dates(results, "x") == expected
@@ -47,8 +50,18 @@ def test_a_death_at_the_turn_of_the_year_has_its_anniversaries():
     annual = [o["date"] for o in t["annual_shraddhas"]]
     # One in each lunar year after the death, whatever civil year it falls in: after an adhika month
     # the Pausha begins only in the next January, and a civil year then holds two (2027) or none (2026).
-    assert annual == ["2025-12-21", "2027-01-08", "2027-12-28", "2028-12-16", "2030-01-04", "2030-12-25",
-                      "2032-01-13", "2033-01-02", "2033-12-22", "2035-01-10"]
+    assert annual == [
+        "2025-12-21",
+        "2027-01-08",
+        "2027-12-28",
+        "2028-12-16",
+        "2030-01-04",
+        "2030-12-25",
+        "2032-01-13",
+        "2033-01-02",
+        "2033-12-22",
+        "2035-01-10",
+    ]
     gaps = [(dt.date.fromisoformat(b) - dt.date.fromisoformat(a)).days for a, b in zip(["2024-12-31", *annual], annual)]
     assert all(354 <= g <= 385 for g in gaps), gaps
     assert all(o["tithi_number"] == 1 for o in t["annual_shraddhas"])
@@ -82,12 +95,15 @@ def test_a_kshaya_monthly_rite_falls_on_the_day_it_begins():
     assert core.py_compute_almarind(2034, 12, 28, *DELHI, 0)["tithi"]["number"] == 19
 
 
-@pytest.mark.parametrize("counts, name", [
-    ((0, 0, 20000), "pitru_paksha_years"),
-    ((0, 20000, 0), "annual_years"),
-    ((240000, 0, 0), "monthly_count"),
-    ((0, 990, 0), "annual_years"),
-])
+@pytest.mark.parametrize(
+    "counts, name",
+    [
+        ((0, 0, 20000), "pitru_paksha_years"),
+        ((0, 20000, 0), "annual_years"),
+        ((240000, 0, 0), "monthly_count"),
+        ((0, 990, 0), "annual_years"),
+    ],
+)
 def test_a_timeline_past_the_ephemeris_is_refused_up_front(counts, name):
     count = counts[("monthly_count", "annual_years", "pitru_paksha_years").index(name)]
     with pytest.raises(ValueError, match=f"^{name} {count} carries the timeline past the ephemeris range"):
@@ -100,8 +116,10 @@ def test_each_ingress_anchors_its_own_festival_far_from_the_present_era():
     events = core.py_compute_sankrantis(1049)
     assert [e["index"] for e in events] == list(range(12))
     assert (events[0]["year"], events[0]["month"]) == (1048, 12)
-    defs = [dict(id="makar", name="Makar Sankranti", rule="sankranti", sankranti_index=0),
-            dict(id="kumbha", name="Kumbha Sankranti", rule="sankranti", sankranti_index=1)]
+    defs = [
+        dict(id="makar", name="Makar Sankranti", rule="sankranti", sankranti_index=0),
+        dict(id="kumbha", name="Kumbha Sankranti", rule="sankranti", sankranti_index=1),
+    ]
     results = core.py_compute_festivals(defs, 1049, *DELHI)
     reasons = {r["festival_id"]: r["reasoning"] for r in results}
     assert reasons["kumbha"].startswith("Sun enters Kumbha")

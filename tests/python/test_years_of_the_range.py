@@ -61,14 +61,18 @@ def test_the_terminal_lists_the_observances_of_the_year_1000():
 TZ = [(0.0, 0)]
 
 
-@pytest.mark.parametrize("call", [
-    lambda: core.eclipses(3003, 28.6, 77.2, 0.0),
-    lambda: core.eclipses(-3002, 28.6, 77.2, 0.0),
-    lambda: core.days(-3001, 1, 1, -3001, 1, 2, 28.6, 77.2, 0.0, TZ),
-    lambda: core.samvat(-3001, 1, 1, 28.6, 77.2, 0.0, 0),
-    lambda: core.py_compute_sankrantis(3004),
-    lambda: core.py_compute_lunar_months(-3001),
-], ids=["eclipses-3003", "eclipses-3002BC", "days", "samvat", "sankrantis", "lunar-months"])
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda: core.eclipses(3003, 28.6, 77.2, 0.0),
+        lambda: core.eclipses(-3002, 28.6, 77.2, 0.0),
+        lambda: core.days(-3001, 1, 1, -3001, 1, 2, 28.6, 77.2, 0.0, TZ),
+        lambda: core.samvat(-3001, 1, 1, 28.6, 77.2, 0.0, 0),
+        lambda: core.py_compute_sankrantis(3004),
+        lambda: core.py_compute_lunar_months(-3001),
+    ],
+    ids=["eclipses-3003", "eclipses-3002BC", "days", "samvat", "sankrantis", "lunar-months"],
+)
 def test_beyond_the_range_is_refused_as_such(call):
     with pytest.raises(ValueError, match="outside the ephemeris range"):
         call()

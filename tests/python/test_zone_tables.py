@@ -30,26 +30,36 @@ def table(year, place):
 
 # ---- a one-entry table is the fixed offset -------------------------------------------------------
 
-@pytest.mark.parametrize("year,place,offset", [
-    (2024, NEW_DELHI, 19800), (2025, HOUSTON, -18000), (2026, LONDON, 0), (2023, SYDNEY, 36000),
-    (1900, HOUSTON, -21600),
-])
+
+@pytest.mark.parametrize(
+    "year,place,offset",
+    [
+        (2024, NEW_DELHI, 19800),
+        (2025, HOUSTON, -18000),
+        (2026, LONDON, 0),
+        (2023, SYDNEY, 36000),
+        (1900, HOUSTON, -21600),
+    ],
+)
 def test_a_one_entry_table_gives_the_fixed_offset_results(year, place, offset):
     p = where(place)
     one = [(2451545.0, offset)]  # the first entry applies before its instant too
     assert core.festivals(FESTIVALS, year, *p, one) == core.py_compute_festivals(FESTIVALS, year, *p, offset)
-    assert (core.festivals(FESTIVALS, year, *p, one, calendar_system="amant")
-            == core.py_compute_festivals(FESTIVALS, year, *p, offset, "amant"))
+    assert core.festivals(FESTIVALS, year, *p, one, calendar_system="amant") == core.py_compute_festivals(
+        FESTIVALS, year, *p, offset, "amant"
+    )
     assert core.ekadashis(EKADASHIS, year, *p, one) == core.py_compute_ekadashis(EKADASHIS, year, *p, offset)
     assert core.vrats(year, *p, one) == core.py_compute_vrat_dates(year, *p, offset)
     assert core.shraddha(year - 3, 2, 14, year, *p, one) == core.py_compute_shraddha(year - 3, 2, 14, year, *p, offset)
-    assert (core.shraddha_timeline(year, 7, 1, *p, one, 3, 2, 2)
-            == core.py_compute_shraddha_timeline(year, 7, 1, *p, offset, 3, 2, 2))
+    assert core.shraddha_timeline(year, 7, 1, *p, one, 3, 2, 2) == core.py_compute_shraddha_timeline(
+        year, 7, 1, *p, offset, 3, 2, 2
+    )
     for month in (1, 7):
         assert core.sun_data(year, month, 9, *p, one) == core.py_compute_sun_data(year, month, 9, *p, offset)
 
 
 # ---- daylight saving time ------------------------------------------------------------------------
+
 
 @pytest.mark.parametrize("year,place", [(2024, HOUSTON), (2025, HOUSTON), (2025, LONDON), (2024, SYDNEY)])
 def test_each_occurrence_is_the_fixed_offsets_at_its_sunrise(year, place):
@@ -58,8 +68,10 @@ def test_each_occurrence_is_the_fixed_offsets_at_its_sunrise(year, place):
     p, zone = where(place), table(year, place)
     offsets = sorted({o for _, o in zone})
     assert len(offsets) == 2
-    for compute, fixed, defs, sunrise in ((core.festivals, core.py_compute_festivals, FESTIVALS, "sunrise_jd"),
-                                          (core.ekadashis, core.py_compute_ekadashis, EKADASHIS, "smartha_sunrise_jd")):
+    for compute, fixed, defs, sunrise in (
+        (core.festivals, core.py_compute_festivals, FESTIVALS, "sunrise_jd"),
+        (core.ekadashis, core.py_compute_ekadashis, EKADASHIS, "smartha_sunrise_jd"),
+    ):
         zoned = compute(defs, year, *p, zone)
         by_offset = {o: fixed(defs, year, *p, o) for o in offsets}
         assert zoned
@@ -67,8 +79,12 @@ def test_each_occurrence_is_the_fixed_offsets_at_its_sunrise(year, place):
             if any(abs(r[sunrise] - jd) < 2.0 for jd, _ in zone[1:]):
                 continue  # a change night within the day's span: its words may read either offset
             at = offset_at(r[sunrise], place.zone)
-            twins = [f for f in by_offset[at] if math.isclose(f[sunrise], r[sunrise], abs_tol=1e-6)
-                     and f.get("festival_id", f.get("name")) == r.get("festival_id", r.get("name"))]
+            twins = [
+                f
+                for f in by_offset[at]
+                if math.isclose(f[sunrise], r[sunrise], abs_tol=1e-6)
+                and f.get("festival_id", f.get("name")) == r.get("festival_id", r.get("name"))
+            ]
             assert len(twins) == 1, r
             twin = twins[0]
             assert without_sunrises(r) == without_sunrises(twin)
@@ -84,11 +100,14 @@ def without_sunrises(r):
     return {k: v for k, v in r.items() if not k.endswith("sunrise_jd") and k != "alternate"}
 
 
-@pytest.mark.parametrize("ekadashi,day,clock,utc_offset", [
-    ("nirjala_ekadashi", dt.date(2025, 6, 6), "06:2", -5),     # CDT
-    ("saphala_ekadashi", dt.date(2025, 12, 15), "07:1", -6),   # CST
-    ("papmochani_ekadashi", dt.date(2025, 3, 25), "07:2", -5),  # CDT, a fortnight after the change
-])
+@pytest.mark.parametrize(
+    "ekadashi,day,clock,utc_offset",
+    [
+        ("nirjala_ekadashi", dt.date(2025, 6, 6), "06:2", -5),  # CDT
+        ("saphala_ekadashi", dt.date(2025, 12, 15), "07:1", -6),  # CST
+        ("papmochani_ekadashi", dt.date(2025, 3, 25), "07:2", -5),  # CDT, a fortnight after the change
+    ],
+)
 def test_houston_ekadashis_say_the_sunrise_on_the_local_clock(ekadashi, day, clock, utc_offset):
     found = [e for e in observances(2025, HOUSTON) if e.id == ekadashi and e.tradition != "vaishnava"]
     assert [e.date for e in found] == [day]
@@ -98,13 +117,19 @@ def test_houston_ekadashis_say_the_sunrise_on_the_local_clock(ekadashi, day, clo
     assert f"sunrise ({sunrise:%H:%M})" in found[0].reasoning
 
 
-@pytest.mark.parametrize("place,day", [
-    (HOUSTON, dt.date(2025, 3, 9)),  # Shukla Ekadashi on the day clocks go forward
-    (LONDON, dt.date(2024, 10, 27)),  # Krishna Ekadashi on the day clocks go back
-])
+@pytest.mark.parametrize(
+    "place,day",
+    [
+        (HOUSTON, dt.date(2025, 3, 9)),  # Shukla Ekadashi on the day clocks go forward
+        (LONDON, dt.date(2024, 10, 27)),  # Krishna Ekadashi on the day clocks go back
+    ],
+)
 def test_an_ekadashi_on_a_change_day_keeps_its_date_and_its_clock(place, day):
-    results = [r for r in core.ekadashis(EKADASHIS, day.year, *where(place), table(day.year, place))
-               if (r["smartha_year"], r["smartha_month"], r["smartha_day"]) == (day.year, day.month, day.day)]
+    results = [
+        r
+        for r in core.ekadashis(EKADASHIS, day.year, *where(place), table(day.year, place))
+        if (r["smartha_year"], r["smartha_month"], r["smartha_day"]) == (day.year, day.month, day.day)
+    ]
     assert len(results) == 1
     sunrise = jd_to_datetime(results[0]["smartha_sunrise_jd"], place.zone)
     assert sunrise.date() == day
@@ -114,8 +139,11 @@ def test_an_ekadashi_on_a_change_day_keeps_its_date_and_its_clock(place, day):
 def test_an_alternate_on_the_change_day_reads_the_new_offset():
     # Bhai Dooj 2024 in Houston: its alternate day is 3 November, when clocks went back at 02:00;
     # the alternate's sunrise is read in CST (06:41), not in the CDT of the night before.
-    bhai_dooj = [r for r in core.festivals(FESTIVALS, 2024, *where(HOUSTON), table(2024, HOUSTON))
-                 if r["festival_id"] == "bhai_dooj"]
+    bhai_dooj = [
+        r
+        for r in core.festivals(FESTIVALS, 2024, *where(HOUSTON), table(2024, HOUSTON))
+        if r["festival_id"] == "bhai_dooj"
+    ]
     assert [(r["month"], r["day"]) for r in bhai_dooj] == [(11, 2)]
     alternate = bhai_dooj[0]["alternate"]
     assert alternate is not None and (alternate["month"], alternate["day"]) == (11, 3)
@@ -132,8 +160,9 @@ def test_sunrise_of_each_day_around_the_changes_is_that_dates(place):
         for d in (change_day - dt.timedelta(days=1), change_day, change_day + dt.timedelta(days=1)):
             sun = core.sun_data(d.year, d.month, d.day, *where(place), zone)
             assert jd_to_datetime(sun["sunrise_jd"], place.zone).date() == d
-            fixed = core.py_compute_sun_data(d.year, d.month, d.day, *where(place),
-                                             offset_at(sun["sunrise_jd"], place.zone))
+            fixed = core.py_compute_sun_data(
+                d.year, d.month, d.day, *where(place), offset_at(sun["sunrise_jd"], place.zone)
+            )
             assert math.isclose(sun["sunrise_jd"], fixed["sunrise_jd"], abs_tol=1e-6)
 
 
@@ -146,31 +175,37 @@ def test_shraddha_in_houston_in_winter_and_summer():
 
 # ---- validation ----------------------------------------------------------------------------------
 
-@pytest.mark.parametrize("transitions,error,message", [
-    ([], ValueError, r"^transitions must hold at least one"),
-    ([(2460000.5, 0), (2460000.5, 3600)], ValueError, r"^transitions\[1\]: utc_jd must be finite and later"),
-    ([(2460001.5, 0), (2460000.5, 3600)], ValueError, r"^transitions\[1\]: utc_jd must be finite and later"),
-    ([(math.nan, 0)], ValueError, r"^transitions\[0\]: utc_jd must be finite"),
-    ([(2460000.5, 0), (math.inf, 3600)], ValueError, r"^transitions\[1\]: utc_jd must be finite"),
-    ([(2460000.5, 64801)], ValueError, r"^transitions\[0\]: offset_seconds must be within -64800\.\.64800"),
-    ([(2460000.5, -90000)], ValueError, r"^transitions\[0\]: offset_seconds must be within"),
-    ([(2460000.5, 2**40)], ValueError, r"^transitions\[0\]: offset_seconds must be within"),
-    ([(10**400, 0)], ValueError, r"^transitions\[0\]: utc_jd must be finite, got a number beyond it"),
-    ([(2460000.5, 1.5)], TypeError, r"^transitions\[0\]: offset_seconds must be an int"),
-    ([("2460000.5", 0)], TypeError, r"^transitions\[0\]: utc_jd must be a real number"),
-    ([(2460000.5,)], TypeError, r"^transitions\[0\]: expected a \(utc_jd, offset_seconds\) pair"),
-    ([2460000.5], TypeError, r"^transitions\[0\]: expected a \(utc_jd, offset_seconds\) pair"),
-    (((2460000.5, 0),), TypeError, r"^argument 'transitions'"),
-    (-18000, TypeError, r"^argument 'transitions'"),
-])
+
+@pytest.mark.parametrize(
+    "transitions,error,message",
+    [
+        ([], ValueError, r"^transitions must hold at least one"),
+        ([(2460000.5, 0), (2460000.5, 3600)], ValueError, r"^transitions\[1\]: utc_jd must be finite and later"),
+        ([(2460001.5, 0), (2460000.5, 3600)], ValueError, r"^transitions\[1\]: utc_jd must be finite and later"),
+        ([(math.nan, 0)], ValueError, r"^transitions\[0\]: utc_jd must be finite"),
+        ([(2460000.5, 0), (math.inf, 3600)], ValueError, r"^transitions\[1\]: utc_jd must be finite"),
+        ([(2460000.5, 64801)], ValueError, r"^transitions\[0\]: offset_seconds must be within -64800\.\.64800"),
+        ([(2460000.5, -90000)], ValueError, r"^transitions\[0\]: offset_seconds must be within"),
+        ([(2460000.5, 2**40)], ValueError, r"^transitions\[0\]: offset_seconds must be within"),
+        ([(10**400, 0)], ValueError, r"^transitions\[0\]: utc_jd must be finite, got a number beyond it"),
+        ([(2460000.5, 1.5)], TypeError, r"^transitions\[0\]: offset_seconds must be an int"),
+        ([("2460000.5", 0)], TypeError, r"^transitions\[0\]: utc_jd must be a real number"),
+        ([(2460000.5,)], TypeError, r"^transitions\[0\]: expected a \(utc_jd, offset_seconds\) pair"),
+        ([2460000.5], TypeError, r"^transitions\[0\]: expected a \(utc_jd, offset_seconds\) pair"),
+        (((2460000.5, 0),), TypeError, r"^argument 'transitions'"),
+        (-18000, TypeError, r"^argument 'transitions'"),
+    ],
+)
 def test_a_bad_table_is_refused_naming_the_entry(transitions, error, message):
     p = where(HOUSTON)
-    for call in (lambda: core.festivals(FESTIVALS[:3], 2025, *p, transitions),
-                 lambda: core.ekadashis(EKADASHIS[:1], 2025, *p, transitions),
-                 lambda: core.vrats(2025, *p, transitions),
-                 lambda: core.shraddha(2020, 5, 10, 2025, *p, transitions),
-                 lambda: core.shraddha_timeline(2020, 5, 10, *p, transitions, 1, 1, 1),
-                 lambda: core.sun_data(2025, 6, 6, *p, transitions)):
+    for call in (
+        lambda: core.festivals(FESTIVALS[:3], 2025, *p, transitions),
+        lambda: core.ekadashis(EKADASHIS[:1], 2025, *p, transitions),
+        lambda: core.vrats(2025, *p, transitions),
+        lambda: core.shraddha(2020, 5, 10, 2025, *p, transitions),
+        lambda: core.shraddha_timeline(2020, 5, 10, *p, transitions, 1, 1, 1),
+        lambda: core.sun_data(2025, 6, 6, *p, transitions),
+    ):
         with pytest.raises(error, match=message):
             call()
 

@@ -38,24 +38,32 @@ def table_offset(table, jd):
     return table[bisect.bisect_right([t for t, _ in table], jd) - 1][1]
 
 
-@pytest.mark.parametrize("zone,year,changes", [
-    # (UT instant of each change, offset after it)
-    ("America/Chicago", 2025, [(dt.datetime(2025, 3, 9, 8), -5 * HOUR), (dt.datetime(2025, 11, 2, 7), -6 * HOUR)]),
-    ("Europe/London", 2025, [(dt.datetime(2025, 3, 30, 1), HOUR), (dt.datetime(2025, 10, 26, 1), 0)]),
-    ("Australia/Lord_Howe", 2025, [(dt.datetime(2025, 4, 5, 15), 37800), (dt.datetime(2025, 10, 4, 15, 30), 39600)]),
-    ("Europe/London", 2190, [(dt.datetime(2190, 3, 28, 1), HOUR), (dt.datetime(2190, 10, 31, 1), 0)]),  # far future
-    # the first summer time
-    ("Europe/London", 1916, [(dt.datetime(1916, 5, 21, 2), HOUR), (dt.datetime(1916, 10, 1, 2), 0)]),
-    ("Pacific/Kiritimati", 2025, []),
-    ("Pacific/Honolulu", 2025, []),
-    ("Asia/Kathmandu", 2025, []),
-])
+@pytest.mark.parametrize(
+    "zone,year,changes",
+    [
+        # (UT instant of each change, offset after it)
+        ("America/Chicago", 2025, [(dt.datetime(2025, 3, 9, 8), -5 * HOUR), (dt.datetime(2025, 11, 2, 7), -6 * HOUR)]),
+        ("Europe/London", 2025, [(dt.datetime(2025, 3, 30, 1), HOUR), (dt.datetime(2025, 10, 26, 1), 0)]),
+        (
+            "Australia/Lord_Howe",
+            2025,
+            [(dt.datetime(2025, 4, 5, 15), 37800), (dt.datetime(2025, 10, 4, 15, 30), 39600)],
+        ),
+        ("Europe/London", 2190, [(dt.datetime(2190, 3, 28, 1), HOUR), (dt.datetime(2190, 10, 31, 1), 0)]),  # far future
+        # the first summer time
+        ("Europe/London", 1916, [(dt.datetime(1916, 5, 21, 2), HOUR), (dt.datetime(1916, 10, 1, 2), 0)]),
+        ("Pacific/Kiritimati", 2025, []),
+        ("Pacific/Honolulu", 2025, []),
+        ("Asia/Kathmandu", 2025, []),
+    ],
+)
 def test_the_changes_of_a_year(zone, year, changes):
     start, end = jd_of(year, 1, 1, 0, 0, 0.0), jd_of(year + 1, 1, 1, 0, 0, 0.0)
     table = transitions(start, end, zone)
     assert table[0][0] == start
-    assert [(jd_to_datetime(jd).replace(tzinfo=None, microsecond=0), off) for jd, off in table[1:]] == \
-        [(moment, off) for moment, off in changes]
+    assert [(jd_to_datetime(jd).replace(tzinfo=None, microsecond=0), off) for jd, off in table[1:]] == [
+        (moment, off) for moment, off in changes
+    ]
     # Each change JD is the first that zoneinfo sees in the new offset.
     tz = zoneinfo.ZoneInfo(zone)
     for jd, off in table[1:]:
@@ -99,17 +107,20 @@ def test_the_date_line_move_of_samoa():
     assert change.replace(microsecond=0) == dt.datetime(2011, 12, 31, 0, 0, tzinfo=zoneinfo.ZoneInfo("Pacific/Apia"))
 
 
-@pytest.mark.parametrize("day,zone,offset", [
-    (dt.date(2025, 3, 9), HOUSTON, -6 * HOUR),      # the change comes at 02:00, after midnight
-    (dt.date(2025, 3, 10), HOUSTON, -5 * HOUR),
-    (dt.date(2025, 11, 2), HOUSTON, -5 * HOUR),
-    (dt.date(2025, 3, 30), LONDON, 0),
-    (dt.date(2025, 8, 27), "Asia/Kolkata", 19800),
-    (dt.date(2025, 8, 27), "Asia/Kathmandu", 20700),
-    (dt.date(2025, 8, 27), "Pacific/Kiritimati", 14 * HOUR),
-    (dt.date(2025, 8, 27), "Pacific/Honolulu", -10 * HOUR),
-    (dt.date(1820, 1, 1), LONDON, -75),              # local mean time before the railways
-])
+@pytest.mark.parametrize(
+    "day,zone,offset",
+    [
+        (dt.date(2025, 3, 9), HOUSTON, -6 * HOUR),  # the change comes at 02:00, after midnight
+        (dt.date(2025, 3, 10), HOUSTON, -5 * HOUR),
+        (dt.date(2025, 11, 2), HOUSTON, -5 * HOUR),
+        (dt.date(2025, 3, 30), LONDON, 0),
+        (dt.date(2025, 8, 27), "Asia/Kolkata", 19800),
+        (dt.date(2025, 8, 27), "Asia/Kathmandu", 20700),
+        (dt.date(2025, 8, 27), "Pacific/Kiritimati", 14 * HOUR),
+        (dt.date(2025, 8, 27), "Pacific/Honolulu", -10 * HOUR),
+        (dt.date(1820, 1, 1), LONDON, -75),  # local mean time before the railways
+    ],
+)
 def test_local_midnight_finds_the_engines_sunrise(day, zone, offset):
     assert midnight_offset(day, zone) == offset
     midnight = local_midnight_jd(day, zone)
@@ -118,8 +129,9 @@ def test_local_midnight_finds_the_engines_sunrise(day, zone, offset):
     assert jd_to_datetime(midnight + 1e-6, zone).date() == day
     # Bit for bit the midnight the engine takes for that offset: the same sunrise.
     place = zone if isinstance(zone, Place) else Place(10.0, 80.0, 0.0, zone)
-    sun = core.py_compute_sun_data(day.year, day.month, day.day, place.latitude, place.longitude,
-                                   place.altitude, offset)
+    sun = core.py_compute_sun_data(
+        day.year, day.month, day.day, place.latitude, place.longitude, place.altitude, offset
+    )
     assert core.py_sunrise_jd(midnight, place.latitude, place.longitude, place.altitude) == sun["sunrise_jd"]
 
 
@@ -130,17 +142,22 @@ def test_a_skipped_midnight_is_the_moment_of_the_change():
     midnight = local_midnight_jd(day, "America/Santiago")
     change = transitions(midnight - 1, midnight + 1, "America/Santiago")[1][0]
     assert abs(midnight - change) < 1e-9
-    assert jd_to_datetime(midnight + 1.5 / 86400, "America/Santiago").isoformat(timespec="seconds") == \
-        "2024-09-08T01:00:01-03:00"
+    assert (
+        jd_to_datetime(midnight + 1.5 / 86400, "America/Santiago").isoformat(timespec="seconds")
+        == "2024-09-08T01:00:01-03:00"
+    )
 
 
-@pytest.mark.parametrize("utc,local", [
-    # 01:30 on the night the clocks go back happens twice: each in the offset in force then.
-    (dt.datetime(2025, 11, 2, 6, 30, tzinfo=UTC), "2025-11-02T01:30:00-05:00"),
-    (dt.datetime(2025, 11, 2, 7, 30, tzinfo=UTC), "2025-11-02T01:30:00-06:00"),
-    (dt.datetime(2025, 3, 9, 7, 59, 59, tzinfo=UTC), "2025-03-09T01:59:59-06:00"),
-    (dt.datetime(2025, 3, 9, 8, 0, 1, tzinfo=UTC), "2025-03-09T03:00:01-05:00"),
-])
+@pytest.mark.parametrize(
+    "utc,local",
+    [
+        # 01:30 on the night the clocks go back happens twice: each in the offset in force then.
+        (dt.datetime(2025, 11, 2, 6, 30, tzinfo=UTC), "2025-11-02T01:30:00-05:00"),
+        (dt.datetime(2025, 11, 2, 7, 30, tzinfo=UTC), "2025-11-02T01:30:00-06:00"),
+        (dt.datetime(2025, 3, 9, 7, 59, 59, tzinfo=UTC), "2025-03-09T01:59:59-06:00"),
+        (dt.datetime(2025, 3, 9, 8, 0, 1, tzinfo=UTC), "2025-03-09T03:00:01-05:00"),
+    ],
+)
 def test_houston_change_nights(utc, local):
     jd = datetime_to_jd(utc)
     assert jd_to_datetime(jd, HOUSTON).isoformat(timespec="seconds") == local
@@ -149,8 +166,10 @@ def test_houston_change_nights(utc, local):
     assert abs(jd_to_datetime(jd).timestamp() - utc.timestamp()) < 50e-6
 
 
-@pytest.mark.parametrize("jd", [2451545.0, 2460914.521261708, 2460981.7916666665, 2299160.5,
-                                1721425.5 + 0.25, 5373483.5 - 1.5, 2460000.999999999])
+@pytest.mark.parametrize(
+    "jd",
+    [2451545.0, 2460914.521261708, 2460981.7916666665, 2299160.5, 1721425.5 + 0.25, 5373483.5 - 1.5, 2460000.999999999],
+)
 def test_jd_to_datetime_rounds_as_the_module(jd):
     y, m, d, hh, mm, ss, us = core.py_jd_to_datetime(jd)
     expected = dt.datetime(y, m, d, tzinfo=UTC) + dt.timedelta(hours=hh, minutes=mm, seconds=ss, microseconds=us)
@@ -164,8 +183,9 @@ def test_jd_to_datetime_agrees_with_the_module_to_the_microsecond():
     rng = random.Random(7)
     days = [rng.uniform(1721426.0, 5373484.0) for _ in range(3000)]
     # Times of day a hair either side of a half microsecond, and of midnight.
-    edges = [2460000.5 + (k + 0.5) / 86400e6 + e for k in range(0, 86400_000_000, 997_000_003)
-             for e in (-1e-10, 0.0, 1e-10)] + [2460000.5 - 1e-11, 2460000.5 + 1e-11]
+    edges = [
+        2460000.5 + (k + 0.5) / 86400e6 + e for k in range(0, 86400_000_000, 997_000_003) for e in (-1e-10, 0.0, 1e-10)
+    ] + [2460000.5 - 1e-11, 2460000.5 + 1e-11]
     for jd in days + edges:
         y, m, d, hh, mm, ss, us = core.py_jd_to_datetime(jd)
         expected = dt.datetime(y, m, d, tzinfo=UTC) + dt.timedelta(hours=hh, minutes=mm, seconds=ss, microseconds=us)
@@ -197,21 +217,30 @@ def test_datetime_to_jd_is_exact_for_known_instants():
     assert datetime_to_jd(dt.datetime(1, 1, 1, tzinfo=UTC)) == 1721425.5
 
 
-@pytest.mark.parametrize("call,error,text", [
-    (lambda: datetime_to_jd(dt.datetime(2025, 1, 1)), ValueError, "moment: expected an aware datetime"),
-    (lambda: datetime_to_jd(dt.date(2025, 1, 1)), TypeError, "moment: expected an aware datetime, got date"),
-    (lambda: jd_to_datetime(float("nan")), ValueError, "jd: expected a finite number"),
-    (lambda: jd_to_datetime(True), TypeError, "jd: expected a real number, got bool"),
-    (lambda: jd_to_datetime(1e9), ValueError, "jd: 1000000000.0 lies outside the years 1..9999"),
-    (lambda: jd_to_datetime(2451545.0, "Mars/Olympus"), ValueError, "zone: unknown IANA time zone"),
-    (lambda: jd_to_datetime(2451545.0, 5), TypeError, "zone: expected a Place, an IANA zone name or a tzinfo"),
-    (lambda: transitions(2451546.0, 2451545.0, "UTC"), ValueError, "end_jd: 2451545.0 lies before start_jd"),
-    (lambda: transitions_for_dates(dt.date(2025, 1, 2), dt.date(2025, 1, 1), "UTC"), ValueError,
-     "last: 2025-01-01 lies before first"),
-    (lambda: transitions_for_dates(dt.datetime(2025, 1, 2), dt.date(2025, 1, 1), "UTC"), TypeError,
-     "first: expected a datetime.date, got a datetime"),
-    (lambda: local_midnight_jd("2025-01-01", "UTC"), TypeError, "date: expected a datetime.date, got str"),
-])
+@pytest.mark.parametrize(
+    "call,error,text",
+    [
+        (lambda: datetime_to_jd(dt.datetime(2025, 1, 1)), ValueError, "moment: expected an aware datetime"),
+        (lambda: datetime_to_jd(dt.date(2025, 1, 1)), TypeError, "moment: expected an aware datetime, got date"),
+        (lambda: jd_to_datetime(float("nan")), ValueError, "jd: expected a finite number"),
+        (lambda: jd_to_datetime(True), TypeError, "jd: expected a real number, got bool"),
+        (lambda: jd_to_datetime(1e9), ValueError, "jd: 1000000000.0 lies outside the years 1..9999"),
+        (lambda: jd_to_datetime(2451545.0, "Mars/Olympus"), ValueError, "zone: unknown IANA time zone"),
+        (lambda: jd_to_datetime(2451545.0, 5), TypeError, "zone: expected a Place, an IANA zone name or a tzinfo"),
+        (lambda: transitions(2451546.0, 2451545.0, "UTC"), ValueError, "end_jd: 2451545.0 lies before start_jd"),
+        (
+            lambda: transitions_for_dates(dt.date(2025, 1, 2), dt.date(2025, 1, 1), "UTC"),
+            ValueError,
+            "last: 2025-01-01 lies before first",
+        ),
+        (
+            lambda: transitions_for_dates(dt.datetime(2025, 1, 2), dt.date(2025, 1, 1), "UTC"),
+            TypeError,
+            "first: expected a datetime.date, got a datetime",
+        ),
+        (lambda: local_midnight_jd("2025-01-01", "UTC"), TypeError, "date: expected a datetime.date, got str"),
+    ],
+)
 def test_errors_name_the_argument(call, error, text):
     with pytest.raises(error) as info:
         call()

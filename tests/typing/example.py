@@ -67,8 +67,9 @@ def raw_functions() -> list[object]:
     festival = core.py_compute_festivals(defs, 2024, *DELHI, calendar_system="amant")[0]
     alternate = festival["alternate"]
     alternate_day = None if alternate is None else alternate["day"]
-    ekadashis = core.py_compute_ekadashis([{"month": 1, "shukla_name": "Kamada", "krishna_name": "Varuthini"}],
-                                          2024, *DELHI)
+    ekadashis = core.py_compute_ekadashis(
+        [{"month": 1, "shukla_name": "Kamada", "krishna_name": "Varuthini"}], 2024, *DELHI
+    )
     smartha: int = ekadashis[0]["smartha_day"]
     vrat: str = core.py_compute_vrat_dates(2024, *DELHI)[0]["vrat_type"]
     year: list[BatchDay] = core.py_compute_batch_year(2024, *DELHI)
@@ -81,8 +82,30 @@ def raw_functions() -> list[object]:
     timeline: ShraddhaTimeline = core.py_compute_shraddha_timeline(2020, 3, 15, *DELHI, 2, 1, 1)
     monthly: list[str] = [o["date"] for o in timeline["monthly_shraddhas"]]
     core.py_close()
-    return [when, moon, sidereal, ayanamsa, speed, rise, set_, paksha, pada, auspicious, names, sankranti,
-            adhik, alternate_day, smartha, vrat, len(year), karana, era, cycle, reasoning, monthly]
+    return [
+        when,
+        moon,
+        sidereal,
+        ayanamsa,
+        speed,
+        rise,
+        set_,
+        paksha,
+        pada,
+        auspicious,
+        names,
+        sankranti,
+        adhik,
+        alternate_day,
+        smartha,
+        vrat,
+        len(year),
+        karana,
+        era,
+        cycle,
+        reasoning,
+        monthly,
+    ]
 
 
 def day_extras() -> list[object]:
@@ -97,8 +120,17 @@ def day_extras() -> list[object]:
     eclipse_sutak = [e["sutak"] for e in core.eclipses(2024, *DELHI[:3])]
     extras = core.day_extras(2024, 4, 14, 2024, 4, 15, *DELHI)
     bengali_month: str = extras[0]["bengali"]["month"]
-    return [windows["rahu_kalam"]["start_jd"], periods[0]["name"], moonrise, ritu, vikram, tamil_year, lords,
-            eclipse_sutak, bengali_month]
+    return [
+        windows["rahu_kalam"]["start_jd"],
+        periods[0]["name"],
+        moonrise,
+        ritu,
+        vikram,
+        tamil_year,
+        lords,
+        eclipse_sutak,
+        bengali_month,
+    ]
 
 
 def zone_functions() -> list[object]:
@@ -108,8 +140,9 @@ def zone_functions() -> list[object]:
     where = (HOUSTON.latitude, HOUSTON.longitude, HOUSTON.altitude)
     defs = [{"id": "holi", "name": "Holi", "rule": "tithi_at_sunrise", "lunar_month": 12, "tithi": 15}]
     holi: str = core.festivals(defs, 2024, *where, table, calendar_system="amant")[0]["reasoning"]
-    ekadashi: int = core.ekadashis([{"month": 3, "shukla_name": "Nirjala", "krishna_name": "Yogini"}], 2024,
-                                   *where, table)[0]["vaishnava_day"]
+    ekadashi: int = core.ekadashis(
+        [{"month": 3, "shukla_name": "Nirjala", "krishna_name": "Yogini"}], 2024, *where, table
+    )[0]["vaishnava_day"]
     vrat: str = core.vrats(2024, *where, table)[0]["name"]
     shraddha = core.shraddha(2020, 3, 15, 2024, *where, table)
     shraddha_day = None if shraddha is None else shraddha["day"]
@@ -123,9 +156,18 @@ def zone_functions() -> list[object]:
     event = core.observances(entries, defs, [], 2024, *where, table)[0]
     limb = event["limb"]
     holi_start: float = 0.0 if limb is None else limb["start_jd"]
-    return [holi, ekadashi, vrat, shraddha_day, timeline["death_tithi"], sunrise, parana, vaishnava_day,
-            event["date"], holi_start]
-
+    return [
+        holi,
+        ekadashi,
+        vrat,
+        shraddha_day,
+        timeline["death_tithi"],
+        sunrise,
+        parana,
+        vaishnava_day,
+        event["date"],
+        holi_start,
+    ]
 
 
 def zone_days() -> list[object]:
@@ -141,6 +183,7 @@ def zone_days() -> list[object]:
     sankranti: almarind.Sankranti = almarind.sankrantis(2025, HOUSTON)[0]
     lunar: almarind.LunarMonth = almarind.lunar_months(2025, HOUSTON, reckoning="purnimanta")[0]
     return [spans, rahu_jd, [d.karanas for d in days], len(month), sankranti.date, lunar.start]
+
 
 def table_columns() -> list[object]:
     buffers = core.day_columns(*DELHI[:3], 738990, 3, [(2460413.5, 19800)], 1 | 2)

@@ -19,8 +19,13 @@ from almarind.cli.table import _run_table
 from almarind.place import Place
 
 _RUNNERS: dict[str, Callable[[argparse.Namespace, Place], "str | bytes"]] = {
-    "day": _run_day, "month": _run_month, "year": _run_events, "festivals": _run_events,
-    "ekadashis": _run_events, "shraddha": _run_shraddha, "table": _run_table,
+    "day": _run_day,
+    "month": _run_month,
+    "year": _run_events,
+    "festivals": _run_events,
+    "ekadashis": _run_events,
+    "shraddha": _run_shraddha,
+    "table": _run_table,
     "catalogue": _run_catalogue,
 }
 
@@ -84,8 +89,10 @@ def main(argv: list[str] | None = None) -> int:
         if getattr(args, "machine", False) and args.format != "csv":
             raise UsageError("--machine: chooses the form of a CSV file: add --format csv")
         if getattr(args, "english", False) and (args.format != "csv" or args.machine or args.lang == "en"):
-            raise UsageError("--english: puts the English titles beside the names in the CSV for people "
-                             "in another language: use it with --format csv and --lang")
+            raise UsageError(
+                "--english: puts the English titles beside the names in the CSV for people "
+                "in another language: use it with --format csv and --lang"
+            )
         place = _place(args)
         result = _RUNNERS[args.command](args, place)
         _write(result, args.output)

@@ -24,6 +24,7 @@ def _table_places(path: str) -> list[Place]:
         raise UsageError(f"--places: {path} is not a CSV file: {e}") from None
     places: list[Place] = []
     for n, row in enumerate(rows, start=2):
+
         def get(key: str, row: dict[str, str | None] = row) -> str:
             return (row.get(key) or "").strip()
 
@@ -32,11 +33,18 @@ def _table_places(path: str) -> list[Place]:
                 places.append(Place.find(get("name")))
                 continue
             zone = {"timezone": get("timezone")} if get("timezone") else {}  # else the zone there
-            place = Place(float(get("latitude")), float(get("longitude")),
-                          float(get("altitude") or 0.0), name=get("name") or None, **zone)
+            place = Place(
+                float(get("latitude")),
+                float(get("longitude")),
+                float(get("altitude") or 0.0),
+                name=get("name") or None,
+                **zone,
+            )
             if not zone:  # said as the other commands say it for --lat and --lng without --tz
-                sys.stderr.write(f"almarind: {path} line {n}: the zone {place.timezone} from the coordinates "
-                                 "(a timezone column to give another)\n")
+                sys.stderr.write(
+                    f"almarind: {path} line {n}: the zone {place.timezone} from the coordinates "
+                    "(a timezone column to give another)\n"
+                )
             places.append(place)
         except (ValueError, TypeError, LookupError) as e:
             raise UsageError(f"--places: {path} line {n}: {e.args[0] if e.args else e}") from None
@@ -66,8 +74,10 @@ def _run_table(args: argparse.Namespace, _place: Place) -> str:
         computed = progress(batches(by_year(work), columns, args.threads), len(work), "place-years")
         write_batches((localised_batch(b, args.lang) for b in computed), schema(columns), args.table_path)
     elif args.lang != "en":
-        raise UsageError("--lang: a table on a Dask cluster keeps the romanised names; write it "
-                         "without --scheduler for the names in a script")
+        raise UsageError(
+            "--lang: a table on a Dask cluster keeps the romanised names; write it "
+            "without --scheduler for the names in a script"
+        )
     else:
         import pyarrow as pa
         from distributed import Client, progress as bar
@@ -82,8 +92,9 @@ def _run_table(args: argparse.Namespace, _place: Place) -> str:
             df = almarind.dask.table(places, args.first, args.last, columns)
             df = df.assign(year=df["date"].dt.year.astype("int16[pyarrow]"))
             types = almarind.dask.frame_schema(columns).append(pa.field("year", pa.int16()))
-            job = client.compute(df.to_parquet(args.table_path, partition_on=["year"],
-                                               write_index=False, schema=types, compute=False))
+            job = client.compute(
+                df.to_parquet(args.table_path, partition_on=["year"], write_index=False, schema=types, compute=False)
+            )
             if sys.stderr.isatty():
                 bar(job)
             job.result()

@@ -30,9 +30,19 @@ from almarind import _core
 from almarind._dates import WEEKDAY_NAMES
 
 __all__ = [
-    "Catalogue", "Observance", "load_catalogue", "SHIPPED", "REGIONS", "KINDS", "EXTENSIONS", "NEAREST_BASE",
-    "SOLAR_CALENDARS", "spelling_key",
-    "LUNAR_MONTHS", "TITHI_LABELS", "NAKSHATRAS",
+    "Catalogue",
+    "Observance",
+    "load_catalogue",
+    "SHIPPED",
+    "REGIONS",
+    "KINDS",
+    "EXTENSIONS",
+    "NEAREST_BASE",
+    "SOLAR_CALENDARS",
+    "spelling_key",
+    "LUNAR_MONTHS",
+    "TITHI_LABELS",
+    "NAKSHATRAS",
 ]
 
 # The engine's names (index = number - 1): the amanta months, the tithis in its "paksha name" form
@@ -44,14 +54,45 @@ NAKSHATRAS: tuple[str, ...] = _NAMES["nakshatra"]
 KINDS = ("festival", "jayanti", "new_year", "vrat", "ekadashi", "sankranti")
 EntryKind = Literal["festival", "jayanti", "new_year", "vrat", "ekadashi", "sankranti"]
 TRADITIONS = ("smartha", "vaishnava", "both")
-REGIONS = frozenset({
-    "all_india", "north_india", "andhra_pradesh", "assam", "bengal", "bihar", "goa", "gujarat",
-    "jharkhand", "karnataka", "kashmir", "kerala", "madhya_pradesh", "maharashtra", "nepal", "odisha",
-    "punjab", "rajasthan", "sindhi", "tamil_nadu", "telangana", "uttar_pradesh",
-})
-EXTENSIONS = ("kaala_vyapti", "tithi_at_moonrise", "avoid_bhadra", "in_solar_month", "last_in_solar_month",
-              "near_full_moon", "evening", "day_offset", "weekday_before", "nakshatra_in_fortnight",
-              "tithi_in_solar_month")
+REGIONS = frozenset(
+    {
+        "all_india",
+        "north_india",
+        "andhra_pradesh",
+        "assam",
+        "bengal",
+        "bihar",
+        "goa",
+        "gujarat",
+        "jharkhand",
+        "karnataka",
+        "kashmir",
+        "kerala",
+        "madhya_pradesh",
+        "maharashtra",
+        "nepal",
+        "odisha",
+        "punjab",
+        "rajasthan",
+        "sindhi",
+        "tamil_nadu",
+        "telangana",
+        "uttar_pradesh",
+    }
+)
+EXTENSIONS = (
+    "kaala_vyapti",
+    "tithi_at_moonrise",
+    "avoid_bhadra",
+    "in_solar_month",
+    "last_in_solar_month",
+    "near_full_moon",
+    "evening",
+    "day_offset",
+    "weekday_before",
+    "nakshatra_in_fortnight",
+    "tithi_in_solar_month",
+)
 # An extension the engine does not know yet places its entries by the nearest base rule:
 # extension -> (the fields that rule changes, what the base rule does instead). The one mapping;
 # empty while the engine knows every extension.
@@ -163,11 +204,23 @@ class Observance:
         if self.rule == "sankranti":
             return [dict(id=self.id, name=self.name, rule="sankranti", sankranti_index=self.sankranti_index)]
         if self.rule == "solar_month_start":
-            return [dict(id=self.id, name=self.name, rule="solar_month_start", sankranti_index=self.sankranti_index,
-                         solar_calendar=self.solar_calendar)]
+            return [
+                dict(
+                    id=self.id,
+                    name=self.name,
+                    rule="solar_month_start",
+                    sankranti_index=self.sankranti_index,
+                    solar_calendar=self.solar_calendar,
+                )
+            ]
         if self.rule == "nakshatra_at_sunrise":
-            d = dict(id=self.id, name=self.name, rule="nakshatra_at_sunrise", nakshatra=self.nakshatra,
-                     sankranti_index=self.sankranti_index)
+            d = dict(
+                id=self.id,
+                name=self.name,
+                rule="nakshatra_at_sunrise",
+                nakshatra=self.nakshatra,
+                sankranti_index=self.sankranti_index,
+            )
             if self.in_solar_month:
                 d["in_solar_month"] = True
             if self.last_in_solar_month:
@@ -178,14 +231,26 @@ class Observance:
                 d["evening"] = True
             return [d]
         if self.rule == "nakshatra_in_fortnight":
-            d = dict(id=self.id, name=self.name, rule="nakshatra_in_fortnight", nakshatra=self.nakshatra,
-                     lunar_month=self.lunar_month, fortnight=self.fortnight)
+            d = dict(
+                id=self.id,
+                name=self.name,
+                rule="nakshatra_in_fortnight",
+                nakshatra=self.nakshatra,
+                lunar_month=self.lunar_month,
+                fortnight=self.fortnight,
+            )
             if self.adhika_maasa:
                 d["adhika_maasa"] = self.adhika_maasa
             return [d]
         if self.rule == "tithi_in_solar_month":
-            d = dict(id=self.id, name=self.name, rule="tithi_in_solar_month", tithi=self.tithi,
-                     sankranti_index=self.sankranti_index, solar_calendar=self.solar_calendar)
+            d = dict(
+                id=self.id,
+                name=self.name,
+                rule="tithi_in_solar_month",
+                tithi=self.tithi,
+                sankranti_index=self.sankranti_index,
+                solar_calendar=self.solar_calendar,
+            )
             d.update({k: v for k, v in (("priority", self.priority), ("kaala", self.kaala)) if v})
             if self.avoid_bhadra:
                 d["avoid_bhadra"] = True
@@ -193,11 +258,13 @@ class Observance:
         if self.rule in ("tithi_at_sunrise", "tithi_at_moonrise"):
             return [self._tithi_definition(self.id, self.lunar_month, self.adhika_maasa)]
         if self.rule == "ekadashi":
-            return [self._tithi_definition(f"{self.id}:{LUNAR_MONTHS[m - 1]}", m, "adhika_only")
-                    for m in range(1, 13)]
+            return [self._tithi_definition(f"{self.id}:{LUNAR_MONTHS[m - 1]}", m, "adhika_only") for m in range(1, 13)]
         # monthly
-        return [self._tithi_definition(f"{self.id}:{prefix}{LUNAR_MONTHS[m - 1]}", m, adhika)
-                for m in range(1, 13) for prefix, adhika in (("", None), ("adhika:", "adhika_only"))]
+        return [
+            self._tithi_definition(f"{self.id}:{prefix}{LUNAR_MONTHS[m - 1]}", m, adhika)
+            for m in range(1, 13)
+            for prefix, adhika in (("", None), ("adhika:", "adhika_only"))
+        ]
 
     def _tithi_definition(self, id_: str, month: int | None, adhika: str | None) -> dict[str, Any]:
         rule = self.month_rule or ("tithi_at_moonrise" if self.rule == "tithi_at_moonrise" else "tithi_at_sunrise")
@@ -249,8 +316,7 @@ class Catalogue:
         if len(found) == 1:
             return found[0]
         if found:
-            raise LookupError(f"{query!r} names several observances: "
-                              f"{', '.join(e.id for e in found)}; give the id")
+            raise LookupError(f"{query!r} names several observances: {', '.join(e.id for e in found)}; give the id")
         raise LookupError(f"no observance {query!r} in the catalogue" + self._near(query))
 
     def search(self, query: str) -> "Catalogue":
@@ -295,9 +361,14 @@ class Catalogue:
             d["shukla_name" if e.tithi == 11 else "krishna_name"] = e.id
         return [months[m] for m in sorted(months)]
 
-    def select(self, *, traditions: str | Iterable[str] | None = None,
-               regions: str | Iterable[str] | None = None, kinds: str | Iterable[str] | None = None,
-               ids: str | Iterable[str] | None = None) -> "Catalogue":
+    def select(
+        self,
+        *,
+        traditions: str | Iterable[str] | None = None,
+        regions: str | Iterable[str] | None = None,
+        kinds: str | Iterable[str] | None = None,
+        ids: str | Iterable[str] | None = None,
+    ) -> "Catalogue":
         """The entries kept by any of ``traditions`` (an entry tagged "both" is kept by all), in any
         of ``regions`` (an entry tagged "all_india" is kept everywhere), of any of ``kinds`` (the
         kinds of their events, ``almarind.observance.events.EVENT_KINDS``: "monthly" for the monthly rules)
@@ -338,8 +409,15 @@ class Catalogue:
 
 
 # Spelling variants folded together by spelling_key, applied in order after lower-casing.
-_FOLDS = ((r"[^a-z0-9]", ""), (r"w", "v"), (r"ee", "i"), (r"oo", "u"), (r"([bcdgjkpt])h", r"\1"),
-          (r"sh", "s"), (r"(.)\1", r"\1"))
+_FOLDS = (
+    (r"[^a-z0-9]", ""),
+    (r"w", "v"),
+    (r"ee", "i"),
+    (r"oo", "u"),
+    (r"([bcdgjkpt])h", r"\1"),
+    (r"sh", "s"),
+    (r"(.)\1", r"\1"),
+)
 
 
 def spelling_key(text: str) -> str:

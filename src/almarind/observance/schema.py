@@ -83,24 +83,45 @@ __all__ = ["parse"]
 
 # Accepted label -> the label written to the engine (None: the engine's default, left out).
 _PRIORITIES = {
-    "paraviddha": None, "puurvaviddha": "puurvaviddha", "purvaviddha": "puurvaviddha",
-    "purva_viddha": "puurvaviddha", "earlier": "puurvaviddha", "vyapti": "vyapti", "vyaapti": "vyapti",
+    "paraviddha": None,
+    "puurvaviddha": "puurvaviddha",
+    "purvaviddha": "puurvaviddha",
+    "purva_viddha": "puurvaviddha",
+    "earlier": "puurvaviddha",
+    "vyapti": "vyapti",
+    "vyaapti": "vyapti",
     "kaala_vyapti": "kaala_vyapti",
 }
 _VYAPTI = {"vyapti", "kaala_vyapti"}
 _KAALAS = {
-    "sunrise": "sunrise", "pratah": "praatah", "praatah": "praatah", "प्रातः": "praatah",
-    "sangava": "sangava", "saangava": "sangava", "साङ्गवः": "sangava",
-    "madhyahna": "madhyahna", "madhyaahna": "madhyahna", "मध्याह्नः": "madhyahna",
-    "aparahna": "aparahna", "aparaahna": "aparahna", "अपराह्णः": "aparahna",
-    "sayahna": "saayaahna", "saayaahna": "saayaahna", "सायाह्नः": "saayaahna",
-    "purvahna": "poorvahna", "poorvahna": "poorvahna", "पूर्वाह्णः": "poorvahna",
-    "pradosha": "pradosha", "प्रदोषः": "pradosha",
-    "nishita": "nishita", "nishitha": "nishita", "निशीथः": "nishita",
-    "full_day": "full_day", "fullday": "full_day",
+    "sunrise": "sunrise",
+    "pratah": "praatah",
+    "praatah": "praatah",
+    "प्रातः": "praatah",
+    "sangava": "sangava",
+    "saangava": "sangava",
+    "साङ्गवः": "sangava",
+    "madhyahna": "madhyahna",
+    "madhyaahna": "madhyahna",
+    "मध्याह्नः": "madhyahna",
+    "aparahna": "aparahna",
+    "aparaahna": "aparahna",
+    "अपराह्णः": "aparahna",
+    "sayahna": "saayaahna",
+    "saayaahna": "saayaahna",
+    "सायाह्नः": "saayaahna",
+    "purvahna": "poorvahna",
+    "poorvahna": "poorvahna",
+    "पूर्वाह्णः": "poorvahna",
+    "pradosha": "pradosha",
+    "प्रदोषः": "pradosha",
+    "nishita": "nishita",
+    "nishitha": "nishita",
+    "निशीथः": "nishita",
+    "full_day": "full_day",
+    "fullday": "full_day",
 }
-_ADHIKA = {"nija": None, "adhika_only": "adhika_only", "adhika": "adhika_only",
-           "adhika_if_exists": "adhika_if_exists"}
+_ADHIKA = {"nija": None, "adhika_only": "adhika_only", "adhika": "adhika_only", "adhika_if_exists": "adhika_if_exists"}
 _MONTH_RULES = ("tithi_at_sunrise", "tithi_at_moonrise")
 
 _COMMON = ("id", "name", "devanagari", "kind", "rule", "tradition", "regions", "description", "textual_rule")
@@ -108,25 +129,32 @@ _LUNAR = ("lunar_month", "tithi", "purnimanta_month")
 # rule -> (required fields, optional fields), beyond the common ones.
 _RELATIVE = ("day_offset", "weekday_before")
 _RULE_FIELDS = {
-    "tithi_at_sunrise": (("lunar_month", "tithi"),
-                         ("purnimanta_month", "priority", "kaala", "adhika_maasa", "avoid_bhadra") + _RELATIVE),
+    "tithi_at_sunrise": (
+        ("lunar_month", "tithi"),
+        ("purnimanta_month", "priority", "kaala", "adhika_maasa", "avoid_bhadra") + _RELATIVE,
+    ),
     "tithi_at_moonrise": (("lunar_month", "tithi"), ("purnimanta_month", "adhika_maasa") + _RELATIVE),
     "monthly": (("tithi",), ("month_rule", "priority", "kaala", "avoid_bhadra")),
     "ekadashi": (("tithi",), ("lunar_month", "purnimanta_month", "adhika_maasa")),
     "sankranti": (("sankranti_index",), _RELATIVE),
     "solar_month_start": (("sankranti_index", "solar_calendar"), _RELATIVE),
-    "nakshatra_at_sunrise": (("nakshatra", "sankranti_index"),
-                             ("in_solar_month", "last_in_solar_month", "near_full_moon", "evening") + _RELATIVE),
-    "nakshatra_in_fortnight": (("nakshatra", "lunar_month", "fortnight"),
-                               ("purnimanta_month", "adhika_maasa") + _RELATIVE),
-    "tithi_in_solar_month": (("tithi", "sankranti_index", "solar_calendar"),
-                             ("priority", "kaala", "avoid_bhadra") + _RELATIVE),
+    "nakshatra_at_sunrise": (
+        ("nakshatra", "sankranti_index"),
+        ("in_solar_month", "last_in_solar_month", "near_full_moon", "evening") + _RELATIVE,
+    ),
+    "nakshatra_in_fortnight": (
+        ("nakshatra", "lunar_month", "fortnight"),
+        ("purnimanta_month", "adhika_maasa") + _RELATIVE,
+    ),
+    "tithi_in_solar_month": (
+        ("tithi", "sankranti_index", "solar_calendar"),
+        ("priority", "kaala", "avoid_bhadra") + _RELATIVE,
+    ),
 }
 _OPTIONAL_COMMON = ("aliases",)
 _ALL_FIELDS = set(_COMMON + _OPTIONAL_COMMON).union(*(set(r) | set(o) for r, o in _RULE_FIELDS.values()))
 _ID = re.compile(r"[a-z][a-z0-9_]*\Z")
 _DEVANAGARI = re.compile(r"[\u0900-\u097F]")
-
 
 
 def parse(data: bytes, source: str, regions: frozenset[str]) -> list[Observance]:
@@ -248,14 +276,20 @@ class _Entry:
         if len(set(regions)) != len(regions):
             self.fail("regions", "lists a region twice")
         fields = dict(
-            id=ident, name=self.text("name"), devanagari=devanagari, kind=self.choice("kind", KINDS),
-            rule=rule, tradition=self.choice("tradition", TRADITIONS), regions=tuple(regions),
-            description=self.text("description"), textual_rule=self.text("textual_rule"), source=self.source,
+            id=ident,
+            name=self.text("name"),
+            devanagari=devanagari,
+            kind=self.choice("kind", KINDS),
+            rule=rule,
+            tradition=self.choice("tradition", TRADITIONS),
+            regions=tuple(regions),
+            description=self.text("description"),
+            textual_rule=self.text("textual_rule"),
+            source=self.source,
         )
         if "aliases" in item:
             aliases = item["aliases"]
-            if not isinstance(aliases, list) or not all(isinstance(a, str) and a.strip() == a and a
-                                                         for a in aliases):
+            if not isinstance(aliases, list) or not all(isinstance(a, str) and a.strip() == a and a for a in aliases):
                 self.fail("aliases", "must be a list of names (non-empty texts without leading or trailing blanks)")
             for alias in aliases:
                 try:
@@ -358,6 +392,8 @@ class _Entry:
         expected = month if tithi <= 15 else month % 12 + 1
         if given != expected:
             half = "bright" if tithi <= 15 else "dark"
-            self.fail("purnimanta_month",
-                      f"{LUNAR_MONTHS[given - 1]} does not match amanta {LUNAR_MONTHS[month - 1]} in the {half} half: "
-                      f"expected {LUNAR_MONTHS[expected - 1]}")
+            self.fail(
+                "purnimanta_month",
+                f"{LUNAR_MONTHS[given - 1]} does not match amanta {LUNAR_MONTHS[month - 1]} in the {half} half: "
+                f"expected {LUNAR_MONTHS[expected - 1]}",
+            )

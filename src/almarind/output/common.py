@@ -15,14 +15,25 @@ if TYPE_CHECKING:
     from almarind.observance.events import Event
     from almarind.results.eclipses import Eclipse
 
-MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September",
-          "October", "November", "December")
+MONTHS = (
+    "January",
+    "February",
+    "March",
+    "April",
+    "May",
+    "June",
+    "July",
+    "August",
+    "September",
+    "October",
+    "November",
+    "December",
+)
 
 
 def spans(day: Day) -> dict[str, tuple[Limb, ...]]:
     """Each limb kind's spans of the day, by kind."""
-    return {"tithi": day.tithis, "nakshatra": day.nakshatras, "yoga": day.yogas,
-            "karana": day.karanas}
+    return {"tithi": day.tithis, "nakshatra": day.nakshatras, "yoga": day.yogas, "karana": day.karanas}
 
 
 def clock(moment: _dt.datetime | None, day: _dt.date | None = None, lang: str = "en") -> str:
@@ -79,8 +90,7 @@ def eclipse_span(eclipse: Eclipse) -> tuple[_dt.datetime, _dt.datetime]:
 
 def eclipses_on(eclipses: Iterable[Eclipse], date: _dt.date) -> list[Eclipse]:
     """The eclipses whose span at their place (``eclipse_span``) touches the local ``date``."""
-    return [e for e in eclipses
-            if eclipse_span(e)[0].date() <= date <= eclipse_span(e)[1].date()]
+    return [e for e in eclipses if eclipse_span(e)[0].date() <= date <= eclipse_span(e)[1].date()]
 
 
 def eclipse_text(eclipse: Eclipse, day: _dt.date | None = None) -> str:
@@ -107,8 +117,9 @@ def with_skipped_dates(days: Sequence[Day]) -> Iterable[tuple[Day, list[_dt.date
     before it that the list leaves out because they never existed at the place."""
     previous: _dt.date | None = None
     for day in days:
-        gap = [] if previous is None else [previous + _dt.timedelta(days=n)
-                                           for n in range(1, (day.date - previous).days)]
+        gap = (
+            [] if previous is None else [previous + _dt.timedelta(days=n) for n in range(1, (day.date - previous).days)]
+        )
         yield day, gap
         previous = day.date
 
@@ -129,5 +140,4 @@ CONTROL = re.compile("[\x00-\x1f\x7f-\x9f]")
 def printable(text: str) -> str:
     """``text`` with each control character (an escape sequence's ESC among them) and each lone
     surrogate shown as a Python escape (``\\x1b``), for a line on a terminal."""
-    return CONTROL.sub(lambda m: repr(m.group())[1:-1],
-                       text.encode("utf-8", "backslashreplace").decode("utf-8"))
+    return CONTROL.sub(lambda m: repr(m.group())[1:-1], text.encode("utf-8", "backslashreplace").decode("utf-8"))

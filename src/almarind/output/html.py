@@ -21,8 +21,11 @@ from almarind.results.eclipses import Eclipse
 
 _SHORT = {"tithi": "T", "nakshatra": "N", "yoga": "Y", "karana": "K"}
 # The windows of a cell: their short English labels, their names in another language.
-_WINDOWS = {"rahu_kalam": ("Rahu", "Rahu Kalam"), "yama_gandam": ("Yama", "Yama Gandam"),
-            "gulika_kalam": ("Gulika", "Gulika Kalam")}
+_WINDOWS = {
+    "rahu_kalam": ("Rahu", "Rahu Kalam"),
+    "yama_gandam": ("Yama", "Yama Gandam"),
+    "gulika_kalam": ("Gulika", "Gulika Kalam"),
+}
 
 # Print: A4 landscape is 297 x 210 mm; 6 mm margins leave 198 mm, of which the title and the
 # weekday row take 15 mm and the legend 6 mm (borders and rounding fit in what these leave); the
@@ -72,27 +75,41 @@ p.legend { font-size: 10px; margin: 4px 0 0 0; color: #333; }
 def _limbs(limbs: Sequence[Limb], day: _dt.date, last: bool, lang: str = "en") -> str:
     """A limb's spans with their ends: those that end before the next sunrise (the one at the
     next sunrise is the next cell's first), or on the ``last`` day of the page every one."""
-    shown = limbs if last else limbs[:max(1, len(limbs) - 1)]
+    shown = limbs if last else limbs[: max(1, len(limbs) - 1)]
     return ", ".join(f"{escape(limb.name)} &rarr;{escape(clock(limb.end, day, lang))}" for limb in shown)
 
 
-def _cell(day: Day, events: Sequence[Event], eclipses: Sequence[Eclipse], every: bool, tamil: bool,
-          last: bool, moon: bool, rising: str = "centre", lang: str = "en") -> str:
+def _cell(
+    day: Day,
+    events: Sequence[Event],
+    eclipses: Sequence[Eclipse],
+    every: bool,
+    tamil: bool,
+    last: bool,
+    moon: bool,
+    rising: str = "centre",
+    lang: str = "en",
+) -> str:
     d = day.date
     sun = shown_sun(day, rising)
     tamil_date = "" if day.extras is None else f"{escape(day.extras.tamil.month)} {day.extras.tamil.day}"
     beside = f' <span class="tamil">&middot; {tamil_date}</span>' if tamil_date and not moon else ""
-    parts = [f'<div class="num">{d.day}</div>',
-             f'<div class="sun">&#9728; {clock(sun.sunrise, d, lang)} &ndash; {clock(sun.sunset, d, lang)}'
-             f'{beside}</div>']
+    parts = [
+        f'<div class="num">{d.day}</div>',
+        f'<div class="sun">&#9728; {clock(sun.sunrise, d, lang)} &ndash; {clock(sun.sunset, d, lang)}{beside}</div>',
+    ]
     if day.extras is not None and moon:
-        parts.append(f'<div class="moon">&#9790; {clock(day.extras.moon.moonrise, d, lang)} '
-                     f'&middot; {tamil_date}</div>')
+        parts.append(
+            f'<div class="moon">&#9790; {clock(day.extras.moon.moonrise, d, lang)} &middot; {tamil_date}</div>'
+        )
     for e in events:
         parts.append(f'<div class="obs">{escape(_cell_title(e, lang))}</div>')
     for ec in eclipses_on(eclipses, d):
-        seen = (f" {clock(ec.visible_begin, d, lang)}&ndash;{clock(ec.visible_end, d, lang)}" if ec.visible
-                else " (not seen)")
+        seen = (
+            f" {clock(ec.visible_begin, d, lang)}&ndash;{clock(ec.visible_end, d, lang)}"
+            if ec.visible
+            else " (not seen)"
+        )
         parts.append(f'<div class="obs">{escape(ec.type.capitalize())} {ec.kind} eclipse{seen}</div>')
     for kind, limbs in spans(day).items():
         if every or kind in ("tithi", "nakshatra"):
@@ -101,8 +118,10 @@ def _cell(day: Day, events: Sequence[Event], eclipses: Sequence[Eclipse], every:
     for kind in kinds:
         w = getattr(day, kind)
         if w is not None:
-            parts.append(f'<div class="win">{escape(_window(kind, lang))} '
-                         f'{clock(w.start, d, lang)}&ndash;{clock(w.end, d, lang)}</div>')
+            parts.append(
+                f'<div class="win">{escape(_window(kind, lang))} '
+                f"{clock(w.start, d, lang)}&ndash;{clock(w.end, d, lang)}</div>"
+            )
     return f'<div class="cell" data-date="{d.isoformat()}">{"".join(parts)}</div>'
 
 
@@ -121,8 +140,15 @@ def _window(kind: str, lang: str) -> str:
     return short if lang == "en" else name("window", full, lang)
 
 
-def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[Eclipse] = (),
-               pages: int = 1, tamil: bool = False, rising: str = "centre", lang: str = "en") -> str:
+def month_page(
+    days: Sequence[Day],
+    events: Iterable[Event],
+    eclipses: Sequence[Eclipse] = (),
+    pages: int = 1,
+    tamil: bool = False,
+    rising: str = "centre",
+    lang: str = "en",
+) -> str:
     """The page of the month that ``days`` (every date of one month, in order) cover, printed on
     ``pages`` (1 or 2) A4 landscape pages; where the days have their extras, each cell adds the
     moonrise and the Tamil solar date, and the ``eclipses`` among the observances. ``tamil``:
@@ -145,46 +171,66 @@ def month_page(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[
     moon = not tamil or every  # a Tamil page on one sheet gives the Tamil date beside the sun
     for day, skipped in with_skipped_dates(days):
         # A date the clocks skipped (Apia 2011-12-30) keeps its cell, marked so.
-        cells += [f'<div class="cell empty"><div class="num">{gone.day}</div>'
-                  f'<div class="obs">never existed here: the clocks skipped it</div></div>' for gone in skipped]
-        cells.append(_cell(day, by_date.get(day.date, []), eclipses, every, tamil, day is days[-1], moon, rising,
-                           lang))
+        cells += [
+            f'<div class="cell empty"><div class="num">{gone.day}</div>'
+            f'<div class="obs">never existed here: the clocks skipped it</div></div>'
+            for gone in skipped
+        ]
+        cells.append(_cell(day, by_date.get(day.date, []), eclipses, every, tamil, day is days[-1], moon, rising, lang))
     cells += ['<div class="cell empty"></div>'] * (weeks * 7 - len(cells))
     split = [weeks] if pages == 1 else [-(-weeks // 2), weeks // 2]
     row_mm = (_PAGE_MM - _FIXED_MM) / max(split)
     place = first.place
     title = f"{escape(month_name(month, lang))} {year}"
     if tamil:  # the Tamil months and years the days fall in
-        for names in ([d.extras.tamil.month for d in days if d.extras is not None],
-                      [d.extras.tamil.samvatsara or "" for d in days if d.extras is not None]):
+        for names in (
+            [d.extras.tamil.month for d in days if d.extras is not None],
+            [d.extras.tamil.samvatsara or "" for d in days if d.extras is not None],
+        ):
             title += f" &middot; {' &ndash; '.join(escape(n) for n in dict.fromkeys(names))}"
     heads = "".join(f'<div class="head">{escape(weekday_name(w, lang))}</div>' for w in range(7))
     if lang == "en":
         moon_note = " &#9790; moonrise &middot; Tamil date." if first.extras is not None and moon else ""
         kinds = "T tithi, N nakshatra, Y yoga, K karana" if every else "T tithi, N nakshatra"
         limbs = f"{kinds}: each span ending before the next sunrise, &rarr; its end (with the date if another day)."
-        windows = ("Rahu, Yama, Gulika: Rahu Kalam, Yama Gandam, Gulika Kalam." if every or tamil
-                   else "Rahu: Rahu Kalam (yoga, karana, Yama Gandam, Gulika Kalam with --pages 2).")
+        windows = (
+            "Rahu, Yama, Gulika: Rahu Kalam, Yama Gandam, Gulika Kalam."
+            if every or tamil
+            else "Rahu: Rahu Kalam (yoga, karana, Yama Gandam, Gulika Kalam with --pages 2)."
+        )
         legend = f"{limbs} {windows} Red: observances.{moon_note}"
-        convention = ("visible (the upper limb with refraction)" if rising == "visible" and first.extras is not None
-                      else "of the centre of the Sun's disc without refraction")
+        convention = (
+            "visible (the upper limb with refraction)"
+            if rising == "visible" and first.extras is not None
+            else "of the centre of the Sun's disc without refraction"
+        )
         where = f"Local civil times; sunrise and sunset {convention}."
     else:  # the same legend in the language's labels, with signs for the words between them
         shown = ("Tithi", "Nakshatra", "Yoga", "Karana") if every else ("Tithi", "Nakshatra")
         limbs = ", ".join(f"{escape(label(k[0], lang))} {escape(label(k, lang))}" for k in shown)
-        moon_note = (f" &#9790; {escape(label('Moonrise', lang))} &middot; {escape(label('Tamil date', lang))}."
-                     if first.extras is not None and moon else "")
-        legend = (f"{limbs}: &rarr; {escape(label('until', lang))}. "
-                  f'<span class="obs">{escape(label("Observances", lang))}</span>.{moon_note}')
+        moon_note = (
+            f" &#9790; {escape(label('Moonrise', lang))} &middot; {escape(label('Tamil date', lang))}."
+            if first.extras is not None and moon
+            else ""
+        )
+        legend = (
+            f"{limbs}: &rarr; {escape(label('until', lang))}. "
+            f'<span class="obs">{escape(label("Observances", lang))}</span>.{moon_note}'
+        )
         where = f"{escape(label('Local civil time', lang))}."
     body, taken = [], 0
     for n, count in enumerate(split):
-        part = cells[taken * 7:(taken + count) * 7]
+        part = cells[taken * 7 : (taken + count) * 7]
         taken += count
-        head = (f'<h1>{title}</h1>\n<p class="where">{escape(str(place))}. {where}</p>') if n == 0 else \
-            f'<h1>{title} ({n + 1}/{len(split)})</h1>\n<p class="where">{escape(str(place))}</p>'
-        body.append(f'<div class="page">\n{head}\n<div class="grid">{heads}{"".join(part)}</div>\n'
-                    f'<p class="legend">{legend}</p>\n</div>')
+        head = (
+            (f'<h1>{title}</h1>\n<p class="where">{escape(str(place))}. {where}</p>')
+            if n == 0
+            else f'<h1>{title} ({n + 1}/{len(split)})</h1>\n<p class="where">{escape(str(place))}</p>'
+        )
+        body.append(
+            f'<div class="page">\n{head}\n<div class="grid">{heads}{"".join(part)}</div>\n'
+            f'<p class="legend">{legend}</p>\n</div>'
+        )
     return f"""<!DOCTYPE html>
 <html lang="{lang}">
 <head>

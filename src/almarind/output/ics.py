@@ -38,8 +38,9 @@ def _icalendar() -> ModuleType:
     try:
         import icalendar
     except ModuleNotFoundError:
-        raise ModuleNotFoundError("calendar files need the icalendar package: "
-                                  "pip install 'almarind[export]'", name="icalendar") from None
+        raise ModuleNotFoundError(
+            "calendar files need the icalendar package: pip install 'almarind[export]'", name="icalendar"
+        ) from None
     return icalendar
 
 
@@ -57,17 +58,25 @@ def _description(event: Event) -> str:
     lines = [event.description, f"Rule: {event.textual_rule}", event.reasoning]
     if event.limb is not None:
         limb = event.limb
-        lines.insert(1, f"{limb.name} ({limb.kind} {limb.number}) from {_moment(limb.start)} to "
-                        f"{_moment(limb.end)} ({event.place.timezone})")
+        lines.insert(
+            1,
+            f"{limb.name} ({limb.kind} {limb.number}) from {_moment(limb.start)} to "
+            f"{_moment(limb.end)} ({event.place.timezone})",
+        )
     elif event.moment is not None:
         lines.insert(1, f"The ingress at {_moment(event.moment)} ({event.place.timezone})")
     if event.parana is not None:
         p = event.parana
-        lines.insert(1, f"Break the fast (parana) on {p.date.isoformat()} between {clock(p.start)} "
-                        f"and {clock(p.end)} ({event.place.timezone}): {p.rule}")
+        lines.insert(
+            1,
+            f"Break the fast (parana) on {p.date.isoformat()} between {clock(p.start)} "
+            f"and {clock(p.end)} ({event.place.timezone}): {p.rule}",
+        )
     if event.alternate_date is not None:
-        lines.append(f"Some almanacs keep {event.alternate_date.isoformat()}"
-                     + (f": {event.alternate_reason}" if event.alternate_reason else ""))
+        lines.append(
+            f"Some almanacs keep {event.alternate_date.isoformat()}"
+            + (f": {event.alternate_reason}" if event.alternate_reason else "")
+        )
     return "\n".join(line for line in lines if line)
 
 
@@ -75,24 +84,33 @@ def _eclipse_description(e: Eclipse) -> str:
     def when(moment: _dt.datetime | None) -> str:
         return "below the horizon" if moment is None else moment.isoformat(" ", "minutes")
 
-    lines = [f"{e.type.capitalize()} {e.kind} eclipse; greatest {e.max:%Y-%m-%d %H:%M} UTC"
-             + ("" if e.max_visible else " (not seen here)"),
-             f"Contacts here: begin {when(e.local_begin)}, greatest {when(e.local_max)}, "
-             f"end {when(e.local_end)} ({e.place.timezone})"]
+    lines = [
+        f"{e.type.capitalize()} {e.kind} eclipse; greatest {e.max:%Y-%m-%d %H:%M} UTC"
+        + ("" if e.max_visible else " (not seen here)"),
+        f"Contacts here: begin {when(e.local_begin)}, greatest {when(e.local_max)}, "
+        f"end {when(e.local_end)} ({e.place.timezone})",
+    ]
     if e.sutak is not None:
-        lines.append(f"Sutak from {e.sutak.start.isoformat(' ', 'minutes')} to "
-                     f"{e.sutak.end.isoformat(' ', 'minutes')}")
+        lines.append(f"Sutak from {e.sutak.start.isoformat(' ', 'minutes')} to {e.sutak.end.isoformat(' ', 'minutes')}")
     return "\n".join(lines)
 
 
 def _parana_description(event: Event, parana: Parana) -> str:
-    return (f"Break the {event.title} fast of {event.date:%a %d %b %Y} between {clock(parana.start)} "
-            f"and {clock(parana.end)} ({event.place.timezone}): {parana.rule}")
+    return (
+        f"Break the {event.title} fast of {event.date:%a %d %b %Y} between {clock(parana.start)} "
+        f"and {clock(parana.end)} ({event.place.timezone}): {parana.rule}"
+    )
 
 
-def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
-             name: str = "almarind", eclipses: Sequence[Eclipse] = (),
-             remind: _dt.timedelta | None = None, lang: str = "en") -> bytes:
+def calendar(
+    events: Iterable[Event],
+    place: Place,
+    tithis: Sequence[Limb] = (),
+    name: str = "almarind",
+    eclipses: Sequence[Eclipse] = (),
+    remind: _dt.timedelta | None = None,
+    lang: str = "en",
+) -> bytes:
     """The observances (and, if given, the tithi spans and the eclipses; those not visible at
     ``place`` are left out) at ``place`` as an iCalendar file; ``remind`` (a positive or zero
     timedelta) adds to each observance, parana and eclipse an alarm that long before its start
@@ -168,9 +186,14 @@ def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
         item.add("categories", ["tithi"])
         item.add("transp", "TRANSPARENT")
         cal.add_component(item)
-    seen = sorted(((e, e.visible_begin, e.visible_end) for e in eclipses
-                   if e.visible and e.visible_begin is not None and e.visible_end is not None),
-                  key=lambda s: s[0].max_jd)
+    seen = sorted(
+        (
+            (e, e.visible_begin, e.visible_end)
+            for e in eclipses
+            if e.visible and e.visible_begin is not None and e.visible_end is not None
+        ),
+        key=lambda s: s[0].max_jd,
+    )
     for ec, begin, end in seen:
         greatest = ec.max.astimezone(_UTC)
         item = ical.Event()
@@ -185,10 +208,8 @@ def calendar(events: Iterable[Event], place: Place, tithis: Sequence[Limb] = (),
         alarm(item, f"{ec.type.capitalize()} {ec.kind} eclipse")
         cal.add_component(item)
     if kept or seen or paranas:
-        starts = ([t.start.date() for t in kept] + [begin.date() for _, begin, _ in seen]
-                  + [p.date for _, p in paranas])
-        cal.add_missing_timezones(min(starts) - _dt.timedelta(days=1),
-                                  max(starts) + _dt.timedelta(days=2))
+        starts = [t.start.date() for t in kept] + [begin.date() for _, begin, _ in seen] + [p.date for _, p in paranas]
+        cal.add_missing_timezones(min(starts) - _dt.timedelta(days=1), max(starts) + _dt.timedelta(days=2))
     data: bytes = cal.to_ical()
     # RFC 5545 allows no control character but tab in a TEXT value (line breaks are escaped, and
     # lines end in CRLF): any other that a name brought in is dropped.

@@ -10,8 +10,7 @@ from typing import IO, Iterable, Iterator, TypeVar
 T = TypeVar("T")
 
 
-def progress(items: Iterable[T], total: int, label: str,
-             stream: IO[str] | None = None) -> Iterator[T]:
+def progress(items: Iterable[T], total: int, label: str, stream: IO[str] | None = None) -> Iterator[T]:
     """Yield ``items``; after the first second, draw ``label [####....] n/total`` on a terminal."""
     stream = sys.stderr if stream is None else stream
     shown = False

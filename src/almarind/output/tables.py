@@ -42,8 +42,9 @@ def _times(readable: bool, day: _dt.date, lang: str = "en") -> _When:
     return lambda moment: "" if moment is None else clock(moment, day, lang)
 
 
-def day_row(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri",
-            readable: bool = False, lang: str = "en") -> dict[str, Any]:
+def day_row(
+    day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri", readable: bool = False, lang: str = "en"
+) -> dict[str, Any]:
     """One day in flat columns; a limb's several spans are joined with ' | '. A day with its
     extras has their columns too (see ``extras_columns``), with the day's ``eclipses``;
     ``readable`` writes the instants as local clock times and the weekday in ``lang`` (the
@@ -51,10 +52,15 @@ def day_row(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri"
     when = _times(readable, day.date, lang)
     weekday = weekday_name(almanac_weekday(day.date), lang) if readable else day.weekday_name
     row: dict[str, Any] = {
-        "date": day.date.isoformat(), "weekday": weekday, "vara": day.vara,
-        "place": day.place.name or "", "latitude": day.place.latitude,
-        "longitude": day.place.longitude, "timezone": day.place.timezone,
-        "sunrise": when(day.sun.sunrise), "sunset": when(day.sun.sunset),
+        "date": day.date.isoformat(),
+        "weekday": weekday,
+        "vara": day.vara,
+        "place": day.place.name or "",
+        "latitude": day.place.latitude,
+        "longitude": day.place.longitude,
+        "timezone": day.place.timezone,
+        "sunrise": when(day.sun.sunrise),
+        "sunset": when(day.sun.sunset),
     }
     for kind, limbs in spans(day).items():
         row[kind] = " | ".join(f"{limb.name} ({limb.number})" for limb in limbs)
@@ -69,22 +75,32 @@ def day_row(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri"
 
 
 def _periods(name: str, periods: Sequence[Period | None], when: _When) -> dict[str, str]:
-    return {f"{name}_start": joined([when(p.start if p else None) for p in periods]),
-            f"{name}_end": joined([when(p.end if p else None) for p in periods])}
+    return {
+        f"{name}_start": joined([when(p.start if p else None) for p in periods]),
+        f"{name}_end": joined([when(p.end if p else None) for p in periods]),
+    }
 
 
-def extras_columns(e: Extras, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri",
-                   when: _When = _iso) -> dict[str, Any]:
+def extras_columns(
+    e: Extras, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri", when: _When = _iso
+) -> dict[str, Any]:
     """A day's extras in flat columns: Moon, Sun, years, each solar calendar's date, the
     muhurtas (several spans joined with ' | '), the 24 horas' lords and starts, the eclipses."""
     moon, sun, samvat, m = e.moon, e.sun, e.samvat, e.muhurtas
     row: dict[str, Any] = {
-        "ayanamsa": ayanamsa, "visible_sunrise": when(e.visible_sun.sunrise),
+        "ayanamsa": ayanamsa,
+        "visible_sunrise": when(e.visible_sun.sunrise),
         "visible_sunset": when(e.visible_sun.sunset),
-        "moonrise": when(moon.moonrise), "moonset": when(moon.moonset),
-        "moon_rasi": moon.rasi, "moon_rasi_until": when(moon.rasi_until),
-        "sun_rasi": sun.rasi, "sun_rasi_until": when(sun.rasi_until), "ayana": sun.ayana,
-        "ritu": sun.ritu, "vikram_samvat": samvat.vikram, "shaka_samvat": samvat.shaka,
+        "moonrise": when(moon.moonrise),
+        "moonset": when(moon.moonset),
+        "moon_rasi": moon.rasi,
+        "moon_rasi_until": when(moon.rasi_until),
+        "sun_rasi": sun.rasi,
+        "sun_rasi_until": when(sun.rasi_until),
+        "ayana": sun.ayana,
+        "ritu": sun.ritu,
+        "vikram_samvat": samvat.vikram,
+        "shaka_samvat": samvat.shaka,
         "samvatsara": samvat.samvatsara,
     }
     for calendar in CALENDARS:
@@ -112,17 +128,24 @@ def event_row(event: Event) -> dict[str, Any]:
     """One observance in flat columns."""
     p = event.parana
     return {
-        "date": event.date.isoformat(), "id": event.id, "name": event.name,
-        "devanagari": event.devanagari, "kind": event.kind, "tradition": event.tradition,
-        "regions": " ".join(event.regions), "place": event.place.name or "",
+        "date": event.date.isoformat(),
+        "id": event.id,
+        "name": event.name,
+        "devanagari": event.devanagari,
+        "kind": event.kind,
+        "tradition": event.tradition,
+        "regions": " ".join(event.regions),
+        "place": event.place.name or "",
         "timezone": event.place.timezone,
         "limb": "" if event.limb is None else event.limb.name,
         "limb_start": _iso(event.limb.start if event.limb else None),
         "limb_end": _iso(event.limb.end if event.limb else None),
         "moment": _iso(event.moment),
         "alternate_date": "" if event.alternate_date is None else event.alternate_date.isoformat(),
-        "parana_start": _iso(p.start if p else None), "parana_end": _iso(p.end if p else None),
-        "description": event.description, "reasoning": event.reasoning,
+        "parana_start": _iso(p.start if p else None),
+        "parana_end": _iso(p.end if p else None),
+        "description": event.description,
+        "reasoning": event.reasoning,
     }
 
 
@@ -134,28 +157,54 @@ def readable_event_row(event: Event, lang: str = "en", english: Event | None = N
     ``english`` with its English title beside the name (a list in two languages)."""
     p, limb = event.parana, event.limb
     when = _times(True, event.date, lang)
-    fixed_by, start, end = ((limb.name, limb.start, limb.end) if limb is not None
-                            else ("ingress", event.moment, None) if event.moment is not None
-                            else ("", None, None))
+    fixed_by, start, end = (
+        (limb.name, limb.start, limb.end)
+        if limb is not None
+        else ("ingress", event.moment, None)
+        if event.moment is not None
+        else ("", None, None)
+    )
     names = {"name": event_title(event, lang)}
     if english is not None:
         names["english"] = event_title(english)
     return {
-        "date": event.date.isoformat(), "weekday": weekday_name(almanac_weekday(event.date), lang),
+        "date": event.date.isoformat(),
+        "weekday": weekday_name(almanac_weekday(event.date), lang),
         **names,
-        "kind": event.kind, "tradition": event.tradition, "fixed_by": fixed_by,
-        "fixed_from": when(start), "fixed_until": when(end),
+        "kind": event.kind,
+        "tradition": event.tradition,
+        "fixed_by": fixed_by,
+        "fixed_from": when(start),
+        "fixed_until": when(end),
         "parana_date": "" if p is None else p.date.isoformat(),
-        "parana_from": "" if p is None else clock(p.start), "parana_until": "" if p is None else clock(p.end),
+        "parana_from": "" if p is None else clock(p.start),
+        "parana_until": "" if p is None else clock(p.end),
         "also_kept": "" if event.alternate_date is None else event.alternate_date.isoformat(),
-        "regions": ", ".join(event.regions), "place": event.place.name or "",
-        "timezone": event.place.timezone, "description": event.description,
+        "regions": ", ".join(event.regions),
+        "place": event.place.name or "",
+        "timezone": event.place.timezone,
+        "description": event.description,
     }
 
 
-READABLE_EVENT_COLUMNS = ("date", "weekday", "name", "kind", "tradition", "fixed_by", "fixed_from",
-                          "fixed_until", "parana_date", "parana_from", "parana_until", "also_kept",
-                          "regions", "place", "timezone", "description")
+READABLE_EVENT_COLUMNS = (
+    "date",
+    "weekday",
+    "name",
+    "kind",
+    "tradition",
+    "fixed_by",
+    "fixed_from",
+    "fixed_until",
+    "parana_date",
+    "parana_from",
+    "parana_until",
+    "also_kept",
+    "regions",
+    "place",
+    "timezone",
+    "description",
+)
 # The same with the English title beside a name in another language.
 BILINGUAL_EVENT_COLUMNS = (*READABLE_EVENT_COLUMNS[:3], "english", *READABLE_EVENT_COLUMNS[3:])
 
@@ -188,6 +237,23 @@ def to_csv(rows: Sequence[Mapping[str, Any]], columns: Iterable[str] | None = No
     return out.getvalue()
 
 
-EVENT_COLUMNS = ("date", "id", "name", "devanagari", "kind", "tradition", "regions", "place",
-                 "timezone", "limb", "limb_start", "limb_end", "moment", "alternate_date",
-                 "parana_start", "parana_end", "description", "reasoning")
+EVENT_COLUMNS = (
+    "date",
+    "id",
+    "name",
+    "devanagari",
+    "kind",
+    "tradition",
+    "regions",
+    "place",
+    "timezone",
+    "limb",
+    "limb_start",
+    "limb_end",
+    "moment",
+    "alternate_date",
+    "parana_start",
+    "parana_end",
+    "description",
+    "reasoning",
+)

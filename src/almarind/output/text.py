@@ -79,8 +79,9 @@ def _labelled(rows: Sequence[tuple[str, str]]) -> list[str]:
     return [f"  {_pad(label, width)} {value}" for label, value in rows]
 
 
-def day_page(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri", rising: str = "centre",
-             lang: str = "en") -> str:
+def day_page(
+    day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri", rising: str = "centre", lang: str = "en"
+) -> str:
     """The day's almanac: sun, the limbs (every span of the day), the windows, the choghadiya;
     with its extras (reckoned with ``ayanamsa``), the Moon, Sun, years, solar dates, the day's
     ``eclipses``, the further muhurtas and the horas. ``rising="visible"`` shows the visible
@@ -98,11 +99,18 @@ def day_page(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri
         out = [f"{label('Almanac', lang)}: {weekday}, {d.day} {month_name(d.month, lang)} {d.year}"]
     out += [f"{name}{_coordinates(place)}, {_zone_label(day.sun.sunrise, day)}", ""]
     none = label("none on this date", lang)
-    rows = [(label("Sunrise", lang), clock(sun.sunrise, d, lang) if sun.sunrise else none),
-            (label("Sunset", lang), clock(sun.sunset, d, lang) if sun.sunset else none)]
+    rows = [
+        (label("Sunrise", lang), clock(sun.sunrise, d, lang) if sun.sunrise else none),
+        (label("Sunset", lang), clock(sun.sunset, d, lang) if sun.sunset else none),
+    ]
     if sun is not day.sun:
-        rows.append(("", f"visible: the upper limb with refraction; the almanac's (centre of the disc) "
-                         f"{clock(day.sun.sunrise, d, lang)} - {clock(day.sun.sunset, d, lang)}"))
+        rows.append(
+            (
+                "",
+                f"visible: the upper limb with refraction; the almanac's (centre of the disc) "
+                f"{clock(day.sun.sunrise, d, lang)} - {clock(day.sun.sunset, d, lang)}",
+            )
+        )
     if sun.day_length is not None:
         rows.append((label("Day length", lang), _length(sun.day_length, lang)))
     else:
@@ -113,8 +121,12 @@ def day_page(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri
     vara = f"{day.vara} ({day.weekday_name})" if en else day.vara
     rows4 = [("", "", label("from", lang), label("until", lang)), (label("Vara", lang), vara)]
     pada, lord = label("pada", lang), label("lord", lang)
-    for kind, limbs in (("Tithi", day.tithis), ("Nakshatra", day.nakshatras), ("Yoga", day.yogas),
-                        ("Karana", day.karanas)):
+    for kind, limbs in (
+        ("Tithi", day.tithis),
+        ("Nakshatra", day.nakshatras),
+        ("Yoga", day.yogas),
+        ("Karana", day.karanas),
+    ):
         for i, limb in enumerate(limbs):
             value = f"{limb.name} ({limb.number})"
             if limb.kind == "nakshatra" and limb.pada:
@@ -126,7 +138,7 @@ def day_page(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri
     title = f"  Limbs {moment}, then every one until the next sunrise" if en else f"  {label('Limbs', lang)}"
     heads = rows4[0][2]
     if _width(title) + 3 <= body[0].index(heads):  # the head row's cells before it are spaces
-        body[0] = title + body[0][_width(title):]
+        body[0] = title + body[0][_width(title) :]
     else:
         body.insert(0, title)
     out.extend(body)
@@ -142,20 +154,32 @@ def day_page(day: Day, eclipses: Sequence[Eclipse] = (), ayanamsa: str = "lahiri
         return "\n".join(out) + "\n"
     good, bad = label("auspicious", lang), label("avoid", lang)
     out.append(f"  {label('Day windows', lang)}")
-    out.extend(_table([(w.name, _span(w.start, w.end, d, lang), good if w.auspicious else bad)
-                       for w in day.windows]))
+    out.extend(_table([(w.name, _span(w.start, w.end, d, lang), good if w.auspicious else bad) for w in day.windows]))
     out.append("")
-    out.extend(_table([_halves("Choghadiya", lang)] + [
-        (str(i + 1), *_period(day.choghadiya[i], d, lang), *_period(day.choghadiya[8 + i], d, lang))
-        for i in range(8)]))
+    out.extend(
+        _table(
+            [_halves("Choghadiya", lang)]
+            + [
+                (str(i + 1), *_period(day.choghadiya[i], d, lang), *_period(day.choghadiya[8 + i], d, lang))
+                for i in range(8)
+            ]
+        )
+    )
     out.append("  * auspicious (Amrit, Shubh, Labh, Char)" if en else f"  * {good}")
     if day.extras is not None:
         m = day.extras.muhurtas
-        muhurtas = [p for p in (m.brahma_muhurta, *m.durmuhurtam, *m.varjyam, *m.amrit_kalam,
-                                m.pradosha) if p is not None]
-        out.extend(["", f"  {label('More muhurtas', lang)}"] + _table(
-            [(p.name, _span(p.start, p.end, d, lang), good if p.auspicious else bad,
-              p.nakshatra or "") for p in muhurtas]))
+        muhurtas = [
+            p for p in (m.brahma_muhurta, *m.durmuhurtam, *m.varjyam, *m.amrit_kalam, m.pradosha) if p is not None
+        ]
+        out.extend(
+            ["", f"  {label('More muhurtas', lang)}"]
+            + _table(
+                [
+                    (p.name, _span(p.start, p.end, d, lang), good if p.auspicious else bad, p.nakshatra or "")
+                    for p in muhurtas
+                ]
+            )
+        )
         out.extend(_hora_lines(day.extras.horas, d, lang))
     return "\n".join(out) + "\n"
 
@@ -164,8 +188,13 @@ def _halves(head: str, lang: str) -> tuple[str, ...]:
     """The head of a table of the day's and the night's periods side by side."""
     if lang == "en":
         return (head, "day, from sunrise", "", "night, from sunset", "")
-    return (label(head, lang), f"{label('day', lang)} ({label('Sunrise', lang)})", "",
-            f"{label('night', lang)} ({label('Sunset', lang)})", "")
+    return (
+        label(head, lang),
+        f"{label('day', lang)} ({label('Sunrise', lang)})",
+        "",
+        f"{label('night', lang)} ({label('Sunset', lang)})",
+        "",
+    )
 
 
 def _period(p: Choghadiya, d: _dt.date, lang: str) -> tuple[str, str]:
@@ -193,24 +222,39 @@ def _extras_lines(e: Extras, d: _dt.date, ayanamsa: str = "lahiri", lang: str = 
     def year(s: SolarDate) -> str:
         return f" {s.year}" if s.year is not None else ""
 
-    solar = "; ".join(f"{label(s.calendar.capitalize(), lang)} {s.month} {s.day}{year(s)}"
-                      for s in (getattr(e, c) for c in CALENDARS))
+    solar = "; ".join(
+        f"{label(s.calendar.capitalize(), lang)} {s.month} {s.day}{year(s)}" for s in (getattr(e, c) for c in CALENDARS)
+    )
     if lang == "en":
         moon_at = f"in {moon.rasi} until {clock(moon.rasi_until, d)}"
         sun_at = f"in {sun.rasi} until {clock(sun.rasi_until, d)}; {sun.ayana}, {sun.ritu} ritu"
-        years = (f"Vikram {samvat.vikram}, Shaka {samvat.shaka}; samvatsara {samvat.samvatsara} "
-                 f"({samvat.samvatsara_number} of 60)")
+        years = (
+            f"Vikram {samvat.vikram}, Shaka {samvat.shaka}; samvatsara {samvat.samvatsara} "
+            f"({samvat.samvatsara_number} of 60)"
+        )
     else:  # the rasi, an arrow and the time it ends, in every word order
         moon_at = f"{moon.rasi} \u2192 {clock(moon.rasi_until, d, lang)}"
-        sun_at = (f"{sun.rasi} \u2192 {clock(sun.rasi_until, d, lang)}; {sun.ayana}, {sun.ritu} "
-                  f"{label('ritu', lang)}")
-        years = (f"{label('Vikram', lang)} {samvat.vikram}, {label('Shaka', lang)} {samvat.shaka}; "
-                 f"{label('samvatsara', lang)} {samvat.samvatsara} ({samvat.samvatsara_number}/60)")
-    rows = [(label("Moonrise", lang), rise), (label("Moonset", lang), set_), (label("Moon", lang), moon_at),
-            (label("Sun", lang), sun_at), (label("Samvat", lang), years), (label("Solar dates", lang), solar)]
+        sun_at = f"{sun.rasi} \u2192 {clock(sun.rasi_until, d, lang)}; {sun.ayana}, {sun.ritu} {label('ritu', lang)}"
+        years = (
+            f"{label('Vikram', lang)} {samvat.vikram}, {label('Shaka', lang)} {samvat.shaka}; "
+            f"{label('samvatsara', lang)} {samvat.samvatsara} ({samvat.samvatsara_number}/60)"
+        )
+    rows = [
+        (label("Moonrise", lang), rise),
+        (label("Moonset", lang), set_),
+        (label("Moon", lang), moon_at),
+        (label("Sun", lang), sun_at),
+        (label("Samvat", lang), years),
+        (label("Solar dates", lang), solar),
+    ]
     if ayanamsa != "lahiri":
-        rows.append(("Ayanamsa", f"{ayanamsa} for the nakshatra, the yoga, the lines above and the "
-                                 "muhurtas; tithi and karana do not depend on it"))
+        rows.append(
+            (
+                "Ayanamsa",
+                f"{ayanamsa} for the nakshatra, the yoga, the lines above and the "
+                "muhurtas; tithi and karana do not depend on it",
+            )
+        )
     return _labelled(rows) + [""]
 
 
@@ -218,8 +262,13 @@ def _ends(limbs: Iterable[Limb], day: _dt.date, lang: str = "en") -> str:
     return ", ".join(f"{limb.name} {clock(limb.end, day, lang)}" for limb in limbs)
 
 
-def month_table(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence[Eclipse] = (),
-                rising: str = "centre", lang: str = "en") -> str:
+def month_table(
+    days: Sequence[Day],
+    events: Iterable[Event],
+    eclipses: Sequence[Eclipse] = (),
+    rising: str = "centre",
+    lang: str = "en",
+) -> str:
     """One line per day: sunrise, sunset (the visible ones with ``rising="visible"``), the tithis
     and nakshatras with their ends, observances; for days with their extras, moonrise, moonset, the
     Moon's rasi and the Tamil date too, and the ``eclipses`` among the observances. ``lang``: the
@@ -245,18 +294,25 @@ def month_table(days: Sequence[Day], events: Iterable[Event], eclipses: Sequence
     rows = [head + tail]
     for day, skipped in with_skipped_dates(days):
         for gone in skipped:
-            rows.append((weekday_date(gone, lang), *("",) * (len(head) - 1), "", "",
-                         "this date never existed here: the clocks skipped it"))
+            rows.append(
+                (
+                    weekday_date(gone, lang),
+                    *("",) * (len(head) - 1),
+                    "",
+                    "",
+                    "this date never existed here: the clocks skipped it",
+                )
+            )
         sun = shown_sun(day, rising)
         cells: tuple[str, ...] = (weekday_date(day.date, lang), clock(sun.sunrise), clock(sun.sunset))
         notes = by_date.get(day.date, [])
         if day.extras is not None:
             x = day.extras
-            cells += (clock(x.moon.moonrise), clock(x.moon.moonset), x.moon.rasi,
-                      f"{x.tamil.month} {x.tamil.day}")
+            cells += (clock(x.moon.moonrise), clock(x.moon.moonset), x.moon.rasi, f"{x.tamil.month} {x.tamil.day}")
             notes = notes + [_eclipse_note(e, lang) for e in eclipses_on(eclipses, day.date)]
-        rows.append(cells + (_ends(day.tithis, day.date, lang), _ends(day.nakshatras, day.date, lang),
-                             "; ".join(notes)))
+        rows.append(
+            cells + (_ends(day.tithis, day.date, lang), _ends(day.nakshatras, day.date, lang), "; ".join(notes))
+        )
     out.extend(_table(rows, indent=""))
     return "\n".join(out) + "\n"
 
@@ -280,8 +336,11 @@ def event_list(events: Sequence[Event], title: str, lang: str = "en") -> str:
             p = e.parana
             note = f"{label('parana', lang)} {short_date(p.date, lang)} {clock(p.start)} - {clock(p.end)}"
         elif e.alternate_date is not None:
-            note = (f"some keep {e.alternate_date:%d %b}" if lang == "en"
-                    else f"{label('or', lang)} {short_date(e.alternate_date, lang)}")
+            note = (
+                f"some keep {e.alternate_date:%d %b}"
+                if lang == "en"
+                else f"{label('or', lang)} {short_date(e.alternate_date, lang)}"
+            )
         rows.append((weekday_date(e.date, lang, year=True), event_title(e, lang), note))
     if rows:
         out.extend(_table(rows))
@@ -293,8 +352,16 @@ def catalogue_list(rows: Sequence[Mapping[str, str]], lang: str = "en") -> str:
     the head of the names' column in that language (ids, kinds and regions are words to type)."""
     names = "name (other names)" if lang == "en" else f"{label('name', lang)} ({label('other names', lang)})"
     head = ("id", names, "kind", "tradition", "regions")
-    lines = [(r["id"], r["name"] + (f" ({r['aliases'].replace(' | ', ', ')})" if r["aliases"] else ""),
-              r["kind"], r["tradition"], r["regions"].replace(" ", ", ")) for r in rows]
+    lines = [
+        (
+            r["id"],
+            r["name"] + (f" ({r['aliases'].replace(' | ', ', ')})" if r["aliases"] else ""),
+            r["kind"],
+            r["tradition"],
+            r["regions"].replace(" ", ", "),
+        )
+        for r in rows
+    ]
     return "\n".join(_table([head, *lines], indent="")) + f"\n\n{len(rows)} observance{'' if len(rows) == 1 else 's'}\n"
 
 
@@ -306,17 +373,31 @@ def shraddha_page(result: Mapping[str, Any], title: str, lang: str = "en") -> st
     out = [title, ""]
     if "reasoning" in result:
         tithi = name("tithi", TITHI_LABELS[result["tithi"] - 1], lang)
-        of = (f"{tithi} ({result['tithi']}) of {result['lunar_month_name']}" if lang == "en"
-              else f"{result['lunar_month_name']} {tithi} ({result['tithi']})")
+        of = (
+            f"{tithi} ({result['tithi']}) of {result['lunar_month_name']}"
+            if lang == "en"
+            else f"{result['lunar_month_name']} {tithi} ({result['tithi']})"
+        )
         out.append(f"  {result['year']:04d}-{result['month']:02d}-{result['day']:02d}  {of}")
         out.append(f"  {result['reasoning']}")
         return "\n".join(out) + "\n"
-    out.append(f"  {label('death', lang)} {result['death_date']}: {result['death_tithi']} "
-               f"({result['death_paksha']}), {result['death_nakshatra']}, {result['death_masa']}")
-    out.extend(_table([(label(n, lang), result[k]) for n, k in (
-        ("third day", "teesra"), ("tenth day", "dashama"), ("thirteenth day", "terahvin"))]))
-    for key, heading in (("monthly_shraddhas", "Monthly"), ("annual_shraddhas", "Annual"),
-                         ("pitru_paksha_dates", "Pitru paksha")):
+    out.append(
+        f"  {label('death', lang)} {result['death_date']}: {result['death_tithi']} "
+        f"({result['death_paksha']}), {result['death_nakshatra']}, {result['death_masa']}"
+    )
+    out.extend(
+        _table(
+            [
+                (label(n, lang), result[k])
+                for n, k in (("third day", "teesra"), ("tenth day", "dashama"), ("thirteenth day", "terahvin"))
+            ]
+        )
+    )
+    for key, heading in (
+        ("monthly_shraddhas", "Monthly"),
+        ("annual_shraddhas", "Annual"),
+        ("pitru_paksha_dates", "Pitru paksha"),
+    ):
         out.append(f"  {label(heading, lang)}")
         rows = [(r["date"], r["vara"], r["tithi_name"], r["masa"]) for r in result[key]]
         out.extend(_table(rows, "    ") if rows else [f"    {label('none', lang)}"])

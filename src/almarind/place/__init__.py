@@ -26,20 +26,21 @@ MIN_ALTITUDE, MAX_ALTITUDE = -500.0, 10000.0
 
 @functools.lru_cache(maxsize=1)
 def _known_zones() -> frozenset[str]:
-    return frozenset(z for z in zoneinfo.available_timezones()
-                     if z not in _NOT_PLACES and not z.startswith(("posix/", "right/")))
+    return frozenset(
+        z for z in zoneinfo.available_timezones() if z not in _NOT_PLACES and not z.startswith(("posix/", "right/"))
+    )
 
 
 def load_zone(key: object, field_name: str = "timezone") -> zoneinfo.ZoneInfo:
     """The ZoneInfo of an IANA zone name; ValueError naming the field (and close names) when unknown."""
     if isinstance(key, zoneinfo.ZoneInfo):
         if key.key is None:
-            raise ValueError(f"{field_name}: a ZoneInfo read from a file has no IANA name; "
-                             "pass the zone's name")
+            raise ValueError(f"{field_name}: a ZoneInfo read from a file has no IANA name; pass the zone's name")
         key = key.key
     if not isinstance(key, str):
-        raise TypeError(f"{field_name}: expected an IANA time zone name such as 'Asia/Kolkata', "
-                        f"got {type(key).__name__}")
+        raise TypeError(
+            f"{field_name}: expected an IANA time zone name such as 'Asia/Kolkata', got {type(key).__name__}"
+        )
     zone = None
     if key in _known_zones():
         try:
@@ -47,8 +48,10 @@ def load_zone(key: object, field_name: str = "timezone") -> zoneinfo.ZoneInfo:
         except (zoneinfo.ZoneInfoNotFoundError, ValueError, OSError):
             zone = None
     if zone is None and (key in _NOT_PLACES or key.startswith(("posix/", "right/"))):
-        raise ValueError(f"{field_name}: {key!r} names no place's civil time; give the place's IANA "
-                         "zone, such as 'Asia/Kolkata' or 'America/Chicago'")
+        raise ValueError(
+            f"{field_name}: {key!r} names no place's civil time; give the place's IANA "
+            "zone, such as 'Asia/Kolkata' or 'America/Chicago'"
+        )
     if zone is None:
         close = difflib.get_close_matches(key, sorted(_known_zones()), n=3, cutoff=0.6)
         hint = f"; close names: {', '.join(close)}" if close else ""
@@ -110,8 +113,7 @@ class Place:
             raise ValueError(f"longitude: must lie within -180..180 degrees, got {longitude!r}")
         altitude = require_real(self.altitude, "altitude")
         if not MIN_ALTITUDE <= altitude <= MAX_ALTITUDE:
-            raise ValueError(f"altitude: must lie within {MIN_ALTITUDE:g}..{MAX_ALTITUDE:g} metres, "
-                             f"got {altitude!r}")
+            raise ValueError(f"altitude: must lie within {MIN_ALTITUDE:g}..{MAX_ALTITUDE:g} metres, got {altitude!r}")
         zone = load_zone(zone_at(latitude, longitude) if self.timezone is None else self.timezone)
         if self.name is not None:
             if not isinstance(self.name, str):
@@ -153,14 +155,18 @@ class Place:
 
     def to_dict(self) -> dict[str, Any]:
         """JSON-ready form: latitude, longitude, altitude, timezone, name."""
-        return {"latitude": self.latitude, "longitude": self.longitude, "altitude": self.altitude,
-                "timezone": self.timezone, "name": self.name}
+        return {
+            "latitude": self.latitude,
+            "longitude": self.longitude,
+            "altitude": self.altitude,
+            "timezone": self.timezone,
+            "name": self.name,
+        }
 
     def __str__(self) -> str:
         ns = "N" if self.latitude >= 0 else "S"
         ew = "E" if self.longitude >= 0 else "W"
-        where = (f"{abs(self.latitude):.4f}° {ns}, {abs(self.longitude):.4f}° {ew}, "
-                 f"{self.altitude:g} m, {self.timezone}")
+        where = f"{abs(self.latitude):.4f}° {ns}, {abs(self.longitude):.4f}° {ew}, {self.altitude:g} m, {self.timezone}"
         return f"{self.name} ({where})" if self.name else where
 
     # A frozen dataclass with slots pickles its fields; the zone is rebuilt from its name.

@@ -23,21 +23,31 @@ from almarind import _core
 from almarind._dates import require_date, require_real
 from almarind.place import Place, load_zone
 
-__all__ = ["ZoneLike", "zone_of", "transitions", "transitions_for_dates", "offset_at",
-           "midnight_offset", "local_midnight_jd", "jd_to_datetime", "datetime_to_jd", "skipped_dates"]
+__all__ = [
+    "ZoneLike",
+    "zone_of",
+    "transitions",
+    "transitions_for_dates",
+    "offset_at",
+    "midnight_offset",
+    "local_midnight_jd",
+    "jd_to_datetime",
+    "datetime_to_jd",
+    "skipped_dates",
+]
 
 ZoneLike = Union[Place, str, tzinfo]
 
 _UTC = timezone.utc
 _EPOCH = _dt.datetime(1970, 1, 1, tzinfo=_UTC)
 _EPOCH_JD_SECONDS = 2_440_587 * 86_400 + 43_200  # JD 2440587.5 (1970-01-01 00:00 UT) in seconds
-_ORDINAL_JD = 1_721_424.5                  # JD of 00:00 UT of proleptic Gregorian ordinal 0
+_ORDINAL_JD = 1_721_424.5  # JD of 00:00 UT of proleptic Gregorian ordinal 0
 _US_PER_DAY = 86_400_000_000
 # The sampling step of the transition search: no zone changes its offset and back within it.
 _STEP_SECONDS = 6 * 3600
-_EPOCH_DAY = 2_440_588                     # the JD day number (noon to noon) holding the epoch
-_MIN_JD = 1_721_425.5                      # 0001-01-01 00:00 UT
-_MAX_JD = 5_373_484.499                    # 9999-12-31 23:58 UT
+_EPOCH_DAY = 2_440_588  # the JD day number (noon to noon) holding the epoch
+_MIN_JD = 1_721_425.5  # 0001-01-01 00:00 UT
+_MAX_JD = 5_373_484.499  # 9999-12-31 23:58 UT
 
 
 def zone_of(zone: ZoneLike) -> tzinfo:
@@ -178,8 +188,9 @@ def _scan(tz: tzinfo, lo: int, last: int) -> list[tuple[int, float, int]]:
     return out
 
 
-def transitions_for_dates(first: _dt.date, last: _dt.date, zone: ZoneLike,
-                          margin_days: int = 3) -> list[tuple[float, int]]:
+def transitions_for_dates(
+    first: _dt.date, last: _dt.date, zone: ZoneLike, margin_days: int = 3
+) -> list[tuple[float, int]]:
     """The civil-time table covering the civil dates ``first`` to ``last`` and ``margin_days`` around.
 
     The margin holds the limbs that began before the first sunrise or end after the last one;

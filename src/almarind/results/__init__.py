@@ -27,8 +27,15 @@ LIMB_KINDS: tuple[LimbKind, ...] = ("tithi", "nakshatra", "yoga", "karana")
 WINDOW_KINDS = ("rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat")
 
 # Choghadiya qualities as almanacs print them; Char is neutral (the engine counts it auspicious).
-_CHOGHADIYA_QUALITY = {"Amrit": "good", "Shubh": "good", "Labh": "good", "Char": "neutral",
-                       "Udveg": "bad", "Kaal": "bad", "Rog": "bad"}
+_CHOGHADIYA_QUALITY = {
+    "Amrit": "good",
+    "Shubh": "good",
+    "Labh": "good",
+    "Char": "neutral",
+    "Udveg": "bad",
+    "Kaal": "bad",
+    "Rog": "bad",
+}
 
 
 def _iso_duration(span: _dt.timedelta) -> str:
@@ -124,8 +131,9 @@ class Sun(_Result):
         length = None
         if rise is not None and set_ is not None and math.isfinite(hours):
             length = set_ - rise
-        return cls(rise, set_, length, None if rise is None else raw["sunrise_jd"],
-                   None if set_ is None else raw["sunset_jd"])
+        return cls(
+            rise, set_, length, None if rise is None else raw["sunrise_jd"], None if set_ is None else raw["sunset_jd"]
+        )
 
     def __str__(self) -> str:
         length = "-"
@@ -159,20 +167,34 @@ class Limb(_Result):
         """From one limb dictionary of ``py_compute_almarind`` (``kind`` is its key there)."""
         _require_kind(kind, LIMB_KINDS)
         tz = zone_of(zone)
-        return cls(kind, raw["number"], raw["name"],  # type: ignore[arg-type]
-                   jd_to_datetime(raw["start_jd"], tz), jd_to_datetime(raw["end_jd"], tz),
-                   raw["start_jd"], raw["end_jd"], raw.get("paksha"), raw.get("lord"),
-                   raw.get("pada"))
+        return cls(
+            kind,  # type: ignore[arg-type]
+            raw["number"],
+            raw["name"],
+            jd_to_datetime(raw["start_jd"], tz),
+            jd_to_datetime(raw["end_jd"], tz),
+            raw["start_jd"],
+            raw["end_jd"],
+            raw.get("paksha"),
+            raw.get("lord"),
+            raw.get("pada"),
+        )
 
     def same_span(self, other: Limb) -> bool:
         """Whether ``other`` is this very span (the same limb and number, overlapping in time)."""
-        return (self.kind == other.kind and self.number == other.number
-                and self.start_jd < other.end_jd and other.start_jd < self.end_jd)
+        return (
+            self.kind == other.kind
+            and self.number == other.number
+            and self.start_jd < other.end_jd
+            and other.start_jd < self.end_jd
+        )
 
     def __str__(self) -> str:
         extra = f", pada {self.pada}" if self.pada else ""
-        return (f"{self.kind} {self.name} ({self.number}{extra}) "
-                f"{self.start.isoformat(' ', 'minutes')} - {self.end.isoformat(' ', 'minutes')}")
+        return (
+            f"{self.kind} {self.name} ({self.number}{extra}) "
+            f"{self.start.isoformat(' ', 'minutes')} - {self.end.isoformat(' ', 'minutes')}"
+        )
 
 
 @dataclass(frozen=True, slots=True)
@@ -192,9 +214,15 @@ class Window(_Result):
         """From one window dictionary of ``py_compute_muhurat`` (``kind`` is its key there)."""
         _require_kind(kind, WINDOW_KINDS)
         tz = zone_of(zone)
-        return cls(kind, raw["name"], jd_to_datetime(raw["start_jd"], tz),  # type: ignore[arg-type]
-                   jd_to_datetime(raw["end_jd"], tz), raw["is_auspicious"], raw["start_jd"],
-                   raw["end_jd"])
+        return cls(
+            kind,  # type: ignore[arg-type]
+            raw["name"],
+            jd_to_datetime(raw["start_jd"], tz),
+            jd_to_datetime(raw["end_jd"], tz),
+            raw["is_auspicious"],
+            raw["start_jd"],
+            raw["end_jd"],
+        )
 
     @classmethod
     def all_from_raw(cls, raw: Mapping[str, Any], zone: ZoneLike) -> tuple[Window, ...]:
@@ -238,10 +266,19 @@ class Choghadiya(_Result):
             return moment
 
         return tuple(
-            cls(p["name"], _CHOGHADIYA_QUALITY[p["name"]], "day" if i < 8 else "night",  # type: ignore[arg-type]
-                i % 8 + 1, at(p["start_jd"]), at(p["end_jd"]), p["is_auspicious"], p["start_jd"],
-                p["end_jd"])
-            for i, p in enumerate(raw))
+            cls(
+                p["name"],
+                _CHOGHADIYA_QUALITY[p["name"]],  # type: ignore[arg-type]
+                "day" if i < 8 else "night",
+                i % 8 + 1,
+                at(p["start_jd"]),
+                at(p["end_jd"]),
+                p["is_auspicious"],
+                p["start_jd"],
+                p["end_jd"],
+            )
+            for i, p in enumerate(raw)
+        )
 
     def __str__(self) -> str:
         return f"{self.period} {self.number} {self.name} ({self.quality}) {_clock(self.start)} - {_clock(self.end)}"
@@ -317,10 +354,15 @@ class Day(_Result):
     extras: Extras | None = None
 
     @classmethod
-    def from_raw(cls, date: _dt.date, place: Place, almanac: Mapping[str, Any],
-                 muhurat: Mapping[str, Any] | None = None,
-                 choghadiya: Sequence[Mapping[str, Any]] | None = None,
-                 spans: Mapping[str, Sequence[Limb]] | None = None) -> Day:
+    def from_raw(
+        cls,
+        date: _dt.date,
+        place: Place,
+        almanac: Mapping[str, Any],
+        muhurat: Mapping[str, Any] | None = None,
+        choghadiya: Sequence[Mapping[str, Any]] | None = None,
+        spans: Mapping[str, Sequence[Limb]] | None = None,
+    ) -> Day:
         """From ``py_compute_almarind``'s dictionary, with the day's ``py_compute_muhurat`` and
         ``py_compute_choghadiya`` results where it has them, and for each limb kind its spans
         (default: the limb at sunrise alone)."""
@@ -330,18 +372,32 @@ class Day(_Result):
         weekday = almanac_weekday(date)
         vara = almanac["vara"]
         if vara["number"] % 7 != weekday:
-            raise ValueError(f"almanac: computed for weekday {vara['number']}, but "
-                             f"{date.isoformat()} is a {WEEKDAY_NAMES[weekday]} ({weekday})")
+            raise ValueError(
+                f"almanac: computed for weekday {vara['number']}, but "
+                f"{date.isoformat()} is a {WEEKDAY_NAMES[weekday]} ({weekday})"
+            )
         tz = place.zone
         limbs = {kind: Limb.from_raw(kind, almanac[kind], tz) for kind in LIMB_KINDS}
         spans = spans or {}
         lists = {kind: tuple(spans.get(kind) or (limbs[kind],)) for kind in LIMB_KINDS}
-        return cls(date, place, weekday, WEEKDAY_NAMES[weekday], vara["name"],
-                   Sun.from_raw(almanac["sun"], tz), limbs["tithi"], limbs["nakshatra"],
-                   limbs["yoga"], limbs["karana"], lists["tithi"], lists["nakshatra"],
-                   lists["yoga"], lists["karana"],
-                   Window.all_from_raw(muhurat, tz) if muhurat else (),
-                   Choghadiya.all_from_raw(choghadiya, tz) if choghadiya else ())
+        return cls(
+            date,
+            place,
+            weekday,
+            WEEKDAY_NAMES[weekday],
+            vara["name"],
+            Sun.from_raw(almanac["sun"], tz),
+            limbs["tithi"],
+            limbs["nakshatra"],
+            limbs["yoga"],
+            limbs["karana"],
+            lists["tithi"],
+            lists["nakshatra"],
+            lists["yoga"],
+            lists["karana"],
+            Window.all_from_raw(muhurat, tz) if muhurat else (),
+            Choghadiya.all_from_raw(choghadiya, tz) if choghadiya else (),
+        )
 
     def window(self, kind: str) -> Window | None:
         """The window of that kind ("rahu_kalam", ...), None where the day has no windows."""
@@ -372,16 +428,18 @@ class Day(_Result):
     def __str__(self) -> str:
         d = self.date
         name = self.place.name or str(self.place)
-        lines = [f"{self.weekday_name} {d.day} {d:%B} {d.year}, {name} ({self.place.timezone})",
-                 f"  {self.sun}", f"  vara {self.vara}"]
+        lines = [
+            f"{self.weekday_name} {d.day} {d:%B} {d.year}, {name} ({self.place.timezone})",
+            f"  {self.sun}",
+            f"  vara {self.vara}",
+        ]
         for kind, spans in zip(LIMB_KINDS, (self.tithis, self.nakshatras, self.yogas, self.karanas)):
             parts = [f"{s.name} ({s.number}) until {_clock(s.end, d)}" for s in spans]
             lines.append(f"  {kind} " + ", then ".join(parts))
         for w in self.windows:
             lines.append(f"  {w}")
         if self.choghadiya:
-            lines.append("  choghadiya " + ", ".join(
-                f"{c.name} {_clock(c.start, d)}" for c in self.choghadiya))
+            lines.append("  choghadiya " + ", ".join(f"{c.name} {_clock(c.start, d)}" for c in self.choghadiya))
         if self.extras is not None:
             lines.append(str(self.extras))
         return "\n".join(lines)

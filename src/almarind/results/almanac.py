@@ -30,8 +30,7 @@ from almarind.results.year import Anniversary, LunarMonth, RiteDay, Sankranti, S
 if TYPE_CHECKING:
     from almarind._core import Shraddha, TithiOccurrence
 
-__all__ = ["day", "days", "month", "sankrantis", "lunar_months", "anniversaries", "yearly_shraddha",
-           "shraddha_rites"]
+__all__ = ["day", "days", "month", "sankrantis", "lunar_months", "anniversaries", "yearly_shraddha", "shraddha_rites"]
 
 _MARGIN_DAYS = 3  # the zone table reaches this far around the dates: spans end within two days
 _RECKONINGS = {"amanta": "amant", "purnimanta": "purnimant"}
@@ -65,8 +64,7 @@ _results._record_dict = _core._record_dict  # type: ignore[attr-defined]
 _results._NATIVE_RECORDS = frozenset(_RECORDS)
 
 
-def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
-         ayanamsa: str = "lahiri") -> list[Day]:
+def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False, ayanamsa: str = "lahiri") -> list[Day]:
     """The almanac of every civil date from ``start`` to ``end`` (both included) at ``place``.
 
     Each ``Day`` holds the sunrise and sunset, the limbs at sunrise, every span of each limb from
@@ -96,9 +94,23 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False,
     ayanamsa = _require_ayanamsa(ayanamsa)
     table = transitions_for_dates(start, end, place.zone, _MARGIN_DAYS)
     until = end.toordinal() + 1 + _MARGIN_DAYS + _ORDINAL_JD  # the table's end
-    out = _typed_days(start.year, start.month, start.day, end.year, end.month, end.day,
-                      place.latitude, place.longitude, place.altitude, table, extras, ayanamsa,
-                      place.zone, place, until)
+    out = _typed_days(
+        start.year,
+        start.month,
+        start.day,
+        end.year,
+        end.month,
+        end.day,
+        place.latitude,
+        place.longitude,
+        place.altitude,
+        table,
+        extras,
+        ayanamsa,
+        place.zone,
+        place,
+        until,
+    )
     skipped = skipped_dates(table)
     if not extras:
         if skipped:
@@ -114,8 +126,10 @@ def require_existing_date(date: _dt.date, place: Place, field: str = "date") -> 
     """ValueError naming ``field`` where the civil ``date`` never existed at ``place``: its clocks
     jumped over the whole day (Apia 2011-12-30, Kwajalein 1993-08-21)."""
     if date in skipped_dates(transitions_for_dates(date, date, place.zone, 1)):
-        raise ValueError(f"{field}: {date.isoformat()} never existed in {place.timezone}: its clocks went from "
-                         f"{date - _dt.timedelta(days=1)} to {date + _dt.timedelta(days=1)}, skipping the day")
+        raise ValueError(
+            f"{field}: {date.isoformat()} never existed in {place.timezone}: its clocks went from "
+            f"{date - _dt.timedelta(days=1)} to {date + _dt.timedelta(days=1)}, skipping the day"
+        )
 
 
 def day(date: _dt.date, place: Place, *, extras: bool = False, ayanamsa: str = "lahiri") -> Day:
@@ -160,8 +174,7 @@ def sankrantis(year: int, place: Place) -> list[Sankranti]:
     out = []
     for s in _core.py_compute_sankrantis(year):
         moment = datetime_of_jd(s["jd"], tz)
-        out.append(Sankranti(s["index"], s["name"], s["rashi"], s["target_longitude"], moment,
-                             moment.date(), s["jd"]))
+        out.append(Sankranti(s["index"], s["name"], s["rashi"], s["target_longitude"], moment, moment.date(), s["jd"]))
     return out
 
 
@@ -173,9 +186,19 @@ def lunar_months(year: int, place: Place, reckoning: str = "amanta") -> list[Lun
     tz = _require_place(place).zone
     if reckoning not in _RECKONINGS:
         raise ValueError(f"reckoning: expected 'amanta' or 'purnimanta', got {reckoning!r}")
-    return [LunarMonth(m["number"], m["name"], m["is_adhik"], m["is_kshaya"], datetime_of_jd(m["start_jd"], tz),
-                       datetime_of_jd(m["end_jd"], tz), m["start_jd"], m["end_jd"])
-            for m in _core.py_compute_lunar_months(year, _RECKONINGS[reckoning])]
+    return [
+        LunarMonth(
+            m["number"],
+            m["name"],
+            m["is_adhik"],
+            m["is_kshaya"],
+            datetime_of_jd(m["start_jd"], tz),
+            datetime_of_jd(m["end_jd"], tz),
+            m["start_jd"],
+            m["end_jd"],
+        )
+        for m in _core.py_compute_lunar_months(year, _RECKONINGS[reckoning])
+    ]
 
 
 # The zone table of an anniversary reaches this far around the year: the lunar months the resolver
@@ -198,17 +221,31 @@ def anniversaries(death: _dt.date, year: int, place: Place) -> list[Anniversary]
         raise ValueError(f"year: {year} lies before the death on {death.isoformat()}")
     first = min(death, _dt.date(year, 1, 1))
     table = transitions_for_dates(first, _dt.date(year, 12, 31), place.zone, _ANNIVERSARY_MARGIN_DAYS)
-    return [a for a in (_anniversary(r, death, place)
-                        for r in _shraddha_anniversaries(death.year, death.month, death.day, year, place.latitude,
-                                                         place.longitude, place.altitude, table))
-            if a.date > death]
+    return [
+        a
+        for a in (
+            _anniversary(r, death, place)
+            for r in _shraddha_anniversaries(
+                death.year, death.month, death.day, year, place.latitude, place.longitude, place.altitude, table
+            )
+        )
+        if a.date > death
+    ]
 
 
 def _anniversary(raw: Shraddha, death: _dt.date, place: Place) -> Anniversary:
     """The typed form of a native shraddha record of a death on ``death`` at ``place``."""
-    return Anniversary(_dt.date(raw["year"], raw["month"], raw["day"]), death, raw["tithi"], raw["lunar_month"],
-                       raw["lunar_month_name"], datetime_of_jd(raw["sunrise_jd"], place.zone), raw["reasoning"],
-                       place, raw["sunrise_jd"])
+    return Anniversary(
+        _dt.date(raw["year"], raw["month"], raw["day"]),
+        death,
+        raw["tithi"],
+        raw["lunar_month"],
+        raw["lunar_month_name"],
+        datetime_of_jd(raw["sunrise_jd"], place.zone),
+        raw["reasoning"],
+        place,
+        raw["sunrise_jd"],
+    )
 
 
 def _require_count(value: object, field: str) -> int:
@@ -225,20 +262,30 @@ def yearly_shraddha(death: _dt.date, year: int, place: Place) -> Anniversary | N
     death = require_date(death, "death")
     year = _require_count(year, "year")
     place = _require_place(place)
-    table = transitions_for_dates(_dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone,
-                                  margin_days=_ANNIVERSARY_MARGIN_DAYS)
-    raw = _core.shraddha(death.year, death.month, death.day, year, place.latitude, place.longitude,
-                         place.altitude, table)
+    table = transitions_for_dates(
+        _dt.date(year, 1, 1), _dt.date(year, 12, 31), place.zone, margin_days=_ANNIVERSARY_MARGIN_DAYS
+    )
+    raw = _core.shraddha(
+        death.year, death.month, death.day, year, place.latitude, place.longitude, place.altitude, table
+    )
     return None if raw is None else _anniversary(raw, death, place)
 
 
 def _rite_day(raw: TithiOccurrence) -> RiteDay:
-    return RiteDay(_dt.date.fromisoformat(raw["date"]), raw["tithi_name"], raw["tithi_number"], raw["paksha"],
-                   raw["nakshatra_name"], raw["masa"], raw["vara"])
+    return RiteDay(
+        _dt.date.fromisoformat(raw["date"]),
+        raw["tithi_name"],
+        raw["tithi_number"],
+        raw["paksha"],
+        raw["nakshatra_name"],
+        raw["masa"],
+        raw["vara"],
+    )
 
 
-def shraddha_rites(death: _dt.date, place: Place, monthly: int = 12, annual: int = 10,
-                   pitru: int = 10) -> ShraddhaRites:
+def shraddha_rites(
+    death: _dt.date, place: Place, monthly: int = 12, annual: int = 10, pitru: int = 10
+) -> ShraddhaRites:
     """The rites of a death on the civil date ``death`` at ``place``, as
     ``py_compute_shraddha_timeline`` reckons them but in the place's zone, every one a date: the
     third, tenth and thirteenth days, ``monthly`` monthly shraddhas, ``annual`` annual ones (one a
@@ -248,11 +295,22 @@ def shraddha_rites(death: _dt.date, place: Place, monthly: int = 12, annual: int
     place = _require_place(place)
     last = _dt.date(min(death.year + max(counts[1], counts[2]) + 1, 9998), 12, 31)
     table = transitions_for_dates(death, last, place.zone, margin_days=_ANNIVERSARY_MARGIN_DAYS)
-    raw = _core.shraddha_timeline(death.year, death.month, death.day, place.latitude, place.longitude,
-                                  place.altitude, table, *counts)
+    raw = _core.shraddha_timeline(
+        death.year, death.month, death.day, place.latitude, place.longitude, place.altitude, table, *counts
+    )
     day = _dt.date.fromisoformat
-    return ShraddhaRites(death, place, raw["death_tithi"], raw["death_tithi_number"], raw["death_paksha"],
-                         raw["death_nakshatra"], raw["death_masa"], day(raw["teesra"]), day(raw["dashama"]),
-                         day(raw["terahvin"]), tuple(map(_rite_day, raw["monthly_shraddhas"])),
-                         tuple(map(_rite_day, raw["annual_shraddhas"])),
-                         tuple(map(_rite_day, raw["pitru_paksha_dates"])))
+    return ShraddhaRites(
+        death,
+        place,
+        raw["death_tithi"],
+        raw["death_tithi_number"],
+        raw["death_paksha"],
+        raw["death_nakshatra"],
+        raw["death_masa"],
+        day(raw["teesra"]),
+        day(raw["dashama"]),
+        day(raw["terahvin"]),
+        tuple(map(_rite_day, raw["monthly_shraddhas"])),
+        tuple(map(_rite_day, raw["annual_shraddhas"])),
+        tuple(map(_rite_day, raw["pitru_paksha_dates"])),
+    )

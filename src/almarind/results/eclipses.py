@@ -56,13 +56,23 @@ class Eclipse(_Result):
             return instant_of_jd(at[key], tz) if key in at else None
 
         sutak = raw["sutak"]
-        return cls(raw["kind"], raw["type"], _certain(raw["max_jd"], _UTC, "max_jd"),
-                   _certain(raw["begin_jd"], _UTC, "begin_jd"), _certain(raw["end_jd"], _UTC, "end_jd"),
-                   raw["visible"],
-                   local("begin_jd"), local("max_jd"), local("end_jd"), local("visible_begin_jd"),
-                   local("visible_end_jd"), bool(at.get("max_visible", False)),
-                   None if sutak is None else Period.from_raw("sutak", sutak, tz), place,
-                   raw["max_jd"])
+        return cls(
+            raw["kind"],
+            raw["type"],
+            _certain(raw["max_jd"], _UTC, "max_jd"),
+            _certain(raw["begin_jd"], _UTC, "begin_jd"),
+            _certain(raw["end_jd"], _UTC, "end_jd"),
+            raw["visible"],
+            local("begin_jd"),
+            local("max_jd"),
+            local("end_jd"),
+            local("visible_begin_jd"),
+            local("visible_end_jd"),
+            bool(at.get("max_visible", False)),
+            None if sutak is None else Period.from_raw("sutak", sutak, tz),
+            place,
+            raw["max_jd"],
+        )
 
     def __str__(self) -> str:
         head = f"{self.type} {self.kind} eclipse, greatest {self.max:%Y-%m-%d %H:%M} UTC"
@@ -82,4 +92,3 @@ def eclipses(year: int, place: Place) -> list[Eclipse]:
         raise ValueError(f"year: must lie within {first}..{last}, got {year}")
     _require_place(place)
     return [Eclipse.from_raw(e, place) for e in _core.eclipses(int(year), *_place_args(place))]
-

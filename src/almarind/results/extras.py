@@ -38,18 +38,43 @@ from almarind.place import Place
 from almarind.place.zones import instant_of_jd, midnight_offset, zone_of
 from almarind.results import Sun, _clock, _Result
 
-__all__ = ["Moon", "SunSign", "Samvat", "SolarDate", "Period", "Muhurtas", "Hora", "Extras",
-           "CALENDARS", "PERIOD_KINDS", "extras_from_raw", "extras_for_dates", "day_extras", "solar_date",
-           "AYANAMSAS"]
+__all__ = [
+    "Moon",
+    "SunSign",
+    "Samvat",
+    "SolarDate",
+    "Period",
+    "Muhurtas",
+    "Hora",
+    "Extras",
+    "CALENDARS",
+    "PERIOD_KINDS",
+    "extras_from_raw",
+    "extras_for_dates",
+    "day_extras",
+    "solar_date",
+    "AYANAMSAS",
+]
 
 CALENDARS = ("tamil", "malayalam", "bengali", "odia")
 AYANAMSAS = ("lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley")
 PERIOD_KINDS = ("brahma_muhurta", "durmuhurtam", "varjyam", "amrit_kalam", "pradosha", "sutak")
-_PERIOD_NAMES = {"brahma_muhurta": "Brahma Muhurta", "durmuhurtam": "Durmuhurtam",
-                 "varjyam": "Varjyam", "amrit_kalam": "Amrita Kalam", "pradosha": "Pradosha",
-                 "sutak": "Sutak"}
-_AUSPICIOUS = {"brahma_muhurta": True, "durmuhurtam": False, "varjyam": False,
-               "amrit_kalam": True, "pradosha": True, "sutak": False}
+_PERIOD_NAMES = {
+    "brahma_muhurta": "Brahma Muhurta",
+    "durmuhurtam": "Durmuhurtam",
+    "varjyam": "Varjyam",
+    "amrit_kalam": "Amrita Kalam",
+    "pradosha": "Pradosha",
+    "sutak": "Sutak",
+}
+_AUSPICIOUS = {
+    "brahma_muhurta": True,
+    "durmuhurtam": False,
+    "varjyam": False,
+    "amrit_kalam": True,
+    "pradosha": True,
+    "sutak": False,
+}
 _UTC = _dt.timezone.utc
 
 
@@ -112,8 +137,10 @@ class Moon(_Result):
         return cls(rise, set_, r["name"], r["number"], until, rise_jd, set_jd, until_jd)
 
     def __str__(self) -> str:
-        return (f"moonrise {_clock(self.moonrise)}, moonset {_clock(self.moonset)}, "
-                f"Moon in {self.rasi} until {_when(self.rasi_until)}")
+        return (
+            f"moonrise {_clock(self.moonrise)}, moonset {_clock(self.moonset)}, "
+            f"Moon in {self.rasi} until {_when(self.rasi_until)}"
+        )
 
 
 @dataclass(frozen=True, slots=True)
@@ -153,12 +180,16 @@ class Samvat(_Result):
 
     @classmethod
     def from_raw(cls, raw: Mapping[str, Any], tz: Any) -> Samvat:
-        return cls(raw["vikram_samvat"], raw["shaka_samvat"], raw["samvatsara"],
-                   raw["samvatsara_index"] + 1, *_instant(raw["new_year_jd"], tz))
+        return cls(
+            raw["vikram_samvat"],
+            raw["shaka_samvat"],
+            raw["samvatsara"],
+            raw["samvatsara_index"] + 1,
+            *_instant(raw["new_year_jd"], tz),
+        )
 
     def __str__(self) -> str:
-        return (f"Vikram samvat {self.vikram}, Shaka {self.shaka}, "
-                f"{self.samvatsara} ({self.samvatsara_number} of 60)")
+        return f"Vikram samvat {self.vikram}, Shaka {self.shaka}, {self.samvatsara} ({self.samvatsara_number} of 60)"
 
 
 @dataclass(frozen=True, slots=True)
@@ -181,8 +212,16 @@ class SolarDate(_Result):
 
     @classmethod
     def from_raw(cls, date: _dt.date, raw: Mapping[str, Any], tz: Any) -> SolarDate:
-        return cls(raw["calendar"], date, raw["month"], raw["month_number"], raw["day"],
-                   raw["year"], *_instant(raw["sankranti_jd"], tz), raw["samvatsara"])
+        return cls(
+            raw["calendar"],
+            date,
+            raw["month"],
+            raw["month_number"],
+            raw["day"],
+            raw["year"],
+            *_instant(raw["sankranti_jd"], tz),
+            raw["samvatsara"],
+        )
 
     def __str__(self) -> str:
         year = f" {self.year}" if self.year is not None else ""
@@ -207,9 +246,16 @@ class Period(_Result):
     def from_raw(cls, kind: PeriodKind, raw: Mapping[str, Any], tz: Any) -> Period:
         if kind not in PERIOD_KINDS:
             raise ValueError(f"kind: expected one of {', '.join(PERIOD_KINDS)}, got {kind!r}")
-        return cls(kind, _PERIOD_NAMES[kind], _certain(raw["start_jd"], tz, "start_jd"),
-                   _certain(raw["end_jd"], tz, "end_jd"), _AUSPICIOUS[kind], raw["start_jd"], raw["end_jd"],
-                   raw.get("nakshatra_name"))
+        return cls(
+            kind,
+            _PERIOD_NAMES[kind],
+            _certain(raw["start_jd"], tz, "start_jd"),
+            _certain(raw["end_jd"], tz, "end_jd"),
+            _AUSPICIOUS[kind],
+            raw["start_jd"],
+            raw["end_jd"],
+            raw.get("nakshatra_name"),
+        )
 
     def __str__(self) -> str:
         star = f" ({self.nakshatra})" if self.nakshatra else ""
@@ -237,12 +283,10 @@ class Muhurtas(_Result):
         def many(kind: PeriodKind) -> tuple[Period, ...]:
             return tuple(Period.from_raw(kind, w, tz) for w in raw[kind])
 
-        return cls(one("brahma_muhurta"), many("durmuhurtam"), many("varjyam"),
-                   many("amrit_kalam"), one("pradosha"))
+        return cls(one("brahma_muhurta"), many("durmuhurtam"), many("varjyam"), many("amrit_kalam"), one("pradosha"))
 
     def __str__(self) -> str:
-        parts = [self.brahma_muhurta, *self.durmuhurtam, *self.varjyam, *self.amrit_kalam,
-                 self.pradosha]
+        parts = [self.brahma_muhurta, *self.durmuhurtam, *self.varjyam, *self.amrit_kalam, self.pradosha]
         return "; ".join(str(p) for p in parts if p is not None) or "no muhurtas (no sunrise or sunset)"
 
 
@@ -270,9 +314,18 @@ class Hora(_Result):
                 moment = seen[jd] = _certain(jd, zone, "hora")
             return moment
 
-        return tuple(cls(h["number"], h["lord"], "day" if h["is_day"] else "night",
-                         at(h["start_jd"]), at(h["end_jd"]), h["start_jd"], h["end_jd"])
-                     for h in raw)
+        return tuple(
+            cls(
+                h["number"],
+                h["lord"],
+                "day" if h["is_day"] else "night",
+                at(h["start_jd"]),
+                at(h["end_jd"]),
+                h["start_jd"],
+                h["end_jd"],
+            )
+            for h in raw
+        )
 
     def __str__(self) -> str:
         return f"hora {self.number} {self.lord} {_span_text(self.start, self.end, None)}"
@@ -298,9 +351,16 @@ class Extras(_Result):
     visible_sun: Sun
 
     def __str__(self) -> str:
-        return "\n".join([f"  visible {self.visible_sun}", f"  {self.moon}", f"  {self.sun}", f"  {self.samvat}",
-                          f"  {self.tamil}; {self.malayalam}; {self.bengali}; {self.odia}",
-                          f"  {self.muhurtas}"])
+        return "\n".join(
+            [
+                f"  visible {self.visible_sun}",
+                f"  {self.moon}",
+                f"  {self.sun}",
+                f"  {self.samvat}",
+                f"  {self.tamil}; {self.malayalam}; {self.bengali}; {self.odia}",
+                f"  {self.muhurtas}",
+            ]
+        )
 
 
 def extras_from_raw(date: _dt.date, place: Place, raw: Mapping[str, Any]) -> Extras:
@@ -311,17 +371,34 @@ def extras_from_raw(date: _dt.date, place: Place, raw: Mapping[str, Any]) -> Ext
     tz = place.zone
     moon = Moon.from_raw(raw["moon"], tz)
     if moon.moonrise is not None and moon.moonrise.date() != date:
-        moon = Moon(None, moon.moonset, moon.rasi, moon.rasi_number, moon.rasi_until, None,
-                    moon.moonset_jd, moon.rasi_until_jd)
+        moon = Moon(
+            None, moon.moonset, moon.rasi, moon.rasi_number, moon.rasi_until, None, moon.moonset_jd, moon.rasi_until_jd
+        )
     if moon.moonset is not None and moon.moonset.date() != date:
-        moon = Moon(moon.moonrise, None, moon.rasi, moon.rasi_number, moon.rasi_until,
-                    moon.moonrise_jd, None, moon.rasi_until_jd)
+        moon = Moon(
+            moon.moonrise,
+            None,
+            moon.rasi,
+            moon.rasi_number,
+            moon.rasi_until,
+            moon.moonrise_jd,
+            None,
+            moon.rasi_until_jd,
+        )
     periods = raw["periods"]
     tamil, malayalam, bengali, odia = (SolarDate.from_raw(date, raw[c], tz) for c in CALENDARS)
-    return Extras(moon, SunSign.from_raw(raw["sun"], tz), Samvat.from_raw(raw["samvat"], tz),
-                  tamil, malayalam, bengali, odia,
-                  Muhurtas.from_raw(periods, tz), Hora.all_from_raw(periods["hora"], tz),
-                  Sun.from_raw(raw["visible_sun"], tz))
+    return Extras(
+        moon,
+        SunSign.from_raw(raw["sun"], tz),
+        Samvat.from_raw(raw["samvat"], tz),
+        tamil,
+        malayalam,
+        bengali,
+        odia,
+        Muhurtas.from_raw(periods, tz),
+        Hora.all_from_raw(periods["hora"], tz),
+        Sun.from_raw(raw["visible_sun"], tz),
+    )
 
 
 def _place_args(place: Place) -> tuple[float, float, float]:
@@ -331,20 +408,19 @@ def _place_args(place: Place) -> tuple[float, float, float]:
 def _require_ayanamsa(ayanamsa: object) -> str:
     """``ayanamsa`` when it is one of ``AYANAMSAS``; TypeError or ValueError naming it otherwise."""
     if not isinstance(ayanamsa, str):
-        raise TypeError(f"ayanamsa: expected a text, one of {', '.join(AYANAMSAS)}, "
-                        f"got {type(ayanamsa).__name__}")
+        raise TypeError(f"ayanamsa: expected a text, one of {', '.join(AYANAMSAS)}, got {type(ayanamsa).__name__}")
     if ayanamsa not in AYANAMSAS:
         raise ValueError(f"ayanamsa: expected one of {', '.join(AYANAMSAS)}, got {ayanamsa!r}")
     return ayanamsa
 
 
-def _with_later_moon(date: _dt.date, place: Place, raw: Mapping[str, Any], later: int,
-                     ayanamsa: str) -> Mapping[str, Any]:
+def _with_later_moon(
+    date: _dt.date, place: Place, raw: Mapping[str, Any], later: int, ayanamsa: str
+) -> Mapping[str, Any]:
     """``raw`` of a date on which the clocks go back, a moonrise or moonset it lacks looked for with
     the later offset ``later`` (its last hour lies beyond 24 hours from midnight)."""
     moon: Mapping[str, Any] = _core.moon_day(date.year, date.month, date.day, *_place_args(place), later, ayanamsa)
-    return dict(raw, moon={key: raw["moon"][key] if raw["moon"][key] is not None else moon[key]
-                           for key in raw["moon"]})
+    return dict(raw, moon={key: raw["moon"][key] if raw["moon"][key] is not None else moon[key] for key in raw["moon"]})
 
 
 def extras_for_dates(start: _dt.date, end: _dt.date, place: Place, ayanamsa: str = "lahiri") -> list[Extras]:
@@ -363,8 +439,9 @@ def extras_for_dates(start: _dt.date, end: _dt.date, place: Place, ayanamsa: str
         while j + 1 < len(dates) and offsets[j + 1] == offsets[i]:
             j += 1
         a, b = dates[i], dates[j]
-        raws += _core.day_extras(a.year, a.month, a.day, b.year, b.month, b.day, *_place_args(place),
-                                 offsets[i], ayanamsa)
+        raws += _core.day_extras(
+            a.year, a.month, a.day, b.year, b.month, b.day, *_place_args(place), offsets[i], ayanamsa
+        )
         i = j + 1
     out = []
     for date, offset, raw in zip(dates, offsets, raws):
@@ -386,8 +463,7 @@ def _require_place(place: object) -> Place:
     return place
 
 
-def solar_date(date: _dt.date, place: Place, calendar: str = "tamil", *,
-               ayanamsa: str = "lahiri") -> SolarDate:
+def solar_date(date: _dt.date, place: Place, calendar: str = "tamil", *, ayanamsa: str = "lahiri") -> SolarDate:
     """The regional solar date (``calendar``: "tamil", "malayalam", "bengali" or "odia") of the civil
     ``date`` at ``place``, sidereal by ``ayanamsa``. Month beginnings by the calendar's rule: see
     the module's notes."""
@@ -395,10 +471,10 @@ def solar_date(date: _dt.date, place: Place, calendar: str = "tamil", *,
     _require_place(place)
     ayanamsa = _require_ayanamsa(ayanamsa)
     if not isinstance(calendar, str):
-        raise TypeError(f"calendar: expected a text, one of {', '.join(CALENDARS)}, "
-                        f"got {type(calendar).__name__}")
+        raise TypeError(f"calendar: expected a text, one of {', '.join(CALENDARS)}, got {type(calendar).__name__}")
     if calendar not in CALENDARS:
         raise ValueError(f"calendar: expected one of {', '.join(CALENDARS)}, got {calendar!r}")
-    raw = _core.solar_date(calendar, date.year, date.month, date.day, *_place_args(place),
-                           midnight_offset(date, place.zone), ayanamsa)
+    raw = _core.solar_date(
+        calendar, date.year, date.month, date.day, *_place_args(place), midnight_offset(date, place.zone), ayanamsa
+    )
     return SolarDate.from_raw(date, raw, place.zone)

@@ -54,8 +54,7 @@ class LunarMonth(_Result):
 
     def __str__(self) -> str:
         tag = " (adhika)" if self.adhika else " (kshaya)" if self.kshaya else ""
-        return (f"{self.name}{tag} {self.start.isoformat(' ', 'minutes')} - "
-                f"{self.end.isoformat(' ', 'minutes')}")
+        return f"{self.name}{tag} {self.start.isoformat(' ', 'minutes')} - {self.end.isoformat(' ', 'minutes')}"
 
 
 @dataclass(frozen=True, slots=True)
@@ -75,8 +74,10 @@ class Anniversary(_Result):
     sunrise_jd: float
 
     def __str__(self) -> str:
-        return (f"shraddha {self.date.isoformat()} (death {self.death.isoformat()}, tithi {self.tithi}, "
-                f"{self.lunar_month_name}): sunrise {self.sunrise.isoformat(' ', 'minutes')}")
+        return (
+            f"shraddha {self.date.isoformat()} (death {self.death.isoformat()}, tithi {self.tithi}, "
+            f"{self.lunar_month_name}): sunrise {self.sunrise.isoformat(' ', 'minutes')}"
+        )
 
 
 @dataclass(frozen=True, slots=True)
@@ -119,9 +120,11 @@ class ShraddhaRites(_Result):
     pitru_paksha: tuple[RiteDay, ...]
 
     def __str__(self) -> str:
-        lines = [f"shraddha rites of a death on {self.death.isoformat()} ({self.tithi}, {self.lunar_month})",
-                 f"  teesra {self.teesra.isoformat()}, dashama {self.dashama.isoformat()}, "
-                 f"terahvin {self.terahvin.isoformat()}"]
+        lines = [
+            f"shraddha rites of a death on {self.death.isoformat()} ({self.tithi}, {self.lunar_month})",
+            f"  teesra {self.teesra.isoformat()}, dashama {self.dashama.isoformat()}, "
+            f"terahvin {self.terahvin.isoformat()}",
+        ]
         for title, days in (("monthly", self.monthly), ("annual", self.annual), ("pitru paksha", self.pitru_paksha)):
             lines += [f"  {title} {d}" for d in days]
         return "\n".join(lines)

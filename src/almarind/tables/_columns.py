@@ -88,8 +88,9 @@ def _observance_queries(first: _dt.date) -> list[_Query]:
 
 
 @functools.lru_cache(maxsize=2)
-def _catalogue_definitions(year_end_fasts: bool
-                           ) -> tuple[Catalogue, list[dict[str, Any]], list[dict[str, Any]], list[dict[str, Any]]]:
+def _catalogue_definitions(
+    year_end_fasts: bool,
+) -> tuple[Catalogue, list[dict[str, Any]], list[dict[str, Any]], list[dict[str, Any]]]:
     """The shipped catalogue (or its ekadashis that can fall on the first days of the next year)
     with its engine definitions."""
     catalogue = load_catalogue()
@@ -98,9 +99,9 @@ def _catalogue_definitions(year_end_fasts: bool
     return (catalogue, *engine_query(catalogue))
 
 
-def _observance_ids(place: Place, first: _dt.date, last: _dt.date,
-                    answers: list[list[YearEvent]], queries: list[_Query]
-                    ) -> dict[_dt.date, list[str]]:
+def _observance_ids(
+    place: Place, first: _dt.date, last: _dt.date, answers: list[list[YearEvent]], queries: list[_Query]
+) -> dict[_dt.date, list[str]]:
     """The ids of each date's observances (catalogue order, each once) from the engine's answers."""
     ids: dict[_dt.date, list[str]] = {}
     for (_, catalogue, _, _, _), events in zip(reversed(queries), reversed(answers)):
@@ -116,11 +117,20 @@ _SUN, _LIMBS, _ENDS, _MONTH = 1, 2, 4, 8
 _OBS = 16
 
 COLUMN_NEEDS: dict[str, int] = {
-    "place": 0, "latitude": 0, "longitude": 0, "zone": 0, "date": 0, "weekday": 0,
-    "sunrise": _SUN, "sunset": _SUN, "day_length": _SUN,
-    **{c: need for k in LIMB_KINDS
-       for c, need in ((k, _LIMBS), (f"{k}_name", _LIMBS), (f"{k}_end", _ENDS))},
-    "paksha": _LIMBS, "lunar_month": _MONTH, "lunar_month_name": _MONTH, "adhika": _MONTH,
+    "place": 0,
+    "latitude": 0,
+    "longitude": 0,
+    "zone": 0,
+    "date": 0,
+    "weekday": 0,
+    "sunrise": _SUN,
+    "sunset": _SUN,
+    "day_length": _SUN,
+    **{c: need for k in LIMB_KINDS for c, need in ((k, _LIMBS), (f"{k}_name", _LIMBS), (f"{k}_end", _ENDS))},
+    "paksha": _LIMBS,
+    "lunar_month": _MONTH,
+    "lunar_month_name": _MONTH,
+    "adhika": _MONTH,
     "observances": _OBS,
 }
 COLUMNS = tuple(COLUMN_NEEDS)
@@ -132,12 +142,22 @@ def schema(columns: Iterable[str] = COLUMNS) -> Any:
     ts = p.timestamp("us", tz="UTC")
     names = p.dictionary(p.int8(), p.string())
     types: dict[str, Any] = {
-        "place": p.dictionary(p.int32(), p.string()), "latitude": p.float64(),
-        "longitude": p.float64(), "zone": p.dictionary(p.int32(), p.string()), "date": p.date32(), "weekday": p.int8(),
-        "sunrise": ts, "sunset": ts, "day_length": p.duration("us"),
-        **{k: p.int8() for k in LIMB_KINDS}, **{f"{k}_name": names for k in LIMB_KINDS},
+        "place": p.dictionary(p.int32(), p.string()),
+        "latitude": p.float64(),
+        "longitude": p.float64(),
+        "zone": p.dictionary(p.int32(), p.string()),
+        "date": p.date32(),
+        "weekday": p.int8(),
+        "sunrise": ts,
+        "sunset": ts,
+        "day_length": p.duration("us"),
+        **{k: p.int8() for k in LIMB_KINDS},
+        **{f"{k}_name": names for k in LIMB_KINDS},
         **{f"{k}_end": ts for k in LIMB_KINDS},
-        "paksha": names, "lunar_month": p.int8(), "lunar_month_name": names, "adhika": p.bool_(),
+        "paksha": names,
+        "lunar_month": p.int8(),
+        "lunar_month_name": names,
+        "adhika": p.bool_(),
         "observances": p.list_(p.string()),
     }
     return p.schema([(c, types[c]) for c in columns])
@@ -155,8 +175,7 @@ def _coded(p: Any, codes: Any, table: tuple[str, ...]) -> Any:
     return p.DictionaryArray.from_arrays(codes, p.array(table, p.string()))
 
 
-def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date,
-                columns: Iterable[str]) -> dict[str, Any]:
+def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date, columns: Iterable[str]) -> dict[str, Any]:
     """``{name: pyarrow.Array}`` of the requested columns for the dates first..last at place."""
     p = pa()
     import pyarrow.compute as pc
@@ -177,17 +196,24 @@ def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date,
         table = year_table(place.zone, first_date.year)
     else:
         table = transitions_for_dates(first_date, last_date, place.zone)
-    raw = _core.day_columns(place.latitude, place.longitude, place.altitude, first_date.toordinal(), n,
-                            table, needs & (_SUN | _LIMBS | _ENDS | _MONTH),
-                            [(year, entries, fdefs, edefs) for year, _, entries, fdefs, edefs in queries]
-                            if queries else None)
+    raw = _core.day_columns(
+        place.latitude,
+        place.longitude,
+        place.altitude,
+        first_date.toordinal(),
+        n,
+        table,
+        needs & (_SUN | _LIMBS | _ENDS | _MONTH),
+        [(year, entries, fdefs, edefs) for year, _, entries, fdefs, edefs in queries] if queries else None,
+    )
 
     buffers = cast("Mapping[str, Any]", raw)
 
     def wrap(kind: Any, key: str, valid: str | None = None) -> Any:
         bitmap = buffers[valid] if valid is not None else None
-        return p.Array.from_buffers(kind, n, [None if bitmap is None else p.py_buffer(bitmap),
-                                              p.py_buffer(buffers[key])])
+        return p.Array.from_buffers(
+            kind, n, [None if bitmap is None else p.py_buffer(bitmap), p.py_buffer(buffers[key])]
+        )
 
     def put(name: str, values: Callable[[], Any]) -> None:
         if name in columns:
@@ -206,15 +232,27 @@ def day_columns(place: Place, first_date: _dt.date, last_date: _dt.date,
         put(kind, lambda: wrap(p.int8(), kind))
         put(f"{kind}_name", lambda: _coded(p, pc.subtract(wrap(p.int8(), kind), 1), NAMES[kind]))
         put(f"{kind}_end", lambda: wrap(types.field(f"{kind}_end").type, f"{kind}_end_us", f"{kind}_end_valid"))
-    put("paksha", lambda: _coded(p, pc.cast(pc.greater(wrap(p.int8(), "tithi"), p.scalar(15, p.int8())), p.int8()),
-                                 NAMES["paksha"]))
+    put(
+        "paksha",
+        lambda: _coded(
+            p, pc.cast(pc.greater(wrap(p.int8(), "tithi"), p.scalar(15, p.int8())), p.int8()), NAMES["paksha"]
+        ),
+    )
     if needs & _MONTH:
         number = wrap(p.int8(), "lunar_month", "lunar_month_valid")
         put("lunar_month", lambda: number)
-        put("lunar_month_name", lambda: _coded(
-            p, pc.if_else(pc.equal(number, p.scalar(0, p.int8())), p.scalar(12, p.int8()),
-                          pc.subtract(number, p.scalar(1, p.int8()))),
-            NAMES["lunar_month"]))
+        put(
+            "lunar_month_name",
+            lambda: _coded(
+                p,
+                pc.if_else(
+                    pc.equal(number, p.scalar(0, p.int8())),
+                    p.scalar(12, p.int8()),
+                    pc.subtract(number, p.scalar(1, p.int8())),
+                ),
+                NAMES["lunar_month"],
+            ),
+        )
         put("adhika", lambda: wrap(p.int8(), "adhika", "lunar_month_valid").cast(p.bool_()))
     if needs & _OBS:
         ids = _observance_ids(place, first_date, last_date, raw["observances"], queries)

@@ -52,8 +52,18 @@ from almarind.place import Place
 from almarind.tables import _columns
 from almarind.tables._columns import COLUMNS, pa
 
-__all__ = ["table", "write_parquet", "COLUMNS", "tasks", "task_batch", "batches", "check_columns",
-           "by_year", "write_batches", "localised_batch"]
+__all__ = [
+    "table",
+    "write_parquet",
+    "COLUMNS",
+    "tasks",
+    "task_batch",
+    "batches",
+    "check_columns",
+    "by_year",
+    "write_batches",
+    "localised_batch",
+]
 
 Progress = Callable[[int, int], Any]
 
@@ -73,8 +83,7 @@ def check_columns(columns: Iterable[str] | None) -> tuple[str, ...]:
             raise TypeError(f"columns: expected column names (texts), got {type(c).__name__}")
     unknown = [c for c in wanted if c not in _columns.COLUMN_NEEDS]
     if unknown:
-        raise ValueError(f"columns: unknown column(s) {', '.join(map(repr, unknown))}; "
-                         f"valid: {', '.join(COLUMNS)}")
+        raise ValueError(f"columns: unknown column(s) {', '.join(map(repr, unknown))}; valid: {', '.join(COLUMNS)}")
     if not wanted:
         raise ValueError(f"columns: empty; give None for all, or some of: {', '.join(COLUMNS)}")
     chosen = set(wanted)
@@ -95,8 +104,9 @@ def _check_places(places: object) -> list[Place]:
     return out
 
 
-def tasks(places: object, start: _dt.date, end: _dt.date,
-          columns: Iterable[str] | None = None) -> tuple[list[tuple[Place, _dt.date, _dt.date]], tuple[str, ...]]:
+def tasks(
+    places: object, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None
+) -> tuple[list[tuple[Place, _dt.date, _dt.date]], tuple[str, ...]]:
     """The checked tasks (place, first date, last date), one per place and year, in table order,
     and the checked columns."""
     chosen = check_columns(columns)
@@ -107,12 +117,17 @@ def tasks(places: object, start: _dt.date, end: _dt.date,
         raise ValueError(f"end: {end.isoformat()} lies before start {start.isoformat()}")
     if "observances" in chosen:
         from almarind.observances import FIRST_YEAR, LAST_YEAR
+
         for field, d in (("start", start), ("end", end)):
             if not FIRST_YEAR <= d.year <= LAST_YEAR:
-                raise ValueError(f"{field}: the observances column covers the years "
-                                 f"{FIRST_YEAR}..{LAST_YEAR}, got {d.isoformat()}")
-    work = [(p, max(start, _dt.date(y, 1, 1)), min(end, _dt.date(y, 12, 31)))
-            for p in where for y in range(start.year, end.year + 1)]
+                raise ValueError(
+                    f"{field}: the observances column covers the years {FIRST_YEAR}..{LAST_YEAR}, got {d.isoformat()}"
+                )
+    work = [
+        (p, max(start, _dt.date(y, 1, 1)), min(end, _dt.date(y, 12, 31)))
+        for p in where
+        for y in range(start.year, end.year + 1)
+    ]
     return work, chosen
 
 
@@ -131,8 +146,12 @@ def task_batch(task: tuple[Place, _dt.date, _dt.date], columns: tuple[str, ...])
     return pa().RecordBatch.from_arrays(list(arrays.values()), schema=_columns.schema(columns))
 
 
-def batches(work: Sequence[tuple[Place, _dt.date, _dt.date]], columns: tuple[str, ...],
-            threads: int | None = None, progress: Progress | None = None) -> Iterator[Any]:
+def batches(
+    work: Sequence[tuple[Place, _dt.date, _dt.date]],
+    columns: tuple[str, ...],
+    threads: int | None = None,
+    progress: Progress | None = None,
+) -> Iterator[Any]:
     """The record batch of each task, in order, computed on ``threads`` threads with at most
     twice that many tasks in flight; ``progress(done, total)`` after each task."""
     threads = _check_threads(threads)
@@ -164,8 +183,14 @@ def batches(work: Sequence[tuple[Place, _dt.date, _dt.date]], columns: tuple[str
 
 
 # The name columns, each with its vocabulary (almarind.names).
-_NAME_COLUMNS = {"tithi_name": "tithi", "nakshatra_name": "nakshatra", "yoga_name": "yoga",
-                 "karana_name": "karana", "paksha": "paksha", "lunar_month_name": "lunar_month"}
+_NAME_COLUMNS = {
+    "tithi_name": "tithi",
+    "nakshatra_name": "nakshatra",
+    "yoga_name": "yoga",
+    "karana_name": "karana",
+    "paksha": "paksha",
+    "lunar_month_name": "lunar_month",
+}
 
 
 def localised_batch(batch: Any, lang: str) -> Any:
@@ -186,8 +211,15 @@ def localised_batch(batch: Any, lang: str) -> Any:
     return p.RecordBatch.from_arrays(arrays, schema=batch.schema)
 
 
-def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str] | None = None,
-          threads: int | None = None, progress: Progress | None = None, lang: str = "en") -> Any:
+def table(
+    places: object,
+    start: _dt.date,
+    end: _dt.date,
+    columns: Iterable[str] | None = None,
+    threads: int | None = None,
+    progress: Progress | None = None,
+    lang: str = "en",
+) -> Any:
     """The almanac of every place from ``start`` to ``end`` (local dates, inclusive) as a
     ``pyarrow.Table``, one row per place and date; see this module's documentation for the columns.
 
@@ -202,12 +234,19 @@ def table(places: object, start: _dt.date, end: _dt.date, columns: Iterable[str]
     lang = require_lang(lang)
     work, chosen = tasks(places, start, end, columns)
     p = pa()
-    return p.Table.from_batches([localised_batch(b, lang) for b in batches(work, chosen, threads, progress)],
-                                _columns.schema(chosen))
+    return p.Table.from_batches(
+        [localised_batch(b, lang) for b in batches(work, chosen, threads, progress)], _columns.schema(chosen)
+    )
 
 
-def write_parquet(*args: Any, columns: Iterable[str] | None = None, threads: int | None = None,
-                  progress: Progress | None = None, lang: str = "en", **kwargs: Any) -> None:
+def write_parquet(
+    *args: Any,
+    columns: Iterable[str] | None = None,
+    threads: int | None = None,
+    progress: Progress | None = None,
+    lang: str = "en",
+    **kwargs: Any,
+) -> None:
     """Write a table as Parquet files under a directory, partitioned by year (Hive style:
     ``path/year=2024/...parquet``; reading the directory back gives a ``year`` column).
 
@@ -228,8 +267,10 @@ def write_parquet(*args: Any, columns: Iterable[str] | None = None, threads: int
         if "date" not in data.column_names:
             raise ValueError("table: needs its 'date' column to be partitioned by year")
         if columns is not None or threads is not None or progress is not None or lang != "en":
-            raise TypeError("write_parquet(table, path): columns, threads, progress and lang apply "
-                            "only when computing (places, start, end, path)")
+            raise TypeError(
+                "write_parquet(table, path): columns, threads, progress and lang apply "
+                "only when computing (places, start, end, path)"
+            )
         schema = data.schema
         # Year by year, each year's rows in the table's order.
         import pyarrow.compute as pc
