@@ -14,6 +14,7 @@ __all__ = [
     "require_text",
     "almanac_weekday",
     "WEEKDAY_NAMES",
+    "MONTH_NAMES",
     "FIRST_DATE",
     "LAST_DATE",
     "MAX_RANGE_DAYS",
@@ -31,6 +32,21 @@ LAST_DATE = _dt.date(3000, 12, 31)
 MAX_RANGE_DAYS = 36_600
 
 WEEKDAY_NAMES = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
+# The civil months, 1 = January at index 0.
+MONTH_NAMES = (
+    "January",
+    "February",
+    "March",
+    "April",
+    "May",
+    "June",
+    "July",
+    "August",
+    "September",
+    "October",
+    "November",
+    "December",
+)
 
 
 def require_date(value: object, field: str = "date") -> _dt.date:

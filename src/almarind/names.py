@@ -36,7 +36,7 @@ import unicodedata
 from importlib import resources
 from typing import Any, Mapping, TypeVar
 
-from almarind._dates import WEEKDAY_NAMES
+from almarind._dates import MONTH_NAMES, WEEKDAY_NAMES
 
 __all__ = [
     "LANGS",
@@ -297,23 +297,6 @@ def localise_record(record: Mapping[str, Any], lang: str) -> dict[str, Any]:
     return {k: one(k, v) for k, v in record.items()}
 
 
-# The English labels, weekdays and months (the keys of data/labels.toml).
-_MONTHS_EN = (
-    "January",
-    "February",
-    "March",
-    "April",
-    "May",
-    "June",
-    "July",
-    "August",
-    "September",
-    "October",
-    "November",
-    "December",
-)
-
-
 @functools.lru_cache(maxsize=1)
 def _labels() -> dict[str, Any]:
     text = (resources.files("almarind") / "data" / "labels.toml").read_text(encoding="utf-8")
@@ -355,5 +338,5 @@ def month_name(month: int, lang: str, short: bool = False) -> str:
     """The name of a civil month, 1 = January .. 12, in ``lang`` (abbreviated with ``short``)."""
     lang = require_lang(lang)
     if lang == "en":
-        return _MONTHS_EN[month - 1][:3] if short else _MONTHS_EN[month - 1]
+        return MONTH_NAMES[month - 1][:3] if short else MONTH_NAMES[month - 1]
     return str(_labels()[lang]["months_short" if short else "months"][month - 1])

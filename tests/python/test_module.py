@@ -83,9 +83,9 @@ def test_stub_states_each_function_as_the_module_describes_it(name):
 
 def _stub_tool():
     path = pathlib.Path(__file__).resolve().parents[2] / "tools" / "core_stub.py"
-    spec = importlib.util.spec_from_file_location("core_stub", path)
-    tool = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(tool)
+    found = importlib.util.spec_from_file_location("core_stub", path)
+    tool = importlib.util.module_from_spec(found)
+    found.loader.exec_module(tool)
     return tool
 
 

@@ -15,21 +15,6 @@ if TYPE_CHECKING:
     from almarind.observance.events import Event
     from almarind.results.eclipses import Eclipse
 
-MONTHS = (
-    "January",
-    "February",
-    "March",
-    "April",
-    "May",
-    "June",
-    "July",
-    "August",
-    "September",
-    "October",
-    "November",
-    "December",
-)
-
 
 def spans(day: Day) -> dict[str, tuple[Limb, ...]]:
     """Each limb kind's spans of the day, by kind."""

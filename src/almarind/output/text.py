@@ -11,7 +11,6 @@ from almarind.names import label, month_name, weekday_name
 from almarind.observance.catalogue import TITHI_LABELS
 from almarind.observance.events import Event
 from almarind.output.common import (
-    MONTHS,
     clock,
     eclipse_text,
     eclipses_on,
@@ -94,7 +93,7 @@ def day_page(
     en = lang == "en"
     weekday = weekday_name(almanac_weekday(d), lang)
     if en:
-        out = [f"Almanac for {day.weekday_name}, {d.day} {MONTHS[d.month - 1]} {d.year}"]
+        out = [f"Almanac for {day.weekday_name}, {d.day} {month_name(d.month, 'en')} {d.year}"]
     else:
         out = [f"{label('Almanac', lang)}: {weekday}, {d.day} {month_name(d.month, lang)} {d.year}"]
     out += [f"{name}{_coordinates(place)}, {_zone_label(day.sun.sunrise, day)}", ""]
