@@ -19,15 +19,25 @@ from __future__ import annotations
 
 import dataclasses
 import os
-import re
 from dataclasses import dataclass
 from functools import cache
 from importlib import resources
 from pathlib import Path
-from typing import Any, Iterable, Iterator, Literal, cast
+from typing import Any, Iterable, Iterator, cast
 
-from almarind import _core
-from almarind._dates import WEEKDAY_NAMES
+from almarind.observance.vocabulary import (
+    EXTENSIONS,
+    KINDS,
+    LUNAR_MONTHS,
+    NAKSHATRAS,
+    NEAREST_BASE,
+    REGIONS,
+    SOLAR_CALENDARS,
+    TITHI_LABELS,
+    TRADITIONS,
+    EntryKind,
+    spelling_key,
+)
 
 __all__ = [
     "Catalogue",
@@ -45,61 +55,6 @@ __all__ = [
     "NAKSHATRAS",
 ]
 
-# The engine's names (index = number - 1): the amanta months, the tithis in its "paksha name" form
-# ("Shukla Chaturthi"), the nakshatras.
-_NAMES = _core.name_tables()
-LUNAR_MONTHS: tuple[str, ...] = _NAMES["lunar_month"][:12]  # without "Unknown", the engine's month 0
-TITHI_LABELS: tuple[str, ...] = _NAMES["tithi"]
-NAKSHATRAS: tuple[str, ...] = _NAMES["nakshatra"]
-KINDS = ("festival", "jayanti", "new_year", "vrat", "ekadashi", "sankranti")
-EntryKind = Literal["festival", "jayanti", "new_year", "vrat", "ekadashi", "sankranti"]
-TRADITIONS = ("smartha", "vaishnava", "both")
-REGIONS = frozenset(
-    {
-        "all_india",
-        "north_india",
-        "andhra_pradesh",
-        "assam",
-        "bengal",
-        "bihar",
-        "goa",
-        "gujarat",
-        "jharkhand",
-        "karnataka",
-        "kashmir",
-        "kerala",
-        "madhya_pradesh",
-        "maharashtra",
-        "nepal",
-        "odisha",
-        "punjab",
-        "rajasthan",
-        "sindhi",
-        "tamil_nadu",
-        "telangana",
-        "uttar_pradesh",
-    }
-)
-EXTENSIONS = (
-    "kaala_vyapti",
-    "tithi_at_moonrise",
-    "avoid_bhadra",
-    "in_solar_month",
-    "last_in_solar_month",
-    "near_full_moon",
-    "evening",
-    "day_offset",
-    "weekday_before",
-    "nakshatra_in_fortnight",
-    "tithi_in_solar_month",
-)
-# An extension the engine does not know yet places its entries by the nearest base rule:
-# extension -> (the fields that rule changes, what the base rule does instead). The one mapping;
-# empty while the engine knows every extension.
-NEAREST_BASE: dict[str, tuple[dict[str, Any], str]] = {}
-SOLAR_CALENDARS = ("tamil", "malayalam", "bengali", "odia")
-FORTNIGHTS = ("shukla", "krishna")
-WEEKDAYS = WEEKDAY_NAMES  # "weekday_before" by name, 0 = Sunday
 
 SHIPPED = "observances.toml"
 
@@ -406,30 +361,6 @@ class Catalogue:
             return True
 
         return Catalogue(e for e in self._entries if keep(e))
-
-
-# Spelling variants folded together by spelling_key, applied in order after lower-casing.
-_FOLDS = (
-    (r"[^a-z0-9]", ""),
-    (r"w", "v"),
-    (r"ee", "i"),
-    (r"oo", "u"),
-    (r"([bcdgjkpt])h", r"\1"),
-    (r"sh", "s"),
-    (r"(.)\1", r"\1"),
-)
-
-
-def spelling_key(text: str) -> str:
-    """``text`` with the common variants of romanised names folded together: lower case, letters
-    and digits only, w as v, ee as i, oo as u, no h after a consonant, sh as s, no doubled
-    letter ("Karwa Chauth" and "Karva Chauth", "Deepawali" and "Dipavali" give the same key)."""
-    import unicodedata
-
-    key = "".join(c for c in unicodedata.normalize("NFKD", text.lower()) if not unicodedata.combining(c))
-    for pattern, replacement in _FOLDS:
-        key = re.sub(pattern, replacement, key)
-    return key
 
 
 def _keys(entry: Observance) -> tuple[str, ...]:

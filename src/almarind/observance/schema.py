@@ -67,7 +67,8 @@ import tomllib
 from typing import Any, Collection, NoReturn, Sequence
 
 from almarind._dates import require_text
-from almarind.observance.catalogue import (
+from almarind.observance.catalogue import Observance
+from almarind.observance.vocabulary import (
     FORTNIGHTS,
     KINDS,
     LUNAR_MONTHS,
@@ -76,7 +77,6 @@ from almarind.observance.catalogue import (
     TITHI_LABELS,
     TRADITIONS,
     WEEKDAYS,
-    Observance,
 )
 
 __all__ = ["parse"]
