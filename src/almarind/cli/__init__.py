@@ -13,9 +13,11 @@ import os
 import sys
 from typing import Callable
 
-from almarind.cli.arguments import UsageError, _parser, _place, _with_command
+from almarind.cli.arguments import _parser, _with_command
 from almarind.cli.commands import _run_catalogue, _run_day, _run_events, _run_month, _run_shraddha
+from almarind.cli.place import _place
 from almarind.cli.table import _run_table
+from almarind.cli.values import UsageError
 from almarind.place import Place
 
 _RUNNERS: dict[str, Callable[[argparse.Namespace, Place], "str | bytes"]] = {

@@ -1,19 +1,17 @@
-"""The terminal's arguments: the parser of every subcommand and its options, the words put in
-order (the subcommand first), and the place the options name."""
+"""The terminal's arguments: the parser of every subcommand and its options, and the words put in
+order (the subcommand first). The options' values are read in ``cli/values.py``, the place they
+name in ``cli/place.py``."""
 
 from __future__ import annotations
 
 import argparse
-import datetime as _dt
-import math
 import re
-import sys
-from typing import Any, Callable, NoReturn, Sequence
+from typing import Any, NoReturn, Sequence
 
 from almarind import __version__
+from almarind.cli.values import _bounded, _date, _duration, _month, _names, _offset, _year, _zone
 from almarind.names import LANGS
 from almarind.observance.events import EVENT_KINDS
-from almarind.place import NEW_DELHI, Place, load_zone
 
 COMMANDS = ("day", "month", "year", "festivals", "ekadashis", "shraddha", "table", "catalogue")
 FORMATS = ("text", "json", "csv", "ics", "html")
@@ -66,10 +64,6 @@ _DESCRIPTION = (
 )
 
 
-class UsageError(Exception):
-    """A wrong argument: one line on stderr, exit status 2."""
-
-
 class _Parser(argparse.ArgumentParser):
     """argparse with its error on one line (still exit code 2)."""
 
@@ -78,116 +72,6 @@ class _Parser(argparse.ArgumentParser):
 
         # The words it quotes are the user's: an escape sequence among them is shown, not run.
         self.exit(2, f"{self.prog}: error: {printable(message)} (see --help)\n")
-
-
-def _date(text: str) -> _dt.date:
-    if not re.fullmatch(r"\d{4}-\d{2}-\d{2}", text):
-        raise argparse.ArgumentTypeError(f"expected a date as YYYY-MM-DD, got {text!r}")
-    try:
-        return _dt.date(int(text[:4]), int(text[5:7]), int(text[8:]))
-    except ValueError as e:
-        raise argparse.ArgumentTypeError(f"{text!r} is not a date: {e}") from None
-
-
-def _month(text: str) -> tuple[int, int]:
-    m = re.fullmatch(r"(\d{4})-(\d{2})", text)
-    if not m or not 1 <= int(m.group(2)) <= 12:
-        raise argparse.ArgumentTypeError(f"expected a month as YYYY-MM, got {text!r}")
-    if int(m.group(1)) == 0:
-        raise argparse.ArgumentTypeError("the year 0000 does not exist: the years begin at 0001")
-    return int(m.group(1)), int(m.group(2))
-
-
-def _year(text: str) -> int:
-    if not re.fullmatch(r"\d{4}", text):
-        raise argparse.ArgumentTypeError(f"expected a year as YYYY, got {text!r}")
-    if int(text) == 0:
-        raise argparse.ArgumentTypeError("the year 0000 does not exist: the years begin at 0001")
-    return int(text)
-
-
-def _bounded(name: str, low: float, high: float) -> Callable[[str], float]:
-    def parse(text: str) -> float:
-        try:
-            value = float(text)
-        except ValueError:
-            raise argparse.ArgumentTypeError(f"expected a number, got {text!r}") from None
-        if not low <= value <= high:
-            raise argparse.ArgumentTypeError(f"{name} must be between {low:g} and {high:g}, got {text}")
-        return value
-
-    parse.__name__ = name
-    return parse
-
-
-_DURATION_UNITS = {"d": 86400, "h": 3600, "m": 60, "min": 60}
-
-
-def _duration(text: str) -> _dt.timedelta:
-    """A reminder's lead time: 12h, 30m (or 30min), 1d, 1d12h; 0 for at the start."""
-    words = text.strip().lower()
-    parts = re.findall(r"(\d+)\s*(d|h|min|m)", words)
-    if words == "0":
-        return _dt.timedelta(0)
-    if not parts or re.sub(r"\d+\s*(d|h|min|m)", "", words).strip():
-        raise argparse.ArgumentTypeError(f"expected a lead time such as 12h, 30m, 1d or 1d12h, got {text!r}")
-    seconds = sum(int(n) * _DURATION_UNITS[unit] for n, unit in parts)
-    if seconds > 30 * 86400:
-        raise argparse.ArgumentTypeError(f"a reminder at most 30 days ahead, got {text!r}")
-    return _dt.timedelta(seconds=seconds)
-
-
-def _names(text: str) -> list[str]:
-    names = [w.strip() for w in text.split(",") if w.strip()]
-    if not names:
-        raise argparse.ArgumentTypeError(f"expected comma-separated names, got {text!r}")
-    return names
-
-
-def _zone(text: str) -> str:
-    try:
-        return load_zone(text, "--tz").key or text
-    except ValueError as e:
-        raise argparse.ArgumentTypeError(str(e).removeprefix("--tz: ")) from None
-
-
-def _offset(text: str) -> int:
-    """A UTC offset as +05:30, -05:00 or decimal hours (5.5), in seconds east of Greenwich."""
-    m = re.fullmatch(r"\s*([+-]?)(\d{1,2}):(\d{2})\s*", text)
-    if m:
-        sign, hours, minutes = m.group(1), int(m.group(2)), int(m.group(3))
-        if minutes >= 60:
-            raise argparse.ArgumentTypeError(f"minutes must be below 60, got {text!r}")
-        seconds = hours * 3600 + minutes * 60
-        seconds = -seconds if sign == "-" else seconds
-    else:
-        try:
-            hours_f = float(text)
-        except ValueError:
-            raise argparse.ArgumentTypeError(
-                f"expected an offset such as +05:30, -05:00 or 5.5, got {text!r}"
-            ) from None
-        if not math.isfinite(hours_f):
-            raise argparse.ArgumentTypeError(f"expected a finite offset, got {text!r}")
-        seconds = round(hours_f * 3600)
-    if abs(seconds) > 18 * 3600:
-        raise argparse.ArgumentTypeError(f"offset must be within 18 hours of UTC, got {text!r}")
-    return seconds
-
-
-def _offset_zone(seconds: int) -> str:
-    """The IANA zone of a fixed whole-hour offset (Etc/GMT-5 is UTC+05:00: POSIX signs)."""
-    if seconds == 0:
-        return "UTC"
-    if seconds % 3600:
-        raise UsageError(
-            "--utc-offset: a fixed offset off the whole hour has no IANA zone; give "
-            "the place's zone with --tz (for example --tz Asia/Kolkata)"
-        )
-    hours = seconds // 3600
-    if not -12 <= hours <= 14:
-        raise UsageError(f"--utc-offset: no IANA zone has the fixed offset {hours:+d} h; use --tz")
-    return f"Etc/GMT{-hours:+d}"
 
 
 def _common(p: argparse.ArgumentParser, formats: Sequence[str], instants: bool = True) -> None:
@@ -442,50 +326,6 @@ def _with_command(argv: list[str]) -> list[str]:
             break
         i += 1
     return ["day"] + words
-
-
-def _place(args: argparse.Namespace) -> Place:
-    """The place of the options: named, given, or New Delhi; the zone of coordinates without
-    ``--tz`` is that of the zone boundaries there, said on stderr."""
-    zone = args.tz
-    if args.utc_offset is not None:
-        if zone is not None:
-            raise UsageError("--utc-offset: give either --tz or the deprecated --utc-offset, not both")
-        zone = _offset_zone(args.utc_offset)
-        sys.stderr.write(
-            f"almarind: warning: --utc-offset is deprecated; it stands for the fixed "
-            f"zone {zone}: give the place's zone with --tz\n"
-        )
-    if args.place is not None:
-        try:
-            base = Place.find(args.place)
-        except (LookupError, ValueError) as e:
-            raise UsageError(f"--place: {e.args[0] if e.args else e}") from None
-        except ModuleNotFoundError as e:
-            raise UsageError(f"--place: {e}") from None
-    elif args.lat is None and args.lng is None:
-        base = NEW_DELHI
-    else:
-        if args.lat is None or args.lng is None:
-            raise UsageError("--lat and --lng: give both (or name the place with --place)")
-        if zone is None:
-            from almarind.place import zone_at
-
-            try:
-                zone = zone_at(args.lat, args.lng)
-            except LookupError as e:
-                raise UsageError(f"--tz: {e.args[0]} with --tz") from None
-            sys.stderr.write(f"almarind: the zone {zone} from the coordinates (--tz to give another)\n")
-        base = None
-    moved = args.lat is not None or args.lng is not None
-    lat = args.lat if args.lat is not None else base.latitude  # type: ignore[union-attr]
-    lng = args.lng if args.lng is not None else base.longitude  # type: ignore[union-attr]
-    if args.alt is not None:
-        alt = args.alt
-    else:
-        alt = 0.0 if base is None or moved else base.altitude
-    name = None if base is None or moved else base.name
-    return Place(lat, lng, alt, zone or base.timezone, name)  # type: ignore[union-attr]
 
 
 def _table_command(c: argparse.ArgumentParser) -> None:

@@ -8,7 +8,8 @@ import datetime as _dt
 from typing import TYPE_CHECKING, Any, Iterable, Mapping, Sequence
 
 import almarind
-from almarind.cli.arguments import _KINDS, _TITLES, UsageError
+from almarind.cli.arguments import _KINDS, _TITLES
+from almarind.cli.values import UsageError
 from almarind.names import label, localise
 from almarind.observance.events import EVENT_KINDS
 from almarind.place import Place

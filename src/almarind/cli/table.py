@@ -6,7 +6,7 @@ from __future__ import annotations
 import argparse
 import sys
 
-from almarind.cli.arguments import UsageError
+from almarind.cli.values import UsageError
 from almarind.place import Place
 
 
