@@ -31,7 +31,7 @@ YEAR = 2025
 
 _GETTERS = {
     cls: operator.attrgetter(*(f.name for f in dataclasses.fields(cls)))
-    for cls in (almarind.Day, almarind.Sun, almarind.Limb, almarind.Window, almarind.Choghadiya)
+    for cls in (almarind.Day, almarind.Sun, almarind.Limb, almarind.Window)
 }
 
 

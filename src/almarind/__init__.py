@@ -27,6 +27,7 @@ and returns nothing partial; a SIGINT handler that does not raise lets the call 
 """
 
 from importlib import metadata as _metadata
+from typing import TYPE_CHECKING
 
 from almarind import _core
 
@@ -76,7 +77,7 @@ from almarind._core import (
 from almarind.observance.events import Event, Parana
 from almarind.observances import observances
 from almarind.place import CHENNAI, HOUSTON, LONDON, NEW_DELHI, NEW_YORK, UJJAIN, Place
-from almarind.results import Choghadiya, Day, Limb, Sun, Window
+from almarind.results import Day, Limb, Sun, Window
 from almarind.results.almanac import (
     anniversaries,
     day,
@@ -133,7 +134,6 @@ __all__ = [
     "Sun",
     "Limb",
     "Window",
-    "Choghadiya",
     "Sankranti",
     "LunarMonth",
     "day",
@@ -188,7 +188,16 @@ _FORMER_NATIVE = frozenset(
 )
 
 
+if TYPE_CHECKING:
+    Choghadiya = Window  # deprecated: Window (of kind "choghadiya")
+
+
 def __getattr__(name: str) -> object:
+    if name == "Choghadiya":
+        from almarind.results._base import _deprecated_window
+
+        _deprecated_window(name, "almarind")
+        return Window
     if name not in _FORMER_NATIVE:
         raise AttributeError(f"module 'almarind' has no attribute {name!r}")
     import warnings

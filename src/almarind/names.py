@@ -202,13 +202,17 @@ def _name_fields(obj: Any) -> dict[str, str]:
         return {"name": obj.kind, "paksha": "paksha", "lord": "planet"}
     if kind == "SolarDate":
         return {"month": f"{obj.calendar}_month", "samvatsara": "samvatsara"}
+    if kind == "Window":
+        from almarind.results.window import WINDOW_KINDS
+
+        if obj.kind in WINDOW_KINDS:
+            return {"name": "window"}
+        return _WINDOW_FIELDS.get(obj.kind, {"name": "period", "nakshatra": "nakshatra"})
     return _FIELDS.get(kind, {})
 
 
 _FIELDS: dict[str, dict[str, str]] = {
     "Day": {"vara": "vara"},
-    "Window": {"name": "window"},
-    "Choghadiya": {"name": "choghadiya"},
     "Sankranti": {"name": "sankranti", "rasi": "rasi"},
     "LunarMonth": {"name": "lunar_month"},
     "Anniversary": {"lunar_month_name": "lunar_month"},
@@ -217,9 +221,15 @@ _FIELDS: dict[str, dict[str, str]] = {
     "Moon": {"rasi": "rasi"},
     "SunSign": {"rasi": "rasi", "ayana": "ayana", "ritu": "ritu"},
     "Samvat": {"samvatsara": "samvatsara"},
-    "Period": {"name": "period", "nakshatra": "nakshatra"},
-    "Hora": {"lord": "planet"},
     "Event": {"lunar_month": "lunar_month"},
+}
+
+
+# The name fields of a Window beside a day window's: a choghadiya's and a hora's (a hora is named
+# by its lord); any other kind is a period of the day page (with its nakshatra) or a sutak.
+_WINDOW_FIELDS: dict[str, dict[str, str]] = {
+    "choghadiya": {"name": "choghadiya"},
+    "hora": {"name": "planet", "lord": "planet"},
 }
 
 
@@ -234,7 +244,8 @@ def _event_name(event: Any, lang: str) -> str:
 
 
 def _localised(value: Any, lang: str) -> Any:
-    from almarind.results import Day, _Result
+    from almarind.results import Day
+    from almarind.results._base import _Result
 
     if isinstance(value, tuple):
         return tuple(_localised(v, lang) for v in value)

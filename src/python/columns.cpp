@@ -168,8 +168,16 @@ Ref day_columns_body(const Args& a) {
     return d.release();
 }
 
+template <std::size_t N>
+std::array<std::string_view, N> keys_of(const std::array<WindowName, N>& windows) {
+    std::array<std::string_view, N> keys;
+    for (std::size_t i = 0; i < N; ++i) keys[i] = windows[i].key;
+    return keys;
+}
+
 // The names behind the columns' codes: entry number - 1 of each table ("Unknown" closing the
-// months' table, for month number 0).
+// months' table, for month number 0); the choghadiya names with their qualities, and the keys of
+// the day's windows and further periods (their printed names come with each window).
 Ref name_tables_body(const Args&) {
     const auto tuple_of = [](auto&& names) {
         Ref t = Ref::steal(PyTuple_New(static_cast<Py_ssize_t>(std::size(names))));
@@ -190,6 +198,10 @@ Ref name_tables_body(const Args&) {
         .set("karana", tuple_of(KARANA_NAMES))
         .set("lunar_month", tuple_of(months))
         .set("paksha", tuple_of(std::array<std::string_view, 2>{kShukla, kKrishna}))
+        .set("choghadiya", tuple_of(CHOGHADIYA_NAMES))
+        .set("choghadiya_quality", tuple_of(CHOGHADIYA_QUALITIES))
+        .set("day_window", tuple_of(keys_of(DAY_WINDOWS)))
+        .set("day_period", tuple_of(keys_of(DAY_PERIODS)))
         .release();
 }
 

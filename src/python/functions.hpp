@@ -152,7 +152,7 @@ inline constexpr auto p_day_columns = join(kPlace, params(int32("first_ordinal")
                                                           uint32("groups"), list("observances", kQueries, "None")));
 
 inline constexpr auto p_result_types =
-    params(object("classes"), object("weekday_names"), object("qualities"), object("fallback"), object("jsonable"));
+    params(object("classes"), object("weekday_names"), object("window_keys"), object("fallback"), object("jsonable"));
 inline constexpr auto p_record_dict = params(object("record"));
 inline constexpr auto p_datetime_of_jd = params(real("jd"), object("tzinfo"));
 inline constexpr auto p_typed_days =
@@ -304,12 +304,14 @@ inline constexpr Function g_functions[] = {
        "DayColumns", day_columns_body),
     no_arguments("name_tables",
                  "The names behind day_columns' codes: {table: names}, entry number - 1 of each (tithi, nakshatra,\n"
-                 "yoga, karana; lunar_month with \"Unknown\" last, for month number 0; paksha).",
+                 "yoga, karana; lunar_month with \"Unknown\" last, for month number 0; paksha); the choghadiya\n"
+                 "names with their qualities (choghadiya_quality), the keys of the day windows (day_window) and\n"
+                 "of the further periods of a day page and an eclipse's sutak (day_period).",
                  "NameTables", name_tables_body),
     hidden(fn("_result_types", p_result_types,
-              "Registers almarind.results' Sun, Limb, Window, Choghadiya and Day (their slots checked), the weekday\n"
-              "names, the choghadiya qualities, the fallback (utc_micros, tzinfo) -> datetime and the JSON form of\n"
-              "other values (results._jsonable); once per process.",
+              "Registers almarind.results' Sun, Limb, Window and Day (their slots checked), the weekday names, the\n"
+              "fields each kind of Window writes in to_dict() ({kind: field names}), the fallback (utc_micros,\n"
+              "tzinfo) -> datetime and the JSON form of other values (results._jsonable); once per process.",
               "object", result_types_body)),
     hidden(fn("_shraddha_anniversaries", p_zone_shraddha,
               "Every shraddha (death anniversary) that falls in the target year under a zone table, in date\n"

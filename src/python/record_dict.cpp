@@ -81,11 +81,24 @@ Ref json_of(PyObject* v, Texts& texts) {
     return Ref::steal(PyObject_CallOneArg(types().jsonable, v));
 }
 
+// The fields a Window of this kind writes (a tuple of indices; borrowed), or null for all fields.
+PyObject* window_fields(PyObject* record) {
+    const Registered& t = types();
+    PyObject* kind = *reinterpret_cast<PyObject**>(reinterpret_cast<char*>(record) + t.records[kWindow].offsets[0]);
+    if (kind == nullptr) return nullptr;
+    PyObject* found = PyDict_GetItemWithError(t.window_keys, kind);
+    if (found == nullptr && PyErr_Occurred()) raise_current();
+    return found;
+}
+
 Ref record_dict(PyObject* record, int kind, Texts& texts) {
     const Registered& t = types();
     const auto k = static_cast<std::size_t>(kind);
+    PyObject* only = kind == kWindow ? window_fields(record) : nullptr;
+    const std::size_t count = only != nullptr ? static_cast<std::size_t>(PyTuple_GET_SIZE(only)) : t.keys[k].size();
     Ref out = Ref::steal(PyDict_New());
-    for (std::size_t i = 0; i < t.keys[k].size(); ++i) {
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t i = only != nullptr ? PyLong_AsSize_t(PyTuple_GET_ITEM(only, static_cast<Py_ssize_t>(n))) : n;
         PyObject* key = t.keys[k][i];
         // A slot holds its value; a field built on first read (the day's extras) is read through
         // its descriptor, which builds it.

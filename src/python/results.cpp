@@ -241,8 +241,11 @@ Ref solar_date_dict(std::string_view label, const SolarDate& d, bool has_year) {
 
 Ref opt_window(const std::optional<TimeWindow>& w) { return w ? window_to_dict(*w) : none(); }
 
-Ref nakshatra_window_dict(const NakshatraWindow& w) {
+// A Varjyam or an Amrit Kalam, with its printed name and quality.
+Ref nakshatra_window_dict(DayPeriod kind, const NakshatraWindow& w) {
     return Dict()
+        .set("name", DAY_PERIODS[kind].name)
+        .set("is_auspicious", DAY_PERIODS[kind].auspicious)
         .set("nakshatra", w.nakshatra)
         .set("nakshatra_name", nakshatra_name(w.nakshatra))
         .set("start_jd", w.start_jd)
@@ -268,8 +271,9 @@ Ref day_periods_dict(const DayPeriods& d) {
         .set("next_sunrise_jd", jd_or_none(d.next_sunrise_jd))
         .set("brahma_muhurta", opt_window(d.brahma_muhurta))
         .set("durmuhurtam", list_of(d.durmuhurtam, window_to_dict))
-        .set("varjyam", list_of(d.varjyam, nakshatra_window_dict))
-        .set("amrit_kalam", list_of(d.amrit_kalam, nakshatra_window_dict))
+        .set("varjyam", list_of(d.varjyam, [](const NakshatraWindow& w) { return nakshatra_window_dict(kVarjyam, w); }))
+        .set("amrit_kalam",
+             list_of(d.amrit_kalam, [](const NakshatraWindow& w) { return nakshatra_window_dict(kAmritKalam, w); }))
         .set("pradosha", opt_window(d.pradosha))
         .set("hora", list_of(d.horas, hora_dict))
         .release();
@@ -289,7 +293,14 @@ Ref eclipse_dict(const Eclipse& e) {
                     .release();
     }
     Ref sutak = none();
-    if (e.sutak) sutak = Dict().set("start_jd", e.sutak->first).set("end_jd", e.sutak->second).release();
+    if (e.sutak) {
+        sutak = Dict()
+                    .set("name", DAY_PERIODS[kSutak].name)
+                    .set("is_auspicious", DAY_PERIODS[kSutak].auspicious)
+                    .set("start_jd", e.sutak->first)
+                    .set("end_jd", e.sutak->second)
+                    .release();
+    }
     return Dict()
         .set("kind", e.kind)
         .set("type", e.type)

@@ -17,7 +17,9 @@ struct RecordType {
     std::vector<Py_ssize_t> offsets;
 };
 
-enum Record { kSun, kLimb, kWindow, kChoghadiya, kDay, kRecordCount };
+// Window is the one record of a named span of the day: a day window, a choghadiya, a further
+// period or a hora, told apart by its kind.
+enum Record { kSun, kLimb, kWindow, kDay, kRecordCount };
 
 // The fields each record's slots hold, in the order the dataclass declares them.
 extern const std::vector<std::vector<std::string_view>> kFields;
@@ -26,13 +28,15 @@ extern const std::vector<std::vector<std::string_view>> kFields;
 struct Registered {
     std::array<RecordType, kRecordCount> records;
     PyObject* weekday_names = nullptr;                      // tuple of 7 texts, Sunday first
-    PyObject* qualities = nullptr;                          // dict: choghadiya name -> quality
+    PyObject* window_keys = nullptr;                        // dict: a window's kind -> its fields' indices
     PyObject* fallback = nullptr;                           // (utc_micros, tzinfo) -> aware datetime
     PyObject* jsonable = nullptr;                           // the package's JSON form of any other value
     std::array<std::vector<PyObject*>, kRecordCount> keys;  // each record's field names, interned
     // Texts used on every day, made once.
     std::array<PyObject*, 4> limb_kinds{};
     std::array<PyObject*, 4> window_kinds{};
+    PyObject* choghadiya_text = nullptr;
+    std::array<PyObject*, 7> qualities{};  // CHOGHADIYA_QUALITIES
     PyObject* day_text = nullptr;
     PyObject* night_text = nullptr;
 };

@@ -208,27 +208,30 @@ Ref spans_tuple(Clock& clock, std::size_t kind, Ref first, const std::vector<Lim
     return acyclic(std::move(out));
 }
 
+// A window of the day's tables: its kind, name, span and flag; no quality, period, number,
+// nakshatra or lord.
 Ref window_record(Clock& clock, std::size_t kind, const TimeWindow& w) {
-    return record<7>(kWindow, {borrowed(types().window_kinds[kind]), to_py(w.name), clock.at(w.start_jd),
-                               clock.at(w.end_jd), to_py(w.is_auspicious), to_py(w.start_jd), to_py(w.end_jd)});
+    return record<12>(
+        kWindow, {borrowed(types().window_kinds[kind]), to_py(w.name), clock.at(w.start_jd), clock.at(w.end_jd),
+                  to_py(w.is_auspicious), to_py(w.start_jd), to_py(w.end_jd), none(), none(), none(), none(), none()});
 }
 
+// The 16 choghadiya (8 of the day, 8 of the night), each a Window of kind "choghadiya" with the
+// quality the engine gives its name and its number in its half.
 Ref choghadiya_tuple(Clock& clock, const std::vector<TimeWindow>& periods) {
     Registered& t = types();
     Ref out = Ref::steal(PyTuple_New(static_cast<Py_ssize_t>(periods.size())));
     for (std::size_t i = 0; i < periods.size(); ++i) {
         const TimeWindow& p = periods[i];
-        Ref name = to_py(p.name);
-        PyObject* quality = PyDict_GetItemWithError(t.qualities, name.get());
-        if (quality == nullptr) {
-            if (!PyErr_Occurred()) PyErr_SetObject(PyExc_KeyError, name.get());
-            raise_current();
-        }
+        std::size_t k = 0;
+        while (k + 1 < CHOGHADIYA_NAMES.size() && CHOGHADIYA_NAMES[k] != p.name) ++k;
+        if (CHOGHADIYA_NAMES[k] != p.name) throw Panic("a choghadiya without a name of the table");
+        PyObject* q = t.qualities[k];
         Ref period = borrowed(i < 8 ? t.day_text : t.night_text);
         Ref c =
-            record<9>(kChoghadiya, {std::move(name), borrowed(quality), std::move(period),
-                                    to_py(static_cast<std::int32_t>(i % 8 + 1)), clock.at(p.start_jd),
-                                    clock.at(p.end_jd), to_py(p.is_auspicious), to_py(p.start_jd), to_py(p.end_jd)});
+            record<12>(kWindow, {borrowed(t.choghadiya_text), to_py(p.name), clock.at(p.start_jd), clock.at(p.end_jd),
+                                 to_py(p.is_auspicious), to_py(p.start_jd), to_py(p.end_jd), borrowed(q),
+                                 std::move(period), to_py(static_cast<std::int32_t>(i % 8 + 1)), none(), none()});
         PyTuple_SET_ITEM(out.get(), static_cast<Py_ssize_t>(i), c.release());
     }
     return acyclic(std::move(out));

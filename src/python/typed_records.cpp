@@ -1,6 +1,7 @@
 // The registration of the package's typed records (_result_types): each class's slots checked
 // against the fields this boundary fills (typed.hpp), a class whose fields changed refused at
-// import; the weekday names, the choghadiya qualities and the package's fallbacks kept with them.
+// import; the weekday names, the fields each kind of window writes in to_dict() and the package's
+// fallbacks kept with them.
 
 #include "typed.hpp"  // Python.h first
 
@@ -17,8 +18,8 @@ namespace typed {
 const std::vector<std::vector<std::string_view>> kFields = {
     {"sunrise", "sunset", "day_length", "sunrise_jd", "sunset_jd"},
     {"kind", "number", "name", "start", "end", "start_jd", "end_jd", "paksha", "lord", "pada"},
-    {"kind", "name", "start", "end", "auspicious", "start_jd", "end_jd"},
-    {"name", "quality", "period", "number", "start", "end", "auspicious", "start_jd", "end_jd"},
+    {"kind", "name", "start", "end", "auspicious", "start_jd", "end_jd", "quality", "period", "number", "nakshatra",
+     "lord"},
     {"date", "place", "weekday", "weekday_name", "vara", "sun", "tithi", "nakshatra", "yoga", "karana", "tithis",
      "nakshatras", "yogas", "karanas", "windows", "choghadiya", "extras"},
 };
@@ -64,6 +65,38 @@ RecordType read_record(PyObject* cls, const std::vector<std::string_view>& field
     return r;
 }
 
+// {kind: field names} as {kind: tuple of the fields' indices in the Window record}; a name that is
+// not a Window field is refused.
+Ref window_key_indices(PyObject* given) {
+    PyObject* keys = as_dict(given);
+    const std::vector<std::string_view>& fields = kFields[kWindow];
+    Ref out = Ref::steal(PyDict_New());
+    PyObject* kind = nullptr;
+    PyObject* names = nullptr;
+    Py_ssize_t pos = 0;
+    while (PyDict_Next(keys, &pos, &kind, &names)) {
+        Ref seq = Ref::steal(PySequence_Tuple(names));
+        if (!seq) raise_current();
+        const Py_ssize_t n = PyTuple_GET_SIZE(seq.get());
+        Ref indices = Ref::steal(PyTuple_New(n));
+        for (Py_ssize_t i = 0; i < n; ++i) {
+            const std::string name = as_str(PyTuple_GET_ITEM(seq.get(), i));
+            std::size_t k = 0;
+            while (k < fields.size() && fields[k] != name) ++k;
+            if (k == fields.size()) {
+                PyErr_Format(PyExc_ValueError, "window_keys: %R is not a field of Window",
+                             PyTuple_GET_ITEM(seq.get(), i));
+                raise_current();
+            }
+            PyObject* index = PyLong_FromSize_t(k);
+            if (index == nullptr) raise_current();
+            PyTuple_SET_ITEM(indices.get(), i, index);
+        }
+        if (PyDict_SetItem(out.get(), kind, indices.get()) < 0) raise_current();
+    }
+    return out;
+}
+
 }  // namespace
 
 Registered& types() {
@@ -87,7 +120,7 @@ using namespace typed;
 Ref result_types_body(const Args& a) {
     PyObject* classes = a.raw("classes");
     if (!PyTuple_Check(classes) || PyTuple_GET_SIZE(classes) != kRecordCount) {
-        PyErr_SetString(PyExc_TypeError, "classes: expected (Sun, Limb, Window, Choghadiya, Day)");
+        PyErr_SetString(PyExc_TypeError, "classes: expected (Sun, Limb, Window, Day)");
         raise_current();
     }
     auto fresh = std::make_unique<Registered>();
@@ -99,7 +132,7 @@ Ref result_types_body(const Args& a) {
         PyErr_SetString(PyExc_TypeError, "weekday_names: expected a tuple of 7 texts");
         raise_current();
     }
-    PyObject* qualities = as_dict(a.raw("qualities"));
+    Ref window_keys = window_key_indices(a.raw("window_keys"));
     PyObject* fallback = a.raw("fallback");
     PyObject* jsonable = a.raw("jsonable");
     if (!PyCallable_Check(fallback) || !PyCallable_Check(jsonable)) {
@@ -108,16 +141,18 @@ Ref result_types_body(const Args& a) {
     }
     if (g_types != nullptr) return none();  // registered once per process; a second call changes nothing
     const std::string_view limbs[4] = {"tithi", "nakshatra", "yoga", "karana"};
-    const std::string_view windows[4] = {"rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat"};
     for (std::size_t k = 0; k < 4; ++k) {
         fresh->limb_kinds[k] = new_text(limbs[k]);
-        fresh->window_kinds[k] = new_text(windows[k]);
+        fresh->window_kinds[k] = new_text(DAY_WINDOWS[k].key);
     }
+    fresh->choghadiya_text = new_text("choghadiya");
+    for (std::size_t k = 0; k < CHOGHADIYA_QUALITIES.size(); ++k)
+        fresh->qualities[k] = new_text(CHOGHADIYA_QUALITIES[k]);
     fresh->day_text = new_text("day");
     fresh->night_text = new_text("night");
     for (auto& r : fresh->records) Py_INCREF(r.type);
     fresh->weekday_names = Py_NewRef(names);
-    fresh->qualities = Py_NewRef(qualities);
+    fresh->window_keys = window_keys.release();
     fresh->fallback = Py_NewRef(fallback);
     fresh->jsonable = Py_NewRef(jsonable);
     for (std::size_t k = 0; k < kRecordCount; ++k) {

@@ -92,15 +92,22 @@ DATE_PLACE_EXTRAS = ["moon_day", "sun_sign", "samvat", "day_periods"]
 # ---- the stub: the one description of the module's names, signatures and result types ---------
 
 
+# The stub of the module and the stubs of its result dictionaries, which it imports.
+RECORD_STUBS = ("_core_days.pyi", "_core_years.pyi")
+
+
 def _read_stub():
-    tree = ast.parse(pathlib.Path(core.__file__).with_name("_core.pyi").read_text())
-    body = tree.body
+    here = pathlib.Path(core.__file__)
+    body = ast.parse(here.with_name("_core.pyi").read_text()).body
+    records = [n for name in RECORD_STUBS for n in ast.parse(here.with_name(name).read_text()).body]
     return SimpleNamespace(
+        imported={a.asname or a.name for n in body if isinstance(n, ast.ImportFrom) for a in n.names},
+        records=[n.name for n in records if isinstance(n, ast.ClassDef)],
         all=next(ast.literal_eval(n.value) for n in body if isinstance(n, ast.Assign) and n.targets[0].id == "__all__"),
         functions={n.name: n for n in body if isinstance(n, ast.FunctionDef)},
         typed_dicts={
             n.name: [f for f in n.body if isinstance(f, ast.AnnAssign)]
-            for n in body
+            for n in body + records
             if isinstance(n, ast.ClassDef) and any(getattr(b, "id", "") == "TypedDict" for b in n.bases)
         },
         constants=[n.target.id for n in body if isinstance(n, ast.AnnAssign)],

@@ -334,11 +334,11 @@ def test_the_native_builder_refuses_records_whose_fields_it_does_not_know():
         sunrise_jd: object
         sunset_jd: object
 
-    kinds = (results.Sun, results.Limb, results.Window, results.Choghadiya, results.Day)
+    kinds = (results.Sun, results.Limb, results.Window, results.Day)
     names = almarind._dates.WEEKDAY_NAMES
     with pytest.raises(TypeError, match="Sun.sunrise: expected a slot"):
         core._result_types((Sun,) + kinds[1:], names, {}, print, print)
-    with pytest.raises(TypeError, match="Window.number: expected a slot"):  # a Window where a Limb goes
+    with pytest.raises(TypeError, match="Window.paksha: expected a slot"):  # a Window where a Limb goes
         core._result_types((kinds[0], results.Window) + kinds[2:], names, {}, print, print)
 
 
@@ -435,13 +435,13 @@ def test_the_terminal_and_the_month_pages_say_the_date_never_existed(capsys):
     ids=["Delhi-year", "London-fall-back", "Tromso-polar-night"],
 )
 def test_to_dict_written_natively_equals_the_python_rule(monkeypatch, place, first, last, extras):
-    # Day, Sun, Limb, Window and Choghadiya write their to_dict() natively; the package's rule
-    # (results._jsonable over the fields) must give the very same dictionaries, None for a
-    # missing sunrise or day length, the extras built on first read.
-    from almarind import results
+    # Day, Sun, Limb and Window (each kind of window with its own fields) write their to_dict()
+    # natively; the package's rule (results._base._jsonable over the fields) must give the very
+    # same dictionaries, None for a missing sunrise or day length, the extras built on first read.
+    from almarind.results import _base
 
     native = [d.to_dict() for d in almarind.days(first, last, place, extras=extras)]
-    monkeypatch.setattr(results, "_NATIVE_RECORDS", frozenset())
+    monkeypatch.setattr(_base, "_NATIVE_RECORDS", frozenset())
     rule = [d.to_dict() for d in almarind.days(first, last, place, extras=extras)]
     assert native == rule
     assert all(type(a) is type(b) for n, r in zip(native, rule) for a, b in zip(n.values(), r.values()))
@@ -461,11 +461,12 @@ def test_to_dict_written_natively_equals_the_python_rule(monkeypatch, place, fir
 )
 def test_a_durations_text_is_the_package_rules(monkeypatch, length):
     from almarind import results
+    from almarind.results import _base
 
     sun = results.Sun(None, None, length, None, None)
     native = sun.to_dict()
-    monkeypatch.setattr(results, "_NATIVE_RECORDS", frozenset())
-    assert native == sun.to_dict() and native["day_length"] == results._iso_duration(length)
+    monkeypatch.setattr(_base, "_NATIVE_RECORDS", frozenset())
+    assert native == sun.to_dict() and native["day_length"] == _base._iso_duration(length)
 
 
 def test_a_sankranti_spells_its_sign_rasi_and_keeps_rashi_deprecated():

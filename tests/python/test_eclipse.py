@@ -56,7 +56,12 @@ def test_visibility_at_places_on_both_sides_of_the_globe(by_year, row):
             conforms(p, "EclipseAtPlace")
             assert p["begin_jd"] <= p["visible_begin_jd"] < p["visible_end_jd"] <= p["end_jd"]
             lead = 0.5 if e["kind"] == "solar" else 0.375
-            assert e["sutak"] == {"start_jd": p["visible_begin_jd"] - lead, "end_jd": p["visible_end_jd"]}
+            assert e["sutak"] == {
+                "name": "Sutak",
+                "is_auspicious": False,
+                "start_jd": p["visible_begin_jd"] - lead,
+                "end_jd": p["visible_end_jd"],
+            }
 
 
 def test_the_lunar_eclipse_of_september_2025_in_india_as_published(by_year):
@@ -119,4 +124,4 @@ def test_the_part_seen_runs_from_moonrise_or_begin_to_moonset_or_end(lat, lng, d
         expected = start + dt.timedelta(days=hour < 12 and visible_begin > want, hours=hour, minutes=minute)
         assert abs((ut(got) - expected).total_seconds()) <= 60
     assert e["begin_jd"] <= p["visible_begin_jd"] < p["visible_end_jd"] <= e["end_jd"]
-    assert e["sutak"] == {"start_jd": p["visible_begin_jd"] - 0.375, "end_jd": p["visible_end_jd"]}
+    assert (e["sutak"]["start_jd"], e["sutak"]["end_jd"]) == (p["visible_begin_jd"] - 0.375, p["visible_end_jd"])

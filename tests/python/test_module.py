@@ -89,6 +89,13 @@ def _stub_tool():
     return tool
 
 
+def test_the_stub_names_every_result_dictionary_of_its_record_stubs():
+    # A caller names a result type from almarind._core (``from almarind._core import FiveLimbs``):
+    # every TypedDict the record stubs declare is imported by the module's stub.
+    assert STUB.records and [n for n in STUB.records if n not in STUB.imported] == []
+    assert set(STUB.records) == set(STUB.typed_dicts)
+
+
 def test_the_committed_stub_declares_the_functions_as_the_module_does():
     # The stub's functions are written from the module's own table (python tools/core_stub.py):
     # a parameter, a default or a result type changed in one and not the other fails here.

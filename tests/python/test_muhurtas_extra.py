@@ -110,4 +110,6 @@ def test_keys():
         "hora",
     ]
     assert list(p["hora"][0]) == ["number", "lord", "is_day", "start_jd", "end_jd"]
-    assert list(p["varjyam"][0]) == ["nakshatra", "nakshatra_name", "start_jd", "end_jd"]
+    # A varjyam or amrit kalam carries its printed name and flag like the other windows.
+    assert list(p["varjyam"][0]) == ["name", "is_auspicious", "nakshatra", "nakshatra_name", "start_jd", "end_jd"]
+    assert (p["varjyam"][0]["name"], p["varjyam"][0]["is_auspicious"]) == ("Varjyam", False)

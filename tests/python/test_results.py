@@ -10,7 +10,7 @@ import pytest
 
 import almarind
 import almarind._core as core
-from almarind import HOUSTON, LONDON, NEW_DELHI, Choghadiya, Day, Limb, Place, Sun, Window
+from almarind import HOUSTON, LONDON, NEW_DELHI, Day, Limb, Place, Sun, Window
 from almarind.place.zones import midnight_offset
 
 KIRITIMATI = Place(1.8721, -157.4278, 0.0, "Pacific/Kiritimati", "Kiritimati")
@@ -118,6 +118,73 @@ def test_windows_and_choghadiya_follow_the_day():
     assert all(c.auspicious == (c.quality != "bad") for c in periods)
 
 
+_DAY_WINDOW_KEYS = ["kind", "name", "start", "end", "auspicious", "start_jd", "end_jd"]
+
+
+@pytest.mark.parametrize(
+    "pick, kind, keys",
+    [
+        (lambda d: d.rahu_kalam, "rahu_kalam", _DAY_WINDOW_KEYS),
+        (lambda d: d.abhijit_muhurat, "abhijit_muhurat", _DAY_WINDOW_KEYS),
+        (
+            lambda d: d.choghadiya[9],
+            "choghadiya",
+            ["name", "quality", "period", "number", "start", "end", "auspicious", "start_jd", "end_jd"],
+        ),
+        (lambda d: d.extras.muhurtas.brahma_muhurta, "brahma_muhurta", _DAY_WINDOW_KEYS + ["nakshatra"]),
+        (lambda d: d.extras.muhurtas.durmuhurtam[0], "durmuhurtam", _DAY_WINDOW_KEYS + ["nakshatra"]),
+        (lambda d: d.extras.muhurtas.varjyam[0], "varjyam", _DAY_WINDOW_KEYS + ["nakshatra"]),
+        (lambda d: d.extras.muhurtas.amrit_kalam[0], "amrit_kalam", _DAY_WINDOW_KEYS + ["nakshatra"]),
+        (lambda d: d.extras.muhurtas.pradosha, "pradosha", _DAY_WINDOW_KEYS + ["nakshatra"]),
+        (
+            lambda d: d.extras.horas[13],
+            "hora",
+            ["number", "lord", "period", "start", "end", "start_jd", "end_jd"],
+        ),
+        (
+            lambda d: almarind.eclipses(2025, NEW_DELHI)[2].sutak,
+            "sutak",
+            _DAY_WINDOW_KEYS + ["nakshatra"],
+        ),
+    ],
+    ids=lambda v: v if isinstance(v, str) else None,
+)
+def test_every_window_is_one_type_writing_its_kinds_own_keys(pick, kind, keys):
+    """Day windows, choghadiya, the further periods, horas and the sutak are each a Window; each
+    kind writes the keys its JSON, CSV and ICS readers have always read, natively and by the
+    package's rule alike, and its name is the engine's."""
+    from almarind.results import _base
+
+    w = pick(almarind.day(dt.date(2025, 9, 7), NEW_DELHI, extras=True))
+    assert type(w) is Window and w.kind == kind
+    native = w.to_dict()
+    assert list(native) == keys
+    with pytest.MonkeyPatch.context() as m:
+        m.setattr(_base, "_NATIVE_RECORDS", frozenset())
+        assert w.to_dict() == native
+    assert native["start"] < native["end"] and w.name
+    if kind in ("varjyam", "amrit_kalam"):
+        assert w.nakshatra and native["name"] in ("Varjyam", "Amrita Kalam")
+    if kind == "hora":
+        assert w.name == w.lord and w.period == "night" and w.number == 14
+
+
+@pytest.mark.parametrize(
+    "module, name",
+    [
+        ("almarind", "Choghadiya"),
+        ("almarind.results", "Choghadiya"),
+        ("almarind.results.extras", "Period"),
+        ("almarind.results.extras", "Hora"),
+    ],
+)
+def test_the_former_window_types_are_deprecated_names_of_window(module, name):
+    import importlib
+
+    with pytest.warns(DeprecationWarning, match=f"{module}.{name} is almarind.Window"):
+        assert getattr(importlib.import_module(module), name) is Window
+
+
 def test_spans_are_in_time_order_and_the_first_holds_sunrise():
     for offset in range(0, 30, 3):
         day = almarind.day(dt.date(2025, 1, 1) + dt.timedelta(days=offset), HOUSTON)
@@ -217,7 +284,8 @@ def test_results_are_frozen_values_with_slots():
         ),
         (lambda: Limb.from_raw("vara", {}, "UTC"), ValueError, "kind: expected one of tithi, nakshatra"),
         (lambda: Window.from_raw("rahu", {}, "UTC"), ValueError, "kind: expected one of rahu_kalam"),
-        (lambda: Choghadiya.all_from_raw([], "UTC"), ValueError, "raw: expected the 16 periods"),
+        (lambda: Window.all_from_raw([], "UTC"), ValueError, "raw: expected the 16 periods"),
+        (lambda: Window.from_raw("hora", {}, "UTC"), ValueError, "kind: expected one of rahu_kalam"),
     ],
 )
 def test_bad_arguments(call, error, text):

@@ -22,13 +22,14 @@ def package_api() -> list[str]:
     sunrise: dt.datetime | None = day.sun.sunrise
     tithi: almarind.Limb = day.tithi
     rahu: almarind.Window | None = day.rahu_kalam
-    periods: tuple[almarind.Choghadiya, ...] = day.choghadiya
+    periods: tuple[almarind.Window, ...] = day.choghadiya
+    former: tuple[almarind.Choghadiya, ...] = periods  # the deprecated name of the same type
     lines = [str(day), tithi.name, f"{tithi.number}", day.to_dict()["weekday_name"]]
     if sunrise is not None:
         lines.append(sunrise.isoformat())
     if rahu is not None:
         lines.append(rahu.start.strftime("%H:%M"))
-    lines.extend(p.quality for p in periods)
+    lines.extend(p.quality or "-" for p in former)
     lines.append(almarind.NEW_DELHI.timezone)
     rites: almarind.ShraddhaRites = almarind.shraddha_rites(dt.date(2024, 9, 20), almarind.NEW_DELHI, annual=2)
     teesra: dt.date = rites.teesra

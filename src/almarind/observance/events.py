@@ -11,7 +11,8 @@ from dataclasses import dataclass
 from typing import Literal
 
 from almarind.place import Place
-from almarind.results import Limb, _clock, _Result
+from almarind.results import Limb
+from almarind.results._base import _clock, _Result
 
 __all__ = ["Parana", "Event", "EVENT_KINDS"]
 

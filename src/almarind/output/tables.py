@@ -19,7 +19,8 @@ from almarind.observance.events import Event
 from almarind.output.common import CONTROL, clock, event_title, joined, spans
 from almarind.results import WINDOW_KINDS, Day
 from almarind.results.eclipses import Eclipse
-from almarind.results.extras import CALENDARS, Extras, Period
+from almarind.results.extras import CALENDARS, Extras
+from almarind.results.window import Window
 
 
 def to_json(value: Any) -> str:
@@ -74,7 +75,7 @@ def day_row(
     return row
 
 
-def _periods(name: str, periods: Sequence[Period | None], when: _When) -> dict[str, str]:
+def _periods(name: str, periods: Sequence[Window | None], when: _When) -> dict[str, str]:
     return {
         f"{name}_start": joined([when(p.start if p else None) for p in periods]),
         f"{name}_end": joined([when(p.end if p else None) for p in periods]),
@@ -113,7 +114,7 @@ def extras_columns(
     row.update(_periods("varjyam", m.varjyam, when))
     row.update(_periods("amrit_kalam", m.amrit_kalam, when))
     row.update(_periods("pradosha", [m.pradosha], when))
-    row["hora_lords"] = joined([h.lord for h in e.horas])
+    row["hora_lords"] = joined([h.name for h in e.horas])
     row["hora_starts"] = joined([when(h.start) for h in e.horas])
     row["eclipse"] = joined([f"{x.type} {x.kind}" for x in eclipses])
     row["eclipse_visible"] = joined(["yes" if x.visible else "no" for x in eclipses])

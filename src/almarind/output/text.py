@@ -21,9 +21,9 @@ from almarind.output.common import (
     with_skipped_dates,
 )
 from almarind.place import Place
-from almarind.results import Choghadiya, Day, Limb
+from almarind.results import Day, Limb, Window
 from almarind.results.eclipses import Eclipse
-from almarind.results.extras import CALENDARS, Extras, Hora, SolarDate
+from almarind.results.extras import CALENDARS, Extras, SolarDate
 
 
 def _zone_label(moment: _dt.datetime | None, day: Day) -> str:
@@ -196,18 +196,18 @@ def _halves(head: str, lang: str) -> tuple[str, ...]:
     )
 
 
-def _period(p: Choghadiya, d: _dt.date, lang: str) -> tuple[str, str]:
+def _period(p: Window, d: _dt.date, lang: str) -> tuple[str, str]:
     return _span(p.start, p.end, d, lang), p.name + (" *" if p.auspicious else "")
 
 
-def _hora_lines(horas: Sequence[Hora], d: _dt.date, lang: str = "en") -> list[str]:
+def _hora_lines(horas: Sequence[Window], d: _dt.date, lang: str = "en") -> list[str]:
     """The day's and the night's twelve horas side by side."""
     by_period = {p: [h for h in horas if h.period == p] for p in ("day", "night")}
     if len(by_period["day"]) != 12 or len(by_period["night"]) != 12:
         return []
     rows = [_halves("Hora", lang)]
     for i, (a, b) in enumerate(zip(by_period["day"], by_period["night"])):
-        rows.append((str(i + 1), _span(a.start, a.end, d, lang), a.lord, _span(b.start, b.end, d, lang), b.lord))
+        rows.append((str(i + 1), _span(a.start, a.end, d, lang), a.name, _span(b.start, b.end, d, lang), b.name))
     return [""] + _table(rows)
 
 

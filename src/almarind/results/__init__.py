@@ -7,7 +7,6 @@ readable ``str()``, both in the script of any of ``almarind.names.LANGS`` (``to_
 
 from __future__ import annotations
 
-import dataclasses
 import datetime as _dt
 import math
 from dataclasses import dataclass
@@ -16,97 +15,26 @@ from typing import TYPE_CHECKING, Any, Callable, Literal, Mapping, Sequence
 from almarind._dates import WEEKDAY_NAMES, almanac_weekday, require_date
 from almarind.place import Place
 from almarind.place.zones import ZoneLike, instant_of_jd, jd_to_datetime, zone_of
+from almarind.results._base import _clock, _deprecated_window, _require_kind, _Result
+from almarind.results.window import WINDOW_KINDS, Window
 
 if TYPE_CHECKING:
     from almarind.results.extras import Extras
 
-__all__ = ["Sun", "Limb", "Window", "Choghadiya", "Day", "LIMB_KINDS", "WINDOW_KINDS"]
+__all__ = ["Sun", "Limb", "Window", "Day", "LIMB_KINDS", "WINDOW_KINDS"]
 
 LimbKind = Literal["tithi", "nakshatra", "yoga", "karana"]
 LIMB_KINDS: tuple[LimbKind, ...] = ("tithi", "nakshatra", "yoga", "karana")
-WINDOW_KINDS = ("rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat")
 
-# Choghadiya qualities as almanacs print them; Char is neutral (the engine counts it auspicious).
-_CHOGHADIYA_QUALITY = {
-    "Amrit": "good",
-    "Shubh": "good",
-    "Labh": "good",
-    "Char": "neutral",
-    "Udveg": "bad",
-    "Kaal": "bad",
-    "Rog": "bad",
-}
+if TYPE_CHECKING:
+    Choghadiya = Window  # deprecated: Window (of kind "choghadiya")
 
 
-def _iso_duration(span: _dt.timedelta) -> str:
-    micros = span // _dt.timedelta(microseconds=1)
-    sign = "-" if micros < 0 else ""
-    micros = abs(micros)
-    hours, rest = divmod(micros, 3_600_000_000)
-    minutes, rest = divmod(rest, 60_000_000)
-    seconds, fraction = divmod(rest, 1_000_000)
-    text = f"{seconds}.{fraction:06d}".rstrip("0").rstrip(".")
-    return f"{sign}PT{hours}H{minutes}M{text}S"
-
-
-def _jsonable(value: Any) -> Any:
-    if value is None or isinstance(value, (bool, int, str)):
-        return value
-    if isinstance(value, float):
-        return value if math.isfinite(value) else None
-    if isinstance(value, (_dt.datetime, _dt.date)):
-        return value.isoformat()
-    if isinstance(value, _dt.timedelta):
-        return _iso_duration(value)
-    if isinstance(value, (tuple, list)):
-        return [_jsonable(v) for v in value]
-    if hasattr(value, "to_dict"):
-        return value.to_dict()
-    raise TypeError(f"no JSON form for {type(value).__name__}")
-
-
-# The records whose to_dict() the native module writes (registered by almarind.results.almanac): the same
-# dictionary as the rule below, without a Python call per field.
-_NATIVE_RECORDS: frozenset[type] = frozenset()
-_record_dict: Callable[[Any], dict[str, Any]] | None = None
-
-
-class _Result:
-    __slots__ = ()
-
-    def to_dict(self, lang: str = "en") -> dict[str, Any]:
-        """JSON-ready values: ISO 8601 texts for instants, dates and durations; None, never NaN.
-        ``lang`` writes the names in another script (see ``almarind.names.LANGS``)."""
-        if lang != "en":
-            from almarind.names import localise
-
-            return localise(self, lang).to_dict()
-        if _record_dict is not None and type(self) in _NATIVE_RECORDS:
-            return _record_dict(self)
-        return {f.name: _jsonable(getattr(self, f.name)) for f in dataclasses.fields(self)}  # type: ignore[arg-type]
-
-    def __format__(self, lang: str) -> str:
-        """``format(result, "ta")`` (``f"{day:ta}"``): ``str()`` with the names in that
-        language's script; an empty language code is ``str()``."""
-        if not lang:
-            return str(self)
-        from almarind.names import localise
-
-        return str(localise(self, lang))
-
-
-def _require_kind(kind: str, kinds: tuple[str, ...]) -> None:
-    if kind not in kinds:
-        raise ValueError(f"kind: expected one of {', '.join(kinds)}, got {kind!r}")
-
-
-def _clock(moment: _dt.datetime | None, day: _dt.date | None = None) -> str:
-    if moment is None:
-        return "-"
-    text = moment.strftime("%H:%M")
-    if day is not None and moment.date() != day:
-        text = moment.strftime("%d %b ") + text
-    return text
+def __getattr__(name: str) -> object:
+    if name == "Choghadiya":
+        _deprecated_window(name, "almarind.results")
+        return Window
+    raise AttributeError(f"module 'almarind.results' has no attribute {name!r}")
 
 
 @dataclass(frozen=True, slots=True)
@@ -197,93 +125,6 @@ class Limb(_Result):
         )
 
 
-@dataclass(frozen=True, slots=True)
-class Window(_Result):
-    """A window of the day: Rahu Kalam, Yama Gandam, Gulika Kalam or Abhijit Muhurat."""
-
-    kind: Literal["rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat"]
-    name: str
-    start: _dt.datetime
-    end: _dt.datetime
-    auspicious: bool
-    start_jd: float
-    end_jd: float
-
-    @classmethod
-    def from_raw(cls, kind: str, raw: Mapping[str, Any], zone: ZoneLike) -> Window:
-        """From one window dictionary of ``py_compute_muhurat`` (``kind`` is its key there)."""
-        _require_kind(kind, WINDOW_KINDS)
-        tz = zone_of(zone)
-        return cls(
-            kind,  # type: ignore[arg-type]
-            raw["name"],
-            jd_to_datetime(raw["start_jd"], tz),
-            jd_to_datetime(raw["end_jd"], tz),
-            raw["is_auspicious"],
-            raw["start_jd"],
-            raw["end_jd"],
-        )
-
-    @classmethod
-    def all_from_raw(cls, raw: Mapping[str, Any], zone: ZoneLike) -> tuple[Window, ...]:
-        """The four windows of a ``py_compute_muhurat`` result, in its order."""
-        return tuple(cls.from_raw(kind, raw[kind], zone) for kind in WINDOW_KINDS)
-
-    def __str__(self) -> str:
-        return f"{self.name} {_clock(self.start)} - {_clock(self.end)}"
-
-
-@dataclass(frozen=True, slots=True)
-class Choghadiya(_Result):
-    """One of the 16 choghadiya periods: 8 of the day from sunrise, 8 of the night from sunset.
-
-    ``quality`` is "good" (Amrit, Shubh, Labh), "neutral" (Char) or "bad" (Udveg, Kaal, Rog);
-    ``auspicious`` is the engine's flag (true for Char too). ``number`` counts 1..8 in its half.
-    """
-
-    name: str
-    quality: Literal["good", "neutral", "bad"]
-    period: Literal["day", "night"]
-    number: int
-    start: _dt.datetime
-    end: _dt.datetime
-    auspicious: bool
-    start_jd: float
-    end_jd: float
-
-    @classmethod
-    def all_from_raw(cls, raw: Sequence[Mapping[str, Any]], zone: ZoneLike) -> tuple[Choghadiya, ...]:
-        """The 16 periods of a ``py_compute_choghadiya`` result (day first, then night)."""
-        if len(raw) != 16:
-            raise ValueError(f"raw: expected the 16 periods of a day and night, got {len(raw)}")
-        tz = zone_of(zone)
-        seen: dict[float, _dt.datetime] = {}  # one period's end is the next one's start
-
-        def at(jd: float) -> _dt.datetime:
-            moment = seen.get(jd)
-            if moment is None:
-                moment = seen[jd] = jd_to_datetime(jd, tz)
-            return moment
-
-        return tuple(
-            cls(
-                p["name"],
-                _CHOGHADIYA_QUALITY[p["name"]],  # type: ignore[arg-type]
-                "day" if i < 8 else "night",
-                i % 8 + 1,
-                at(p["start_jd"]),
-                at(p["end_jd"]),
-                p["is_auspicious"],
-                p["start_jd"],
-                p["end_jd"],
-            )
-            for i, p in enumerate(raw)
-        )
-
-    def __str__(self) -> str:
-        return f"{self.period} {self.number} {self.name} ({self.quality}) {_clock(self.start)} - {_clock(self.end)}"
-
-
 class Pending:
     """A field's value that a ``Day`` builds on first access (the ranges of ``almarind.days`` hand
     over their extras so: built once, when read)."""
@@ -350,7 +191,7 @@ class Day(_Result):
     yogas: tuple[Limb, ...]
     karanas: tuple[Limb, ...]
     windows: tuple[Window, ...]
-    choghadiya: tuple[Choghadiya, ...]
+    choghadiya: tuple[Window, ...]
     extras: Extras | None = None
 
     @classmethod
@@ -396,7 +237,7 @@ class Day(_Result):
             lists["yoga"],
             lists["karana"],
             Window.all_from_raw(muhurat, tz) if muhurat else (),
-            Choghadiya.all_from_raw(choghadiya, tz) if choghadiya else (),
+            Window.all_from_raw(choghadiya, tz) if choghadiya else (),
         )
 
     def window(self, kind: str) -> Window | None:

@@ -19,12 +19,13 @@ import datetime as _dt
 from functools import partial
 from typing import TYPE_CHECKING, Any, Callable
 
-from almarind import _core, results as _results
+from almarind import _core
 from almarind._dates import WEEKDAY_NAMES, require_almanac_date, require_date, require_range
 from almarind.place import Place
 from almarind.place.zones import _EPOCH, _ORDINAL_JD, datetime_of_jd, skipped_dates, transitions_for_dates
-from almarind.results import _CHOGHADIYA_QUALITY, Choghadiya, Day, Limb, Pending, Sun, Window
+from almarind.results import Day, Limb, Pending, Sun, Window, _base
 from almarind.results.extras import _require_ayanamsa, extras_from_raw
+from almarind.results.window import _FIELDS as _WINDOW_FIELDS
 from almarind.results.year import Anniversary, LunarMonth, RiteDay, Sankranti, ShraddhaRites
 
 if TYPE_CHECKING:
@@ -56,12 +57,12 @@ def _fallback(micros: int, tz: _dt.tzinfo) -> _dt.datetime:
 
 # The native builder fills these records' slots directly (it checks their fields once, here) and
 # writes their to_dict(), other values' JSON form taken from results._jsonable.
-_RECORDS = (Sun, Limb, Window, Choghadiya, Day)
-_core._result_types(_RECORDS, WEEKDAY_NAMES, _CHOGHADIYA_QUALITY, _fallback, _results._jsonable)  # type: ignore[attr-defined]
+_RECORDS = (Sun, Limb, Window, Day)
+_core._result_types(_RECORDS, WEEKDAY_NAMES, _WINDOW_FIELDS, _fallback, _base._jsonable)  # type: ignore[attr-defined]
 _typed_days: Callable[..., Any] = _core._typed_days  # type: ignore[attr-defined]
 _shraddha_anniversaries: Callable[..., Any] = _core._shraddha_anniversaries  # type: ignore[attr-defined]
-_results._record_dict = _core._record_dict  # type: ignore[attr-defined]
-_results._NATIVE_RECORDS = frozenset(_RECORDS)
+_base._record_dict = _core._record_dict  # type: ignore[attr-defined]
+_base._NATIVE_RECORDS = frozenset(_RECORDS)
 
 
 def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False, ayanamsa: str = "lahiri") -> list[Day]:

@@ -12,8 +12,9 @@ from almarind import _core
 from almarind._dates import FIRST_DATE, LAST_DATE
 from almarind.place import Place
 from almarind.place.zones import instant_of_jd
-from almarind.results import _Result
-from almarind.results.extras import Period, _certain, _place_args, _require_place, _when
+from almarind.results._base import _Result
+from almarind.results.extras import _place_args, _require_place, _when
+from almarind.results.window import Window, _certain
 
 __all__ = ["Eclipse", "eclipses"]
 
@@ -43,7 +44,7 @@ class Eclipse(_Result):
     visible_begin: _dt.datetime | None
     visible_end: _dt.datetime | None
     max_visible: bool
-    sutak: Period | None
+    sutak: Window | None
     place: Place
     max_jd: float
 
@@ -69,7 +70,7 @@ class Eclipse(_Result):
             local("visible_begin_jd"),
             local("visible_end_jd"),
             bool(at.get("max_visible", False)),
-            None if sutak is None else Period.from_raw("sutak", sutak, tz),
+            None if sutak is None else Window.from_raw("sutak", sutak, tz),
             place,
             raw["max_jd"],
         )

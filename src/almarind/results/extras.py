@@ -30,22 +30,34 @@ from __future__ import annotations
 
 import datetime as _dt
 from dataclasses import dataclass
-from typing import Any, Literal, Mapping, Sequence
+from typing import TYPE_CHECKING, Any, Literal, Mapping
 
 from almarind import _core
 from almarind._dates import require_almanac_date
 from almarind.place import Place
 from almarind.place.zones import instant_of_jd, midnight_offset, zone_of
-from almarind.results import Sun, _clock, _Result
+from almarind.results import Sun
+from almarind.results._base import _clock, _deprecated_window, _Result
+from almarind.results.window import PERIOD_KINDS, Window
+
+if TYPE_CHECKING:
+    Period = Window  # deprecated: Window (of a kind of PERIOD_KINDS)
+    Hora = Window  # deprecated: Window (of kind "hora")
+
+
+def __getattr__(name: str) -> object:
+    if name in ("Period", "Hora"):
+        _deprecated_window(name, "almarind.results.extras")
+        return Window
+    raise AttributeError(f"module 'almarind.results.extras' has no attribute {name!r}")
+
 
 __all__ = [
     "Moon",
     "SunSign",
     "Samvat",
     "SolarDate",
-    "Period",
     "Muhurtas",
-    "Hora",
     "Extras",
     "CALENDARS",
     "PERIOD_KINDS",
@@ -58,35 +70,7 @@ __all__ = [
 
 CALENDARS = ("tamil", "malayalam", "bengali", "odia")
 AYANAMSAS = ("lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley")
-PERIOD_KINDS = ("brahma_muhurta", "durmuhurtam", "varjyam", "amrit_kalam", "pradosha", "sutak")
-_PERIOD_NAMES = {
-    "brahma_muhurta": "Brahma Muhurta",
-    "durmuhurtam": "Durmuhurtam",
-    "varjyam": "Varjyam",
-    "amrit_kalam": "Amrita Kalam",
-    "pradosha": "Pradosha",
-    "sutak": "Sutak",
-}
-_AUSPICIOUS = {
-    "brahma_muhurta": True,
-    "durmuhurtam": False,
-    "varjyam": False,
-    "amrit_kalam": True,
-    "pradosha": True,
-    "sutak": False,
-}
 _UTC = _dt.timezone.utc
-
-
-PeriodKind = Literal["brahma_muhurta", "durmuhurtam", "varjyam", "amrit_kalam", "pradosha", "sutak"]
-
-
-def _certain(jd: float, tz: Any, field: str) -> _dt.datetime:
-    """An instant the engine always gives (never the 0.0 or NaN of a missing event)."""
-    moment = instant_of_jd(jd, zone_of(tz))
-    if moment is None:
-        raise ValueError(f"{field}: the engine gave no instant ({jd!r})")
-    return moment
 
 
 def _instant(jd: float | None, tz: Any) -> tuple[_dt.datetime | None, float | None]:
@@ -108,10 +92,6 @@ def _moment(jd: float | None, tz: Any) -> _dt.datetime | None:
 
 def _when(moment: _dt.datetime | None) -> str:
     return "-" if moment is None else f"{moment.day:02d} {moment:%b} {moment:%H:%M}"
-
-
-def _span_text(start: _dt.datetime | None, end: _dt.datetime | None, day: _dt.date | None) -> str:
-    return f"{_clock(start, day)} - {_clock(end, day)}"
 
 
 @dataclass(frozen=True, slots=True)
@@ -229,106 +209,31 @@ class SolarDate(_Result):
 
 
 @dataclass(frozen=True, slots=True)
-class Period(_Result):
-    """A span of the day beyond the four windows: Brahma Muhurta, a Durmuhurtam, a Varjyam, an
-    Amrita Kalam (with the nakshatra whose span it is counted in), Pradosha, or an eclipse's Sutak."""
-
-    kind: PeriodKind
-    name: str
-    start: _dt.datetime
-    end: _dt.datetime
-    auspicious: bool
-    start_jd: float
-    end_jd: float
-    nakshatra: str | None = None
-
-    @classmethod
-    def from_raw(cls, kind: PeriodKind, raw: Mapping[str, Any], tz: Any) -> Period:
-        if kind not in PERIOD_KINDS:
-            raise ValueError(f"kind: expected one of {', '.join(PERIOD_KINDS)}, got {kind!r}")
-        return cls(
-            kind,
-            _PERIOD_NAMES[kind],
-            _certain(raw["start_jd"], tz, "start_jd"),
-            _certain(raw["end_jd"], tz, "end_jd"),
-            _AUSPICIOUS[kind],
-            raw["start_jd"],
-            raw["end_jd"],
-            raw.get("nakshatra_name"),
-        )
-
-    def __str__(self) -> str:
-        star = f" ({self.nakshatra})" if self.nakshatra else ""
-        return f"{self.name} {_span_text(self.start, self.end, None)}{star}"
-
-
-@dataclass(frozen=True, slots=True)
 class Muhurtas(_Result):
     """Brahma Muhurta (the 14th fifteenth of the night before sunrise), the Durmuhurtam of the
     weekday, the Varjyam and Amrita Kalam of the nakshatras in progress from sunrise to the next
     (four ghatikas at each nakshatra's traditional offset, as in B. V. Raman's Muhurtha), and
     Pradosha (2 h 24 min from sunset). None or empty where the Sun does not rise or set."""
 
-    brahma_muhurta: Period | None
-    durmuhurtam: tuple[Period, ...]
-    varjyam: tuple[Period, ...]
-    amrit_kalam: tuple[Period, ...]
-    pradosha: Period | None
+    brahma_muhurta: Window | None
+    durmuhurtam: tuple[Window, ...]
+    varjyam: tuple[Window, ...]
+    amrit_kalam: tuple[Window, ...]
+    pradosha: Window | None
 
     @classmethod
     def from_raw(cls, raw: Mapping[str, Any], tz: Any) -> Muhurtas:
-        def one(kind: PeriodKind) -> Period | None:
-            return None if raw[kind] is None else Period.from_raw(kind, raw[kind], tz)
+        def one(kind: str) -> Window | None:
+            return None if raw[kind] is None else Window.from_raw(kind, raw[kind], tz)
 
-        def many(kind: PeriodKind) -> tuple[Period, ...]:
-            return tuple(Period.from_raw(kind, w, tz) for w in raw[kind])
+        def many(kind: str) -> tuple[Window, ...]:
+            return tuple(Window.from_raw(kind, w, tz) for w in raw[kind])
 
         return cls(one("brahma_muhurta"), many("durmuhurtam"), many("varjyam"), many("amrit_kalam"), one("pradosha"))
 
     def __str__(self) -> str:
         parts = [self.brahma_muhurta, *self.durmuhurtam, *self.varjyam, *self.amrit_kalam, self.pradosha]
         return "; ".join(str(p) for p in parts if p is not None) or "no muhurtas (no sunrise or sunset)"
-
-
-@dataclass(frozen=True, slots=True)
-class Hora(_Result):
-    """One planetary hour: a twelfth of the daytime (1..12, from sunrise) or of the night (13..24,
-    from sunset), ruled by ``lord``; the first belongs to the weekday's lord."""
-
-    number: int
-    lord: str
-    period: Literal["day", "night"]
-    start: _dt.datetime
-    end: _dt.datetime
-    start_jd: float
-    end_jd: float
-
-    @classmethod
-    def all_from_raw(cls, raw: Sequence[Mapping[str, Any]], tz: Any) -> tuple[Hora, ...]:
-        seen: dict[float, _dt.datetime] = {}  # one hora's end is the next one's start
-        zone = zone_of(tz)
-
-        def at(jd: float) -> _dt.datetime:
-            moment = seen.get(jd)
-            if moment is None:
-                moment = seen[jd] = _certain(jd, zone, "hora")
-            return moment
-
-        return tuple(
-            cls(
-                h["number"],
-                h["lord"],
-                "day" if h["is_day"] else "night",
-                at(h["start_jd"]),
-                at(h["end_jd"]),
-                h["start_jd"],
-                h["end_jd"],
-            )
-            for h in raw
-        )
-
-    def __str__(self) -> str:
-        return f"hora {self.number} {self.lord} {_span_text(self.start, self.end, None)}"
 
 
 @dataclass(frozen=True, slots=True)
@@ -347,7 +252,7 @@ class Extras(_Result):
     bengali: SolarDate
     odia: SolarDate
     muhurtas: Muhurtas
-    horas: tuple[Hora, ...]
+    horas: tuple[Window, ...]
     visible_sun: Sun
 
     def __str__(self) -> str:
@@ -396,7 +301,7 @@ def extras_from_raw(date: _dt.date, place: Place, raw: Mapping[str, Any]) -> Ext
         bengali,
         odia,
         Muhurtas.from_raw(periods, tz),
-        Hora.all_from_raw(periods["hora"], tz),
+        Window.horas_from_raw(periods["hora"], tz),
         Sun.from_raw(raw["visible_sun"], tz),
     )
 

@@ -9,7 +9,7 @@ import warnings
 from dataclasses import dataclass
 
 from almarind.place import Place
-from almarind.results import _Result
+from almarind.results._base import _Result
 
 __all__ = ["Sankranti", "LunarMonth", "Anniversary", "RiteDay", "ShraddhaRites"]
 

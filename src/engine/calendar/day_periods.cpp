@@ -49,7 +49,10 @@ constexpr std::array<std::uint32_t, 7> kWeekdayLordPosition = {0, 3, 6, 2, 5, 1,
 
 bool has(double jd, double midnight) { return jd > 0.0 && jd > midnight - 1.5 && jd < midnight + 2.5; }
 
-TimeWindow window(const char* name, double start, double end, bool good) { return {name, start, end, good}; }
+TimeWindow window(DayPeriod kind, double start, double end) {
+    const WindowName& w = DAY_PERIODS[kind];
+    return {std::string(w.name), start, end, w.auspicious};
+}
 
 // The span of the nakshatra in progress at jd: [start, end].
 std::pair<double, double> nakshatra_span(double jd, std::uint32_t k) {
@@ -116,7 +119,7 @@ DayPeriods periods(const CivilDate& date, const Observer& observer, const DaySpa
         // Brahma muhurta: the fourteenth muhurta of the night before, the two before sunrise's
         // last one: from two fifteenths of the night before sunrise to one fifteenth before it.
         const double m15 = (r.sunrise_jd - r.previous_sunset_jd) / 15.0;
-        r.brahma_muhurta = window("Brahma Muhurta", r.sunrise_jd - 2.0 * m15, r.sunrise_jd - m15, true);
+        r.brahma_muhurta = window(kBrahmaMuhurta, r.sunrise_jd - 2.0 * m15, r.sunrise_jd - m15);
     }
     if (day_ok) {
         const double d15 = (r.sunset_jd - r.sunrise_jd) / 15.0;
@@ -124,14 +127,13 @@ DayPeriods periods(const CivilDate& date, const Observer& observer, const DaySpa
         for (std::uint32_t n : kDurmuhurta[r.weekday]) {
             if (n == 0) continue;
             if (n <= 15) {
-                r.durmuhurtam.push_back(
-                    window("Durmuhurtam", r.sunrise_jd + (n - 1) * d15, r.sunrise_jd + n * d15, false));
+                r.durmuhurtam.push_back(window(kDurmuhurtam, r.sunrise_jd + (n - 1) * d15, r.sunrise_jd + n * d15));
             } else if (night_ok) {
                 const double s = r.sunset_jd + (n - 16) * n15;
-                r.durmuhurtam.push_back(window("Durmuhurtam", s, s + n15, false));
+                r.durmuhurtam.push_back(window(kDurmuhurtam, s, s + n15));
             }
         }
-        r.pradosha = window("Pradosha", r.sunset_jd, r.sunset_jd + kPradoshaDays, true);
+        r.pradosha = window(kPradosha, r.sunset_jd, r.sunset_jd + kPradoshaDays);
     }
     if (night_ok) {
         const double d12 = (r.sunset_jd - r.sunrise_jd) / 12.0;

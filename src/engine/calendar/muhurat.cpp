@@ -11,9 +11,9 @@ namespace almarind {
 namespace {
 
 // The zero-based eighth of the daytime that each window occupies, by weekday (0 = Sunday).
-constexpr std::array<std::uint32_t, 7> kRahuKalam = {7, 1, 6, 4, 5, 3, 2};
-constexpr std::array<std::uint32_t, 7> kYamaGandam = {4, 3, 5, 6, 7, 1, 0};
-constexpr std::array<std::uint32_t, 7> kGulikaKalam = {6, 5, 4, 3, 2, 1, 0};
+constexpr std::array<std::uint32_t, 7> kRahuKalamEighth = {7, 1, 6, 4, 5, 3, 2};
+constexpr std::array<std::uint32_t, 7> kYamaGandamEighth = {4, 3, 5, 6, 7, 1, 0};
+constexpr std::array<std::uint32_t, 7> kGulikaKalamEighth = {6, 5, 4, 3, 2, 1, 0};
 
 // Position in CHOGHADIYA_NAMES of the first period of the day and of the night, by weekday.
 constexpr std::array<std::uint32_t, 7> kFirstDayPeriod = {0, 3, 6, 2, 5, 1, 4};
@@ -26,7 +26,7 @@ constexpr std::uint32_t kClassicNightStep = 1;  // the night walks the day's cyc
 // upagraha Yamaghantaka is the son of Jupiter, as Gulika is of Saturn), Gulika Kalam that of
 // Saturn. So Sunday's Yama Gandam is the fifth eighth (Sun, Moon, Mars, Mercury, Jupiter) and
 // Thursday's the first: one-based 5, 4, 3, 2, 1, 7, 6 from Sunday, zero-based below.
-constexpr std::array<std::uint32_t, 7> kPublishedYamaGandam = {4, 3, 2, 1, 0, 6, 5};
+constexpr std::array<std::uint32_t, 7> kPublishedYamaGandamEighth = {4, 3, 2, 1, 0, 6, 5};
 // The choghadiya names carry the lords Udveg Sun, Char Venus, Labh Mercury, Amrit Moon, Kaal
 // Saturn, Shubh Jupiter, Rog Mars: CHOGHADIYA_NAMES is the hora (Chaldean) order from the Sun.
 // The day starts with the period of the weekday's lord and walks that order (the table above).
@@ -41,16 +41,17 @@ TimeWindow eighth(std::string_view name, double sunrise_jd, double s, std::uint3
     return TimeWindow{std::string(name), sunrise_jd + s * k, sunrise_jd + s * (k + 1), false};
 }
 
-bool auspicious_period(std::string_view name) {
-    return name == "Amrit" || name == "Shubh" || name == "Labh" || name == "Char";
+TimeWindow eighth(DayWindow which, double sunrise_jd, double s, std::uint32_t k) {
+    return eighth(DAY_WINDOWS[which].name, sunrise_jd, s, k);
 }
 
 // Eight periods of `s` days from `from`, names walking the cycle from position `first`, `step`
 // positions at a time.
 void append_periods(std::vector<TimeWindow>& out, double from, double s, std::uint32_t first, std::uint32_t step) {
     for (std::uint32_t i = 0; i < 8; ++i) {
-        const std::string_view name = CHOGHADIYA_NAMES[(first + i * step) % 7];
-        out.push_back(TimeWindow{std::string(name), from + s * i, from + s * (i + 1), auspicious_period(name)});
+        const std::size_t k = (first + i * step) % 7;
+        out.push_back(TimeWindow{std::string(CHOGHADIYA_NAMES[k]), from + s * i, from + s * (i + 1),
+                                 CHOGHADIYA_QUALITIES[k] != "bad"});
     }
 }
 
@@ -60,14 +61,15 @@ MuhuratWindows muhurat(std::uint32_t weekday, double sunrise_jd, double day_dura
     const std::uint32_t w = weekday % 7;
     const double s = (day_duration_hours * 0.125) / 24;
     MuhuratWindows r;
-    r.rahu_kalam = eighth("Rahu Kalam", sunrise_jd, s, kRahuKalam[w]);
-    r.yama_gandam =
-        eighth("Yama Gandam", sunrise_jd, s, (tables == DayTables::Published ? kPublishedYamaGandam : kYamaGandam)[w]);
-    r.gulika_kalam = eighth("Gulika Kalam", sunrise_jd, s, kGulikaKalam[w]);
+    r.rahu_kalam = eighth(kRahuKalam, sunrise_jd, s, kRahuKalamEighth[w]);
+    r.yama_gandam = eighth(kYamaGandam, sunrise_jd, s,
+                           (tables == DayTables::Published ? kPublishedYamaGandamEighth : kYamaGandamEighth)[w]);
+    r.gulika_kalam = eighth(kGulikaKalam, sunrise_jd, s, kGulikaKalamEighth[w]);
     // Abhijit: the eighth of fifteen equal parts of the daytime, around local noon.
     const double m = (day_duration_hours / 15) / 24;
     const double start = sunrise_jd + 7 * m;
-    r.abhijit_muhurat = TimeWindow{"Abhijit Muhurat", start, start + m, true};
+    const WindowName& abhijit = DAY_WINDOWS[kAbhijitMuhurat];
+    r.abhijit_muhurat = TimeWindow{std::string(abhijit.name), start, start + m, abhijit.auspicious};
     return r;
 }
 

@@ -87,6 +87,26 @@ const std::array<std::string_view, 7> CHOGHADIYA_NAMES = {
     "Udveg", "Char", "Labh", "Amrit", "Kaal", "Shubh", "Rog",
 };
 
+const std::array<std::string_view, 7> CHOGHADIYA_QUALITIES = {
+    "bad", "neutral", "good", "good", "bad", "good", "bad",
+};
+
+const std::array<WindowName, 4> DAY_WINDOWS = {{
+    {"rahu_kalam", "Rahu Kalam", false},
+    {"yama_gandam", "Yama Gandam", false},
+    {"gulika_kalam", "Gulika Kalam", false},
+    {"abhijit_muhurat", "Abhijit Muhurat", true},
+}};
+
+const std::array<WindowName, 6> DAY_PERIODS = {{
+    {"brahma_muhurta", "Brahma Muhurta", true},
+    {"durmuhurtam", "Durmuhurtam", false},
+    {"varjyam", "Varjyam", false},
+    {"amrit_kalam", "Amrita Kalam", true},
+    {"pradosha", "Pradosha", true},
+    {"sutak", "Sutak", false},
+}};
+
 std::string_view paksha_name(std::uint32_t tithi_number) { return tithi_number < 16 ? kShukla : kKrishna; }
 
 std::string tithi_label(std::uint32_t tithi_number) {

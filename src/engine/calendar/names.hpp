@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,25 @@ extern const std::array<std::string_view, 12> LUNAR_MONTH_NAMES;
 extern const std::array<std::string_view, 12> RASHI_NAMES;
 extern const std::array<std::string_view, 12> SANKRANTI_NAMES;
 extern const std::array<std::string_view, 7> CHOGHADIYA_NAMES;
+// What almanacs print of each choghadiya, in CHOGHADIYA_NAMES order: "good" (Amrit, Shubh, Labh),
+// "neutral" (Char, chala: the moving one, which counts as auspicious) or "bad" (Udveg, Kaal, Rog).
+extern const std::array<std::string_view, 7> CHOGHADIYA_QUALITIES;
+
+// A named window of the day: the key it is listed under, the name it is printed with, and whether
+// almanacs count it auspicious.
+struct WindowName {
+    std::string_view key;
+    std::string_view name;
+    bool auspicious = false;
+};
+
+// The four windows of the day tables (muhurat), in their order.
+enum DayWindow : std::size_t { kRahuKalam, kYamaGandam, kGulikaKalam, kAbhijitMuhurat };
+extern const std::array<WindowName, 4> DAY_WINDOWS;
+
+// The further periods of a day page (day_periods), and the sutak before a visible eclipse.
+enum DayPeriod : std::size_t { kBrahmaMuhurta, kDurmuhurtam, kVarjyam, kAmritKalam, kPradosha, kSutak };
+extern const std::array<WindowName, 6> DAY_PERIODS;
 
 inline constexpr std::string_view kUnknownName = "Unknown";
 inline constexpr std::string_view kShukla = "Shukla";
