@@ -109,7 +109,7 @@ def test_the_weekday_is_computed_from_the_date():
 def test_windows_and_choghadiya_follow_the_day():
     day = almarind.day(dt.date(2025, 6, 1), HOUSTON)
     assert [w.kind for w in day.windows] == ["rahu_kalam", "yama_gandam", "gulika_kalam", "abhijit_muhurat"]
-    assert day.abhijit_muhurat.auspicious and not day.rahu_kalam.auspicious
+    assert day.abhijit_muhurta.auspicious and not day.rahu_kalam.auspicious
     periods = day.choghadiya
     assert [(c.period, c.number) for c in periods] == [(p, i) for p in ("day", "night") for i in range(1, 9)]
     assert periods[0].start == day.sun.sunrise and periods[8].start == day.sun.sunset
@@ -125,7 +125,7 @@ _DAY_WINDOW_KEYS = ["kind", "name", "start", "end", "auspicious", "start_jd", "e
     "pick, kind, keys",
     [
         (lambda d: d.rahu_kalam, "rahu_kalam", _DAY_WINDOW_KEYS),
-        (lambda d: d.abhijit_muhurat, "abhijit_muhurat", _DAY_WINDOW_KEYS),
+        (lambda d: d.abhijit_muhurta, "abhijit_muhurat", _DAY_WINDOW_KEYS),
         (
             lambda d: d.choghadiya[9],
             "choghadiya",
@@ -183,6 +183,13 @@ def test_the_former_window_types_are_deprecated_names_of_window(module, name):
 
     with pytest.warns(DeprecationWarning, match=f"{module}.{name} is almarind.Window"):
         assert getattr(importlib.import_module(module), name) is Window
+
+
+def test_muhurta_is_spelt_one_way_and_abhijit_muhurat_is_deprecated():
+    day = almarind.day(dt.date(2025, 9, 7), NEW_DELHI)
+    with pytest.warns(DeprecationWarning, match="use Day.abhijit_muhurta"):
+        assert day.abhijit_muhurat == day.abhijit_muhurta == day.window("abhijit_muhurat")
+    assert day.abhijit_muhurta.name == "Abhijit Muhurat"  # the printed name, as the almanac prints it
 
 
 def test_spans_are_in_time_order_and_the_first_holds_sunrise():

@@ -262,9 +262,19 @@ class Day(_Result):
         return self.window("gulika_kalam")
 
     @property
-    def abhijit_muhurat(self) -> Window | None:
-        """Abhijit Muhurat, or None without a sunrise and sunset."""
+    def abhijit_muhurta(self) -> Window | None:
+        """Abhijit Muhurta, or None without a sunrise and sunset (its kind keeps the key
+        "abhijit_muhurat" of the day tables' dictionaries, JSON and CSV)."""
         return self.window("abhijit_muhurat")
+
+    @property
+    def abhijit_muhurat(self) -> Window | None:
+        """Deprecated: ``abhijit_muhurta``, the package's one spelling of muhurta (as in
+        ``brahma_muhurta`` and ``Extras.muhurtas``)."""
+        import warnings
+
+        warnings.warn("Day.abhijit_muhurat is deprecated: use Day.abhijit_muhurta", DeprecationWarning, stacklevel=2)
+        return self.abhijit_muhurta
 
     def __str__(self) -> str:
         d = self.date
