@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 
 #include "astro/ephemeris.hpp"
@@ -16,6 +17,8 @@
 namespace almarind {
 
 namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A limb's circle: its angle, the width and count of its parts, and how part k is numbered and
 // named. The karana's parts are the 60 half-tithis.
@@ -114,11 +117,14 @@ std::vector<DaySpans> compute_days(const CivilDate& start, const CivilDate& end,
     }
     // Every sunrise first, and the positions there, so that each day's searches find
     // interpolation nodes on both sides of their crossings; then the limbs as compute_almarind
-    // finds them (its SunData, the limbs at limb_moment).
+    // finds them (its SunData, the limbs at limb_moment). The date after the last closes the spans
+    // with its sunrise and limbs alone: its sunset is not searched.
     std::vector<double> moments(days.size());
     for (std::size_t i = 0; i < days.size(); ++i) {
-        days[i].limbs.sun = compute_sun_data(days[i].date, observer);
-        moments[i] = limb_moment(days[i].limbs.sun, observer.time.local_midnight(days[i].date));
+        const double midnight = observer.time.local_midnight(days[i].date);
+        days[i].limbs.sun = i + 1 < days.size() ? compute_sun_data(days[i].date, observer)
+                                                : SunData{date_sunrise(midnight, observer.place), 0.0, kNaN};
+        moments[i] = limb_moment(days[i].limbs.sun, midnight);
         note_anchor(moments[i]);
     }
     for (std::size_t i = 0; i < days.size(); ++i) {
