@@ -42,6 +42,42 @@ bool iso_duration(PyObject* delta, std::string& out) {
     return true;
 }
 
+// The text of an aware or naive datetime's isoformat(): YYYY-MM-DDTHH:MM:SS[.ffffff], then the
+// offset its tzinfo's utcoffset() gives, +HH:MM[:SS[.ffffff]] (nothing for None). False where the
+// tzinfo answers anything but None or a timedelta (isoformat() then raises as it will).
+bool iso_datetime(PyObject* dt, std::string& out) {
+    char text[64];
+    const int us = PyDateTime_DATE_GET_MICROSECOND(dt);
+    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", PyDateTime_GET_YEAR(dt),
+                          PyDateTime_GET_MONTH(dt), PyDateTime_GET_DAY(dt), PyDateTime_DATE_GET_HOUR(dt),
+                          PyDateTime_DATE_GET_MINUTE(dt), PyDateTime_DATE_GET_SECOND(dt));
+    if (us != 0) n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ".%06d", us);
+    out.assign(text, static_cast<std::size_t>(n));
+    PyObject* tz = PyDateTime_DATE_GET_TZINFO(dt);
+    if (tz == Py_None) return true;
+    static PyObject* utcoffset = nullptr;
+    if (utcoffset == nullptr) utcoffset = new_text("utcoffset");
+    Ref offset = Ref::steal(PyObject_CallMethodOneArg(tz, utcoffset, dt));
+    if (offset.get() == Py_None) return true;
+    if (!PyDelta_CheckExact(offset.get())) return false;
+    // As datetime writes it: the sign, then the magnitude's hours, minutes and what is left.
+    long long micros =
+        (PyDateTime_DELTA_GET_DAYS(offset.get()) * 86400LL + PyDateTime_DELTA_GET_SECONDS(offset.get())) * 1000000LL +
+        PyDateTime_DELTA_GET_MICROSECONDS(offset.get());
+    const char sign = micros < 0 ? '-' : '+';
+    if (micros < 0) micros = -micros;
+    const long long seconds = micros / 1000000LL, fraction = micros % 1000000LL;
+    n = std::snprintf(text, sizeof text, "%c%02lld:%02lld", sign, seconds / 3600, seconds / 60 % 60);
+    if (fraction != 0) {
+        n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ":%02lld.%06lld", seconds % 60,
+                           fraction);
+    } else if (seconds % 60 != 0) {
+        n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ":%02lld", seconds % 60);
+    }
+    out.append(text, static_cast<std::size_t>(n));
+    return true;
+}
+
 int record_kind(PyObject* v) {
     const Registered& t = types();
     for (int k = 0; k < kRecordCount; ++k) {
@@ -62,8 +98,21 @@ Ref record_dict(PyObject* record, int kind, Texts& texts);
 Ref json_of(PyObject* v, Texts& texts) {
     if (v == Py_None || PyBool_Check(v) || PyLong_CheckExact(v) || PyUnicode_CheckExact(v)) return Ref::borrow(v);
     if (PyFloat_CheckExact(v)) return std::isfinite(PyFloat_AS_DOUBLE(v)) ? Ref::borrow(v) : none();
-    if (PyDateTime_CheckExact(v) || PyDate_CheckExact(v))
-        return Ref::steal(PyObject_CallMethod(v, "isoformat", nullptr));
+    if (PyDateTime_CheckExact(v)) {
+        // A span's end is often the next one's start, the same object: written once.
+        auto found = texts.find(v);
+        if (found != texts.end()) return Ref::borrow(found->second.second.get());
+        std::string text;
+        Ref out = iso_datetime(v, text) ? to_py(text) : Ref::steal(PyObject_CallMethod(v, "isoformat", nullptr));
+        texts.emplace(v, std::make_pair(Ref::borrow(v), Ref::borrow(out.get())));
+        return out;
+    }
+    if (PyDate_CheckExact(v)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", PyDateTime_GET_YEAR(v), PyDateTime_GET_MONTH(v),
+                      PyDateTime_GET_DAY(v));
+        return to_py(std::string_view(text));
+    }
     if (PyDelta_CheckExact(v)) {
         std::string text;
         if (iso_duration(v, text)) return to_py(text);

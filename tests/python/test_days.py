@@ -431,8 +431,11 @@ def test_the_terminal_and_the_month_pages_say_the_date_never_existed(capsys):
         (NEW_DELHI, dt.date(2025, 1, 1), dt.date(2025, 12, 31), False),
         (LONDON, dt.date(2024, 10, 20), dt.date(2024, 10, 30), True),
         (Place(69.65, 18.96, 0.0, "Europe/Oslo", "Tromso"), dt.date(2024, 12, 1), dt.date(2025, 1, 10), True),
+        # Offsets of whole seconds: local mean times (Amsterdam +00:19:32, Monrovia -00:44:30).
+        (Place(52.37, 4.90, 0.0, "Europe/Amsterdam", "Amsterdam"), dt.date(1937, 6, 25), dt.date(1937, 7, 5), True),
+        (Place(6.30, -10.80, 0.0, "Africa/Monrovia", "Monrovia"), dt.date(1960, 1, 1), dt.date(1960, 1, 5), False),
     ],
-    ids=["Delhi-year", "London-fall-back", "Tromso-polar-night"],
+    ids=["Delhi-year", "London-fall-back", "Tromso-polar-night", "Amsterdam-1937", "Monrovia-1960"],
 )
 def test_to_dict_written_natively_equals_the_python_rule(monkeypatch, place, first, last, extras):
     # Day, Sun, Limb and Window (each kind of window with its own fields) write their to_dict()
@@ -446,6 +449,45 @@ def test_to_dict_written_natively_equals_the_python_rule(monkeypatch, place, fir
     assert native == rule
     assert all(type(a) is type(b) for n, r in zip(native, rule) for a, b in zip(n.values(), r.values()))
     assert [list(n) for n in native] == [list(r) for r in rule]  # key order
+
+
+class _Odd(dt.tzinfo):
+    """A zone that answers what a zone may: an offset with microseconds, or no offset at all."""
+
+    def __init__(self, offset):
+        self.offset = offset
+
+    def utcoffset(self, when):
+        return self.offset
+
+    def dst(self, when):
+        return None
+
+
+@pytest.mark.parametrize(
+    "moment",
+    [
+        dt.datetime(2025, 3, 1, 6, 41, 7, tzinfo=dt.timezone(dt.timedelta(hours=5, minutes=30))),
+        dt.datetime(2025, 3, 1, 6, 41, 7, 120, tzinfo=dt.timezone(-dt.timedelta(minutes=30))),
+        dt.datetime(5, 1, 2, 0, 0, 0, tzinfo=dt.timezone.utc),
+        dt.datetime(9999, 12, 31, 23, 59, 59, 999999),
+        dt.datetime(1937, 7, 1, 12, tzinfo=dt.timezone(dt.timedelta(minutes=19, seconds=32))),
+        dt.datetime(1960, 1, 1, 12, tzinfo=dt.timezone(-dt.timedelta(minutes=44, seconds=30))),
+        dt.datetime(2000, 1, 1, tzinfo=_Odd(dt.timedelta(hours=-3, seconds=-1, microseconds=-5))),
+        dt.datetime(2000, 1, 1, tzinfo=_Odd(None)),
+        dt.datetime(2024, 11, 3, 1, 30, fold=1, tzinfo=zoneinfo.ZoneInfo("America/Chicago")),
+    ],
+)
+def test_an_instants_text_is_its_isoformat(monkeypatch, moment):
+    # The native to_dict() writes datetimes itself: every text must be isoformat()'s, the offset
+    # as the zone answers it (seconds and microseconds included, none for a naive or offset-less one).
+    from almarind import results
+
+    sun = results.Sun(moment, moment, None, None, None)
+    native = sun.to_dict()
+    assert native["sunrise"] == native["sunset"] == moment.isoformat()
+    monkeypatch.setattr(results, "_NATIVE_RECORDS", frozenset())
+    assert native == sun.to_dict()
 
 
 @pytest.mark.parametrize(
