@@ -2,6 +2,7 @@
 // side by side in one run, with the count of ephemeris evaluations of each. Not a test: nothing
 // here fails on a timing. The machine is shared and noisy; read the ratios, not the seconds.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "calendar/solar_calendar.hpp"
 #include "catalogue.hpp"
 #include "civil/observer.hpp"
+#include "civil/weekday.hpp"
 #include "observance/ekadashi.hpp"
 #include "observance/festival.hpp"
 #include "observance/shraddha.hpp"
@@ -251,17 +253,81 @@ int main() {
             3)
             .seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the days\n", "days with extras", with_extras, with_extras / whole);
-    const double moon = measure(
-                            [&dates] {
-                                const Observer o{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)};
-                                CallScope scope;
-                                compute_days({2025, 1, 1}, {2025, 12, 31}, o);
-                                for (const CivilDate& d : dates) compute_moon_day(d, o, Rising::Visible);
-                            },
-                            3)
-                            .seconds -
-                        whole;
-    std::printf("  %-22s %9.4f s  = %5.2fx the days\n", "  of which the Moon", moon, moon / whole);
+    // Where the time of the days with extras goes: the days, then each extra of every day in turn,
+    // in one call (as compute_days_with_extras shares its work), each part's time and library calls.
+    {
+        const Observer o{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)};
+        struct Part {
+            const char* name;
+            std::function<void(const DaySpans&)> f;
+            Measure m;
+        };
+        Part parts[] = {
+            {"visible sunrise/sunset", [&](const DaySpans& d) { compute_visible_sun_data(d.date, o); }, {}},
+            {"moon (rise, set, rasi)", [&](const DaySpans& d) { compute_moon_day(d.date, o, Rising::Visible); }, {}},
+            {"sun sign", [&](const DaySpans& d) { compute_sun_sign(d.date, o); }, {}},
+            {"samvat", [&](const DaySpans& d) { compute_samvat(d.date, o); }, {}},
+            {"four solar dates",
+             [&](const DaySpans& d) {
+                 for (SolarCalendar c :
+                      {SolarCalendar::Tamil, SolarCalendar::Malayalam, SolarCalendar::Bengali, SolarCalendar::Odia}) {
+                     compute_solar_date(d.date, o, c);
+                 }
+             },
+             {}},
+            {"day periods", [&](const DaySpans& d) { day_periods_in_day(d.date, o, d); }, {}},
+        };
+        Measure days_part;
+        days_part.seconds = 1e300;
+        for (Part& p : parts) p.m.seconds = 1e300;
+        for (int run = 0; run < 3; ++run) {
+            CallScope scope;
+            std::vector<DaySpans> year;
+            const Measure d = measure([&] { year = compute_days({2025, 1, 1}, {2025, 12, 31}, o); }, 1);
+            if (d.seconds < days_part.seconds) days_part = d;
+            for (Part& p : parts) {
+                const Measure m = measure(
+                    [&] {
+                        for (const DaySpans& day : year) p.f(day);
+                    },
+                    1);
+                if (m.seconds < p.m.seconds) p.m = m;
+            }
+        }
+        std::printf("  where the days with extras go (each part in one call, after the days; best of 3):\n");
+        std::printf("    %-24s %9.4f s  %5.2fx the batch year  %7llu positions + %4llu rises\n", "days",
+                    days_part.seconds, days_part.seconds / batch_s,
+                    static_cast<unsigned long long>(days_part.positions),
+                    static_cast<unsigned long long>(days_part.rise_sets));
+        for (const Part& p : parts) {
+            std::printf("    %-24s %9.4f s  %5.2fx the batch year  %7llu positions + %4llu rises\n", p.name,
+                        p.m.seconds, p.m.seconds / batch_s, static_cast<unsigned long long>(p.m.positions),
+                        static_cast<unsigned long long>(p.m.rise_sets));
+        }
+    }
+    // One day as day() asks it: the date and the next one (whose sunrise and limbs close the spans),
+    // against the date's own limbs (compute_almarind), per date over every third day of 2025.
+    {
+        const Observer o{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)};
+        std::vector<CivilDate> some;
+        for (std::size_t i = 0; i < dates.size(); i += 3) some.push_back(dates[i]);
+        const auto per_date = [&](const std::function<void(const CivilDate&)>& f) {
+            const Measure m = measure(
+                [&] {
+                    for (const CivilDate& d : some) f(d);
+                },
+                5);
+            const double n = static_cast<double>(some.size());
+            return std::array<double, 3>{m.seconds / n * 1e3, static_cast<double>(m.positions) / n,
+                                         static_cast<double>(m.rise_sets) / n};
+        };
+        const auto one = per_date([&](const CivilDate& d) { compute_days(d, d, o); });
+        const auto own = per_date([&](const CivilDate& d) { compute_almarind(d, o, weekday_of_date(d)); });
+        std::printf(
+            "\none day (compute_days of one date, as day() asks it): %.3f ms, %.1f positions + %.1f rises a date;\n"
+            "  compute_almarind of the date alone: %.3f ms, %.1f positions + %.1f rises (x%.2f)\n",
+            one[0], one[1], one[2], own[0], own[1], own[2], one[0] / own[0]);
+    }
     const double ecl = measure([] { compute_eclipses(2025, Place{kLat, kLng, kAlt}); }, 3).seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "eclipses of the year", ecl, ecl / batch_s);
     return 0;
