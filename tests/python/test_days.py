@@ -482,11 +482,12 @@ def test_an_instants_text_is_its_isoformat(monkeypatch, moment):
     # The native to_dict() writes datetimes itself: every text must be isoformat()'s, the offset
     # as the zone answers it (seconds and microseconds included, none for a naive or offset-less one).
     from almarind import results
+    from almarind.results import _base
 
     sun = results.Sun(moment, moment, None, None, None)
     native = sun.to_dict()
     assert native["sunrise"] == native["sunset"] == moment.isoformat()
-    monkeypatch.setattr(results, "_NATIVE_RECORDS", frozenset())
+    monkeypatch.setattr(_base, "_NATIVE_RECORDS", frozenset())
     assert native == sun.to_dict()
 
 
