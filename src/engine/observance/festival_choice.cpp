@@ -55,6 +55,11 @@ TwoDays two_days(double m, const CivilDate& dc, const Observer& observer) {
 
 }  // namespace
 
+std::string udaya_day_words(std::uint32_t t, double sunrise) {
+    return tithi_at_jd(sunrise) == t ? "the day at whose sunrise it prevails"
+                                     : "the day on which it begins (kshaya, it holds at no sunrise)";
+}
+
 void decide_by_cover(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
                      Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer);
 
@@ -134,6 +139,12 @@ void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std:
                               ". Vyapti rule: observe on the earlier day. Paraviddha alternate (udayatithi rule): " +
                               format_date(dc) + ".";
                 o.alternate = alternate_of(c.base, "paraviddha", m, dc);
+            } else if (!prev && !cand) {
+                // In the kaala of neither day: the udaya day, and the words say that it is in neither.
+                set_day(o, m, dc, t);
+                o.reasoning = lead + " is present during the " + k + " kaala on neither " + format_date(dp) + " nor " +
+                              format_date(dc) + ". Vyapti rule: in neither day's kaala, " + udaya_day_words(t, m) +
+                              ": " + format_date(dc) + ".";
             } else {
                 set_day(o, m, dc, t);
                 o.reasoning = lead + " is present during the " + k + " kaala on " + format_date(dc) +
@@ -255,7 +266,7 @@ void decide_by_cover(FestivalOccurrence& o, const Candidate& c, std::uint32_t t,
     const bool both = cover.earlier > 0.0 && cover.later > 0.0;
     std::string how;
     if (pick == Pick::Neither) {
-        how = "in neither day's kaala, the day at whose sunrise it prevails";
+        how = "in neither day's kaala, " + udaya_day_words(t, m);
     } else if (!both) {
         how = "the only day it touches";
     } else if (priority != Priority::KaalaVyapti) {

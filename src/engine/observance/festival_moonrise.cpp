@@ -58,7 +58,7 @@ void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t
     }
     set_day(o, m, dc, t);
     o.reasoning =
-        lead + (in_c ? "Observed on " : "Neither day: the day at whose sunrise it prevails, ") + format_date(dc) + ".";
+        lead + (in_c ? "Observed on " : "Neither day: " + udaya_day_words(t, m) + ", ") + format_date(dc) + ".";
 }
 
 }  // namespace almarind::festival_rules

@@ -107,6 +107,11 @@ std::optional<FestivalOccurrence> resolve_full_moon_star(const FestivalDef& def,
 void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
                 Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer);
 
+// festival_choice.cpp: how the words name the candidate day (sunrise `sunrise`) kept when no
+// other test decides: the day at whose sunrise the tithi prevails, or, for a kshaya tithi, the day
+// on which it begins.
+std::string udaya_day_words(std::uint32_t t, double sunrise);
+
 // festival_moonrise.cpp: settles between the candidate day and the day before it by the tithi at moonrise.
 void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
                         const Observer& observer);

@@ -51,9 +51,12 @@ std::optional<FestivalOccurrence> resolve_solar_month_tithi(const FestivalDef& d
         Candidate c;
         c.sunrise = found->jd;
         c.local = found->local;
-        c.base = month + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + ") prevails at sunrise (" +
-                 format_time(c.local) + ") on " + format_date(c.local) + ", in the solar month " + month + " from " +
-                 format_date(first_day) + ".";
+        const std::string lead = month + " " + tithi_label(t) + " (Tithi " + std::to_string(t) + ")";
+        // A kshaya tithi, found on the day it begins, is said to be one, not to prevail at that sunrise.
+        c.base = (tithi_at_jd(c.sunrise) == t
+                      ? lead + " prevails at sunrise (" + format_time(c.local) + ") on " + format_date(c.local)
+                      : kshaya_words(lead, t, c.sunrise, date_of(c.local), observer)) +
+                 ", in the solar month " + month + " from " + format_date(first_day) + ".";
         FestivalOccurrence here;
         here.festival_id = def.id;
         here.festival_name = def.name;
