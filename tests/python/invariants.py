@@ -13,6 +13,12 @@ and place: the test checks a sample of years in `make test` and 1900-2100 in `ma
   (then the year before or after has two).
 - ``sunrise``: every "prevails at sunrise (hh:mm) on DATE" of a reasoning is true: the tithi (or
   nakshatra) named holds at that date's sunrise, which is at that clock time.
+- ``kaala``: a tithi observance's day is one its tithi qualifies by the entry's rule: under
+  vyapti or kaala vyapti the tithi touches that day's kaala (the fifths of the daytime, its first
+  half, the six ghatikas of pradosha after sunset, nishita one ghatika either side of the night's
+  middle), or the reasoning says it is kept after Bhadra, or says (truly) that it is in the kaala
+  of neither that day nor the day before; under the udaya rule it holds at the day's sunrise, or
+  it is kshaya and begins on that day.
 
 ``python tests/python/invariants.py [--years 1900-2100] [--jobs N] [--write]`` prints the failing
 (invariant, place, year) cases; ``--write`` records them in tests/data/invariant-failures.csv,
@@ -53,7 +59,7 @@ PLACES = {
     )
 }
 FIRST, LAST = 1900, 2100
-INVARIANTS = ("holi", "diwali", "ekadashi", "parana", "catalogue", "sunrise")
+INVARIANTS = ("holi", "diwali", "ekadashi", "parana", "catalogue", "sunrise", "kaala")
 
 # Entries that a year may lack: the adhika-month ekadashis, and the dates near 1 January.
 ADHIKA_ONLY = {"padmini_ekadashi_adhik", "parama_ekadashi_adhik"}
@@ -160,6 +166,75 @@ def judge(events: list[a.Event], days: dict[dt.date, a.Day], place: a.Place, yea
                     if rise
                     else "no sunrise"
                 )
+    out["kaala"] = kaala_failures(events, days)
+    return out
+
+
+_PRADOSHA = dt.timedelta(hours=2.4)  # six ghatikas
+_NISHITA_HALF = dt.timedelta(minutes=24)  # one ghatika
+_MINUTE = dt.timedelta(minutes=1)
+_DAYTIME_PARTS = {"praatah": (0, 1), "sangava": (1, 2), "madhyahna": (2, 3), "aparahna": (3, 4), "saayaahna": (4, 5)}
+
+
+def _utc(t: dt.datetime) -> dt.datetime:
+    return t.astimezone(dt.timezone.utc)  # one zone's times differ by wall clock across a change of offset
+
+
+def _kaala_window(kaala: str, day: a.Day, after: a.Day) -> tuple[dt.datetime, dt.datetime] | None:
+    rise, set_, next_rise = day.sun.sunrise, day.sun.sunset, after.sun.sunrise
+    if rise is None or set_ is None or next_rise is None:
+        return None
+    rise, set_, next_rise = _utc(rise), _utc(set_), _utc(next_rise)
+    fifth = (set_ - rise) / 5
+    if kaala in _DAYTIME_PARTS:
+        lo, hi = _DAYTIME_PARTS[kaala]
+        return rise + lo * fifth, rise + hi * fifth
+    if kaala == "poorvahna":
+        return rise, rise + (set_ - rise) / 2
+    if kaala == "pradosha":
+        return set_, set_ + _PRADOSHA
+    if kaala == "nishita":
+        middle = set_ + (next_rise - set_) / 2
+        return middle - _NISHITA_HALF, middle + _NISHITA_HALF
+    return rise, set_  # full_day
+
+
+def kaala_failures(events: list[a.Event], days: dict[dt.date, a.Day]) -> list[str]:
+    """The tithi observances kept on a day that their tithi does not qualify by the entry's rule."""
+    catalogue = {e.id: e for e in load_catalogue()}
+    out = []
+    for e in events:
+        entry, limb = catalogue.get(e.id), e.limb
+        if entry is None or limb is None or limb.kind != "tithi" or limb.start is None or limb.end is None:
+            continue
+        if entry.day_offset or entry.weekday_before is not None or limb.number != entry.tithi:
+            continue
+        if entry.rule not in ("tithi_at_sunrise", "monthly", "tithi_in_solar_month") or entry.month_rule not in (
+            None,
+            "tithi_at_sunrise",
+        ):
+            continue
+        day, after = days.get(e.date), days.get(e.date + dt.timedelta(days=1))
+        if day is None or after is None or day.sun.sunrise is None or after.sun.sunrise is None:
+            continue  # a date without a sunrise has no kaala (polar day or night)
+        rise, next_rise = _utc(day.sun.sunrise), _utc(after.sun.sunrise)
+        start, end = _utc(limb.start), _utc(limb.end)
+        span = f"{limb.name} {limb.start:%m-%d %H:%M} to {limb.end:%m-%d %H:%M}"
+        priority = entry.priority or "paraviddha"
+        if priority in ("vyapti", "kaala_vyapti") and entry.kaala:
+            before = days.get(e.date - dt.timedelta(days=1))
+            here = _kaala_window(entry.kaala, day, after)
+            there = _kaala_window(entry.kaala, before, day) if before and before.sun.sunrise else None
+            # How far the tithi reaches into each window (negative: how far it stays off); the
+            # engine's sunrises and this day's agree to seconds, so a minute decides.
+            reach = [min(end, w[1]) - max(start, w[0]) if w else None for w in (there, here)]
+            if "in neither day's kaala" in e.reasoning:
+                if any(r is not None and r > _MINUTE for r in reach):
+                    out.append(f"{e.id} on {e.date}: says neither day's {entry.kaala}, but {span} touches one")
+            elif reach[1] is not None and reach[1] < -_MINUTE and "after Bhadra ends" not in e.reasoning:
+                out.append(f"{e.id} on {e.date}: {span} misses its {entry.kaala}")
+        elif priority == "paraviddha" and not (start <= rise < end or rise < start < end <= next_rise):
+            out.append(f"{e.id} on {e.date}: {span}, neither at sunrise {rise:%H:%M} nor kshaya that day")
     return out
 
 

@@ -63,6 +63,9 @@ def _plant(events, id_, **changes):
         ("ekadashi", "kamada_ekadashi", dict(date=dt.date(2025, 4, 2))),  # a week early
         ("catalogue", "holi", dict(id="not_holi")),  # Holi lost
         ("sunrise", "holi", dict(reasoning="Krishna Pratipada (Tithi 16) prevails at sunrise (06:33) on 2025-03-14.")),
+        ("kaala", "maha_shivaratri", dict(date=dt.date(2025, 2, 27))),  # Chaturdashi over before that midnight
+        ("kaala", "ganga_dussehra", dict(date=dt.date(2025, 6, 6))),  # Dashami over before that sunrise
+        ("kaala", "vinayaka_chaturthi", dict(reasoning="Vyapti rule: in neither day's kaala, the udaya day.")),
     ],
 )
 def test_each_check_finds_a_planted_fault(new_delhi_2025, invariant, id_, changes):
