@@ -528,3 +528,40 @@ def test_the_native_year_of_observances_checks_its_entries(entries, definitions,
     table = [(2460310.5, 19800)]
     with pytest.raises(error, match=re.escape(words)):
         core.observances(entries, definitions, [], 2024, 28.6, 77.2, 0.0, table)
+
+
+# Where no test of the kaala decides, the udaya day is kept; its words say why, and that the tithi is
+# kshaya where it holds at no sunrise (then the day it begins), never that it prevails at a sunrise.
+@pytest.mark.parametrize(
+    "id_,year,date,words",
+    [
+        # Dvitiya from after the aparahna of 4 November to before that of the 5th.
+        (
+            "bhai_dooj",
+            1994,
+            dt.date(1994, 11, 5),
+            "is present during the aparahna kaala on neither 1994-11-04 nor 1994-11-05. Vyapti rule: in "
+            "neither day's kaala, the day at whose sunrise it prevails: 1994-11-05.",
+        ),
+        # A kshaya Pratipada, after the morning of 28 October and over before the next sunrise.
+        (
+            "govardhan_puja",
+            2019,
+            dt.date(2019, 10, 28),
+            "Kaala vyapti: in neither day's kaala, the day on which it begins (kshaya, it holds at no sunrise): "
+            "2019-10-28.",
+        ),
+        (
+            "ahoi_ashtami",
+            2010,
+            dt.date(2010, 10, 30),
+            "Neither day: the day on which it begins (kshaya, it holds at no sunrise), 2010-10-30.",
+        ),
+    ],
+)
+def test_the_day_no_kaala_decides_is_told_truly(id_, year, date, words):
+    (e,) = [e for e in observances(year, NEW_DELHI, ids=id_) if e.date.year == year]
+    assert e.date == date and e.reasoning.endswith(words)
+    sunrise = day(date, NEW_DELHI).sun.sunrise
+    kshaya = "kshaya" in words
+    assert (sunrise < e.limb.start) == kshaya  # the kshaya tithi begins after that sunrise
