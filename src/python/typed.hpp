@@ -36,7 +36,9 @@ struct Registered {
     std::array<PyObject*, 4> limb_kinds{};
     std::array<PyObject*, 4> window_kinds{};
     PyObject* choghadiya_text = nullptr;
-    std::array<PyObject*, 7> qualities{};  // CHOGHADIYA_QUALITIES
+    PyObject* hora_text = nullptr;
+    std::array<PyObject*, 6> period_kinds{};  // DAY_PERIODS' keys
+    std::array<PyObject*, 7> qualities{};     // CHOGHADIYA_QUALITIES
     PyObject* day_text = nullptr;
     PyObject* night_text = nullptr;
 };

@@ -237,6 +237,75 @@ Ref choghadiya_tuple(Clock& clock, const std::vector<TimeWindow>& periods) {
     return acyclic(std::move(out));
 }
 
+// The 24 horas of a day's extras, each a Window of kind "hora" named by its lord (as
+// Window.horas_from_raw types them), their instants from the call's clock: one hora's end is the
+// next one's start, the first starts at the day's own sunrise object.
+Ref horas_tuple(Clock& clock, const std::vector<Hora>& horas) {
+    Registered& t = types();
+    Ref out = Ref::steal(PyTuple_New(static_cast<Py_ssize_t>(horas.size())));
+    for (std::size_t i = 0; i < horas.size(); ++i) {
+        const Hora& h = horas[i];
+        Ref lord = to_py(h.lord);
+        Ref w = record<12>(
+            kWindow, {borrowed(t.hora_text), borrowed(lord.get()), clock.at(h.start_jd), clock.at(h.end_jd), none(),
+                      to_py(h.start_jd), to_py(h.end_jd), none(), borrowed(h.is_day ? t.day_text : t.night_text),
+                      to_py(h.number), none(), std::move(lord)});
+        PyTuple_SET_ITEM(out.get(), static_cast<Py_ssize_t>(i), w.release());
+    }
+    return acyclic(std::move(out));
+}
+
+// A further period of the day page as a Window of its kind (as Window.from_raw types it).
+Ref period_window(Clock& clock, DayPeriod kind, std::string_view name, bool auspicious, double start_jd, double end_jd,
+                  Ref nakshatra) {
+    return record<12>(kWindow, {borrowed(types().period_kinds[kind]), to_py(name), clock.at(start_jd), clock.at(end_jd),
+                                to_py(auspicious), to_py(start_jd), to_py(end_jd), none(), none(), none(),
+                                std::move(nakshatra), none()});
+}
+
+Ref optional_period(Clock& clock, DayPeriod kind, const std::optional<TimeWindow>& w) {
+    return w ? period_window(clock, kind, w->name, w->is_auspicious, w->start_jd, w->end_jd, none()) : none();
+}
+
+template <class T, class Make>
+Ref tuple_of(const std::vector<T>& items, Make&& make) {
+    Ref out = Ref::steal(PyTuple_New(static_cast<Py_ssize_t>(items.size())));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        PyTuple_SET_ITEM(out.get(), static_cast<Py_ssize_t>(i), make(items[i]).release());
+    }
+    return acyclic(std::move(out));
+}
+
+// The records of a day's extras that are typed here, with the days' clock: the visible Sun, the
+// five kinds of further periods (Brahma Muhurta, Durmuhurtam, Varjyam, Amrit Kalam, Pradosha)
+// and the horas, in that order; the extras' other parts are typed from its dictionary.
+Ref extras_records(Clock& clock, const DayExtras& e) {
+    const DayPeriods& p = e.periods;
+    const auto starred = [&](DayPeriod kind) {
+        return [&clock, kind](const NakshatraWindow& w) {
+            return period_window(clock, kind, DAY_PERIODS[kind].name, DAY_PERIODS[kind].auspicious, w.start_jd,
+                                 w.end_jd, to_py(nakshatra_name(w.nakshatra)));
+        };
+    };
+    Ref parts[] = {
+        sun_record(clock, e.visible_sun),
+        optional_period(clock, kBrahmaMuhurta, p.brahma_muhurta),
+        tuple_of(p.durmuhurtam,
+                 [&](const TimeWindow& w) {
+                     return period_window(clock, kDurmuhurtam, w.name, w.is_auspicious, w.start_jd, w.end_jd, none());
+                 }),
+        tuple_of(p.varjyam, starred(kVarjyam)),
+        tuple_of(p.amrit_kalam, starred(kAmritKalam)),
+        optional_period(clock, kPradosha, p.pradosha),
+        horas_tuple(clock, p.horas),
+    };
+    Ref out = Ref::steal(PyTuple_New(std::size(parts)));
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        PyTuple_SET_ITEM(out.get(), static_cast<Py_ssize_t>(i), parts[i].release());
+    }
+    return acyclic(std::move(out));
+}
+
 Ref day_record(Clock& clock, PyObject* place, const DaySpans& d) {
     Registered& t = types();
     const FiveLimbs& f = d.limbs;
@@ -307,10 +376,12 @@ Ref typed_days_body(const Args& a) {
     Ref out = list_of(r.days, [&](const DaySpans& d) { return day_record(clock, place, d); });
     if (!extras) return out;
     Ref raw = list_of(r.extras, day_extras_dict);
-    Ref pair = Ref::steal(PyTuple_New(2));
-    PyTuple_SET_ITEM(pair.get(), 0, out.release());
-    PyTuple_SET_ITEM(pair.get(), 1, raw.release());
-    return pair;
+    Ref horas = list_of(r.extras, [&](const DayExtras& e) { return extras_records(clock, e); });
+    Ref triple = Ref::steal(PyTuple_New(3));
+    PyTuple_SET_ITEM(triple.get(), 0, out.release());
+    PyTuple_SET_ITEM(triple.get(), 1, raw.release());
+    PyTuple_SET_ITEM(triple.get(), 2, horas.release());
+    return triple;
 }
 
 }  // namespace almarind::py

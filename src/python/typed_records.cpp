@@ -146,6 +146,8 @@ Ref result_types_body(const Args& a) {
         fresh->window_kinds[k] = new_text(DAY_WINDOWS[k].key);
     }
     fresh->choghadiya_text = new_text("choghadiya");
+    fresh->hora_text = new_text("hora");
+    for (std::size_t k = 0; k < DAY_PERIODS.size(); ++k) fresh->period_kinds[k] = new_text(DAY_PERIODS[k].key);
     for (std::size_t k = 0; k < CHOGHADIYA_QUALITIES.size(); ++k)
         fresh->qualities[k] = new_text(CHOGHADIYA_QUALITIES[k]);
     fresh->day_text = new_text("day");

@@ -222,7 +222,10 @@ def test_the_days_extras_are_each_dates_own_through_the_clock_changes(place, sta
     # days() computes the extras with the days in one native call; each date's equal the ones
     # reckoned with the offset of its own midnight, as day_extras gives them.
     start, end = dt.date.fromisoformat(start), dt.date.fromisoformat(end)
-    assert [d.extras for d in almarind.days(start, end, place, extras=True)] == extras_for_dates(start, end, place)
+    typed, own = [d.extras for d in almarind.days(start, end, place, extras=True)], extras_for_dates(start, end, place)
+    assert typed == own
+    # The same texts too: each instant on the zone's own clock (the horas are typed natively).
+    assert [e.to_dict() for e in typed] == [e.to_dict() for e in own]
     table = transitions_for_dates(start, end, place.zone)
     args = (
         start.year,

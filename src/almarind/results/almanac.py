@@ -118,8 +118,8 @@ def days(start: _dt.date, end: _dt.date, place: Place, *, extras: bool = False, 
             return [d for d in out if d.date not in skipped]
         return out  # type: ignore[no-any-return]
     typed: list[Day] = out[0]
-    for d, raw in zip(typed, out[1]):
-        object.__setattr__(d, "extras", Pending(partial(extras_from_raw, d.date, place, raw)))
+    for d, raw, records in zip(typed, out[1], out[2]):
+        object.__setattr__(d, "extras", Pending(partial(extras_from_raw, d.date, place, raw, records)))
     return [d for d in typed if d.date not in skipped] if skipped else typed
 
 

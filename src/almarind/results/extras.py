@@ -30,7 +30,7 @@ from __future__ import annotations
 
 import datetime as _dt
 from dataclasses import dataclass
-from typing import TYPE_CHECKING, Any, Literal, Mapping
+from typing import TYPE_CHECKING, Any, Literal, Mapping, Sequence
 
 from almarind import _core
 from almarind._dates import require_almanac_date
@@ -268,9 +268,13 @@ class Extras(_Result):
         )
 
 
-def extras_from_raw(date: _dt.date, place: Place, raw: Mapping[str, Any]) -> Extras:
+def extras_from_raw(
+    date: _dt.date, place: Place, raw: Mapping[str, Any], records: Sequence[Any] | None = None
+) -> Extras:
     """The typed extras of one day of ``days(..., extras=True)`` or ``day_extras`` (or the
-    single-day functions' records under the same keys), with times in the place's zone. A
+    single-day functions' records under the same keys), with times in the place's zone; ``records``
+    those the native days() call has typed already (the visible Sun, the five kinds of further
+    periods, the horas, in that order). A
     moonrise or moonset that a fixed-offset call found within 24 hours of a midnight but that falls
     on the next date by the zone's clock (on the day the clocks go forward) is left to that date."""
     tz = place.zone
@@ -291,6 +295,13 @@ def extras_from_raw(date: _dt.date, place: Place, raw: Mapping[str, Any]) -> Ext
             moon.rasi_until_jd,
         )
     periods = raw["periods"]
+    if records is None:
+        visible = Sun.from_raw(raw["visible_sun"], tz)
+        muhurtas = Muhurtas.from_raw(periods, tz)
+        horas = Window.horas_from_raw(periods["hora"], tz)
+    else:
+        visible, brahma, durmuhurtam, varjyam, amrit_kalam, pradosha, horas = records
+        muhurtas = Muhurtas(brahma, durmuhurtam, varjyam, amrit_kalam, pradosha)
     tamil, malayalam, bengali, odia = (SolarDate.from_raw(date, raw[c], tz) for c in CALENDARS)
     return Extras(
         moon,
@@ -300,9 +311,9 @@ def extras_from_raw(date: _dt.date, place: Place, raw: Mapping[str, Any]) -> Ext
         malayalam,
         bengali,
         odia,
-        Muhurtas.from_raw(periods, tz),
-        Window.horas_from_raw(periods["hora"], tz),
-        Sun.from_raw(raw["visible_sun"], tz),
+        muhurtas,
+        horas,
+        visible,
     )
 
 
