@@ -5,7 +5,8 @@ and place: the test checks a sample of years in `make test` and 1900-2100 in `ma
 - ``diwali``: the five days of Diwali in order: Dhanteras <= Naraka Chaturdashi <= Lakshmi Puja <
   Govardhan Puja <= Bhai Dooj, within six days.
 - ``ekadashi``: per tradition one fast a fortnight (consecutive fasts 12 to 17 days apart), and
-  the Vaishnava fast on the Smartha day or the day after it, never before.
+  the Vaishnava fast on the Smartha day or the day after it, never before, on a day whose
+  Arunodaya (96 minutes before sunrise) Ekadashi or Dvadashi holds (the Mahadvadashis included).
 - ``parana``: every parana on the day after its fast, inside that day's daylight (the visible
   sunrise to the visible sunset, the daytime the windows are reckoned in).
 - ``catalogue``: every catalogue entry found in the year, but the adhika-month ekadashis (only in
@@ -97,6 +98,15 @@ def violations(name: str, year: int) -> dict[str, list[str]]:
     return judge(events, days, place, year)
 
 
+def _tithi_at_arunodaya(days: dict[dt.date, a.Day], date: dt.date) -> int | None:
+    """The tithi 96 minutes before the date's sunrise (None without the days or a sunrise)."""
+    day, eve = days.get(date), days.get(date - dt.timedelta(days=1))
+    if day is None or eve is None or day.sun.sunrise is None:
+        return None
+    dawn = day.sun.sunrise - dt.timedelta(minutes=96)
+    return next((t.number for t in eve.tithis + day.tithis if t.start <= dawn < t.end), None)
+
+
 def judge(events: list[a.Event], days: dict[dt.date, a.Day], place: a.Place, year: int) -> dict[str, list[str]]:
     """Each invariant's failures among a year's events, with the days around the year."""
     by_id: dict[str, list[a.Event]] = {}
@@ -128,6 +138,9 @@ def judge(events: list[a.Event], days: dict[dt.date, a.Day], place: a.Place, yea
         s, v = e.smartha_date, e.vaishnava_date
         if s and v and (v - s).days not in (0, 1):
             out["ekadashi"].append(f"{e.id}: Smartha {s}, Vaishnava {v}")
+        dawn_tithi = _tithi_at_arunodaya(days, e.date)
+        if e.tradition != "smartha" and e.limb and dawn_tithi and dawn_tithi not in (e.limb.number, e.limb.number + 1):
+            out["ekadashi"].append(f"{e.id}: the Vaishnava fast {e.date} has tithi {dawn_tithi} at its Arunodaya")
         p = e.parana
         if p is None:
             continue

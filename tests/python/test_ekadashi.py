@@ -1,8 +1,11 @@
 """Smartha and Vaishnava ekadashis of the months a caller names: the Arunodaya test, the
 explanations, the three-year month list, order and duplicates, and the errors."""
 
+import datetime as dt
+
 import pytest
 
+import almarind as a
 import almarind._core as core
 from conftest import NEW_DELHI, NEW_YORK, SYDNEY, conforms, local, tithi_at
 
@@ -98,6 +101,48 @@ def test_a_pure_ekadashi_at_two_sunrises_is_the_unmilani_mahadvadashi(smartha_da
     assert "Unmilani Mahadvadashi, the Vaishnava fast is kept on the second day, " + vaishnava(e) in e["reasoning"]
 
 
+MINNEAPOLIS_CDT = (44.9778, -93.2650, 0.0, -18000)
+
+
+@pytest.mark.parametrize(
+    ("place", "smartha_date", "vaishnava_date", "words"),
+    [
+        # Dvadashi holds the Arunodayas of two days and the sunrise of one: ISKCON Minnesota's dates.
+        (MINNEAPOLIS_CDT, "2024-05-18", "2024-05-19", "Vyanjuli Mahadvadashi, the Vaishnava fast is kept on Dvadashi"),
+        (MINNEAPOLIS_CDT, "2024-09-27", "2024-09-28", "Vyanjuli Mahadvadashi, the Vaishnava fast is kept on Dvadashi"),
+        # Dvadashi at two sunrises as well.
+        (NEW_DELHI, "2020-11-25", "2020-11-26", "Vyanjuli Mahadvadashi"),
+        # Ekadashi ends between the next Arunodaya and sunrise (Nirjala 2025, ISKCON Bangalore's Mahadvadasi).
+        (NEW_DELHI, "2025-06-06", "2025-06-07", "as well, though not its sunrise"),
+        # Dvadashi begins and ends between two sunrises: the three tithis touch the Ekadashi day.
+        (NEW_DELHI, "2024-10-14", "2024-10-14", "the Trisprsa Mahadvadashi, on which the Vaishnava fast is kept"),
+    ],
+)
+def test_the_mahadvadashis_by_the_arunodayas(place, smartha_date, vaishnava_date, words):
+    year = int(smartha_date[:4])
+    e = next(e for e in ekadashis(defs_for(range(1, 13)), year, place) if smartha(e) == smartha_date)
+    assert vaishnava(e) == vaishnava_date
+    assert words in e["reasoning"]
+    target = 11 if e["paksha"] == "Shukla" else 26
+    s = e["smartha_sunrise_jd"]
+    assert tithi_at(s - ARUNODAYA) == tithi_at(s) == target  # a pure Ekadashi
+    if "Trisprsa" in words:
+        assert tithi_at(s + 1.0) == target + 2  # Trayodashi at the next sunrise
+    else:
+        assert tithi_at(e["vaishnava_sunrise_jd"] - ARUNODAYA) in (target, target + 1)
+
+
+def test_a_mahadvadashi_fast_names_its_rule_and_breaks_the_next_day():
+    events = [e for e in a.observances(2024, a.NEW_DELHI) if e.id == "utpanna_ekadashi"]
+    by = {e.tradition: e for e in events}
+    assert by["smartha"].date == dt.date(2024, 11, 26) and by["vaishnava"].date == dt.date(2024, 11, 27)
+    assert by["smartha"].alternate_reason == "the Vaishnava fast: the Vyanjuli Mahadvadashi"
+    parana = by["vaishnava"].parana
+    assert parana is not None and parana.date == dt.date(2024, 11, 28)
+    sun = a.day(parana.date, a.NEW_DELHI, extras=True).extras.visible_sun
+    assert sun.sunrise <= parana.start < parana.end <= sun.sunset
+
+
 def test_reasoning_sentences(year_2025):
     same = find(year_2025, "S10", 1)
     assert same["reasoning"] == (
@@ -141,14 +186,20 @@ def test_smartha_and_vaishnava_days_follow_the_sky(place):
             assert e["vaishnava_sunrise_jd"] == after
             assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == next_day
             assert "shifts to " + vaishnava(e) in e["reasoning"]
-        elif tithi_at(s) == target == tithi_at(after):
-            rule = "Unmilani: a pure Ekadashi at two sunrises"
+        elif tithi_at(after - ARUNODAYA) == target:
+            _, fourth = sunrise_after_day(s, 3.0)
+            grows = tithi_at(third - ARUNODAYA) == target + 1 == tithi_at(fourth - ARUNODAYA)
+            rule = "Ekadashi at the next Arunodaya" if grows else "Unmilani: a pure Ekadashi at two Arunodayas"
             assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == next_day
-            assert "Unmilani Mahadvadashi" in e["reasoning"]
-        elif tithi_at(after) == target + 1 == tithi_at(third):
-            rule = "Vyanjuli: Dvadashi at two sunrises"
+            assert ("Unmilani Mahadvadashi" in e["reasoning"]) == (not grows)
+        elif tithi_at(after - ARUNODAYA) == target + 1 == tithi_at(third - ARUNODAYA):
+            rule = "Vyanjuli: Dvadashi at two Arunodayas"
             assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == next_day
             assert "Vyanjuli Mahadvadashi" in e["reasoning"]
+        elif tithi_at(after) == target + 2:
+            rule = "Trisprsa: Dvadashi within the Ekadashi day"
+            assert vaishnava(e) == smartha(e)
+            assert "the Trisprsa Mahadvadashi, on which the Vaishnava fast is kept" in e["reasoning"]
         else:
             rule = "same day"
             assert e["vaishnava_sunrise_jd"] == s

@@ -61,6 +61,7 @@ def _plant(events, id_, **changes):
         ("holi", "holi", dict(date=dt.date(2025, 3, 13))),  # on Holika Dahan's day
         ("diwali", "bhai_dooj", dict(date=dt.date(2025, 10, 19))),  # before Lakshmi Puja
         ("ekadashi", "kamada_ekadashi", dict(date=dt.date(2025, 4, 2))),  # a week early
+        ("ekadashi", "kamada_ekadashi", dict(date=dt.date(2025, 4, 10))),  # kept on Trayodashi
         ("catalogue", "holi", dict(id="not_holi")),  # Holi lost
         ("sunrise", "holi", dict(reasoning="Krishna Pratipada (Tithi 16) prevails at sunrise (06:33) on 2025-03-14.")),
         ("kaala", "maha_shivaratri", dict(date=dt.date(2025, 2, 27))),  # Chaturdashi over before that midnight

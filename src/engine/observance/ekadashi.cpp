@@ -14,6 +14,7 @@
 #include "civil/julian.hpp"
 #include "civil/observer.hpp"
 #include "civil/units.hpp"
+#include "observance/mahadvadashi.hpp"
 #include "observance/tithi.hpp"
 #include "support/errors.hpp"
 #include "support/memo.hpp"
@@ -22,10 +23,6 @@
 namespace almarind {
 
 namespace {
-
-// Arunodaya: four ghatikas (96 minutes) before sunrise.
-constexpr double kArunodaya = ghatikas(4.0);
-static_assert(kArunodaya == 0.06666666666666667);
 
 // The moment at which the fasts' rules read a date: its sunrise, or where the Sun does not rise
 // on it (polar day or night) 06:00 local civil time, the moment at which the almanac reads every
@@ -49,6 +46,17 @@ double reported_sunrise(const DayMoment& m) { return m.risen ? m.jd : 0.0; }
 // "sunrise (hh:mm)", or for a date without one "06:00 (the date has no sunrise)".
 std::string moment_words(const DayMoment& m, const Observer& observer) {
     return m.risen ? "sunrise (" + format_time(observer.time.local_datetime(m.jd)) + ")" : kSunlessWords;
+}
+
+// "hh:mm", the Arunodaya of a day's moment (96 minutes before it).
+std::string dawn_words(const DayMoment& m, const Observer& observer) {
+    return format_time(observer.time.local_datetime(m.jd - kArunodaya));
+}
+
+// "hh:mm", with " on DATE" where the moment falls on another date than `day`.
+std::string clock_words(double jd, const CivilDate& day, const Observer& observer) {
+    const CivilDateTime t = observer.time.local_datetime(jd);
+    return format_time(t) + (date_of(t) == day ? std::string() : " on " + format_date(t));
 }
 
 // The note on the fasts' dates that have no sunrise, "" when both have one.
@@ -101,26 +109,54 @@ EkadashiFasts fasts_at(std::uint32_t target, const DayMoment& first, const Civil
         f.vaishnava_sunrise_jd = reported_sunrise(v);
         f.rule = "Dashami (Tithi " + std::to_string(dashami) +
                  ") persists at Arunodaya (96 min before sunrise), so Vaishnava Ekadashi shifts to " + format_date(vd);
-    } else if (!kshaya && tithi_at_jd(v.jd) == target) {
-        // Ekadashi pure at Arunodaya and reaching the next sunrise: the second day.
-        f.vaishnava = vd;
-        f.vaishnava_sunrise_jd = reported_sunrise(v);
-        f.rule = "Dashami ended before Arunodaya; Ekadashi holds the next " + moment_words(v, observer) +
-                 " as well: Unmilani Mahadvadashi, the Vaishnava fast is kept on the second day, " + format_date(vd);
-    } else {
+        f.vaishnava_rule = "Dashami at Arunodaya";
+    } else if (!kshaya) {
         const DayMoment v3 = day_moment(next_midnight + 1.0, observer);
-        const std::uint32_t dvadashi = target + 1;
-        if (tithi_at_jd(v.jd) == dvadashi && tithi_at_jd(v3.jd) == dvadashi) {
+        const DayMoment v4 = day_moment(next_midnight + 2.0, observer);
+        const double at[4] = {s, v.jd, v3.jd, v4.jd};
+        const MahadvadashiFound m = find_mahadvadashi(target, at);
+        const std::string ekadashi = "Ekadashi (Tithi " + std::to_string(target) + ")";
+        const std::string dvadashi = "Dvadashi (Tithi " + std::to_string(target + 1) + ")";
+        const CivilDate v3d = observer.time.local_date(next_midnight + 1.5);
+        f.vaishnava = smartha;
+        f.vaishnava_sunrise_jd = f.smartha_sunrise_jd;
+        f.rule = "Dashami ended before Arunodaya; ";
+        if (m.kind == Mahadvadashi::Unmilani || m.kind == Mahadvadashi::EkadashiGrows) {
             f.vaishnava = vd;
             f.vaishnava_sunrise_jd = reported_sunrise(v);
-            f.rule = "Dashami ended before Arunodaya; Dvadashi (Tithi " + std::to_string(dvadashi) +
-                     ") holds the sunrises of " + format_date(vd) + " and the day after: Vyanjuli " +
-                     "Mahadvadashi, the Vaishnava fast is kept on Dvadashi, " + format_date(vd);
+            f.rule += ekadashi + " holds the Arunodaya of " + format_date(vd) + " (" + dawn_words(v, observer) +
+                      ") as well" +
+                      (tithi_at_jd(v.jd) == target
+                           ? "; " + ekadashi + " prevails at " + moment_words(v, observer) + " on " + format_date(vd)
+                           : ", though not its " + moment_words(v, observer));
+            f.rule += m.kind == Mahadvadashi::Unmilani
+                          ? ": Unmilani Mahadvadashi, the Vaishnava fast is kept on the second day, " + format_date(vd)
+                          : "; " + dvadashi + " holds the two Arunodayas after it: the Vaishnava fast is kept on " +
+                                "the second day, " + format_date(vd);
+            f.vaishnava_rule =
+                m.kind == Mahadvadashi::Unmilani ? "the Unmilani Mahadvadashi" : "Ekadashi at the next Arunodaya";
+        } else if (m.kind == Mahadvadashi::Vyanjuli) {
+            f.vaishnava = vd;
+            f.vaishnava_sunrise_jd = reported_sunrise(v);
+            f.rule += "Ekadashi does not reach the next Arunodaya; " + dvadashi + " holds the Arunodayas of " +
+                      format_date(vd) + " (" + dawn_words(v, observer) + ") and " + format_date(v3d) + " (" +
+                      dawn_words(v3, observer) + "): Vyanjuli Mahadvadashi, the Vaishnava fast is kept on Dvadashi, " +
+                      format_date(vd);
+            f.vaishnava_rule = "the Vyanjuli Mahadvadashi";
+        } else if (m.kind == Mahadvadashi::Trisprsa) {
+            f.rule += dvadashi + " begins at " + clock_words(m.dvadashi.start, smartha, observer) + " and ends at " +
+                      clock_words(m.dvadashi.end, smartha, observer) + "; Trayodashi (Tithi " +
+                      std::to_string(target + 2) + ") prevails at " + moment_words(v, observer) + " on " +
+                      format_date(vd) + ": Ekadashi, Dvadashi and Trayodashi touch " + format_date(smartha) +
+                      ", the Trisprsa Mahadvadashi, on which the Vaishnava fast is kept " +
+                      "\u2014 Smartha and Vaishnava dates are the same";
         } else {
-            f.vaishnava = smartha;
-            f.vaishnava_sunrise_jd = f.smartha_sunrise_jd;
             f.rule = "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same";
         }
+    } else {
+        f.vaishnava = smartha;
+        f.vaishnava_sunrise_jd = f.smartha_sunrise_jd;
+        f.rule = "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same";
     }
     f.rule += sunless_note(f);
     return f;
@@ -153,6 +189,7 @@ std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::str
     e.vaishnava_month = f.vaishnava.month;
     e.vaishnava_day = f.vaishnava.day;
     e.vaishnava_sunrise_jd = f.vaishnava_sunrise_jd;
+    e.vaishnava_rule = f.vaishnava_rule;
     e.reasoning = f.lead + f.rule + ". Lunar month: " + std::string(month_name) + ".";
     return e;
 }

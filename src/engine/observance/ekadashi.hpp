@@ -5,13 +5,13 @@
 //   pariccheda 1, ekadashi-nirnaya: the viddha first day is given up when the pure Ekadashi
 //   reaches the next sunrise; Nirnayasindhu, pariccheda 2).
 // - Vaishnava: Dashami at Arunodaya makes the fast the next civil day (Hari Bhakti Vilasa 12,
-//   "arunodaya-viddha"). Of the eight mahadvadashis (Hari Bhakti Vilasa 13, as the Vaishnava
-//   calendars list them) two are kept: where a pure Ekadashi also holds the next sunrise, the fast
-//   is kept on that second day, the Unmilani Mahadvadashi (so too the Dharmasindhu, pariccheda 1:
-//   where Ekadashi reaches the next day, the ascetics and the Vaishnavas fast on the second); where
-//   Dvadashi holds the sunrises of the day after the Ekadashi day and of the day after that, the
-//   fast is kept on that first Dvadashi, the Vyanjuli Mahadvadashi. The Trisprsa, the Paksavardhini
-//   and the four of the stars are not applied.
+//   "arunodaya-viddha"); where Ekadashi also holds that day's sunrise the Smartha fast moves there
+//   too (above). For a pure Ekadashi (Dashami over by Arunodaya) the Mahadvadashis of the tithis
+//   are read next, by the Arunodayas, in this order (observance/mahadvadashi, with their texts):
+//   the Unmilani (Ekadashi holds the next Arunodaya too: the second day), the Vyanjuli (Dvadashi
+//   holds the next two Arunodayas: the first of them), the Trisprsa (Dvadashi begins and ends
+//   within the Ekadashi day: that day). Else both fasts are the Ekadashi day. The Paksavardhini
+//   and the four Mahadvadashis of the stars are not applied (why: observance/mahadvadashi.hpp).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,9 @@ struct EkadashiOccurrence {
     std::uint32_t vaishnava_day = 0;
     double vaishnava_sunrise_jd = 0.0;
     std::string reasoning;
+    // Why the Vaishnava date differs from the Smartha one ("Dashami at Arunodaya", "the Vyanjuli
+    // Mahadvadashi", ...); empty where they agree.
+    std::string_view vaishnava_rule;
 };
 
 // The two fasts of an ekadashi whose first candidate day (Ekadashi at its sunrise, or the day a
@@ -57,6 +60,7 @@ struct EkadashiFasts {
     double vaishnava_sunrise_jd = 0.0;  // 0.0 where that day has no sunrise
     std::string lead;
     std::string rule;
+    std::string_view vaishnava_rule;  // as EkadashiOccurrence's
 };
 EkadashiFasts ekadashi_fasts(std::uint32_t target, double s, const CivilDate& day, const Observer& observer);
 

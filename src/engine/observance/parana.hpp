@@ -11,6 +11,11 @@
 // - Vaishnava: from sunrise or the end of Hari Vasara to one third of the daytime or the end of
 //   Dvadashi if that comes first (the Vaishnava calendars' published method); where Hari Vasara
 //   outlasts that third, from its end.
+// After a Mahadvadashi fast (observance/mahadvadashi) the parana is the next day's, by the same
+// window; where Dvadashi ended before that sunrise (always after a Trisprsa, often after a
+// Vyanjuli read by the Arunodayas) it falls in Trayodashi, as the texts allow after a Mahadvadashi
+// (Hari Bhakti Vilasa 13). By the tithis' least length (about 19.6 hours) such a Trayodashi ends
+// at least nine hours after the parana's sunrise, past the window's end: no bound of it is needed.
 // A window lies inside the daytime of the parana day: it never crosses sunset. Its words name the
 // bounds, with the date of the end, and why a window is shorter than its kaala.
 //

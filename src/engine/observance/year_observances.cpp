@@ -51,7 +51,7 @@ const Rule* rule_of(std::string_view name) {
 }
 
 // Why a fast kept on the other tradition's date is its alternate.
-constexpr std::string_view kSmarthaAlternate = "the Vaishnava fast: Dashami at Arunodaya";
+constexpr std::string_view kSmarthaAlternate = "the Vaishnava fast: ";
 constexpr std::string_view kVaishnavaAlternate = "the Smartha fast: Ekadashi at sunrise";
 
 using Day = std::tuple<std::int32_t, std::uint32_t, std::uint32_t>;
@@ -76,8 +76,9 @@ public:
             const auto fasts = ekadashi_fasts_of_day(date, e.tithi, observer_);
             std::string reasoning = o.reasoning;
             if (fasts) reasoning += " " + fasts->rule + ".";
-            ekadashi(i, fasts ? fasts->smartha : date, fasts ? fasts->vaishnava : date, std::move(reasoning),
-                     o.lunar_month_name, o.is_adhik_month);
+            ekadashi(i, fasts ? fasts->smartha : date, fasts ? fasts->vaishnava : date,
+                     fasts ? fasts->vaishnava_rule : std::string_view(), std::move(reasoning), o.lunar_month_name,
+                     o.is_adhik_month);
             return;
         }
         YearEvent ev;
@@ -95,8 +96,9 @@ public:
         events_.push_back(std::move(ev));
     }
 
-    void ekadashi(std::uint32_t i, const CivilDate& smartha, const CivilDate& vaishnava, std::string reasoning,
-                  std::string_view month, bool adhika) {
+    // `why`: why the Vaishnava date differs (EkadashiOccurrence::vaishnava_rule).
+    void ekadashi(std::uint32_t i, const CivilDate& smartha, const CivilDate& vaishnava, std::string_view why,
+                  std::string reasoning, std::string_view month, bool adhika) {
         const CatalogueEntry& e = q_.entries[i];
         YearEvent common;
         common.entry = i;
@@ -122,7 +124,8 @@ public:
             ev.tradition = t;
             ev.date = v ? vaishnava : smartha;
             ev.alternate = v ? smartha : vaishnava;
-            ev.alternate_reason = v ? kVaishnavaAlternate : kSmarthaAlternate;
+            ev.alternate_reason =
+                v ? std::string(kVaishnavaAlternate) : std::string(kSmarthaAlternate) + std::string(why);
             ev.parana = parana(ev.date, e.tithi, v);
             events_.push_back(std::move(ev));
         }
@@ -265,7 +268,7 @@ std::vector<YearEvent> compute_year_observances(const YearQuery& q, const Observ
             const CivilDate smartha{x.smartha_year, x.smartha_month, x.smartha_day};
             if (x.name.empty() || !seen.emplace(x.name, day_key(smartha)).second) continue;
             year.ekadashi(year.index(x.name), smartha, CivilDate{x.vaishnava_year, x.vaishnava_month, x.vaishnava_day},
-                          std::move(x.reasoning), x.lunar_month_name, false);
+                          x.vaishnava_rule, std::move(x.reasoning), x.lunar_month_name, false);
         }
     }
     return year.take();
