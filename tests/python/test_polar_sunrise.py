@@ -198,8 +198,9 @@ def test_every_fortnight_has_its_ekadashi_near_the_poles(place, year):
             if s["sunrise_jd"] == 0.0:
                 sunless += 1
                 assert "The Sun does not rise on " in e.reasoning, e.reasoning
-                note = e.reasoning.split("The Sun does not rise on ", 1)[1]
-                assert e.date.isoformat() in note.split(" at this place (polar day or night)")[0], e.reasoning
+                notes = e.reasoning.split("The Sun does not rise on ")[1:]  # the day's, and the fasts'
+                dates = [n.split(" at this place (polar day or night)")[0] for n in notes]
+                assert any(e.date.isoformat() in d for d in dates), e.reasoning
     assert sunless > 0  # the case at hand
 
 
