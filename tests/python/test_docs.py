@@ -37,3 +37,18 @@ def test_every_file_the_architecture_names_exists():
     assert len(names) > 20
     assert [n for n in names if not exists(n)] == []
     assert not exists("calendar/nothing") and not exists("renamed.cpp")
+
+
+def test_the_architecture_names_every_module_of_the_package():
+    # A module added to the package (or moved) and not placed in its layer's row leaves a reader
+    # of the document without it.
+    package = ROOT / "src" / "almarind"
+    text = DOC.read_text(encoding="utf-8")
+    named = set(file_names(text))
+    modules = sorted(
+        p.relative_to(package).as_posix()
+        for p in [*package.glob("*.py*"), *package.glob("*/*.py")]
+        if p.name != "py.typed" and not (p.name == "__init__.py" and p.stat().st_size < 200)
+    )
+    assert len(modules) > 30
+    assert [m for m in modules if m not in named] == []
