@@ -281,3 +281,5 @@ class NameTables(TypedDict):
     choghadiya_quality: tuple[str, ...]  # "good", "neutral" or "bad", in the names' order
     day_window: tuple[str, ...]  # the keys of the day windows, as py_compute_muhurat lists them
     day_period: tuple[str, ...]  # the keys of the further periods of a day page, and "sutak"
+    solar_calendar: tuple[str, ...]  # the calendars solar_date and day_extras reckon
+    ayanamsa: tuple[str, ...]  # the names the ayanamsa parameters take, "lahiri" first

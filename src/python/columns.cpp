@@ -175,9 +175,16 @@ std::array<std::string_view, N> keys_of(const std::array<WindowName, N>& windows
     return keys;
 }
 
+std::array<std::string_view, ALL_AYANAMSAS.size()> ayanamsa_names() {
+    std::array<std::string_view, ALL_AYANAMSAS.size()> names;
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = ayanamsa_name(ALL_AYANAMSAS[i]);
+    return names;
+}
+
 // The names behind the columns' codes: entry number - 1 of each table ("Unknown" closing the
 // months' table, for month number 0); the choghadiya names with their qualities, and the keys of
-// the day's windows and further periods (their printed names come with each window).
+// the day's windows and further periods (their printed names come with each window), the solar
+// calendars' labels and the ayanamsas' names.
 Ref name_tables_body(const Args&) {
     const auto tuple_of = [](auto&& names) {
         Ref t = Ref::steal(PyTuple_New(static_cast<Py_ssize_t>(std::size(names))));
@@ -202,6 +209,8 @@ Ref name_tables_body(const Args&) {
         .set("choghadiya_quality", tuple_of(CHOGHADIYA_QUALITIES))
         .set("day_window", tuple_of(keys_of(DAY_WINDOWS)))
         .set("day_period", tuple_of(keys_of(DAY_PERIODS)))
+        .set("solar_calendar", tuple_of(SOLAR_CALENDAR_LABELS))
+        .set("ayanamsa", tuple_of(ayanamsa_names()))
         .release();
 }
 

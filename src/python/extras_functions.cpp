@@ -69,10 +69,10 @@ Ref day_extras_dict(const DayExtras& e) {
         .set("moon", moon_dict(e.moon))
         .set("sun", sun_sign_dict(e.sun))
         .set("samvat", samvat_dict(e.samvat))
-        .set("tamil", solar_date_dict("tamil", e.tamil, false))
-        .set("malayalam", solar_date_dict("malayalam", e.malayalam, true))
-        .set("bengali", solar_date_dict("bengali", e.bengali, true))
-        .set("odia", solar_date_dict("odia", e.odia, false))
+        .set("tamil", solar_date_dict(SOLAR_CALENDAR_LABELS[0], e.tamil, false))
+        .set("malayalam", solar_date_dict(SOLAR_CALENDAR_LABELS[1], e.malayalam, true))
+        .set("bengali", solar_date_dict(SOLAR_CALENDAR_LABELS[2], e.bengali, true))
+        .set("odia", solar_date_dict(SOLAR_CALENDAR_LABELS[3], e.odia, false))
         .set("periods", day_periods_dict(e.periods))
         .release();
 }

@@ -306,7 +306,8 @@ inline constexpr Function g_functions[] = {
                  "The names behind day_columns' codes: {table: names}, entry number - 1 of each (tithi, nakshatra,\n"
                  "yoga, karana; lunar_month with \"Unknown\" last, for month number 0; paksha); the choghadiya\n"
                  "names with their qualities (choghadiya_quality), the keys of the day windows (day_window) and\n"
-                 "of the further periods of a day page and an eclipse's sutak (day_period).",
+                 "of the further periods of a day page and an eclipse's sutak (day_period), the solar calendars\n"
+                 "(solar_calendar) and the ayanamsas (ayanamsa).",
                  "NameTables", name_tables_body),
     hidden(fn("_result_types", p_result_types,
               "Registers almarind.results' Sun, Limb, Window and Day (their slots checked), the weekday names, the\n"

@@ -75,6 +75,8 @@ def test_an_unknown_name_is_a_value_error_listing_the_valid_ones(name, bad):
     assert str(e.value).startswith(
         "ayanamsa must be one of 'lahiri', 'raman', 'krishnamurti', 'true_chitra', 'pushya', 'fagan_bradley', not "
     )
+    # The package's AYANAMSAS are the engine's exported table: the very names its parser takes.
+    assert str(e.value).startswith("ayanamsa must be one of " + ", ".join(f"'{a}'" for a in AYANAMSAS) + ", not ")
 
 
 @pytest.mark.parametrize("name", SIDEREAL_ENTRY_POINTS)

@@ -62,7 +62,7 @@ EXTENSIONS = (
 # extension -> (the fields that rule changes, what the base rule does instead). The one mapping;
 # empty while the engine knows every extension.
 NEAREST_BASE: dict[str, tuple[dict[str, Any], str]] = {}
-SOLAR_CALENDARS = ("tamil", "malayalam", "bengali", "odia")
+SOLAR_CALENDARS: tuple[str, ...] = _NAMES["solar_calendar"]
 FORTNIGHTS = ("shukla", "krishna")
 WEEKDAYS = WEEKDAY_NAMES  # "weekday_before" by name, 0 = Sunday
 

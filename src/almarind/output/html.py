@@ -13,19 +13,15 @@ import datetime as _dt
 from html import escape
 from typing import Iterable, Sequence
 
-from almarind.names import label, month_name, name, weekday_name
+from almarind.names import label, month_name, weekday_name
 from almarind.observance.events import Event
 from almarind.output.common import clock, eclipses_on, event_title, shown_sun, spans, with_skipped_dates
-from almarind.results import Day, Limb
+from almarind.results import Day, Limb, Window
 from almarind.results.eclipses import Eclipse
 
 _SHORT = {"tithi": "T", "nakshatra": "N", "yoga": "Y", "karana": "K"}
-# The windows of a cell: their short English labels, their names in another language.
-_WINDOWS = {
-    "rahu_kalam": ("Rahu", "Rahu Kalam"),
-    "yama_gandam": ("Yama", "Yama Gandam"),
-    "gulika_kalam": ("Gulika", "Gulika Kalam"),
-}
+# The windows of a cell by their short English labels; in another language by their names.
+_SHORT_WINDOWS = {"rahu_kalam": "Rahu", "yama_gandam": "Yama", "gulika_kalam": "Gulika"}
 
 # Print: A4 landscape is 297 x 210 mm; 6 mm margins leave 198 mm, of which the title and the
 # weekday row take 15 mm and the legend 6 mm (borders and rounding fit in what these leave); the
@@ -119,7 +115,7 @@ def _cell(
         w = getattr(day, kind)
         if w is not None:
             parts.append(
-                f'<div class="win">{escape(_window(kind, lang))} '
+                f'<div class="win">{escape(_window(w, lang))} '
                 f"{clock(w.start, d, lang)}&ndash;{clock(w.end, d, lang)}</div>"
             )
     return f'<div class="cell" data-date="{d.isoformat()}">{"".join(parts)}</div>'
@@ -135,9 +131,9 @@ def _cell_title(event: Event, lang: str) -> str:
     return title.replace(f" ({event.lunar_month})", "", 1)  # the month as the event names it
 
 
-def _window(kind: str, lang: str) -> str:
-    short, full = _WINDOWS[kind]
-    return short if lang == "en" else name("window", full, lang)
+def _window(w: Window, lang: str) -> str:
+    """The short English label, or in another language the window's name as the day holds it."""
+    return _SHORT_WINDOWS[w.kind] if lang == "en" else w.name
 
 
 def month_page(

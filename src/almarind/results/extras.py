@@ -68,8 +68,9 @@ __all__ = [
     "AYANAMSAS",
 ]
 
-CALENDARS = ("tamil", "malayalam", "bengali", "odia")
-AYANAMSAS = ("lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley")
+# The engine's solar calendars and ayanamsas, by the names calls take.
+CALENDARS: tuple[str, ...] = _core.name_tables()["solar_calendar"]
+AYANAMSAS: tuple[str, ...] = _core.name_tables()["ayanamsa"]
 _UTC = _dt.timezone.utc
 
 

@@ -5,6 +5,8 @@
 // ayanamsa, never the library's sidereal flag.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -64,6 +66,10 @@ enum class Ayanamsa : std::int32_t {
 // "fagan_bradley"), and the choice of a name; an unknown name throws InvalidValue naming `field`
 // and listing the valid ones.
 std::string_view ayanamsa_name(Ayanamsa a);
+// Every mode, in the order of the enum (their names, by ayanamsa_name, are the callers' choices).
+inline constexpr std::array<Ayanamsa, 6> ALL_AYANAMSAS = {Ayanamsa::Lahiri,       Ayanamsa::Raman,
+                                                          Ayanamsa::Krishnamurti, Ayanamsa::TrueChitra,
+                                                          Ayanamsa::TruePushya,   Ayanamsa::FaganBradley};
 Ayanamsa ayanamsa_named(std::string_view name, const char* field);
 
 // The calling thread's mode.

@@ -88,11 +88,12 @@ std::int64_t day_count(double later_midnight, double earlier_midnight) {
 
 }  // namespace
 
+const std::array<std::string_view, 4> SOLAR_CALENDAR_LABELS = {"tamil", "malayalam", "bengali", "odia"};
+
 std::optional<SolarCalendar> solar_calendar_from_label(std::string_view label) {
-    if (label == "tamil") return SolarCalendar::Tamil;
-    if (label == "malayalam") return SolarCalendar::Malayalam;
-    if (label == "bengali") return SolarCalendar::Bengali;
-    if (label == "odia") return SolarCalendar::Odia;
+    for (std::size_t i = 0; i < SOLAR_CALENDAR_LABELS.size(); ++i) {
+        if (SOLAR_CALENDAR_LABELS[i] == label) return static_cast<SolarCalendar>(i);
+    }
     return std::nullopt;
 }
 

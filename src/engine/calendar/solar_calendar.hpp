@@ -3,6 +3,8 @@
 // civil day on which a month begins.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -25,7 +27,10 @@ SunSign compute_sun_sign(const CivilDate& date, const Observer& observer);
 
 enum class SolarCalendar { Tamil, Malayalam, Bengali, Odia };
 
-// "tamil", "malayalam", "bengali" or "odia" (exactly); none for any other text.
+// The calendars' labels, in the order of the enum: "tamil", "malayalam", "bengali", "odia".
+extern const std::array<std::string_view, 4> SOLAR_CALENDAR_LABELS;
+
+// The calendar of a label of SOLAR_CALENDAR_LABELS (exactly); none for any other text.
 std::optional<SolarCalendar> solar_calendar_from_label(std::string_view label);
 
 // The regional month's name for the Sun's rasi (0 = Mesha).
