@@ -112,9 +112,10 @@ CivilTime zone_arg(const Args& a, std::string_view name) {
     std::vector<CivilTime::Transition> table;
     table.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
     // The list may shrink while it is read (a number's conversion can run Python code).
-    for (Py_ssize_t k = 0; k < PyList_GET_SIZE(list); ++k) {
+    for (Py_ssize_t k = 0;; ++k) {
+        Ref item = list_item(list, k);
+        if (!item) break;
         const std::string entry = field + "[" + shortest_text(static_cast<double>(k)) + "]";
-        Ref item = Ref::borrow(PyList_GET_ITEM(list, k));
         if (!(PyTuple_Check(item.get()) || PyList_Check(item.get())) || PySequence_Size(item.get()) != 2) {
             PyErr_Format(PyExc_TypeError, "%s: expected a (utc_jd, offset_seconds) pair, got %s", entry.c_str(),
                          Py_TYPE(item.get())->tp_name);

@@ -76,8 +76,9 @@ std::vector<YearQuery> read_observance_queries(const Args& a) {
     std::vector<YearQuery> out;
     if (!a.given("observances") || a.raw("observances") == Py_None) return out;
     PyObject* list = a.list("observances");
-    for (Py_ssize_t k = 0; k < PyList_GET_SIZE(list); ++k) {
-        Ref item = Ref::borrow(PyList_GET_ITEM(list, k));
+    for (Py_ssize_t k = 0;; ++k) {
+        Ref item = list_item(list, k);
+        if (!item) break;
         if (!PyTuple_Check(item.get()) || PyTuple_GET_SIZE(item.get()) != 4) {
             PyErr_Format(PyExc_TypeError,
                          "argument 'observances': item %zd must be a (year, entries, festival_defs, ekadashi_defs) "

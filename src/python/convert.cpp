@@ -240,23 +240,50 @@ PyObject* as_dict(PyObject* o) {
     return o;
 }
 
+// ---- reading the caller's containers ----------------------------------------------------------
+
+Ref list_item(PyObject* list, Py_ssize_t i) {
+#if PY_VERSION_HEX >= 0x030D0000
+    PyObject* item = PyList_GetItemRef(list, i);  // the list's own lock where there is no interpreter lock
+    if (item == nullptr) {
+        if (!PyErr_ExceptionMatches(PyExc_IndexError)) raise_current();
+        PyErr_Clear();
+        return {};
+    }
+    return Ref::steal(item);
+#else
+    if (i >= PyList_GET_SIZE(list)) return {};
+    return Ref::borrow(PyList_GET_ITEM(list, i));
+#endif
+}
+
+Ref dict_item(PyObject* dict, PyObject* key) {
+#if PY_VERSION_HEX >= 0x030D0000
+    PyObject* v = nullptr;
+    if (PyDict_GetItemRef(dict, key, &v) < 0) raise_current();
+    return v == nullptr ? Ref() : Ref::steal(v);
+#else
+    PyObject* v = PyDict_GetItemWithError(dict, key);
+    if (v == nullptr && PyErr_Occurred()) raise_current();
+    return Ref::borrow(v);
+#endif
+}
+
 // ---- dictionary field readers -----------------------------------------------------------------
 
 namespace {
 
-// The value under key, or null when missing (borrowed). A failing lookup raises.
-PyObject* lookup(PyObject* dict, const char* key) {
+// The value under key, or an empty Ref when missing. A failing lookup raises.
+Ref lookup(PyObject* dict, const char* key) {
     Ref k = Ref::steal(PyUnicode_FromString(key));
-    PyObject* v = PyDict_GetItemWithError(dict, k.get());
-    if (v == nullptr && PyErr_Occurred()) raise_current();
-    return v;
+    return dict_item(dict, k.get());
 }
 
 }  // namespace
 
-PyObject* require_item(PyObject* dict, const char* key) {
-    PyObject* v = lookup(dict, key);
-    if (v == nullptr) {
+Ref require_item(PyObject* dict, const char* key) {
+    Ref v = lookup(dict, key);
+    if (!v) {
         Ref k = Ref::steal(PyUnicode_FromString(key));
         PyErr_SetObject(PyExc_KeyError, k.get());
         throw PythonError{};
@@ -264,13 +291,13 @@ PyObject* require_item(PyObject* dict, const char* key) {
     return v;
 }
 
-std::string extract_str(PyObject* dict, const char* key) { return as_str(require_item(dict, key)); }
+std::string extract_str(PyObject* dict, const char* key) { return as_str(require_item(dict, key).get()); }
 
 std::uint32_t extract_u32_or(PyObject* dict, const char* key, std::uint32_t fallback) {
-    PyObject* v = lookup(dict, key);
-    if (v == nullptr || v == Py_None) return fallback;
+    Ref v = lookup(dict, key);
+    if (!v || v.get() == Py_None) return fallback;
     try {
-        return as_u32(v);
+        return as_u32(v.get());
     } catch (const PythonError&) {
         PyErr_Clear();  // a value that is not a u32 counts as not given
         return fallback;
@@ -278,7 +305,7 @@ std::uint32_t extract_u32_or(PyObject* dict, const char* key, std::uint32_t fall
 }
 
 std::string passed_over_u32(PyObject* dict, const char* key) {
-    Ref v = Ref::borrow(lookup(dict, key));
+    Ref v = lookup(dict, key);
     if (!v || v.get() == Py_None) return {};
     try {
         as_u32(v.get());
@@ -290,27 +317,27 @@ std::string passed_over_u32(PyObject* dict, const char* key) {
 }
 
 std::optional<std::string> extract_opt_str(PyObject* dict, const char* key) {
-    PyObject* v = lookup(dict, key);
-    if (v == nullptr || v == Py_None) return std::nullopt;
-    return as_str(v);
+    Ref v = lookup(dict, key);
+    if (!v || v.get() == Py_None) return std::nullopt;
+    return as_str(v.get());
 }
 
 std::optional<std::uint32_t> extract_opt_u32(PyObject* dict, const char* key) {
-    PyObject* v = lookup(dict, key);
-    if (v == nullptr || v == Py_None) return std::nullopt;
-    return as_u32(v);
+    Ref v = lookup(dict, key);
+    if (!v || v.get() == Py_None) return std::nullopt;
+    return as_u32(v.get());
 }
 
 std::optional<std::int32_t> extract_opt_i32(PyObject* dict, const char* key) {
-    PyObject* v = lookup(dict, key);
-    if (v == nullptr || v == Py_None) return std::nullopt;
-    return as_i32(v);
+    Ref v = lookup(dict, key);
+    if (!v || v.get() == Py_None) return std::nullopt;
+    return as_i32(v.get());
 }
 
 std::optional<bool> extract_opt_bool(PyObject* dict, const char* key) {
-    PyObject* v = lookup(dict, key);
-    if (v == nullptr || v == Py_None) return std::nullopt;
-    return as_bool(v);
+    Ref v = lookup(dict, key);
+    if (!v || v.get() == Py_None) return std::nullopt;
+    return as_bool(v.get());
 }
 
 // ---- result builders --------------------------------------------------------------------------
@@ -329,10 +356,15 @@ Dict::Dict() : d_(Ref::steal(PyDict_New())) {}
 
 void Dict::store(const char* key, Ref value) {
     // Keys are mostly the boundary's string literals: each is made (interned, its hash kept) once
-    // per process and found again by its address; the interpreter lock guards the table. A key
-    // built at run time can reuse an address the table holds for other text, so a hit is checked
-    // against the text and a mismatch makes the key afresh.
+    // and found again by its address. The interpreter lock guards one table for the process; with
+    // no such lock each thread keeps its own (the same interned texts, never released, as the
+    // process's table keeps them). A key built at run time can reuse an address the table holds for
+    // other text, so a hit is checked against the text and a mismatch makes the key afresh.
+#ifdef Py_GIL_DISABLED
+    thread_local std::unordered_map<const char*, PyObject*> keys;
+#else
     static std::unordered_map<const char*, PyObject*> keys;
+#endif
     PyObject*& k = keys[key];
     if (k == nullptr) {
         k = PyUnicode_InternFromString(key);
@@ -348,6 +380,16 @@ void Dict::store(const char* key, Ref value) {
     if (PyDict_SetItem(d_.get(), k, value.get()) < 0) raise_current();
 }
 
+PyObject* interned_once(std::atomic<PyObject*>& slot, const char* text) {
+    if (PyObject* made = slot.load(std::memory_order_acquire)) return made;
+    PyObject* fresh = PyUnicode_InternFromString(text);
+    if (fresh == nullptr) raise_current();
+    PyObject* expected = nullptr;
+    if (slot.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) return fresh;
+    Py_DECREF(fresh);
+    return expected;
+}
+
 Ref tuple7(const CivilDateTime& t) {
     Ref items[7] = {to_py(t.year),   to_py(t.month),  to_py(t.day),        to_py(t.hour),
                     to_py(t.minute), to_py(t.second), to_py(t.microsecond)};
@@ -357,19 +399,44 @@ Ref tuple7(const CivilDateTime& t) {
 }
 
 PyObject* panic_type() {
-    static PyObject* type = nullptr;  // lives for the process
-    if (type == nullptr) {
-        type =
-            PyErr_NewExceptionWithDoc("almarind._core.PanicException",
-                                      "An internal invariant of the almanac engine was broken; the message says which.",
-                                      PyExc_BaseException, nullptr);
-    }
-    return type;
+    // Lives for the process; threads racing to create it keep the first class stored.
+    static std::atomic<PyObject*> type{nullptr};
+    if (PyObject* made = type.load(std::memory_order_acquire)) return made;
+    PyObject* fresh =
+        PyErr_NewExceptionWithDoc("almarind._core.PanicException",
+                                  "An internal invariant of the almanac engine was broken; the message says which.",
+                                  PyExc_BaseException, nullptr);
+    if (fresh == nullptr) return nullptr;
+    PyObject* expected = nullptr;
+    if (type.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) return fresh;
+    Py_DECREF(fresh);
+    return expected;
 }
 
 void set_panic(const char* message) {
     // Where the class cannot be created, the error of that failure stays set.
     if (PyObject* type = panic_type()) PyErr_SetString(type, message);
+}
+
+// ---- the datetime C API of each file -----------------------------------------------------------
+
+namespace {
+// Filled as the module loads (each file's static initialisation), read at its creation.
+std::vector<bool (*)()>& datetime_imports() {
+    static std::vector<bool (*)()> imports;
+    return imports;
+}
+}  // namespace
+
+bool register_datetime_import(bool (*import)()) {
+    datetime_imports().push_back(import);
+    return true;
+}
+
+void import_datetime_apis() {
+    for (bool (*import)() : datetime_imports()) {
+        if (!import()) raise_current();
+    }
 }
 
 // ---- engine work without the lock -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -112,8 +113,10 @@ public:
     bool boolean(std::string_view name) const;
     std::string str(std::string_view name) const;
     std::optional<std::string> opt_str(std::string_view name) const;  // None or left out: absent
-    PyObject* list(std::string_view name) const;                      // borrowed; a list or subclass
-    PyObject* raw(std::string_view name) const;                       // borrowed, may be null
+    // The caller's own arguments, borrowed: the caller holds them for the whole call. A list's
+    // items are read through list_item.
+    PyObject* list(std::string_view name) const;  // a list or subclass
+    PyObject* raw(std::string_view name) const;   // may be null
     // The civil time parameter (of kind Offset or Zone); a signature has at most one.
     const Param& time_param() const;
 
@@ -147,6 +150,17 @@ std::string as_str(PyObject* o);
 PyObject* as_list(PyObject* o);  // borrowed, checked
 PyObject* as_dict(PyObject* o);  // borrowed, checked
 
+// ---- reading the caller's containers ----------------------------------------------------------
+// Another thread may change a caller's list or dictionary while it is read (with no interpreter
+// lock, or wherever a conversion runs Python code): each item is held by an owned reference, never
+// a borrowed one.
+
+// Item i of a list, or an empty Ref where the list holds no more than i items (it may shrink while
+// it is read).
+Ref list_item(PyObject* list, Py_ssize_t i);
+// The value under key, or an empty Ref where it is missing; a failing lookup raises.
+Ref dict_item(PyObject* dict, PyObject* key);
+
 // ---- dictionary field readers (plain dictionary lookup; subclass overrides not consulted) ---
 
 std::string extract_str(PyObject* dict, const char* key);  // missing: KeyError
@@ -158,8 +172,8 @@ std::optional<std::string> extract_opt_str(PyObject* dict, const char* key);
 std::optional<std::uint32_t> extract_opt_u32(PyObject* dict, const char* key);
 std::optional<std::int32_t> extract_opt_i32(PyObject* dict, const char* key);
 std::optional<bool> extract_opt_bool(PyObject* dict, const char* key);  // True or False only
-// The value under key (borrowed); a missing key raises KeyError carrying the key.
-PyObject* require_item(PyObject* dict, const char* key);
+// The value under key; a missing key raises KeyError carrying the key.
+Ref require_item(PyObject* dict, const char* key);
 
 // ---- result builders --------------------------------------------------------------------------
 
@@ -173,6 +187,10 @@ Ref to_py(std::string_view v);
 inline Ref to_py(const std::string& v) { return to_py(std::string_view(v)); }
 inline Ref to_py(const char* v) { return to_py(std::string_view(v)); }
 inline Ref to_py(Ref&& v) { return std::move(v); }
+
+// The interned text held by `slot`, made on first use. Threads racing to make it keep the first
+// one stored (interning makes them the same text); nothing is locked.
+PyObject* interned_once(std::atomic<PyObject*>& slot, const char* text);
 
 // A result dictionary filled in key order.
 class Dict {
@@ -237,6 +255,11 @@ auto unlocked(F&& work) -> decltype(work()) {
         raise_current();
     }
 }
+
+// The datetime C API of each file that includes datetime_api.hpp: each notes its import as the
+// module loads, and the module's creation runs them all (an ImportError raises PythonError).
+bool register_datetime_import(bool (*import)());
+void import_datetime_apis();
 
 // PanicException (derived from BaseException), created once per process on first use
 // (a borrowed reference; null with the error set when it cannot be created).

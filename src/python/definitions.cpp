@@ -13,8 +13,9 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
     std::vector<FestivalDef> defs;
     defs.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
     // The list may shrink while it is read (a key's comparison can run Python code).
-    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
-        Ref item = Ref::borrow(PyList_GET_ITEM(list, i));
+    for (Py_ssize_t i = 0;; ++i) {
+        Ref item = list_item(list, i);
+        if (!item) break;
         PyObject* d = as_dict(item.get());
         FestivalDef def;
         def.id = extract_str(d, "id");
@@ -63,11 +64,12 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
 std::vector<EkadashiDef> read_ekadashi_defs(PyObject* list) {
     std::vector<EkadashiDef> defs;
     defs.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
-    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
-        Ref item = Ref::borrow(PyList_GET_ITEM(list, i));
+    for (Py_ssize_t i = 0;; ++i) {
+        Ref item = list_item(list, i);
+        if (!item) break;
         PyObject* d = as_dict(item.get());
         EkadashiDef def;
-        def.month = as_u32(require_item(d, "month"));
+        def.month = as_u32(require_item(d, "month").get());
         def.shukla_name = extract_str(d, "shukla_name");
         def.krishna_name = extract_str(d, "krishna_name");
         defs.push_back(std::move(def));
@@ -79,8 +81,9 @@ std::vector<CatalogueEntry> read_catalogue_entries(PyObject* list) {
     std::vector<CatalogueEntry> entries;
     entries.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
     // The list may shrink while it is read (a key's comparison can run Python code).
-    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
-        Ref item = Ref::borrow(PyList_GET_ITEM(list, i));
+    for (Py_ssize_t i = 0;; ++i) {
+        Ref item = list_item(list, i);
+        if (!item) break;
         PyObject* d = as_dict(item.get());
         CatalogueEntry e;
         e.id = extract_str(d, "id");

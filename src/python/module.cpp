@@ -186,10 +186,14 @@ Ref create_module() {
     if (panic == nullptr) raise_current();
     if (PyModule_AddObjectRef(module.get(), "PanicException", panic) < 0) raise_current();
     record_main_thread();
+    import_datetime_apis();
 #ifdef Py_GIL_DISABLED
-    // The engine shares no mutable state, but the boundary reads callers' lists and dictionaries
-    // through borrowed references: a free-threaded interpreter keeps its lock for this module.
-    if (PyUnstable_Module_SetGIL(module.get(), Py_MOD_GIL_USED) < 0) raise_current();
+    // Safe without the interpreter lock: each thread keeps its own engine state (the ephemeris
+    // session, the sidereal mode, the memo); the boundary holds every item of a caller's list or
+    // dictionary by an owned reference, reads the record slots as their members do, and its
+    // one-time state (the registered types, the names it interns, the datetime C API) is made
+    // once and only read after.
+    if (PyUnstable_Module_SetGIL(module.get(), Py_MOD_GIL_NOT_USED) < 0) raise_current();
 #endif
     return module;
 }

@@ -5,6 +5,9 @@
 
 #include "datetime_api.hpp"
 
+#include <structmember.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -55,9 +58,8 @@ bool iso_datetime(PyObject* dt, std::string& out) {
     out.assign(text, static_cast<std::size_t>(n));
     PyObject* tz = PyDateTime_DATE_GET_TZINFO(dt);
     if (tz == Py_None) return true;
-    static PyObject* utcoffset = nullptr;
-    if (utcoffset == nullptr) utcoffset = new_text("utcoffset");
-    Ref offset = Ref::steal(PyObject_CallMethodOneArg(tz, utcoffset, dt));
+    static std::atomic<PyObject*> utcoffset{nullptr};
+    Ref offset = Ref::steal(PyObject_CallMethodOneArg(tz, interned_once(utcoffset, "utcoffset"), dt));
     if (offset.get() == Py_None) return true;
     if (!PyDelta_CheckExact(offset.get())) return false;
     // As datetime writes it: the sign, then the magnitude's hours, minutes and what is left.
@@ -117,11 +119,19 @@ Ref json_of(PyObject* v, Texts& texts) {
         std::string text;
         if (iso_duration(v, text)) return to_py(text);
     }
-    if (PyTuple_CheckExact(v) || PyList_CheckExact(v)) {
-        const Py_ssize_t n = PySequence_Fast_GET_SIZE(v);
+    if (PyTuple_CheckExact(v)) {
+        const Py_ssize_t n = PyTuple_GET_SIZE(v);
         Ref out = Ref::steal(PyList_New(n));
-        for (Py_ssize_t i = 0; i < n; ++i) {
-            PyList_SET_ITEM(out.get(), i, json_of(PySequence_Fast_GET_ITEM(v, i), texts).release());
+        for (Py_ssize_t i = 0; i < n; ++i)
+            PyList_SET_ITEM(out.get(), i, json_of(PyTuple_GET_ITEM(v, i), texts).release());
+        return out;
+    }
+    if (PyList_CheckExact(v)) {  // read item by item: another thread may change it meanwhile
+        Ref out = Ref::steal(PyList_New(0));
+        for (Py_ssize_t i = 0;; ++i) {
+            Ref item = list_item(v, i);
+            if (!item) break;
+            if (PyList_Append(out.get(), json_of(item.get(), texts).get()) < 0) raise_current();
         }
         return out;
     }
@@ -130,35 +140,33 @@ Ref json_of(PyObject* v, Texts& texts) {
     return Ref::steal(PyObject_CallOneArg(types().jsonable, v));
 }
 
-// The fields a Window of this kind writes (a tuple of indices; borrowed), or null for all fields.
-PyObject* window_fields(PyObject* record) {
+// The fields a Window of this kind writes (a tuple of indices), or an empty Ref for all fields.
+Ref window_fields(PyObject* record) {
     const Registered& t = types();
-    PyObject* kind = *reinterpret_cast<PyObject**>(reinterpret_cast<char*>(record) + t.records[kWindow].offsets[0]);
-    if (kind == nullptr) return nullptr;
-    PyObject* found = PyDict_GetItemWithError(t.window_keys, kind);
-    if (found == nullptr && PyErr_Occurred()) raise_current();
-    return found;
+    PyObject* kind = PyMember_GetOne(reinterpret_cast<const char*>(record), t.records[kWindow].members[0]);
+    if (kind == nullptr) {
+        PyErr_Clear();  // an unset kind: every field
+        return {};
+    }
+    Ref held = Ref::steal(kind);
+    return dict_item(t.window_keys, held.get());
 }
 
 Ref record_dict(PyObject* record, int kind, Texts& texts) {
     const Registered& t = types();
     const auto k = static_cast<std::size_t>(kind);
-    PyObject* only = kind == kWindow ? window_fields(record) : nullptr;
+    const Ref fields = kind == kWindow ? window_fields(record) : Ref();
+    PyObject* only = fields.get();
     const std::size_t count = only != nullptr ? static_cast<std::size_t>(PyTuple_GET_SIZE(only)) : t.keys[k].size();
     Ref out = Ref::steal(PyDict_New());
     for (std::size_t n = 0; n < count; ++n) {
         const std::size_t i = only != nullptr ? PyLong_AsSize_t(PyTuple_GET_ITEM(only, static_cast<Py_ssize_t>(n))) : n;
         PyObject* key = t.keys[k][i];
-        // A slot holds its value; a field built on first read (the day's extras) is read through
-        // its descriptor, which builds it.
+        // A slot is read as its member reads it (a new reference, safe while another thread sets
+        // it); a field built on first read (the day's extras) through its descriptor, which builds it.
         const bool plain = !(kind == kDay && i + 1 == t.keys[k].size());
-        PyObject* slot =
-            plain ? *reinterpret_cast<PyObject**>(reinterpret_cast<char*>(record) + t.records[k].offsets[i]) : nullptr;
-        Ref value = plain ? Ref::borrow(slot) : Ref::steal(PyObject_GetAttr(record, key));
-        if (!value) {
-            PyErr_SetObject(PyExc_AttributeError, key);
-            raise_current();
-        }
+        Ref value = Ref::steal(plain ? PyMember_GetOne(reinterpret_cast<const char*>(record), t.records[k].members[i])
+                                     : PyObject_GetAttr(record, key));
         if (PyDict_SetItem(out.get(), key, json_of(value.get(), texts).get()) < 0) raise_current();
     }
     return out;
@@ -167,7 +175,6 @@ Ref record_dict(PyObject* record, int kind, Texts& texts) {
 }  // namespace
 
 Ref record_dict_body(const Args& a) {
-    need_datetime();
     PyObject* record = a.raw("record");
     const int kind = record_kind(record);
     if (kind < 0) {

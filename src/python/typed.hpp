@@ -11,9 +11,11 @@
 
 namespace almarind::py::typed {
 
-// A registered record class: its type and the offset of each field's slot, in field order.
+// A registered record class: its type and each field's slot (its member, which the class keeps, and
+// its offset), in field order.
 struct RecordType {
     PyTypeObject* type = nullptr;
+    std::vector<PyMemberDef*> members;
     std::vector<Py_ssize_t> offsets;
 };
 
@@ -43,7 +45,8 @@ struct Registered {
     PyObject* night_text = nullptr;
 };
 
-// The registered classes (a RuntimeError before the package has registered them).
+// The registered classes (a RuntimeError before the package has registered them). Registered once
+// and never changed after: any thread reads them.
 Registered& types();
 // An interned text, made once.
 PyObject* new_text(std::string_view s);

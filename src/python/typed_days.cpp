@@ -10,6 +10,7 @@
 #include "datetime_api.hpp"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -160,11 +161,12 @@ std::vector<CivilTime::Transition> clock_table(const CivilTime& time, double sta
 // The first instant of a zone table that the observer's conversion has accepted (at least one
 // (utc_jd, offset_seconds) pair); a number's conversion there may have run code that emptied it.
 double table_start(PyObject* list) {
-    if (PyList_GET_SIZE(list) < 1) {
+    Ref first = list_item(list, 0);
+    if (!first) {
         PyErr_SetString(PyExc_ValueError, "transitions: the table was emptied while it was read");
         raise_current();
     }
-    Ref jd = Ref::steal(PySequence_GetItem(PyList_GET_ITEM(list, 0), 0));
+    Ref jd = Ref::steal(PySequence_GetItem(first.get(), 0));
     return as_f64(jd.get());
 }
 
@@ -344,7 +346,6 @@ Ref day_record(Clock& clock, PyObject* place, const DaySpans& d) {
 Ref datetime_of_jd_body(const Args& a) {
     const double jd = a.f64("jd");
     PyObject* tz = a.raw("tzinfo");
-    need_datetime();
     // Beyond some 250,000 years from the epoch no JD is a datetime (and the microseconds would
     // overflow); 0.0, which marks a missing event, is the year -4712.
     std::int64_t micros = 0;
@@ -353,9 +354,8 @@ Ref datetime_of_jd_body(const Args& a) {
         raise_current();
     }
     Ref utc = clock_reading(micros, PyDateTime_TimeZone_UTC);
-    static PyObject* astimezone = nullptr;
-    if (astimezone == nullptr) astimezone = new_text("astimezone");
-    return Ref::steal(PyObject_CallMethodOneArg(utc.get(), astimezone, tz));
+    static std::atomic<PyObject*> astimezone{nullptr};
+    return Ref::steal(PyObject_CallMethodOneArg(utc.get(), interned_once(astimezone, "astimezone"), tz));
 }
 
 Ref typed_days_body(const Args& a) {
@@ -369,7 +369,6 @@ Ref typed_days_body(const Args& a) {
     const double until = a.f64("until_jd");
     const double start_jd = table_start(a.list("transitions"));
     types();
-    need_datetime();
     const DaysWithExtras r = days_of_range(start, end, observer, mode, extras);
     const std::vector<CivilTime::Transition> table = clock_table(observer.time, start_jd);
     Clock clock(tz, table, until);

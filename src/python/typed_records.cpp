@@ -7,6 +7,7 @@
 
 #include <structmember.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,29 @@ const std::vector<std::vector<std::string_view>> kFields = {
 
 namespace {
 
-Registered* g_types = nullptr;
+std::atomic<Registered*> g_types{nullptr};
+
+// The references of a registration that failed or that another thread's registration came before.
+void drop(Registered& r) {
+    for (auto& record : r.records) Py_XDECREF(record.type);
+    for (PyObject* o :
+         {r.weekday_names, r.window_keys, r.fallback, r.jsonable, r.choghadiya_text, r.day_text, r.night_text}) {
+        Py_XDECREF(o);
+    }
+    for (PyObject* o : r.qualities) Py_XDECREF(o);
+    for (PyObject* o : r.limb_kinds) Py_XDECREF(o);
+    for (PyObject* o : r.window_kinds) Py_XDECREF(o);
+    for (auto& keys : r.keys) {
+        for (PyObject* o : keys) Py_XDECREF(o);
+    }
+}
+
+struct Drop {
+    void operator()(Registered* r) const {
+        drop(*r);
+        delete r;
+    }
+};
 
 RecordType read_record(PyObject* cls, const std::vector<std::string_view>& fields) {
     if (!PyType_Check(cls)) {
@@ -60,6 +83,7 @@ RecordType read_record(PyObject* cls, const std::vector<std::string_view>& field
                          std::string(name).c_str());
             raise_current();
         }
+        r.members.push_back(const_cast<PyMemberDef*>(m));
         r.offsets.push_back(m->offset);
     }
     return r;
@@ -71,10 +95,12 @@ Ref window_key_indices(PyObject* given) {
     PyObject* keys = as_dict(given);
     const std::vector<std::string_view>& fields = kFields[kWindow];
     Ref out = Ref::steal(PyDict_New());
-    PyObject* kind = nullptr;
-    PyObject* names = nullptr;
-    Py_ssize_t pos = 0;
-    while (PyDict_Next(keys, &pos, &kind, &names)) {
+    // The pairs copied at once (the dictionary's own lock where there is no interpreter lock):
+    // converting a value can run Python code, which may change the caller's dictionary.
+    Ref items = Ref::steal(PyDict_Items(keys));
+    for (Py_ssize_t j = 0; j < PyList_GET_SIZE(items.get()); ++j) {
+        PyObject* kind = PyTuple_GET_ITEM(PyList_GET_ITEM(items.get(), j), 0);
+        PyObject* names = PyTuple_GET_ITEM(PyList_GET_ITEM(items.get(), j), 1);
         Ref seq = Ref::steal(PySequence_Tuple(names));
         if (!seq) raise_current();
         const Py_ssize_t n = PyTuple_GET_SIZE(seq.get());
@@ -100,11 +126,12 @@ Ref window_key_indices(PyObject* given) {
 }  // namespace
 
 Registered& types() {
-    if (g_types == nullptr) {
+    Registered* registered = g_types.load(std::memory_order_acquire);
+    if (registered == nullptr) {
         PyErr_SetString(PyExc_RuntimeError, "almarind's result types are not registered (import almarind first)");
         raise_current();
     }
-    return *g_types;
+    return *registered;
 }
 
 PyObject* new_text(std::string_view s) {
@@ -123,9 +150,10 @@ Ref result_types_body(const Args& a) {
         PyErr_SetString(PyExc_TypeError, "classes: expected (Sun, Limb, Window, Day)");
         raise_current();
     }
-    auto fresh = std::make_unique<Registered>();
+    std::unique_ptr<Registered, Drop> fresh(new Registered());
     for (std::size_t k = 0; k < kRecordCount; ++k) {
         fresh->records[k] = read_record(PyTuple_GET_ITEM(classes, static_cast<Py_ssize_t>(k)), kFields[k]);
+        Py_INCREF(fresh->records[k].type);
     }
     PyObject* names = a.raw("weekday_names");
     if (!PyTuple_Check(names) || PyTuple_GET_SIZE(names) != 7) {
@@ -139,7 +167,8 @@ Ref result_types_body(const Args& a) {
         PyErr_SetString(PyExc_TypeError, "fallback, jsonable: expected callables");
         raise_current();
     }
-    if (g_types != nullptr) return none();  // registered once per process; a second call changes nothing
+    // Registered once per process; a second call changes nothing.
+    if (g_types.load(std::memory_order_acquire) != nullptr) return none();
     const std::string_view limbs[4] = {"tithi", "nakshatra", "yoga", "karana"};
     for (std::size_t k = 0; k < 4; ++k) {
         fresh->limb_kinds[k] = new_text(limbs[k]);
@@ -152,7 +181,6 @@ Ref result_types_body(const Args& a) {
         fresh->qualities[k] = new_text(CHOGHADIYA_QUALITIES[k]);
     fresh->day_text = new_text("day");
     fresh->night_text = new_text("night");
-    for (auto& r : fresh->records) Py_INCREF(r.type);
     fresh->weekday_names = Py_NewRef(names);
     fresh->window_keys = window_keys.release();
     fresh->fallback = Py_NewRef(fallback);
@@ -160,7 +188,10 @@ Ref result_types_body(const Args& a) {
     for (std::size_t k = 0; k < kRecordCount; ++k) {
         for (std::string_view name : kFields[k]) fresh->keys[k].push_back(new_text(name));
     }
-    g_types = fresh.release();
+    // Threads registering at once (reading a class can run Python code, which lets another run)
+    // keep the first registration stored.
+    Registered* expected = nullptr;
+    if (g_types.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) fresh.release();
     return none();
 }
 

@@ -1,5 +1,6 @@
 """The terminal's subcommands, places, formats and errors, as its user meets them."""
 
+import argparse
 import csv
 import datetime as dt
 import io
@@ -19,6 +20,16 @@ icalendar = pytest.importorskip("icalendar")
 
 def run(*args):
     return subprocess.run([sys.executable, "-m", "almarind", *args], capture_output=True, text=True, timeout=120)
+
+
+def listed_choices(*names):
+    """The choices as this Python's argparse lists them in its error: older ones quote each by repr,
+    newer ones (3.13) list them bare."""
+    parser = argparse.ArgumentParser(exit_on_error=False)
+    parser.add_argument("--x", choices=names)
+    with pytest.raises(argparse.ArgumentError) as e:
+        parser.parse_args(["--x", "?"])
+    return str(e.value).split("(choose from ", 1)[1].removesuffix(")")
 
 
 def strict_json(text):
@@ -124,8 +135,8 @@ def test_given_coordinates_and_zone_win_over_the_named_place():
         (
             ["day", "--ayanamsa", "Lahiri"],
             "argument --ayanamsa: invalid choice: 'Lahiri' (choose from "
-            "'lahiri', 'raman', 'krishnamurti', 'true_chitra', 'pushya', "
-            "'fagan_bradley')",
+            + listed_choices("lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley")
+            + ")",
         ),
         (["month", "2027-01", "--ayanamsa", "sayana"], "argument --ayanamsa: invalid choice: 'sayana'"),
         (["ekadashis", "--from", "2026"], "--from and --to: give both"),

@@ -2,18 +2,23 @@
 
 Each thread has its own ephemeris session (Lahiri, started on its first call); the engine runs
 without the interpreter lock; SIGINT cancels a long call with KeyboardInterrupt and nothing partial.
+Under a free-threaded interpreter (`make test-free-threaded`) the module runs without any lock at
+all: the same tests then race the boundary's reading of callers' objects and its one-time state.
 """
 
 import datetime as dt
 import json
+import os
 import random
 import subprocess
 import sys
+import sysconfig
 import textwrap
 import threading
 
 import pytest
 
+import almarind
 import almarind._core as core
 from almarind.place.zones import transitions_for_dates
 from conftest import NEW_DELHI, NEW_YORK, REYKJAVIK, SYDNEY
@@ -218,3 +223,132 @@ def test_sigint_during_a_long_call_raises_keyboard_interrupt_promptly():
         assert out[name] < 0.5, name  # seconds from SIGINT to KeyboardInterrupt
     assert out["same_after"]
     assert out["handled_whole"] == [True, True]
+
+
+FREE_THREADED = bool(sysconfig.get_config_var("Py_GIL_DISABLED"))
+HOUSTON = almarind.Place(29.76, -95.37, 13.0, "America/Chicago", "Houston")
+
+
+def on_threads(count, work):
+    """work(k) on `count` threads started together; what each returned, the first error raised."""
+    barrier = threading.Barrier(count)
+    out, errors = [None] * count, []
+
+    def worker(k):
+        try:
+            barrier.wait()
+            out[k] = work(k)
+        except BaseException as e:  # noqa: BLE001 - reported below
+            errors.append(e)
+
+    threads = [threading.Thread(target=worker, args=(k,)) for k in range(count)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if errors:
+        raise errors[0]
+    return out
+
+
+def typed_calls():
+    """(label, call): the package's typed work, each answer as JSON text (floats to the last bit)."""
+    d = dt.date
+    return [
+        ("days", lambda: json.dumps([x.to_dict() for x in almarind.days(d(2024, 3, 1), d(2024, 3, 20), HOUSTON)])),
+        ("day+extras", lambda: json.dumps(almarind.day(d(2025, 11, 2), HOUSTON, extras=True).to_dict())),
+        ("day-delhi", lambda: json.dumps(almarind.day(d(2031, 6, 21), almarind.NEW_DELHI).to_dict())),
+        ("observances", lambda: repr(almarind.observances(2026, almarind.NEW_DELHI))),
+        (
+            "table",
+            lambda: json.dumps(
+                almarind.table([HOUSTON, almarind.NEW_DELHI], d(2024, 10, 20), d(2024, 11, 10), threads=1).to_pylist(),
+                default=str,
+            ),
+        ),
+    ]
+
+
+def typed_work_on_threads(count):
+    """Whether each of `count` threads, started together, gets the serial run's answers: each runs
+    every typed call twice in its own order, then the main thread runs them once."""
+    work = typed_calls()
+
+    def each(k):
+        order = [i for i in range(len(work))] * 2
+        random.Random(k).shuffle(order)
+        return [(i, work[i][1]()) for i in order]
+
+    answers = on_threads(count, each)
+    expected = [call() for _, call in work]
+    return [sorted({work[i][0] for i, got in a if got != expected[i]}) for a in answers]
+
+
+def test_typed_work_on_eight_threads_from_the_first_call_matches_a_serial_run():
+    # In a fresh process, so that the threads' first calls race to make the boundary's one-time
+    # state (the interned names, the texts it makes once); the table's observance column, the
+    # day's records and their to_dict() all meet there.
+    script = f"import sys; sys.path.insert(0, {os.path.dirname(__file__)!r}); import test_threads as t; "
+    script += "print(t.typed_work_on_threads(8))"
+    proc = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=600)
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.strip() == repr([[]] * 8)
+
+
+def test_callers_lists_changed_by_another_thread_while_the_module_reads_them():
+    # One thread keeps replacing, appending and removing the definitions and the zone table's
+    # entries that the others hand to the module: each call answers for some state of the lists
+    # or refuses with an error naming what it found, and nothing crashes or leaks a freed object.
+    defs = [dict(FESTIVALS[i % len(FESTIVALS)]) for i in range(12)]
+    zone = transitions_for_dates(dt.date(2039, 1, 1), dt.date(2041, 12, 31), "America/New_York")
+    stop = threading.Event()
+
+    def mutate():
+        r = random.Random(7)
+        while not stop.is_set():
+            defs[r.randrange(len(defs))] = dict(FESTIVALS[r.randrange(len(FESTIVALS))])  # the old one freed
+            defs.append(defs.pop(0))
+            zone[r.randrange(len(zone))] = tuple(zone[r.randrange(len(zone))])
+
+    def placed(festivals):
+        return {(o["festival_id"], o["year"], o["month"], o["day"]) for o in festivals}
+
+    def read(k):
+        got = set()
+        for _ in range(40):
+            try:
+                if k % 2:
+                    got |= placed(core.py_compute_festivals(defs, 2040, *NEW_YORK))
+                else:
+                    core.vrats(2040, *NEW_YORK[:3], zone)
+            except ValueError as e:  # a zone table read while its entries were out of order
+                assert "utc_jd must be finite and later than the entry before" in str(e)
+        return got
+
+    mutator = threading.Thread(target=mutate)
+    mutator.start()
+    try:
+        seen = set().union(*on_threads(6, read))
+    finally:
+        stop.set()
+        mutator.join()
+    # Every list read held only the three definitions: each festival falls on its own date.
+    assert seen == placed(core.py_compute_festivals(FESTIVALS, 2040, *NEW_YORK))
+
+
+@pytest.mark.skipif(not FREE_THREADED, reason="a free-threaded interpreter only (make test-free-threaded)")
+def test_the_interpreter_lock_stays_off_after_importing_the_package():
+    # Without PYTHON_GIL set, an extension that has not declared itself safe turns the lock back on
+    # (with a RuntimeWarning, an error here) as it loads.
+    script = textwrap.dedent("""
+        import sys, datetime
+        import almarind, almarind.tables, almarind.observances
+        almarind.table([almarind.NEW_DELHI], datetime.date(2025, 1, 1), datetime.date(2025, 1, 2), threads=2)
+        print(sys._is_gil_enabled())
+    """)
+    env = {k: v for k, v in os.environ.items() if k != "PYTHON_GIL"}
+    proc = subprocess.run(
+        [sys.executable, "-W", "error", "-c", script], capture_output=True, text=True, timeout=120, env=env
+    )
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.split() == ["False"]
