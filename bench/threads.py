@@ -1,8 +1,10 @@
 """Benchmarks of the module on threads: eight batch years on 1, 2, 4 and 8 threads (the engine runs
 without the interpreter lock), eight typed years of almarind.days() with every field read (target
 on 8 threads: at least 6x one thread), day() + to_dict() as a web request serves it (p50 on one
-thread, target at most 0.3 ms at New Delhi; the rate on 8 threads, target at least 5x one), and
-the cost of the Ctrl-C check on a batch year.
+thread, target at most 0.3 ms at New Delhi; the rate on 8 threads, target at least 5x one), 8
+places of table() on 8 threads (target at least 6x one place at a time), and the cost of the Ctrl-C
+check on a batch year. It runs under whichever interpreter runs it and says which: `make bench`
+under the one of .venv, `make bench-free-threaded` under the free-threaded CPython (no lock).
 
 Not a test: nothing here fails on a timing. Ratios are measured in one run; read them, not the
 seconds (the machine may be shared).
@@ -12,6 +14,8 @@ import datetime as dt
 import json
 import os
 import statistics
+import sys
+import sysconfig
 import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
@@ -19,6 +23,7 @@ from concurrent.futures import ThreadPoolExecutor
 import almarind
 import almarind._core as core
 from days import profile, read_every_field
+from table import eight_places
 
 PLACE = (28.6139, 77.2090, 216.0, 19800)  # New Delhi
 YEARS = list(range(2000, 2008))
@@ -94,7 +99,17 @@ def on_worker(call):
     return out[0]
 
 
+def interpreter():
+    """The interpreter and whether it runs with its lock (a free-threaded one turns it back on for
+    a module that does not declare itself safe without it)."""
+    free = bool(sysconfig.get_config_var("Py_GIL_DISABLED"))
+    lock = sys._is_gil_enabled() if hasattr(sys, "_is_gil_enabled") else True
+    kind = "free-threaded" if free else "with the interpreter lock"
+    return f"Python {sys.version.split()[0]} {kind}, the lock {'on' if lock else 'off'}"
+
+
 def main():
+    print(f"{interpreter()}; load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores\n")
     print(f"8 batch years (New Delhi {YEARS[0]}..{YEARS[-1]}), {os.cpu_count()} cores")
     print(f"{'threads':>8} {'wall':>10} {'speed-up':>9}")
     one = None
@@ -123,6 +138,9 @@ def main():
     median = p50(lambda d: almarind._core.py_compute_almarind(d.year, d.month, d.day, *PLACE, (d.weekday() + 1) % 7))
     print(f"\n  the engine's own day (py_compute_almarind) p50 {median:.3f} ms; where a request's time goes:")
     print(profile(lambda: [request(d) for d in DATES]))
+
+    print()
+    eight_places()
 
     # Signal handlers run on the main thread only, so the check (every 4 ms of engine work the lock
     # is taken back and PyErr_CheckSignals runs) is made there alone: the same batch year on the
