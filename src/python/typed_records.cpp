@@ -32,10 +32,11 @@ std::atomic<Registered*> g_types{nullptr};
 // The references of a registration that failed or that another thread's registration came before.
 void drop(Registered& r) {
     for (auto& record : r.records) Py_XDECREF(record.type);
-    for (PyObject* o :
-         {r.weekday_names, r.window_keys, r.fallback, r.jsonable, r.choghadiya_text, r.day_text, r.night_text}) {
+    for (PyObject* o : {r.weekday_names, r.window_keys, r.fallback, r.jsonable, r.choghadiya_text, r.hora_text,
+                        r.day_text, r.night_text}) {
         Py_XDECREF(o);
     }
+    for (PyObject* o : r.period_kinds) Py_XDECREF(o);
     for (PyObject* o : r.qualities) Py_XDECREF(o);
     for (PyObject* o : r.limb_kinds) Py_XDECREF(o);
     for (PyObject* o : r.window_kinds) Py_XDECREF(o);
