@@ -17,16 +17,15 @@ Under ``make fuzz`` the extension is built with coverage instrumentation (clang'
 ``-fsanitize=fuzzer-no-link``), so that libFuzzer steers by the engine's own branches.
 """
 
-import contextlib
-import datetime as dt
-import io
 import math
 import os
 import struct
 import sys
-import tempfile
 
-from checks import check_core, check_days
+from checks import check_core
+from package_inputs import _WORDS, ZONES, catalogue_text, terminal_words, typed_place
+from package_targets import PACKAGE_TARGETS
+from pools import AYANAMSAS, DEF_INT_FIELDS, LABELS, RULES, SOLAR_CALENDARS, SPECIAL_FLOATS, SPECIAL_INTS, WRONG_KINDS
 
 import almarind._core as core
 
@@ -35,76 +34,6 @@ ALLOWED = (TypeError, ValueError, OverflowError)
 # definition the engine cannot apply (a month beyond 1..12) a PanicException naming it.
 DEFINITION_TAKERS = {"py_compute_festivals", "py_compute_ekadashis", "festivals", "ekadashis", "day_columns"}
 DEFINITION_ERRORS = ALLOWED + (KeyError, core.PanicException)
-
-SPECIAL_FLOATS = [
-    math.nan,
-    -math.nan,
-    math.inf,
-    -math.inf,
-    0.0,
-    -0.0,
-    1e102,
-    -1e102,
-    1e104,
-    6e101,
-    1e12,
-    -1e12,
-    1e308,
-    5e-324,
-    625000.5,
-    2818000.5,
-    624999.0,
-    2818001.0,
-    90.0,
-    -90.0,
-    90.000001,
-    1000.0,
-    2451545.0,
-]
-SPECIAL_INTS = [
-    0,
-    1,
-    -1,
-    12,
-    13,
-    31,
-    32,
-    2**31 - 1,
-    -(2**31),
-    2**31,
-    2**32 - 1,
-    2**32,
-    2**63 - 1,
-    2**64,
-    -(2**63),
-    10**30,
-    1049,
-    900,
-    5000,
-    -5000,
-    3003,
-    -3000,
-]
-WRONG_KINDS = [None, "6", "", "x" * 3, b"1", [1], {"a": 1}, (1,), 1.5j, True, object()]
-AYANAMSAS = ["lahiri", "raman", "krishnamurti", "true_chitra", "pushya", "fagan_bradley", "Lahiri", ""]
-SOLAR_CALENDARS = ["tamil", "malayalam", "bengali", "odia", "Tamil", "", 3, None]
-RULES = [
-    "sankranti",
-    "tithi_at_sunrise",
-    "nakshatra_at_sunrise",
-    "Sankranti",
-    "",
-    "lunar_day",
-    "nakshatra_in_fortnight",
-    "tithi_in_solar_month",
-]
-LABELS = {
-    "priority": ["paraviddha", "puurvaviddha", "Paraviddha", "", "x"],
-    "kaala": ["sunrise", "pradosh", "nishita", "madhyahna", "aparahna", "arunodaya", "", "x"],
-    "adhika_maasa": ["nija_only", "adhika_only", "both", "adhika_if_exists", "", "x"],
-    "fortnight": ["shukla", "krishna", "Shukla", "", "x"],
-}
-DEF_INT_FIELDS = ["lunar_month", "tithi", "sankranti_index", "nakshatra"]
 
 
 class Reader:
@@ -326,164 +255,6 @@ def calls(r):
     ]
 
 
-ZONES = [
-    "Asia/Kolkata",
-    "America/Chicago",
-    "Europe/London",
-    "Pacific/Kiritimati",
-    "Pacific/Apia",
-    "America/St_Johns",
-    "Antarctica/Troll",
-    "Asia/Kathmandu",
-    "UTC",
-    "localtime",
-    "Factory",
-    "Etc/GMT-14",
-    "",
-    "Asia/Calcutta",
-    "../etc/passwd",
-    "Europe/Dublin",
-]
-NAMES = [None, "Pune", "पुणे", "", " ", "a\x1b[2J", "nul\x00", "\udcff", "=1+1", "x" * 200, 7]
-
-
-def typed_place(r):
-    """The arguments of an almarind.Place: near a real place, on an edge, or anything at all."""
-    return [
-        r.f64(r.pick([28.6, 69.6, -77.8, 0.0, 89.9])),
-        r.f64(r.pick([77.2, -95.4, 179.9, 0.0])),
-        r.f64(200.0),
-        r.pick(ZONES) if r.byte() % 4 else r.pick(WRONG_KINDS),
-        r.pick(NAMES),
-    ]
-
-
-# Lines of a catalogue entry, a few of which the input replaces with hostile TOML values.
-_ENTRY = [
-    ("id", '"fuzzed"'),
-    ("name", '"Fuzzed"'),
-    ("devanagari", '"परीक्षा"'),
-    ("kind", '"festival"'),
-    ("rule", '"tithi_at_sunrise"'),
-    ("lunar_month", '"Bhadrapada"'),
-    ("tithi", '"Shukla Chaturthi"'),
-    ("tradition", '"both"'),
-    ("regions", '["all_india"]'),
-    ("description", '"A test."'),
-    ("textual_rule", '"Bhadrapada Shukla Chaturthi"'),
-    ("priority", '"vyapti"'),
-    ("kaala", '"madhyahna"'),
-]
-_TOML_VALUES = [
-    '""',
-    '" x"',
-    '"\\u001b[31m"',
-    '"\\u0000"',
-    '"a\\rb"',
-    "[1]",
-    "{a = 1}",
-    "[{a = 1}]",
-    "true",
-    "-1",
-    "13",
-    "1e400",
-    "nan",
-    "[[[[[[[[]]]]]]]]",
-    "[" * 3000 + "]" * 3000,
-    '"Chaitra"',
-    '"all_india"',
-    '"kaala_vyapti"',
-    '"monthly"',
-    '"ekadashi"',
-    '"Krishna Ekadashi"',
-    "2025-01-01",
-    '"x"',
-]
-
-
-def catalogue_text(r):
-    """A catalogue file: a good entry with some lines changed, dropped or repeated, and now and
-    then a hostile top level."""
-    lines = ["schema = 1" if r.byte() % 8 else r.pick(["schema = 2", "schema = [1]", "", "regions = [{a = 1}]"])]
-    lines.append("[[observance]]" if r.byte() % 16 else r.pick(["[observance]", "observance = 1", "[[observance.x]]"]))
-    for key, value in _ENTRY:
-        mode = r.byte() % 16
-        if mode == 0:
-            continue
-        if mode == 1:
-            value = r.pick(_TOML_VALUES)
-        if mode == 2:
-            key = r.pick([k for k, _ in _ENTRY] + ["sankranti_index", "nakshatra", "kala", "adhika_maasa"])
-        lines.append(f"{key} = {value}")
-    if r.byte() % 8 == 0:
-        lines.append("[[observance]]")
-        lines.extend(f"{k} = {v}" for k, v in _ENTRY)
-    return "\n".join(lines) + "\n"
-
-
-# The terminal's words: subcommands, options and hostile values (no option that writes a file
-# or reaches the network: -o, --output and --scheduler are left out).
-_COMMAND_WORDS = ["day", "month", "shraddha", "festivals", "ekadashis", "year", ""]
-_WORDS = [
-    "--place",
-    "Chennai",
-    "Houston, US",
-    "Atlantisvillezz",
-    "--lat",
-    "--lng",
-    "--alt",
-    "--tz",
-    "Asia/Kolkata",
-    "localtime",
-    "--format",
-    "json",
-    "csv",
-    "ics",
-    "html",
-    "text",
-    "--year",
-    "--timeline",
-    "--tradition",
-    "smartha",
-    "--region",
-    "bengal",
-    "--extras",
-    "--ayanamsa",
-    "raman",
-    "--tithis",
-    "--utc-offset",
-    "-05:00",
-    "5.5",
-    "2025-02-29",
-    "2024-02-29",
-    "0001-01-03",
-    "3000-12-31",
-    "0000",
-    "2025",
-    "0001",
-    "2999",
-    "2025-13",
-    "0001-01",
-    "0000-01",
-    "9999-12",
-    "3001",
-    "1e5",
-    "-91",
-    "nan",
-    "\x1b[2J",
-    "\udcff",
-    "--",
-    "-h",
-]
-
-
-def terminal_words(r):
-    words = [r.pick(_COMMAND_WORDS)]
-    for _ in range(r.byte() % 7):
-        words.append(r.pick(_WORDS) if r.byte() % 8 else r.take(r.byte() % 6).decode("latin-1"))
-    return [w for w in words if w]
-
-
 def observance_queries(r):
     """None, or a few (year, festival_defs, ekadashi_defs) queries, any part of them hostile."""
     mode = r.byte() % 8
@@ -520,81 +291,6 @@ def draw_call(data):
     table = calls(r)
     name, draw = table[r.byte() % len(table)]
     return name, draw()
-
-
-def typed_days(lat, lng, alt, zone, name, year, month, day, span, extras, ayanamsa):
-    import almarind
-
-    try:
-        place = almarind.Place(lat, lng, alt, zone, name)
-        start = dt.date(year, month, day)
-        end = start + dt.timedelta(days=span)
-    except (TypeError, ValueError, OverflowError):
-        return
-    try:
-        days = almarind.days(start, end, place, extras=extras, ayanamsa=ayanamsa)
-    except (TypeError, ValueError):
-        return
-    check_days(days, start, end, place)
-    for d in days[:2]:
-        d.to_dict()
-        if d.extras is not None:
-            d.extras.to_dict()
-
-
-def zone_table(jd, days, zone):
-    from almarind.place import zones
-
-    try:
-        table = zones.transitions(jd, jd + days, zone)
-    except (TypeError, ValueError):
-        return
-    assert table[0][0] == jd and all(a[0] < b[0] for a, b in zip(table, table[1:])), table
-    assert all(abs(off) <= 18 * 3600 for _, off in table), table
-    for at, off in table:
-        moment = zones.jd_to_datetime(at, zone)
-        assert moment.utcoffset() == dt.timedelta(seconds=off), (at, off, moment)
-        assert abs(zones.datetime_to_jd(moment) - at) < 1e-6, (at, moment)
-
-
-def catalogue(text):
-    from almarind.observance.catalogue import load_catalogue
-
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "mine.toml")
-        with open(path, "w", encoding="utf-8", errors="surrogatepass") as f:
-            f.write(text)
-        try:
-            found = load_catalogue(path, replace=True)
-        except ValueError as e:
-            assert str(e).startswith(f"{path}: "), e
-            return
-        for entry in found:
-            entry.festival_definitions()
-
-
-def terminal(*words):
-    from almarind.__main__ import main
-
-    out, err = io.TextIOWrapper(io.BytesIO(), encoding="utf-8"), io.StringIO()
-    with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
-        try:
-            status = main(list(words))
-        except SystemExit as e:  # argparse's own exit: --help, or a usage error
-            status = e.code
-    lines = err.getvalue().splitlines()
-    assert status in (0, 2), (words, status, err.getvalue())
-    if status == 2:
-        assert len(lines) == 1 and "error:" in lines[0], (words, err.getvalue())
-        assert not any(c < " " or "\x7f" <= c <= "\x9f" for c in lines[0]), (words, lines[0])
-
-
-PACKAGE_TARGETS = {
-    "typed_days": lambda a: typed_days(*a[0], *a[1:]),
-    "zone_table": lambda a: zone_table(*a),
-    "catalogue": lambda a: catalogue(*a),
-    "terminal": lambda a: terminal(*a),
-}
 
 
 def test_one_input(data):
