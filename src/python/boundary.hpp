@@ -61,7 +61,9 @@ Ref nakshatra_window_dict(const NakshatraWindow& w);
 Ref hora_dict(const Hora& h);
 Ref day_periods_dict(const DayPeriods& d);
 Ref eclipse_dict(const Eclipse& e);
-Ref day_extras_dict(const DayExtras& e);
+// The dictionary of a day's extras; without the visible Sun and the day periods where
+// `typed_parts` is false (the typed days build those records themselves).
+Ref day_extras_dict(const DayExtras& e, bool typed_parts = true);
 
 // ---- definition readers (definitions.cpp) -----------------------------------------------------
 

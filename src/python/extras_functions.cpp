@@ -60,21 +60,19 @@ Ref solar_date_body(const Args& a) {
 
 Ref day_periods_body(const Args& a) { return date_place_extra<compute_day_periods, day_periods_dict>(a); }
 
-Ref day_extras_dict(const DayExtras& e) {
-    return Dict()
-        .set("year", e.date.year)
-        .set("month", e.date.month)
-        .set("day", e.date.day)
-        .set("visible_sun", sun_dict(e.visible_sun))
-        .set("moon", moon_dict(e.moon))
+Ref day_extras_dict(const DayExtras& e, bool typed_parts) {
+    Dict out;
+    out.set("year", e.date.year).set("month", e.date.month).set("day", e.date.day);
+    if (typed_parts) out.set("visible_sun", sun_dict(e.visible_sun));
+    out.set("moon", moon_dict(e.moon))
         .set("sun", sun_sign_dict(e.sun))
         .set("samvat", samvat_dict(e.samvat))
         .set("tamil", solar_date_dict(SOLAR_CALENDAR_LABELS[0], e.tamil, false))
         .set("malayalam", solar_date_dict(SOLAR_CALENDAR_LABELS[1], e.malayalam, true))
         .set("bengali", solar_date_dict(SOLAR_CALENDAR_LABELS[2], e.bengali, true))
-        .set("odia", solar_date_dict(SOLAR_CALENDAR_LABELS[3], e.odia, false))
-        .set("periods", day_periods_dict(e.periods))
-        .release();
+        .set("odia", solar_date_dict(SOLAR_CALENDAR_LABELS[3], e.odia, false));
+    if (typed_parts) out.set("periods", day_periods_dict(e.periods));
+    return out.release();
 }
 
 Ref day_extras_body(const Args& a) {
@@ -86,7 +84,7 @@ Ref day_extras_body(const Args& a) {
                        AyanamsaScope sidereal(mode);
                        return compute_day_extras(start, end, observer);
                    }),
-                   day_extras_dict);
+                   [](const DayExtras& e) { return day_extras_dict(e); });
 }
 
 }  // namespace almarind::py

@@ -374,7 +374,7 @@ Ref typed_days_body(const Args& a) {
     Clock clock(tz, table, until);
     Ref out = list_of(r.days, [&](const DaySpans& d) { return day_record(clock, place, d); });
     if (!extras) return out;
-    Ref raw = list_of(r.extras, day_extras_dict);
+    Ref raw = list_of(r.extras, [](const DayExtras& e) { return day_extras_dict(e, false); });
     Ref horas = list_of(r.extras, [&](const DayExtras& e) { return extras_records(clock, e); });
     Ref triple = Ref::steal(PyTuple_New(3));
     PyTuple_SET_ITEM(triple.get(), 0, out.release());

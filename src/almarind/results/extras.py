@@ -295,8 +295,8 @@ def extras_from_raw(
             None,
             moon.rasi_until_jd,
         )
-    periods = raw["periods"]
     if records is None:
+        periods = raw["periods"]
         visible = Sun.from_raw(raw["visible_sun"], tz)
         muhurtas = Muhurtas.from_raw(periods, tz)
         horas = Window.horas_from_raw(periods["hora"], tz)
