@@ -257,8 +257,9 @@ def test_adhika_maasa_chooses_the_month_searched(shravana_2023):
         assert month["start_jd"] < r["sunrise_jd"] <= month["end_jd"], label
         assert r["is_adhik_month"] is month["is_adhik"], label
         assert r["lunar_month_name"] == "Shravana"
-        # The text names the nija month whichever span was searched.
-        assert r["reasoning"].endswith(". Lunar month Shravana (Nija) boundaries used."), label
+        # The words name the month searched: an adhika month is never called nija.
+        kind = "Adhika" if month["is_adhik"] else "Nija"
+        assert r["reasoning"].endswith(f". Lunar month Shravana ({kind}) boundaries used."), label
     assert ymd(results["ekadashi_0"]) == "2023-08-27"  # Putrada Ekadashi
     assert ymd(results["ekadashi_4"]) == "2023-07-29"  # Padmini Ekadashi, adhika Shravana
 

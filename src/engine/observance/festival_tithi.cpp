@@ -79,10 +79,11 @@ std::optional<LunarMonth> month_of_definition(std::uint32_t m, AdhikaMaasa adhik
     }
     if (!chosen) return std::nullopt;
     if (kind) {
-        // The text names the nija month whichever span was searched, but for the two spans that
-        // only a kshaya year gives.
+        // The words name the span searched: the adhika month where the definition asks for it (a
+        // reasoning never calls an adhika month nija), and the two spans that only a kshaya year gives.
         *kind = samsarpa && chosen == nija                 ? "Adhika before a kshaya month, samsarpa, kept as Nija"
                 : chosen->is_kshaya && chosen->number != m ? "Kshaya, the month of two ingresses, kept as Nija"
+                : chosen->is_adhik                         ? "Adhika"
                                                            : "Nija";
     }
     return *chosen;
