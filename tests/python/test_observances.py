@@ -565,3 +565,12 @@ def test_the_day_no_kaala_decides_is_told_truly(id_, year, date, words):
     sunrise = day(date, NEW_DELHI).sun.sunrise
     kshaya = "kshaya" in words
     assert (sunrise < e.limb.start) == kshaya  # the kshaya tithi begins after that sunrise
+
+
+def test_durga_ashtami_is_never_the_saptami_viddha_day():
+    # Ashtami from 06:57 on 23 October 2020 to 06:59 on the 24th fills more of the 23rd's forenoon,
+    # but Saptami holds that sunrise: the day is the 24th, whose sunrise Ashtami holds.
+    (e,) = observances(2020, NEW_DELHI, ids="durga_ashtami")
+    assert e.date == dt.date(2020, 10, 24)
+    assert day(dt.date(2020, 10, 23), NEW_DELHI).tithi.number == 7
+    assert day(e.date, NEW_DELHI).tithi.number == 8
