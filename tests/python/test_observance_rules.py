@@ -1,0 +1,209 @@
+"""The catalogue's rules across the years: days kept in their order, the stars of a month's full
+moon and of a fortnight, a tithi in a solar month, the adhika and kshaya months, and the days no
+kaala decides told truly."""
+
+import datetime as dt
+
+import pytest
+
+import almarind
+from almarind import CHENNAI, NEW_DELHI, Place, day, observances
+from almarind.observance.catalogue import load_catalogue
+from test_observances import PLACES, the, year_at
+
+# ---- days that follow one another, in every year -------------------------------------------------
+
+EDISON = Place(40.5187, -74.4121, 30.0, "America/New_York", "Edison")
+SYDNEY = Place(-33.8688, 151.2093, 0.0, "Australia/Sydney", "Sydney")
+
+
+@pytest.mark.parametrize("year", [1903, 1966, 2026, 2089])
+@pytest.mark.parametrize("place", [NEW_DELHI, EDISON, SYDNEY], ids=lambda p: p.name)
+def test_days_kept_in_their_order(year, place):
+    events = year_at(year, place)
+    dates = {}
+    for e in events:
+        dates.setdefault(e.id, e.date)
+
+    def gap(a, b):
+        return (dates[b] - dates[a]).days
+
+    assert gap("holika_dahan", "holi") in (1, 2)  # Dhulandi the morning after the fire, never that day
+    assert gap("krishna_janmashtami", "krishna_janmashtami_vaishnava") in (0, 1)
+    # one after another, a day apart or the same day; two apart where a tithi holds two sunrises
+    assert all(
+        0 <= gap(a, b) <= 2
+        for a, b in (
+            ("navratri_saptami", "durga_ashtami"),
+            ("durga_ashtami", "maha_navami"),
+            ("maha_navami", "dussehra"),
+        )
+    )
+    assert gap("bhogi", "makar_sankranti") == gap("makar_sankranti", "kanuma") == gap("lohri", "makar_sankranti") == 1
+    assert (gap("pongal", "mattu_pongal"), gap("pongal", "kaanum_pongal")) == (1, 2)
+    assert [gap("onam", d) for d in ("onam_uthradom", "onam_avittam", "onam_chathayam")] == [-1, 1, 2]
+    assert gap("choti_diwali", "diwali_lakshmi_puja") == 1
+    # the Friday before the day of Shravana Purnima (at sunrise, as Narali Purnima is kept)
+    assert dates["varalakshmi_vratam"].isoweekday() == 5 and 1 <= gap("varalakshmi_vratam", "narali_purnima") <= 7
+
+
+@pytest.mark.parametrize("year", [1911, 1978, 2025, 2094])
+@pytest.mark.parametrize("place", [CHENNAI, SYDNEY], ids=lambda p: p.name)
+def test_the_star_of_the_months_full_moon(year, place):
+    """Thaipusam and Panguni Uttiram on the day (sunrise to sunrise) of a full moon of their solar
+    month that the star touches, else on the star's day at sunrise; Karthigai Deepam on an
+    evening the star holds. Once a year, inside the solar month."""
+    events = year_at(year, place)
+    for id_, month in (("thaipusam", "Thai"), ("panguni_uttiram", "Panguni"), ("karthigai_deepam", "Karthigai")):
+        e = the(events, id_)
+        today, tomorrow = day(e.date, place), day(e.date + dt.timedelta(days=1), place)
+        assert almarind.solar_date(e.date, place).month == month, (id_, e.date)
+        star = e.limb
+        assert star.number == load_catalogue()[id_].nakshatra
+        if id_ == "karthigai_deepam":
+            assert star.start < today.sun.sunset + dt.timedelta(hours=2, minutes=24) and star.end > today.sun.sunset
+        else:
+            assert star.start < tomorrow.sun.sunrise and star.end > today.sun.sunrise
+            assert "full moon's day" in e.reasoning
+
+
+@pytest.mark.parametrize("year", [1953, 2012, 2024, 2025, 2099])
+@pytest.mark.parametrize("place", [CHENNAI, SYDNEY], ids=lambda p: p.name)
+def test_the_star_within_a_fortnight(year, place):
+    """Saraswati Avahan once a year on the day Mula holds at sunrise (or, kshaya, the day it
+    begins) in the bright fortnight of nija Ashvina, between its new moon and Maha Navami."""
+    events = year_at(year, place)
+    e = the(events, "saraswati_avahan")
+    assert (e.lunar_month, e.adhika) == ("Ashwin", False)
+    today, tomorrow = day(e.date, place), day(e.date + dt.timedelta(days=1), place)
+    star = e.limb
+    assert star.number == 19
+    if "kshaya" in e.reasoning:
+        assert today.sun.sunrise < star.start and star.end < tomorrow.sun.sunrise
+    else:
+        assert star.start <= today.sun.sunrise < star.end
+    assert 1 <= today.tithis[0].number <= 15
+    assert 0 <= (the(events, "maha_navami").date - e.date).days <= 5
+
+
+@pytest.mark.parametrize("year", [1961, 2020, 2025, 2083])
+def test_a_tithi_within_a_solar_month(year):
+    """Kerala's Sreekrishna Jayanthi once a year on a day of Chingam that Krishna Ashtami touches,
+    kept by the midnight rule as the lunar Janmashtami is (Ashtami at the midnight of the day)."""
+    place = PLACES["Thiruvananthapuram"]
+    e = the(year_at(year, place), "sreekrishna_jayanthi")
+    assert almarind.solar_date(e.date, place, calendar="malayalam").month == "Chingam"
+    today, tomorrow = day(e.date, place), day(e.date + dt.timedelta(days=1), place)
+    ashtami = e.limb
+    assert ashtami.number == 23 and ashtami.start < tomorrow.sun.sunrise and ashtami.end > today.sun.sunrise
+    yesterday = day(e.date - dt.timedelta(days=1), place)
+
+    def at_midnight(a, b):
+        return ashtami.start <= a.sun.sunset + (b.sun.sunrise - a.sun.sunset) / 2 < ashtami.end
+
+    # Ashtami at the day's midnight; else at neither midnight, and then the day it holds at sunrise
+    assert at_midnight(today, tomorrow) or (
+        not at_midnight(yesterday, today) and ashtami.start <= today.sun.sunrise < ashtami.end
+    )
+
+
+def test_adhika_month_ekadashis_and_monthly_observances():
+    events = year_at(2026, NEW_DELHI)
+    padmini = [e for e in events if e.id == "padmini_ekadashi_adhik"]
+    # Ekadashi runs 2026-05-26 05:14 to 05-27 06:24 and holds both sunrises, Dashami holds at the
+    # Arunodaya of 05-26: both fasts on the second day, as the regular ekadashis keep it.
+    assert [(e.tradition, e.date) for e in padmini] == [("both", dt.date(2026, 5, 27))]
+    assert "so the Smartha fast moves to 2026-05-27" in padmini[0].reasoning
+    assert all(e.adhika and e.lunar_month == "Jyeshtha" and e.parana and e.vaishnava_parana for e in padmini)
+    parama = the(events, "parama_ekadashi_adhik")
+    assert (parama.date, parama.tradition, parama.adhika) == (dt.date(2026, 6, 11), "both", True)
+    monthly = {e.id for e in events if e.kind == "monthly"}
+    in_adhika = {e.id for e in events if e.kind == "monthly" and e.adhika}
+    assert len(monthly) == 10 and in_adhika == monthly
+    purnima = [e for e in events if e.id == "purnima" and e.adhika]
+    assert [(e.date, e.name) for e in purnima] == [(dt.date(2026, 5, 31), "Purnima (Adhika Jyeshtha)")]
+    assert not any(e.adhika for e in year_at(2025, NEW_DELHI))
+
+
+@pytest.mark.parametrize(
+    "year,kept",
+    [
+        # 1963: an adhika Kartika from 10-17, the day after Diwali, right before the kshaya month of
+        # 11-16 (the Vrischika and Dhanu ingresses): the samsarpa keeps Kartika's days, the kshaya
+        # month Margashirsha's.
+        (
+            1963,
+            {
+                "govardhan_puja": (dt.date(1963, 10, 18), ""),
+                "bhai_dooj": (dt.date(1963, 10, 19), ""),
+                "kartika_purnima": (dt.date(1963, 11, 1), "Kartik (Adhika before a kshaya month, samsarpa"),
+                "devutthana_ekadashi": (dt.date(1963, 10, 29), ""),
+                "vivah_panchami": (dt.date(1963, 11, 21), "Kshaya, the month of two ingresses"),
+                "mokshada_ekadashi": (dt.date(1963, 11, 27), ""),
+            },
+        ),
+        # 1983: the kshaya Pausha of 01-14 (the Makara and Kumbha ingresses) keeps Magha's days too.
+        (
+            1983,
+            {
+                "vasant_panchami": (dt.date(1983, 1, 19), ""),
+                "ratha_saptami": (dt.date(1983, 1, 21), "Magha (Kshaya, the month of two ingresses"),
+                "jaya_ekadashi": (dt.date(1983, 1, 25), ""),
+                "maha_shivaratri": (dt.date(1983, 2, 11), ""),
+                "mauni_amavasya": (dt.date(1983, 2, 12), "Lunar month Pausha (Nija)"),
+            },
+        ),
+    ],
+)
+def test_a_year_with_a_kshaya_month(year, kept):
+    events = year_at(year, NEW_DELHI)
+    for id_, (date, words) in kept.items():
+        found = [e for e in events if e.id == id_]
+        assert {e.date for e in found} == {date}, id_
+        assert words in found[0].reasoning, id_
+
+
+# Where no test of the kaala decides, the udaya day is kept; its words say why, and that the tithi is
+# kshaya where it holds at no sunrise (then the day it begins), never that it prevails at a sunrise.
+@pytest.mark.parametrize(
+    "id_,year,date,words",
+    [
+        # Dvitiya from after the aparahna of 4 November to before that of the 5th.
+        (
+            "bhai_dooj",
+            1994,
+            dt.date(1994, 11, 5),
+            "is present during the aparahna kaala on neither 1994-11-04 nor 1994-11-05. Vyapti rule: in "
+            "neither day's kaala, the day at whose sunrise it prevails: 1994-11-05.",
+        ),
+        # A kshaya Pratipada, after the morning of 28 October and over before the next sunrise.
+        (
+            "govardhan_puja",
+            2019,
+            dt.date(2019, 10, 28),
+            "Kaala vyapti: in neither day's kaala, the day on which it begins (kshaya, it holds at no sunrise): "
+            "2019-10-28.",
+        ),
+        (
+            "ahoi_ashtami",
+            2010,
+            dt.date(2010, 10, 30),
+            "Neither day: the day on which it begins (kshaya, it holds at no sunrise), 2010-10-30.",
+        ),
+    ],
+)
+def test_the_day_no_kaala_decides_is_told_truly(id_, year, date, words):
+    (e,) = [e for e in observances(year, NEW_DELHI, ids=id_) if e.date.year == year]
+    assert e.date == date and e.reasoning.endswith(words)
+    sunrise = day(date, NEW_DELHI).sun.sunrise
+    kshaya = "kshaya" in words
+    assert (sunrise < e.limb.start) == kshaya  # the kshaya tithi begins after that sunrise
+
+
+def test_durga_ashtami_is_never_the_saptami_viddha_day():
+    # Ashtami from 06:57 on 23 October 2020 to 06:59 on the 24th fills more of the 23rd's forenoon,
+    # but Saptami holds that sunrise: the day is the 24th, whose sunrise Ashtami holds.
+    (e,) = observances(2020, NEW_DELHI, ids="durga_ashtami")
+    assert e.date == dt.date(2020, 10, 24)
+    assert day(dt.date(2020, 10, 23), NEW_DELHI).tithi.number == 7
+    assert day(e.date, NEW_DELHI).tithi.number == 8
