@@ -7,6 +7,7 @@ import collections
 
 import pytest
 
+import published_report as report
 import published_wide as pw
 
 NOTES, ROWS = pw.read()
@@ -52,7 +53,7 @@ def test_the_table_is_well_formed():
 
 
 def test_the_readme_reports_this_run():
-    assert pw.readme_table() == pw.table(RESULTS), f"the README's agreement table is stale ({REWRITE})"
+    assert report.readme_table() == report.table(RESULTS), f"the README's agreement table is stale ({REWRITE})"
 
 
 @pytest.mark.parametrize(
@@ -69,7 +70,7 @@ def test_published_row(result):
         )
     else:
         assert result.status == "disagree", f"now agrees: clear its known_miss ({REWRITE})"
-        assert pw.stated(row)[0] == result.computed, (
+        assert report.stated(row)[0] == result.computed, (
             f"the engine now gives {result.computed}, not what known_miss states ({REWRITE})"
         )
 
@@ -142,7 +143,7 @@ def test_rewrite_keeps_a_cause_only_for_the_value_it_explains():
         pw.Result(stated, "agree", "2024-01-13"),
         pw.Result(row, "disagree", "2024-01-12"),
     ]
-    assert [r["known_miss"] for r in pw.rewrite(results)] == [
+    assert [r["known_miss"] for r in report.rewrite(results)] == [
         "engine 2024-01-14; the lists keep the eve of 14 January",
         "engine 2024-01-12; Rule X",
         "",
