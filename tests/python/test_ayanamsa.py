@@ -11,7 +11,6 @@ import json
 import subprocess
 import sys
 import textwrap
-import threading
 
 import pytest
 
@@ -20,6 +19,7 @@ import almarind._core as core
 from almarind.place import Place
 from almarind.results.extras import AYANAMSAS
 from conftest import NEW_DELHI, SYDNEY
+from test_threads import on_threads
 
 OTHERS = [a for a in AYANAMSAS if a != "lahiri"]
 J2000_DATE = (2000, 1, 1)
@@ -114,24 +114,8 @@ def run_all():
 def at_once(work):
     """The result of each of ``work``'s calls (name: function), all run at once on threads of
     their own; the first error any of them raised is raised here."""
-    start = threading.Barrier(len(work))
-    seen, errors = {}, []
-
-    def run(name):
-        try:
-            start.wait()
-            seen[name] = work[name]()
-        except Exception as e:  # pragma: no cover - raised below
-            errors.append(e)
-
-    threads = [threading.Thread(target=run, args=(name,)) for name in work]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    if errors:
-        raise errors[0]
-    return seen
+    names = list(work)
+    return dict(zip(names, on_threads(len(names), lambda k: work[names[k]]())))
 
 
 def test_threads_with_different_modes_at_once_get_their_own_values():
