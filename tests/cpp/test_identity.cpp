@@ -10,6 +10,7 @@
 #include "astro/ephemeris.hpp"
 #include "astro/search.hpp"
 #include "calendar/batch.hpp"
+#include "calendar/day_spans.hpp"
 #include "calendar/lunar_month.hpp"
 #include "calendar/sankranti.hpp"
 #include "catalogue.hpp"
@@ -115,6 +116,15 @@ Flat& operator<<(Flat& f, const std::optional<T>& item) {
     if (!item) return f << std::string_view("absent");
     return f << *item;
 }
+Flat& operator<<(Flat& f, const LimbSpan& s) { return f << s.number << s.name << s.start_jd << s.end_jd; }
+Flat& operator<<(Flat& f, const TimeWindow& w) { return f << w.name << w.start_jd << w.end_jd << w.is_auspicious; }
+Flat& operator<<(Flat& f, const MuhuratWindows& w) {
+    return f << w.rahu_kalam << w.yama_gandam << w.gulika_kalam << w.abhijit_muhurat;
+}
+Flat& operator<<(Flat& f, const DaySpans& d) {
+    return f << d.limbs << d.weekday << d.next_sunrise_jd << d.tithis << d.nakshatras << d.yogas << d.karanas
+             << d.windows << d.choghadiya;
+}
 Flat& operator<<(Flat& f, const ShraddhaResult& r) {
     return f << r.tithi << r.lunar_month << r.lunar_month_name << r.year << r.month << r.day << r.sunrise_jd
              << r.reasoning;
@@ -152,6 +162,21 @@ TEST(Identity, BatchYears) {
                 return compute_range(CivilDate{year, 1, 1}, CivilDate{year, 12, 31}, p.observer());
             });
         }
+    }
+}
+
+// Whole days asked one date at a time (as day() asks them) and a few at a time: the searches
+// beyond the first and the last sunrise of such a call start from the cubic of its outer anchors.
+TEST(Identity, WholeDaysOfSingleDatesAndShortRanges) {
+    ensure_initialised();
+    for (const Site& p : kPlaces) {
+        for (std::uint32_t month = 1; month <= 12; ++month) {
+            const CivilDate d{2025, month, 1 + (month * 5) % 28};
+            const std::string what = std::string("one day 2025-") + std::to_string(month) + " " + p.name;
+            expect_identical(what.c_str(), [&] { return compute_days(d, d, p.observer()); });
+        }
+        const std::string what = std::string("four days over the year's end ") + p.name;
+        expect_identical(what.c_str(), [&] { return compute_days({2024, 12, 30}, {2025, 1, 2}, p.observer()); });
     }
 }
 

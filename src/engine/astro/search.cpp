@@ -101,13 +101,23 @@ constexpr double kMaxNodeGap = 1.5;
 // Two crossings nearer than this are one crossing (the same target recurs weeks apart).
 constexpr double kSameCrossing = 1e-3;
 
+// Farthest that the cubic of the outer interval is followed beyond the call's first or last
+// anchor: a limb's start before the first sunrise, or the next date's limb's end after the last
+// one, lies within a limb's length (26.8 hours at most) of them.
+constexpr double kMaxExtrapolation = 1.15;
+
 // A starting point for the root of `angle` at target t near x0, from the cubic through the
-// angle's values and speeds at the call's two anchors around it; nullopt when the call has none
-// there. Only a starting point: the root itself is still found and checked by Newton's steps.
+// angle's values and speeds at the call's two anchors around it (or, beyond the call's first or
+// last anchor, the cubic of the outer interval followed a little way out: its error grows with
+// the distance, but stays near the one Newton step's reach); nullopt when the call has no two
+// anchors there. Only a starting point: the root itself is still found and checked by Newton's
+// steps.
 std::optional<double> interpolated_root(Angle angle, const SearchMemo& cache, double x0, double t) {
     const std::set<double>& nodes = cache.anchors;
+    if (nodes.size() < 2) return std::nullopt;
     auto hi = nodes.upper_bound(x0);
-    if (hi == nodes.begin() || hi == nodes.end()) return std::nullopt;
+    if (hi == nodes.begin()) ++hi;  // before the first anchor
+    if (hi == nodes.end()) --hi;    // after the last
     auto lo = std::prev(hi);
     // The crossing may lie in the neighbouring interval when x0 is near a node.
     for (int moves = 0; moves < 2; ++moves) {
@@ -121,21 +131,24 @@ std::optional<double> interpolated_root(Angle angle, const SearchMemo& cache, do
         const double delta = norm360(norm360(s2.value) - v1);
         if (!(delta > 0.0 && delta < 180.0)) return std::nullopt;
         const double g = signed_gap(t, v1);
-        if (g < 0.0) {
-            if (lo == nodes.begin()) return std::nullopt;
+        if (g < 0.0 && lo != nodes.begin()) {
             hi = lo;
             --lo;
             continue;
         }
-        if (g > delta) {
+        if (g > delta && std::next(hi) != nodes.end()) {
             lo = hi;
-            if (++hi == nodes.end()) return std::nullopt;
+            ++hi;
             continue;
         }
-        // Cubic Hermite in u = (x - a1) / h: p(0) = 0, p(1) = delta, p'(0) = h s1, p'(1) = h s2.
+        // Cubic Hermite in u = (x - a1) / h: p(0) = 0, p(1) = delta, p'(0) = h s1, p'(1) = h s2;
+        // u in [0, 1] between the anchors, below 0 before the first and above 1 after the last.
         const double m1 = h * s1.speed;
         const double m2 = h * s2.speed;
-        double u = g / delta;
+        const double u_min = g < 0.0 ? -kMaxExtrapolation / h : 0.0;
+        const double u_max = g > delta ? 1.0 + kMaxExtrapolation / h : 1.0;
+        double u = g < 0.0 ? g / m1 : g > delta ? 1.0 + (g - delta) / m2 : g / delta;
+        if (!(u >= u_min && u <= u_max)) return std::nullopt;
         for (int i = 0; i < 8; ++i) {
             const double u2 = u * u;
             const double u3 = u2 * u;
@@ -144,8 +157,8 @@ std::optional<double> interpolated_root(Angle angle, const SearchMemo& cache, do
                 m1 * (3.0 * u2 - 4.0 * u + 1.0) + delta * (6.0 * u - 6.0 * u2) + m2 * (3.0 * u2 - 2.0 * u);
             if (!(dp > 0.0)) return std::nullopt;
             u -= (p - g) / dp;
-            if (u < 0.0) u = 0.0;
-            if (u > 1.0) u = 1.0;
+            if (u < u_min) u = u_min;
+            if (u > u_max) u = u_max;
         }
         if (!std::isfinite(u)) return std::nullopt;
         return a1 + u * h;
