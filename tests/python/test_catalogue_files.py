@@ -82,6 +82,8 @@ def changed(base=GOOD, drop=(), **changes):
         (changed(NAKSHATRA, sankranti_index=12), "sankranti_index", "0..11"),
         (changed(avoid_bhadra="yes"), "avoid_bhadra", "true or false"),
         (changed(avoid_bhadra=True), "avoid_bhadra", "only with priority"),
+        (changed(joined_with_previous=1), "joined_with_previous", "true or false"),
+        (changed(joined_with_previous=True), "joined_with_previous", "only with priority"),
         (
             changed(NAKSHATRA, rule="solar_month_start", drop=["nakshatra"], solar_calendar="tamizh"),
             "solar_calendar",

@@ -9,7 +9,7 @@ import pytest
 import almarind
 from almarind import CHENNAI, NEW_DELHI, Place, day, observances
 from almarind.observance.catalogue import load_catalogue
-from test_observances import PLACES, the, year_at
+from test_observances import KOLKATA, PLACES, the, year_at
 
 # ---- days that follow one another, in every year -------------------------------------------------
 
@@ -198,6 +198,34 @@ def test_the_day_no_kaala_decides_is_told_truly(id_, year, date, words):
     sunrise = day(date, NEW_DELHI).sun.sunrise
     kshaya = "kshaya" in words
     assert (sunrise < e.limb.start) == kshaya  # the kshaya tithi begins after that sunrise
+
+
+@pytest.mark.parametrize("year", [1995, 2019, 2020, 2023, 2039])
+@pytest.mark.parametrize("place", [NEW_DELHI, KOLKATA, EDISON], ids=lambda p: p.name)
+def test_govardhan_puja_is_never_pierced_by_dvitiya(year, place):
+    """Govardhan Puja on the morning Pratipada fills (its pratah kaala, the first fifth of the
+    daytime); where Dvitiya enters that morning's pratah, on the day before, on which Pratipada
+    begins (joined with Amavasya) and whose evening it holds."""
+    (e,) = observances(year, place, ids="govardhan_puja")
+    today, tomorrow = day(e.date, place), day(e.date + dt.timedelta(days=1), place)
+
+    def pratah_end(d):
+        return d.sun.sunrise + (d.sun.sunset - d.sun.sunrise) / 5
+
+    pratipada = e.limb
+    if today.tithi.number == 1:
+        assert pratipada.end >= pratah_end(today)
+    else:
+        assert today.sun.sunrise < pratipada.start < today.sun.sunset
+        assert pratipada.end < pratah_end(tomorrow)
+        assert tomorrow.tithi.number != 1 or "Joined with the previous tithi" in e.reasoning
+
+
+def test_govardhan_puja_2020_keeps_the_day_pratipada_began():
+    # Pratipada from 10:37 on 15 November 2020 to 07:06 on the 16th, inside that morning's pratah.
+    (e,) = observances(2020, NEW_DELHI, ids="govardhan_puja")
+    assert (e.date, e.alternate_date) == (dt.date(2020, 11, 15), dt.date(2020, 11, 16))
+    assert "the next tithi enters the praatah kaala of 2020-11-16 at 07:06" in e.reasoning
 
 
 def test_durga_ashtami_is_never_the_saptami_viddha_day():

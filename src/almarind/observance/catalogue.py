@@ -83,6 +83,7 @@ class Observance:
     adhika_maasa: str | None = None
     month_rule: str | None = None
     avoid_bhadra: bool = False
+    joined_with_previous: bool = False
     sankranti_index: int | None = None
     nakshatra: int | None = None
     in_solar_month: bool = False
@@ -108,6 +109,7 @@ class Observance:
             "kaala_vyapti": self.priority == "kaala_vyapti",
             "tithi_at_moonrise": "tithi_at_moonrise" in (self.rule, self.month_rule),
             "avoid_bhadra": self.avoid_bhadra,
+            "joined_with_previous": self.joined_with_previous,
             "in_solar_month": self.in_solar_month,
             "last_in_solar_month": self.last_in_solar_month,
             "near_full_moon": self.near_full_moon,
@@ -230,6 +232,8 @@ class Observance:
             d["kaala"] = self.kaala
         if self.avoid_bhadra:
             d["avoid_bhadra"] = True
+        if self.joined_with_previous:
+            d["joined_with_previous"] = True
         if adhika:
             d["adhika_maasa"] = adhika
         return d

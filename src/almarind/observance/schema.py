@@ -6,7 +6,8 @@ The rule and its fields:
 - ``"tithi_at_sunrise"``: ``lunar_month`` (amanta: "Chaitra" .. "Phalguna" or 1..12), ``tithi``
   ("Shukla Chaturthi", "Krishna Amavasya" or 1..30), optional ``priority``, ``kaala`` (required
   with, and allowed only with, a vyapti priority), ``adhika_maasa`` ("nija", the default,
-  "adhika_only" or "adhika_if_exists"), ``avoid_bhadra`` and ``purnimanta_month``.
+  "adhika_only" or "adhika_if_exists"), ``avoid_bhadra``, ``joined_with_previous`` and
+  ``purnimanta_month``.
 - ``"tithi_at_moonrise"``: the tithi that holds at moonrise; ``lunar_month``, ``tithi``,
   ``adhika_maasa``, ``purnimanta_month``.
 - ``"monthly"``: ``tithi`` in every lunar month, adhika months included; optional ``month_rule``
@@ -46,7 +47,9 @@ observance/festival_choice.cpp): priority "kaala_vyapti" (the day whose kaala th
 greater share when it touches both, the pairing of tithis when it fills both), rule or month_rule
 "tithi_at_moonrise" (the day whose moonrise the tithi holds, the earlier when both),
 ``avoid_bhadra = true`` with a vyapti priority (only the tithi outside Bhadra, the Vishti karana,
-counts), ``in_solar_month = true`` (the nakshatra day inside the solar month that the anchor
+counts), ``joined_with_previous = true`` with a vyapti priority (never the later day where the next
+tithi enters its kaala: the earlier day, whose evening the tithi holds; observance/festival_joined.cpp),
+``in_solar_month = true`` (the nakshatra day inside the solar month that the anchor
 ingress opens, not the one nearest the ingress), ``last_in_solar_month = true`` (of two
 occurrences of the nakshatra in that month, the later), ``near_full_moon = true`` and
 ``evening = true`` (the star of the month's full moon, on its day or on the evening it holds:
@@ -131,7 +134,7 @@ _RELATIVE = ("day_offset", "weekday_before")
 _RULE_FIELDS = {
     "tithi_at_sunrise": (
         ("lunar_month", "tithi"),
-        ("purnimanta_month", "priority", "kaala", "adhika_maasa", "avoid_bhadra") + _RELATIVE,
+        ("purnimanta_month", "priority", "kaala", "adhika_maasa", "avoid_bhadra", "joined_with_previous") + _RELATIVE,
     ),
     "tithi_at_moonrise": (("lunar_month", "tithi"), ("purnimanta_month", "adhika_maasa") + _RELATIVE),
     "monthly": (("tithi",), ("month_rule", "priority", "kaala", "avoid_bhadra")),
@@ -326,6 +329,10 @@ class _Entry:
             fields["avoid_bhadra"] = self.flag("avoid_bhadra")
             if fields["avoid_bhadra"] and fields.get("priority") not in _VYAPTI:
                 self.fail("avoid_bhadra", "applies only with priority 'vyapti' or 'kaala_vyapti'")
+        if "joined_with_previous" in item:
+            fields["joined_with_previous"] = self.flag("joined_with_previous")
+            if fields["joined_with_previous"] and fields.get("priority") not in _VYAPTI:
+                self.fail("joined_with_previous", "applies only with priority 'vyapti' or 'kaala_vyapti'")
         if "solar_calendar" in item:
             fields["solar_calendar"] = self.choice("solar_calendar", SOLAR_CALENDARS)
         if "fortnight" in item:

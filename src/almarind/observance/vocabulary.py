@@ -49,6 +49,7 @@ EXTENSIONS = (
     "kaala_vyapti",
     "tithi_at_moonrise",
     "avoid_bhadra",
+    "joined_with_previous",
     "in_solar_month",
     "last_in_solar_month",
     "near_full_moon",

@@ -34,6 +34,9 @@ struct FestivalDef {
     Kaala kaala = Kaala::Sunrise;
     // Under a vyapti priority: the tithi counts only outside Bhadra (Vishti karana).
     bool avoid_bhadra = false;
+    // Under a vyapti priority: the tithi is kept joined with the one before it, never on a day
+    // whose kaala the next tithi pierces (observance/festival_joined.cpp).
+    bool joined_with_previous = false;
     // Rule "nakshatra_at_sunrise": the nakshatra's day inside the solar month that the ingress
     // opens, not the one nearest the ingress.
     bool in_solar_month = false;

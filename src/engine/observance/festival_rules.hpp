@@ -107,6 +107,12 @@ std::optional<FestivalOccurrence> resolve_full_moon_star(const FestivalDef& def,
 void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
                 Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer);
 
+// festival_joined.cpp: the rule joined_with_previous, after the two-day choice: where the day
+// chosen is the later one and the next tithi enters its kaala, the earlier day, whose saayaahna
+// the tithi holds.
+void keep_joined_with_previous(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
+                               Kaala kaala, const Observer& observer);
+
 // festival_choice.cpp: how the words name the candidate day (sunrise `sunrise`) kept when no
 // other test decides: the day at whose sunrise the tithi prevails, or, for a kshaya tithi, the day
 // on which it begins.

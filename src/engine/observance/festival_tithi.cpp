@@ -165,6 +165,7 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
         decide_at_moonrise(o, c, t, month_name, observer);
     } else {
         decide_day(o, c, t, month_name, def.priority, def.kaala, def.avoid_bhadra, observer);
+        if (def.joined_with_previous) keep_joined_with_previous(o, c, t, month_name, def.kaala, observer);
     }
     return o;
 }
