@@ -18,8 +18,9 @@ and place: the test checks a sample of years in `make test` and 1900-2100 in `ma
   vyapti or kaala vyapti the tithi touches that day's kaala (the fifths of the daytime, its first
   half, the six ghatikas of pradosha after sunset, nishita one ghatika either side of the night's
   middle), or the reasoning says it is kept after Bhadra, or says (truly) that it is in the kaala
-  of neither that day nor the day before; under the udaya rule it holds at the day's sunrise, or
-  it is kshaya and begins on that day.
+  of neither that day nor the day before, or (an entry joined with the previous tithi) it holds
+  that day's evening and the next tithi enters the next day's kaala; under the udaya rule it
+  holds at the day's sunrise, or it is kshaya and begins on that day.
 
 ``python tests/python/invariants.py [--years 1900-2100] [--jobs N] [--write]`` prints the failing
 (invariant, place, year) cases; ``--write`` records them in tests/data/invariant-failures.csv,
@@ -212,6 +213,18 @@ def _kaala_window(kaala: str, day: a.Day, after: a.Day) -> tuple[dt.datetime, dt
     return rise, set_  # full_day
 
 
+def _joined_with_previous(
+    kaala: str, start: dt.datetime, end: dt.datetime, date: dt.date, days: dict[dt.date, a.Day]
+) -> bool:
+    """Whether a tithi kept joined with the one before it rightly keeps `date`, whose kaala it
+    misses: it holds that day's evening (saayaahna) and ends before the next day's kaala does."""
+    day, after, then = (days.get(date + dt.timedelta(days=k)) for k in range(3))
+    if day is None or after is None or then is None:
+        return False
+    evening, nxt = _kaala_window("saayaahna", day, after), _kaala_window(kaala, after, then)
+    return evening is not None and nxt is not None and start < evening[1] and end > evening[0] and end < nxt[1]
+
+
 def kaala_failures(events: list[a.Event], days: dict[dt.date, a.Day]) -> list[str]:
     """The tithi observances kept on a day that their tithi does not qualify by the entry's rule."""
     catalogue = {e.id: e for e in load_catalogue()}
@@ -245,7 +258,8 @@ def kaala_failures(events: list[a.Event], days: dict[dt.date, a.Day]) -> list[st
                 if any(r is not None and r > _MINUTE for r in reach):
                     out.append(f"{e.id} on {e.date}: says neither day's {entry.kaala}, but {span} touches one")
             elif reach[1] is not None and reach[1] < -_MINUTE and "after Bhadra ends" not in e.reasoning:
-                out.append(f"{e.id} on {e.date}: {span} misses its {entry.kaala}")
+                if not (entry.joined_with_previous and _joined_with_previous(entry.kaala, start, end, e.date, days)):
+                    out.append(f"{e.id} on {e.date}: {span} misses its {entry.kaala}")
         elif priority == "paraviddha" and not (start <= rise < end or rise < start < end <= next_rise):
             out.append(f"{e.id} on {e.date}: {span}, neither at sunrise {rise:%H:%M} nor kshaya that day")
     return out
