@@ -43,6 +43,9 @@ def test_days_kept_in_their_order(year, place):
     assert (gap("pongal", "mattu_pongal"), gap("pongal", "kaanum_pongal")) == (1, 2)
     assert [gap("onam", d) for d in ("onam_uthradom", "onam_avittam", "onam_chathayam")] == [-1, 1, 2]
     assert gap("choti_diwali", "diwali_lakshmi_puja") == 1
+    # the four days of Chhath, one after another, whatever tithis hold their sunrises
+    chhath = ("chhath_nahay_khay", "chhath_kharna", "chhath_puja", "chhath_usha_arghya")
+    assert [gap(a, b) for a, b in zip(chhath, chhath[1:])] == [1, 1, 1]
     # the Friday before the day of Shravana Purnima (at sunrise, as Narali Purnima is kept)
     assert dates["varalakshmi_vratam"].isoweekday() == 5 and 1 <= gap("varalakshmi_vratam", "narali_purnima") <= 7
 
@@ -226,6 +229,22 @@ def test_govardhan_puja_2020_keeps_the_day_pratipada_began():
     (e,) = observances(2020, NEW_DELHI, ids="govardhan_puja")
     assert (e.date, e.alternate_date) == (dt.date(2020, 11, 15), dt.date(2020, 11, 16))
     assert "the next tithi enters the praatah kaala of 2020-11-16 at 07:06" in e.reasoning
+
+
+@pytest.mark.parametrize(
+    "year,evening,held_after",
+    [
+        (2025, dt.date(2025, 10, 27), 6),  # Shashthi holds the sunrises of 27 and 28 October
+        (2023, dt.date(2023, 11, 19), 8),  # a kshaya Saptami, from after the 19th's sunrise to before the 20th's
+    ],
+)
+def test_chhath_ends_the_morning_after_its_evening_offering(year, evening, held_after):
+    found = {e.id: e.date for e in observances(year, NEW_DELHI, regions="bihar") if e.id.startswith("chhath")}
+    assert found["chhath_puja"] == evening and day(evening, NEW_DELHI).tithi.number == 6
+    morning = evening + dt.timedelta(days=1)
+    assert found["chhath_usha_arghya"] == morning
+    assert day(morning, NEW_DELHI).tithi.number == held_after  # a tithi rule would move it
+    assert found["chhath_nahay_khay"] == evening - dt.timedelta(days=2)
 
 
 def test_durga_ashtami_is_never_the_saptami_viddha_day():
