@@ -8,7 +8,9 @@ and place: the test checks a sample of years in `make test` and 1900-2100 in `ma
   the Vaishnava fast on the Smartha day or the day after it, never before, on a day whose
   Arunodaya (96 minutes before sunrise) Ekadashi or Dvadashi holds (the Mahadvadashis included).
 - ``parana``: every parana on the day after its fast, inside that day's daylight (the visible
-  sunrise to the visible sunset, the daytime the windows are reckoned in).
+  sunrise to the visible sunset, the daytime the windows are reckoned in), within the fortnight's
+  Dvadashi and after its Hari Vasara (its first quarter), or from sunrise where that Dvadashi
+  ended before the parana's sunrise.
 - ``catalogue``: every catalogue entry found in the year, but the adhika-month ekadashis (only in
   a year with an adhika month) and the entries whose date can fall on either side of 1 January
   (then the year before or after has two).
@@ -108,6 +110,22 @@ def _tithi_at_arunodaya(days: dict[dt.date, a.Day], date: dt.date) -> int | None
     return next((t.number for t in eve.tithis + day.tithis if t.start <= dawn < t.end), None)
 
 
+def _outside_dvadashi(ekadashi: a.Limb, p: a.Parana, sunrise: dt.datetime, days: dict[dt.date, a.Day]) -> str:
+    """Why a parana window lies outside its Dvadashi after Hari Vasara ("" where it does not)."""
+    spans = [d.tithis for d in (days.get(p.date - dt.timedelta(days=k)) for k in (2, 1, 0)) if d]
+    after = ekadashi.end - _MINUTE
+    dvadashi = next((t for ts in spans for t in ts if t.number == ekadashi.number + 1 and t.start >= after), None)
+    if dvadashi is None:
+        return ""
+    if dvadashi.end <= sunrise:
+        return "" if abs(p.start - sunrise) <= _MINUTE else f"Dvadashi ended at {dvadashi.end:%H:%M}, not from sunrise"
+    start, end = _utc(dvadashi.start), _utc(dvadashi.end)  # across a change of the clock, too
+    hari_vasara_end = start + (end - start) / 4
+    if _utc(p.start) < hari_vasara_end - _MINUTE or _utc(p.end) > end + _MINUTE:
+        return f"Dvadashi {dvadashi.start:%m-%d %H:%M}-{dvadashi.end:%m-%d %H:%M}, Hari Vasara {hari_vasara_end:%H:%MZ}"
+    return ""
+
+
 def judge(events: list[a.Event], days: dict[dt.date, a.Day], place: a.Place, year: int) -> dict[str, list[str]]:
     """Each invariant's failures among a year's events, with the days around the year."""
     by_id: dict[str, list[a.Event]] = {}
@@ -156,6 +174,8 @@ def judge(events: list[a.Event], days: dict[dt.date, a.Day], place: a.Place, yea
                 f"{e.id} fast {e.date}: parana {p.start:%H:%M}-{p.end:%H:%M}, daylight "
                 f"{sun.sunrise:%H:%M}-{sun.sunset:%H:%M}"
             )
+        if e.limb is not None and (fault := _outside_dvadashi(e.limb, p, sun.sunrise, days)):
+            out["parana"].append(f"{e.id} fast {e.date}: parana {p.start:%H:%M}-{p.end:%H:%M}, {fault}")
 
     missing = [id_ for id_ in _catalogue_ids() if id_ not in by_id and id_ not in ADHIKA_ONLY]
     if missing:  # a date near 1 January: the year before or after then holds it twice

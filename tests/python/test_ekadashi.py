@@ -114,8 +114,10 @@ MINNEAPOLIS_CDT = (44.9778, -93.2650, 0.0, -18000)
         (NEW_DELHI, "2020-11-25", "2020-11-26", "Vyanjuli Mahadvadashi"),
         # Ekadashi ends between the next Arunodaya and sunrise (Nirjala 2025, ISKCON Bangalore's Mahadvadasi).
         (NEW_DELHI, "2025-06-06", "2025-06-07", "as well, though not its sunrise"),
-        # Dvadashi begins and ends between two sunrises: the three tithis touch the Ekadashi day.
-        (NEW_DELHI, "2024-10-14", "2024-10-14", "the Trisprsa Mahadvadashi, on which the Vaishnava fast is kept"),
+        # Dvadashi begins and ends between two sunrises: the three tithis touch the Ekadashi day, the
+        # Vaishnava fast; the Smartha fast is the day before, broken in that Dvadashi (the Smartha
+        # almanac's Papankusha Ekadashi, 13 October 2024, in the news list of tests/data).
+        (NEW_DELHI, "2024-10-13", "2024-10-14", "the Trisprsa Mahadvadashi, on which the Vaishnava fast is kept"),
     ],
 )
 def test_the_mahadvadashis_by_the_arunodayas(place, smartha_date, vaishnava_date, words):
@@ -124,10 +126,12 @@ def test_the_mahadvadashis_by_the_arunodayas(place, smartha_date, vaishnava_date
     assert vaishnava(e) == vaishnava_date
     assert words in e["reasoning"]
     target = 11 if e["paksha"] == "Shukla" else 26
-    s = e["smartha_sunrise_jd"]
+    s = e["vaishnava_sunrise_jd"] if "Trisprsa" in words else e["smartha_sunrise_jd"]
     assert tithi_at(s - ARUNODAYA) == tithi_at(s) == target  # a pure Ekadashi
     if "Trisprsa" in words:
         assert tithi_at(s + 1.0) == target + 2  # Trayodashi at the next sunrise
+        assert tithi_at(e["smartha_sunrise_jd"]) == target - 1 and 0.99 < s - e["smartha_sunrise_jd"] < 1.01
+        assert f"so the Smartha fast is kept on {smartha_date}, the day on which Ekadashi begins" in e["reasoning"]
     else:
         assert tithi_at(e["vaishnava_sunrise_jd"] - ARUNODAYA) in (target, target + 1)
 
@@ -177,7 +181,13 @@ def test_smartha_and_vaishnava_days_follow_the_sky(place):
         _, before = sunrise_after_day(s, -1.0)
         next_day, after = sunrise_after_day(s, 1.0)
         _, third = sunrise_after_day(s, 2.0)
-        if tithi_at(before) == target and tithi_at(before - ARUNODAYA) == target - 1:
+        if tithi_at(s) == target - 1 and tithi_at(after) == target:
+            # Dashami at the Smartha sunrise, Ekadashi at the next: the day before a Trisprsa.
+            rule = "Trisprsa: the Smartha fast the day before, broken in its Dvadashi"
+            assert tithi_at(after - ARUNODAYA) == target and tithi_at(third) == target + 2
+            assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == next_day
+            assert "the Trisprsa Mahadvadashi, on which the Vaishnava fast is kept. A fast on " in e["reasoning"]
+        elif tithi_at(before) == target and tithi_at(before - ARUNODAYA) == target - 1:
             rule = "Smartha moved: Ekadashi at both sunrises, Dashami at the first Arunodaya"
             assert "so the Smartha fast moves to " + smartha(e) in e["reasoning"]
             assert vaishnava(e) == smartha(e)
@@ -196,17 +206,13 @@ def test_smartha_and_vaishnava_days_follow_the_sky(place):
             rule = "Vyanjuli: Dvadashi at two Arunodayas"
             assert (e["vaishnava_year"], e["vaishnava_month"], e["vaishnava_day"]) == next_day
             assert "Vyanjuli Mahadvadashi" in e["reasoning"]
-        elif tithi_at(after) == target + 2:
-            rule = "Trisprsa: Dvadashi within the Ekadashi day"
-            assert vaishnava(e) == smartha(e)
-            assert "the Trisprsa Mahadvadashi, on which the Vaishnava fast is kept" in e["reasoning"]
         else:
             rule = "same day"
             assert e["vaishnava_sunrise_jd"] == s
             assert vaishnava(e) == smartha(e)
             assert "\u2014 Smartha and Vaishnava dates are the same." in e["reasoning"]
         rules.add(rule)
-        assert ("prevails at sunrise" in e["reasoning"]) == (tithi_at(s) == target)
+        assert ("prevails at sunrise" in e["reasoning"]) == (target in (tithi_at(s), tithi_at(after)))
     assert len(rules) >= 3, rules
 
 

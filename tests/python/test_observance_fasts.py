@@ -45,8 +45,11 @@ def test_the_vaishnava_fast_one_day_after_the_smartha_one(id_, smartha, vaishnav
         ("shattila_ekadashi", 2025, "both", "sunrise", "pratah"),
         # Dvadashi ends in the early morning of the parana day (published 07:15-08:21).
         ("pausha_putrada_ekadashi", 2025, "both", "sunrise", "dvadashi"),
-        # Dvadashi ends at 05:07 on 2025-11-03, before that sunrise: the pratah kaala.
-        ("devutthana_ekadashi", 2025, "both", "sunrise", "pratah"),
+        # The Trisprsa of 2025-11-02: the Smartha fast the day before, broken in that Dvadashi after
+        # Hari Vasara, in the aparahna (the Smartha list of tests/data/published.csv keeps 11-01); the
+        # Vaishnava fast on the Trisprsa day, whose Dvadashi ends at 05:07 on 11-03, before that sunrise.
+        ("devutthana_ekadashi", 2025, "smartha", "aparahna", "aparahna"),
+        ("devutthana_ekadashi", 2025, "vaishnava", "sunrise", "third"),
         # Hari Vasara outlasts the pratah kaala: the aparahna (published 13:43-16:30).
         ("nirjala_ekadashi", 2025, "smartha", "aparahna", "aparahna"),
         ("papmochani_ekadashi", 2025, "smartha", "aparahna", "aparahna"),
@@ -109,7 +112,8 @@ def test_the_adhika_ekadashis_fasts_are_the_engines_fasts():
         for r in core.ekadashis(definitions, year, *where, zone):
             smartha = dt.date(r["smartha_year"], r["smartha_month"], r["smartha_day"])
             moved = "so the Smartha fast moves to" in r["reasoning"]
-            first = smartha - dt.timedelta(days=1) if moved else smartha
+            before = "so the Smartha fast is kept on" in r["reasoning"]  # the day before a Trisprsa
+            first = smartha + dt.timedelta(days=-1 if moved else 1 if before else 0)
             f = core.ekadashi_fasts(
                 first.year, first.month, first.day, 11 if r["paksha"] == "Shukla" else 26, *where, zone
             )

@@ -140,6 +140,7 @@ def test_adhika_month_ekadashis_and_monthly_observances():
                 "govardhan_puja": (dt.date(1963, 10, 18), ""),
                 "bhai_dooj": (dt.date(1963, 10, 19), ""),
                 "kartika_purnima": (dt.date(1963, 11, 1), "Kartik (Adhika before a kshaya month, samsarpa"),
+                # A Trisprsa: the Vaishnava fast (the Smartha one is the day before, 10-28).
                 "devutthana_ekadashi": (dt.date(1963, 10, 29), ""),
                 "vivah_panchami": (dt.date(1963, 11, 21), "Kshaya, the month of two ingresses"),
                 "mokshada_ekadashi": (dt.date(1963, 11, 27), ""),
@@ -159,7 +160,7 @@ def test_adhika_month_ekadashis_and_monthly_observances():
     ],
 )
 def test_a_year_with_a_kshaya_month(year, kept):
-    events = year_at(year, NEW_DELHI)
+    events = [e for e in year_at(year, NEW_DELHI) if e.tradition != "smartha"]
     for id_, (date, words) in kept.items():
         found = [e for e in events if e.id == id_]
         assert {e.date for e in found} == {date}, id_

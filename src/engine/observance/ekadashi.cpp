@@ -88,6 +88,7 @@ EkadashiFasts fasts_at(std::uint32_t target, const DayMoment& first, const Civil
     const bool kshaya = tithi_at_jd(s) != target;
 
     const std::string what = std::string(paksha) + " Ekadashi (Tithi " + std::to_string(target) + ")";
+    f.smartha_rule = kshaya ? "the day on which the kshaya Ekadashi begins" : "Ekadashi at sunrise";
     f.lead = (kshaya ? kshaya_words(what, target, s, smartha, observer)
                      : what + " prevails at " + moment_words(first, observer) + " on " + format_date(smartha)) +
              ". ";
@@ -100,6 +101,7 @@ EkadashiFasts fasts_at(std::uint32_t target, const DayMoment& first, const Civil
         f.smartha_sunrise_jd = reported_sunrise(v);
         f.vaishnava = vd;
         f.vaishnava_sunrise_jd = reported_sunrise(v);
+        f.smartha_rule = "Ekadashi at sunrise, free of Dashami at Arunodaya";
         f.rule = "Dashami (Tithi " + std::to_string(dashami) +
                  ") persists at Arunodaya (96 min before sunrise) and Ekadashi holds the next " +
                  moment_words(v, observer) + " as well, so the Smartha fast moves to " + format_date(vd) +
@@ -144,12 +146,24 @@ EkadashiFasts fasts_at(std::uint32_t target, const DayMoment& first, const Civil
                       format_date(vd);
             f.vaishnava_rule = "the Vyanjuli Mahadvadashi";
         } else if (m.kind == Mahadvadashi::Trisprsa) {
+            // A fast on the Trisprsa day breaks in Trayodashi, which only the Mahadvadashi allows:
+            // the Smartha fast is the day before, on which Ekadashi begins, its parana in this Dvadashi.
+            const CivilDate before = date_after(smartha, -1);
+            const DayMoment b = day_moment(observer.time.local_midnight(before), observer);
+            f.smartha = before;
+            f.smartha_sunrise_jd = reported_sunrise(b);
+            f.smartha_rule = "the day on which Ekadashi begins, its parana in Dvadashi";
+            f.vaishnava_rule = "the Trisprsa Mahadvadashi";
+            const std::optional<Span> eleventh = arc_span_near(tithi_arc(target, false), s - 1.0);
             f.rule += dvadashi + " begins at " + clock_words(m.dvadashi.start, smartha, observer) + " and ends at " +
                       clock_words(m.dvadashi.end, smartha, observer) + "; Trayodashi (Tithi " +
                       std::to_string(target + 2) + ") prevails at " + moment_words(v, observer) + " on " +
                       format_date(vd) + ": Ekadashi, Dvadashi and Trayodashi touch " + format_date(smartha) +
-                      ", the Trisprsa Mahadvadashi, on which the Vaishnava fast is kept " +
-                      "\u2014 Smartha and Vaishnava dates are the same";
+                      ", the Trisprsa Mahadvadashi, on which the Vaishnava fast is kept. A fast on " +
+                      format_date(smartha) + " would break in Trayodashi, passing over Dvadashi, so the Smartha " +
+                      "fast is kept on " + format_date(before) + ", the day on which Ekadashi begins" +
+                      (eleventh ? " (at " + clock_words(eleventh->start, before, observer) + ")" : std::string()) +
+                      ", and broken in Dvadashi on " + format_date(smartha);
         } else {
             f.rule = "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same";
         }
@@ -190,6 +204,7 @@ std::optional<EkadashiOccurrence> resolve_ekadashi(std::uint32_t month, std::str
     e.vaishnava_day = f.vaishnava.day;
     e.vaishnava_sunrise_jd = f.vaishnava_sunrise_jd;
     e.vaishnava_rule = f.vaishnava_rule;
+    e.smartha_rule = f.smartha_rule;
     e.reasoning = f.lead + f.rule + ". Lunar month: " + std::string(month_name) + ".";
     return e;
 }

@@ -12,6 +12,17 @@
 //   holds the next two Arunodayas: the first of them), the Trisprsa (Dvadashi begins and ends
 //   within the Ekadashi day: that day). Else both fasts are the Ekadashi day. The Paksavardhini
 //   and the four Mahadvadashis of the stars are not applied (why: observance/mahadvadashi.hpp).
+// - The Smartha fast of a Trisprsa: the fast is broken within Dvadashi, Trayodashi being allowed
+//   only after a Mahadvadashi fast (Hari Bhakti Vilasa 13, on parana; Dharmasindhu, pariccheda 1:
+//   "dvadashyam paranam", the parana in Dvadashi; the Smartha almanac's published method: "it is
+//   necessary to do Parana within Dwadashi"). A fast on the Trisprsa day would break in
+//   Trayodashi, so the Smarthas, who do not keep the Mahadvadashis, fast on the day before, on
+//   which Ekadashi begins (by the tithis' least length, 15 hours or more before that sunrise), and break it in
+//   the Dvadashi of the Trisprsa day, after Hari Vasara (observance/parana). That is the Smartha
+//   almanac's date where the Ekadashi of the Trisprsa day ends soon after its sunrise and Dvadashi
+//   before the next one (Papankusha Ekadashi 2024 at New Delhi: Ekadashi 09:09 on 13 October to
+//   06:41 on 14 October, Dvadashi to 03:42 on 15 October: the fast on 13 October, the parana on
+//   14 October in the aparahna). The Vaishnava fast stays on the Trisprsa day.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +59,9 @@ struct EkadashiOccurrence {
     // Why the Vaishnava date differs from the Smartha one ("Dashami at Arunodaya", "the Vyanjuli
     // Mahadvadashi", ...); empty where they agree.
     std::string_view vaishnava_rule;
+    // What places the Smartha fast ("Ekadashi at sunrise", "the day on which the kshaya Ekadashi
+    // begins", ...).
+    std::string_view smartha_rule;
 };
 
 // The two fasts of an ekadashi whose first candidate day (Ekadashi at its sunrise, or the day a
@@ -61,6 +75,7 @@ struct EkadashiFasts {
     std::string lead;
     std::string rule;
     std::string_view vaishnava_rule;  // as EkadashiOccurrence's
+    std::string_view smartha_rule;    // as EkadashiOccurrence's
 };
 EkadashiFasts ekadashi_fasts(std::uint32_t target, double s, const CivilDate& day, const Observer& observer);
 

@@ -50,9 +50,9 @@ const Rule* rule_of(std::string_view name) {
     return nullptr;
 }
 
-// Why a fast kept on the other tradition's date is its alternate.
+// Why a fast kept on the other tradition's date is its alternate, followed by what places that fast.
 constexpr std::string_view kSmarthaAlternate = "the Vaishnava fast: ";
-constexpr std::string_view kVaishnavaAlternate = "the Smartha fast: Ekadashi at sunrise";
+constexpr std::string_view kVaishnavaAlternate = "the Smartha fast: ";
 
 using Day = std::tuple<std::int32_t, std::uint32_t, std::uint32_t>;
 Day day_key(const CivilDate& d) { return {d.year, d.month, d.day}; }
@@ -77,7 +77,8 @@ public:
             std::string reasoning = o.reasoning;
             if (fasts) reasoning += " " + fasts->rule + ".";
             ekadashi(i, fasts ? fasts->smartha : date, fasts ? fasts->vaishnava : date,
-                     fasts ? fasts->vaishnava_rule : std::string_view(), std::move(reasoning), o.lunar_month_name,
+                     fasts ? fasts->vaishnava_rule : std::string_view(),
+                     fasts ? fasts->smartha_rule : std::string_view(), std::move(reasoning), o.lunar_month_name,
                      o.is_adhik_month);
             return;
         }
@@ -96,9 +97,10 @@ public:
         events_.push_back(std::move(ev));
     }
 
-    // `why`: why the Vaishnava date differs (EkadashiOccurrence::vaishnava_rule).
+    // `why`: why the Vaishnava date differs (EkadashiOccurrence::vaishnava_rule); `placed`: what
+    // places the Smartha fast (EkadashiOccurrence::smartha_rule).
     void ekadashi(std::uint32_t i, const CivilDate& smartha, const CivilDate& vaishnava, std::string_view why,
-                  std::string reasoning, std::string_view month, bool adhika) {
+                  std::string_view placed, std::string reasoning, std::string_view month, bool adhika) {
         const CatalogueEntry& e = q_.entries[i];
         YearEvent common;
         common.entry = i;
@@ -125,7 +127,7 @@ public:
             ev.date = v ? vaishnava : smartha;
             ev.alternate = v ? smartha : vaishnava;
             ev.alternate_reason =
-                v ? std::string(kVaishnavaAlternate) : std::string(kSmarthaAlternate) + std::string(why);
+                std::string(v ? kVaishnavaAlternate : kSmarthaAlternate) + std::string(v ? placed : why);
             ev.parana = parana(ev.date, e.tithi, v);
             events_.push_back(std::move(ev));
         }
@@ -268,7 +270,7 @@ std::vector<YearEvent> compute_year_observances(const YearQuery& q, const Observ
             const CivilDate smartha{x.smartha_year, x.smartha_month, x.smartha_day};
             if (x.name.empty() || !seen.emplace(x.name, day_key(smartha)).second) continue;
             year.ekadashi(year.index(x.name), smartha, CivilDate{x.vaishnava_year, x.vaishnava_month, x.vaishnava_day},
-                          x.vaishnava_rule, std::move(x.reasoning), x.lunar_month_name, false);
+                          x.vaishnava_rule, x.smartha_rule, std::move(x.reasoning), x.lunar_month_name, false);
         }
     }
     return year.take();

@@ -88,12 +88,16 @@ TEST(EkadashiFasts, OfTheFirstCandidateDayAreTheFortnightsFasts) {
     // The fasts asked from a day (as for an adhika month's ekadashi) are those of the fortnight.
     const Observer delhi = kSites[0].observer();
     int moved = 0;
+    int before = 0;
     for (const std::int32_t year : {2024, 2025, 2026}) {
         for (const EkadashiOccurrence& e : compute_ekadashis(sample::ekadashi_catalogue(), year, delhi)) {
             const CivilDate smartha{e.smartha_year, e.smartha_month, e.smartha_day};
             const bool second = e.reasoning.find("so the Smartha fast moves to") != std::string::npos;
+            // The Smartha fast of a Trisprsa is the day before the first candidate day.
+            const bool first = e.reasoning.find("so the Smartha fast is kept on") != std::string::npos;
             moved += second;
-            const auto f = ekadashi_fasts_of_day(second ? date_after(smartha, -1) : smartha,
+            before += first;
+            const auto f = ekadashi_fasts_of_day(date_after(smartha, second ? -1 : first ? 1 : 0),
                                                  e.paksha == "Shukla" ? 11 : 26, delhi);
             ASSERT_TRUE(f.has_value()) << e.name;
             EXPECT_TRUE(f->smartha == smartha) << e.name << " " << year;
@@ -103,6 +107,7 @@ TEST(EkadashiFasts, OfTheFirstCandidateDayAreTheFortnightsFasts) {
         }
     }
     EXPECT_GT(moved, 0) << "no Smartha fast moved to the second day in 2024-2026";
+    EXPECT_GT(before, 0) << "no Smartha fast kept the day before a Trisprsa in 2024-2026";
     EXPECT_THROW(ekadashi_fasts_of_day(CivilDate{2025, 1, 10}, 12, delhi), InvalidValue);
 }
 
