@@ -178,11 +178,25 @@ void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std:
 //   sunrise it prevails. (Plain vyapti keeps its own rule: the later day whenever both touch.)
 // - Bhadra: "bhadrayam dve na kartavye shravani phalguni tatha" (neither Shravani, the rakhi, nor
 //   Phalguni, the Holika fire, in Bhadra). With avoid_bhadra only the part of the tithi outside
-//   Vishti counts. When it lies in the kaala of neither day, the same choice is made on the half of
-//   the day that holds the kaala: the night (sunset to the next sunrise) for pradosha and nishita,
-//   the daytime for the other kaalas; the rite is then done after Bhadra ends, that night or that
-//   day. When Bhadra covers it there as well, the kaala rule without Bhadra gives the day (the rite
-//   falls in Bhadra's tail, its puchha; the mukha and puchha are not computed further).
+//   Vishti counts. When it lies in the kaala of neither day (Bhadra, the first half of Purnima,
+//   covers the first day's kaala and the Purnima ends before the second day's), the texts give
+//   each of the two rites its own way out (Dharmasindhu, pariccheda 2, on Shravana and on Phalguna
+//   Purnima, after the Nirnayasindhu):
+//   - Shravani, a rite of the daytime (the rakhi in the aparahna): "paradine muhurtatraya-nyunatve
+//     purvedyur bhadrarahite pradoshadikale karyam": where the Purnima lasts less than three
+//     muhurtas (3/15 of the daytime) after the second day's sunrise, on the first day, after Bhadra
+//     ends, in the pradosha or the night; where it lasts three muhurtas or more, on the second day
+//     while it lasts.
+//   - Phalguni, a rite of the night (the Holika fire in pradosha): "sardhayamatrayam va syad
+//     dvitiye divase yada, pratipad vardhamana tu tada sa holika smrita": where the Purnima lasts
+//     three and a half yamas (7/8 of the daytime, a yama a quarter of it) after the second day's
+//     sunrise and the Pratipada grows (it ends later after the third day's sunrise than the
+//     Purnima after the second's, the almanac's ghatikas of the tithi rising), on the second day,
+//     in its pradosha, in the Pratipada; otherwise on the first day.
+//   On the first day the rite is done after Bhadra ends: the choice is made on the nights (sunset
+//   to the next sunrise) outside Bhadra. When Bhadra covers the first night as well, the kaala
+//   rule without Bhadra gives the day (the rite falls in Bhadra's tail, its puchha; the mukha and
+//   puchha are not computed further).
 
 enum class Pick { Earlier, Later, Neither };
 
@@ -220,6 +234,41 @@ std::string minutes_text(double days) {
     return std::to_string(static_cast<long long>(std::llround(days * 1440.0))) + " min";
 }
 
+// The Bhadra rites' way out when the tithi outside Bhadra is in neither day's kaala (see above):
+// the second day where the tithi lasts long enough after its sunrise `m` (sunset `x`, next sunrise
+// `nx`), with the words of the measure. None where the tithi does not hold that sunrise, and for
+// a tithi other than Shukla Purnima, of which the texts do not speak.
+struct BhadraWayOut {
+    bool second_day;
+    std::string words;
+};
+
+std::optional<BhadraWayOut> second_day_by_length(std::uint32_t t, bool at_night, double m, double x, double nx,
+                                                 const CivilDate& dc) {
+    if (t != 15 || tithi_at_jd(m) != t) return std::nullopt;
+    const std::optional<Span> span = arc_span_near(tithi_arc(t, false), m);
+    if (!span) return std::nullopt;
+    const double lasts = span->end - m;
+    const double daytime = x - m;
+    const std::string on = " after the sunrise of " + format_date(dc);
+    if (!at_night) {
+        const double need = daytime * 3.0 / 15.0;  // three muhurtas
+        const bool enough = lasts >= need;
+        return BhadraWayOut{enough, "; it lasts " + minutes_text(lasts) + on + (enough ? ", at least" : ", less than") +
+                                        " three muhurtas (" + minutes_text(need) + ")"};
+    }
+    const double need = daytime * 3.5 / 4.0;  // three and a half yamas
+    const std::uint32_t next = t % 30 + 1;
+    const std::optional<Span> after = arc_span_near(tithi_arc(next, false), span->end + kFullTolerance);
+    const double next_lasts = after ? after->end - nx : 0.0;
+    const bool grows = next_lasts > lasts;
+    std::string words = "; it lasts " + minutes_text(lasts) + on + (lasts >= need ? ", at least" : ", less than") +
+                        " three and a half yamas (" + minutes_text(need) + "), and " + tithi_label(next) + " lasts " +
+                        minutes_text(next_lasts > 0.0 ? next_lasts : 0.0) + " after the next sunrise (" +
+                        (grows ? "growing" : "not growing") + ")";
+    return BhadraWayOut{lasts >= need && grows, std::move(words)};
+}
+
 // The measured decision between the candidate day and the day before it (see above).
 void decide_by_cover(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
                      Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer) {
@@ -235,8 +284,6 @@ void decide_by_cover(FestivalOccurrence& o, const Candidate& c, std::uint32_t t,
     const KaalaWindow cw = kaala_window(kaala, m, x, nx);
     const std::string k(kaala_label(kaala));
     const bool at_night = kaala == Kaala::Pradosha || kaala == Kaala::Nishita;
-    const KaalaWindow ph = at_night ? KaalaWindow{w, m} : KaalaWindow{l.jd, w};
-    const KaalaWindow ch = at_night ? KaalaWindow{x, nx} : KaalaWindow{m, x};
 
     const auto measure = [&](ElongationArc arc, KaalaWindow a, KaalaWindow b) {
         return Cover{arc_cover(arc, a.start, a.end), arc_cover(arc, b.start, b.end), a.end - a.start, b.end - b.start};
@@ -251,11 +298,22 @@ void decide_by_cover(FestivalOccurrence& o, const Candidate& c, std::uint32_t t,
     Cover cover = measure(tithi_arc(t, avoid_bhadra), pw, cw);
     Pick pick = pick_by_cover(cover, priority, t);
     std::string why = lead + (avoid_bhadra ? " outside Bhadra (Vishti)" : "") + held(cover, k + " kaala");
+    std::string how;
     if (pick == Pick::Neither && avoid_bhadra) {
-        cover = measure(tithi_arc(t, true), ph, ch);
+        if (const std::optional<BhadraWayOut> out = second_day_by_length(t, at_night, m, x, nx, dc)) {
+            why += out->words;
+            if (out->second_day) {
+                pick = Pick::Later;
+                how = at_night ? "it lasts three and a half yamas on the second day and the next tithi grows: the "
+                                 "rite after Bhadra ends, in the second day's pradosha"
+                               : "it lasts three muhurtas on the second day: the rite after Bhadra ends, that morning";
+            }
+        }
+    }
+    if (pick == Pick::Neither && avoid_bhadra) {
+        cover = measure(tithi_arc(t, true), KaalaWindow{w, m}, KaalaWindow{x, nx});
         pick = pick_by_cover(cover, priority, t);
-        why += "; outside Bhadra it" + held(cover, at_night ? std::string("night") : std::string("daytime")) +
-               " (the rite after Bhadra ends)";
+        why += "; outside Bhadra it" + held(cover, "night") + " (the rite after Bhadra ends)";
         if (pick == Pick::Neither) {
             cover = measure(whole, pw, cw);
             pick = pick_by_cover(cover, priority, t);
@@ -263,9 +321,10 @@ void decide_by_cover(FestivalOccurrence& o, const Candidate& c, std::uint32_t t,
         }
     }
     const char* rule = priority == Priority::KaalaVyapti ? "Kaala vyapti: " : "Vyapti: ";
-    const bool both = cover.earlier > 0.0 && cover.later > 0.0;
-    std::string how;
-    if (pick == Pick::Neither) {
+    const bool both = how.empty() && cover.earlier > 0.0 && cover.later > 0.0;
+    if (!how.empty()) {
+        // the Bhadra rite's second day, named above
+    } else if (pick == Pick::Neither) {
         how = "in neither day's kaala, " + udaya_day_words(t, m);
     } else if (!both) {
         how = "the only day it touches";
