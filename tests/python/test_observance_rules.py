@@ -334,3 +334,23 @@ def test_holika_on_the_second_day_when_its_purnima_lasts_and_pratipada_grows(pla
     assert (lasts >= 7 / 8 and grows) == (kept == "second")
     assert e.date == (second if kept == "second" else first).date
     assert 1 <= (holi.date - e.date).days <= 2
+
+
+@pytest.mark.parametrize("year", [1993, 2017, 2021, 2023, 2024])
+@pytest.mark.parametrize("place", [NEW_DELHI, LONDON], ids=lambda p: p.name)
+def test_akshaya_tritiya_on_the_forenoon_it_pervades_more(year, place):
+    """The day whose forenoon (the first half of the daytime) the Tritiya covers the larger share
+    of, the earlier on a tie; a day it does not touch is never chosen."""
+    (e,) = observances(year, place, ids="akshaya_tritiya")
+    tritiya = e.limb
+
+    def share(date):
+        d = day(date, place)
+        noon = d.sun.sunrise + d.sun.day_length / 2
+        held = min(tritiya.end, noon) - max(tritiya.start, d.sun.sunrise)
+        return max(held / (noon - d.sun.sunrise), 0.0)
+
+    first = tritiya.start.date()
+    shares = [share(first), share(first + dt.timedelta(days=1))]
+    kept = first + dt.timedelta(days=0 if shares[0] >= shares[1] else 1)
+    assert e.date == kept and max(shares) > 0
