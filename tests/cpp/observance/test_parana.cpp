@@ -97,8 +97,8 @@ TEST(EkadashiFasts, OfTheFirstCandidateDayAreTheFortnightsFasts) {
             const bool first = e.reasoning.find("so the Smartha fast is kept on") != std::string::npos;
             moved += second;
             before += first;
-            const auto f = ekadashi_fasts_of_day(date_after(smartha, second ? -1 : first ? 1 : 0),
-                                                 e.paksha == "Shukla" ? 11 : 26, delhi);
+            const std::int32_t shift = second ? -1 : (first ? 1 : 0);
+            const auto f = ekadashi_fasts_of_day(date_after(smartha, shift), e.paksha == "Shukla" ? 11 : 26, delhi);
             ASSERT_TRUE(f.has_value()) << e.name;
             EXPECT_TRUE(f->smartha == smartha) << e.name << " " << year;
             EXPECT_TRUE((f->vaishnava == CivilDate{e.vaishnava_year, e.vaishnava_month, e.vaishnava_day})) << e.name;
