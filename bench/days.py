@@ -29,19 +29,25 @@ from observances import PLACES, RUNS, best  # the same places and timing, best o
 YEAR = 2025
 
 
-_GETTERS = {
-    cls: operator.attrgetter(*(f.name for f in dataclasses.fields(cls)))
+_FIELDS = {
+    cls: tuple(f.name for f in dataclasses.fields(cls))
     for cls in (almarind.Day, almarind.Sun, almarind.Limb, almarind.Window)
 }
 
 
 def read_every_field(days):
-    """Every field of every record of the days, as a reader of the whole year touches them."""
+    """Every field of every record of the days, as a reader of the whole year touches them.
+
+    The getters are the call's own: one dictionary read by every thread would serialise the
+    threads on that dictionary under a free-threaded Python (its get() takes the dictionary's
+    lock, and its items' reference counts are shared), which measures the reader, not the days."""
+    getters = {cls: operator.attrgetter(*names) for cls, names in _FIELDS.items()}
+    day = getters[almarind.Day]
     n = 0
     for d in days:
-        for value in _GETTERS[almarind.Day](d):
+        for value in day(d):
             for r in value if type(value) is tuple else (value,):
-                get = _GETTERS.get(type(r))
+                get = getters.get(type(r))
                 if get is not None:
                     n += len(get(r))
     return n

@@ -13,6 +13,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,8 +52,6 @@ Ref record(Record kind, std::array<Ref, N>&& values) {
 }
 
 Ref borrowed(PyObject* o) { return Ref::borrow(o); }
-
-Ref jd_or_none_if_missing(double jd, bool present) { return present ? to_py(jd) : none(); }
 
 // Floor division of signed 64-bit numbers.
 std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -90,6 +92,10 @@ Ref clock_reading(std::int64_t local, PyObject* tz) {
 // jd_to_datetime gives them. Within the call's zone table an instant's local clock reading is
 // its UT plus the offset in force (fold 0); instants in the repeated hour after the clocks go
 // back (which need fold 1) or outside the table go through the registered fallback (astimezone).
+// The call's other repeated values are one object each as well: an instant's Julian Day (a
+// span's end is the next one's start) and each text of the engine's tables (a year's 12,000 names
+// are some 150 distinct ones). A year's days are then some 35,000 objects instead of 58,000,
+// fewer to make and to free, each of them the call's own.
 class Clock {
 public:
     Clock(PyObject* tz, const std::vector<CivilTime::Transition>& table, double until_jd)
@@ -104,17 +110,39 @@ public:
     }
 
     Ref at(double jd) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &jd, sizeof bits);
-        auto found = seen_.find(bits);
-        if (found != seen_.end()) return Ref::borrow(found->second.get());
-        Ref moment = make(jd);
-        Ref shared = Ref::borrow(moment.get());
-        seen_.emplace(bits, std::move(moment));
-        return shared;
+        Instant& seen = instant(jd);
+        if (!seen.moment) seen.moment = make(jd);
+        return Ref::borrow(seen.moment.get());
+    }
+
+    // The instant's Julian Day as a float.
+    Ref jd(double value) {
+        Instant& seen = instant(value);
+        if (!seen.jd) seen.jd = to_py(value);
+        return Ref::borrow(seen.jd.get());
+    }
+
+    Ref text(std::string_view s) {
+        auto found = texts_.find(s);
+        if (found == texts_.end()) found = texts_.emplace(std::string(s), to_py(s)).first;
+        return Ref::borrow(found->second.get());
     }
 
 private:
+    struct Instant {
+        Ref moment, jd;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    Instant& instant(double jd) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &jd, sizeof bits);
+        return seen_[bits];
+    }
+
     Ref make(double jd) {
         std::int64_t whole = 0;
         if (!unix_micros(jd, whole)) {
@@ -147,7 +175,8 @@ private:
     const std::vector<CivilTime::Transition>& table_;
     double until_;
     std::vector<std::pair<double, double>> repeated_;
-    std::unordered_map<std::uint64_t, Ref> seen_;
+    std::unordered_map<std::uint64_t, Instant> seen_;
+    std::unordered_map<std::string, Ref, TextHash, std::equal_to<>> texts_;
 };
 
 // The clock's table: the zone table as the observer's civil time holds it (read once, with the
@@ -180,17 +209,16 @@ Ref sun_record(Clock& clock, const SunData& s) {
     Ref length = has_rise && has_set && std::isfinite(s.day_duration_hours)
                      ? Ref::steal(PyNumber_Subtract(set.get(), rise.get()))
                      : none();
-    return record<5>(kSun,
-                     {std::move(rise), std::move(set), std::move(length), jd_or_none_if_missing(s.sunrise_jd, has_rise),
-                      jd_or_none_if_missing(s.sunset_jd, has_set)});
+    return record<5>(kSun, {std::move(rise), std::move(set), std::move(length),
+                            has_rise ? clock.jd(s.sunrise_jd) : none(), has_set ? clock.jd(s.sunset_jd) : none()});
 }
 
 Ref limb_record(Clock& clock, std::size_t kind, std::uint32_t number, std::string_view name, double start_jd,
                 double end_jd, Ref paksha, Ref lord, Ref pada) {
     Registered& t = types();
-    return record<10>(kLimb,
-                      {borrowed(t.limb_kinds[kind]), to_py(number), to_py(name), clock.at(start_jd), clock.at(end_jd),
-                       to_py(start_jd), to_py(end_jd), std::move(paksha), std::move(lord), std::move(pada)});
+    return record<10>(
+        kLimb, {borrowed(t.limb_kinds[kind]), to_py(number), clock.text(name), clock.at(start_jd), clock.at(end_jd),
+                clock.jd(start_jd), clock.jd(end_jd), std::move(paksha), std::move(lord), std::move(pada)});
 }
 
 // The limb's spans: the limb at sunrise first, then the others of the day, which carry no pada.
@@ -200,8 +228,8 @@ Ref spans_tuple(Clock& clock, std::size_t kind, Ref first, const std::vector<Lim
     PyTuple_SET_ITEM(out.get(), 0, first.release());
     for (std::size_t i = 1; i < n; ++i) {
         const LimbSpan& s = spans[i];
-        Ref paksha = kind == 0 ? to_py(paksha_name(s.number)) : none();
-        Ref lord = kind == 1 ? to_py(NAKSHATRA_LORDS.at(s.number - 1)) : none();
+        Ref paksha = kind == 0 ? clock.text(paksha_name(s.number)) : none();
+        Ref lord = kind == 1 ? clock.text(NAKSHATRA_LORDS.at(s.number - 1)) : none();
         PyTuple_SET_ITEM(
             out.get(), static_cast<Py_ssize_t>(i),
             limb_record(clock, kind, s.number, s.name, s.start_jd, s.end_jd, std::move(paksha), std::move(lord), none())
@@ -213,9 +241,9 @@ Ref spans_tuple(Clock& clock, std::size_t kind, Ref first, const std::vector<Lim
 // A window of the day's tables: its kind, name, span and flag; no quality, period, number,
 // nakshatra or lord.
 Ref window_record(Clock& clock, std::size_t kind, const TimeWindow& w) {
-    return record<12>(
-        kWindow, {borrowed(types().window_kinds[kind]), to_py(w.name), clock.at(w.start_jd), clock.at(w.end_jd),
-                  to_py(w.is_auspicious), to_py(w.start_jd), to_py(w.end_jd), none(), none(), none(), none(), none()});
+    return record<12>(kWindow, {borrowed(types().window_kinds[kind]), clock.text(w.name), clock.at(w.start_jd),
+                                clock.at(w.end_jd), to_py(w.is_auspicious), clock.jd(w.start_jd), clock.jd(w.end_jd),
+                                none(), none(), none(), none(), none()});
 }
 
 // The 16 choghadiya (8 of the day, 8 of the night), each a Window of kind "choghadiya" with the
@@ -230,10 +258,10 @@ Ref choghadiya_tuple(Clock& clock, const std::vector<TimeWindow>& periods) {
         if (CHOGHADIYA_NAMES[k] != p.name) throw Panic("a choghadiya without a name of the table");
         PyObject* q = t.qualities[k];
         Ref period = borrowed(i < 8 ? t.day_text : t.night_text);
-        Ref c =
-            record<12>(kWindow, {borrowed(t.choghadiya_text), to_py(p.name), clock.at(p.start_jd), clock.at(p.end_jd),
-                                 to_py(p.is_auspicious), to_py(p.start_jd), to_py(p.end_jd), borrowed(q),
-                                 std::move(period), to_py(static_cast<std::int32_t>(i % 8 + 1)), none(), none()});
+        Ref c = record<12>(
+            kWindow, {borrowed(t.choghadiya_text), clock.text(p.name), clock.at(p.start_jd), clock.at(p.end_jd),
+                      to_py(p.is_auspicious), clock.jd(p.start_jd), clock.jd(p.end_jd), borrowed(q), std::move(period),
+                      to_py(static_cast<std::int32_t>(i % 8 + 1)), none(), none()});
         PyTuple_SET_ITEM(out.get(), static_cast<Py_ssize_t>(i), c.release());
     }
     return acyclic(std::move(out));
@@ -247,10 +275,10 @@ Ref horas_tuple(Clock& clock, const std::vector<Hora>& horas) {
     Ref out = Ref::steal(PyTuple_New(static_cast<Py_ssize_t>(horas.size())));
     for (std::size_t i = 0; i < horas.size(); ++i) {
         const Hora& h = horas[i];
-        Ref lord = to_py(h.lord);
+        Ref lord = clock.text(h.lord);
         Ref w = record<12>(
             kWindow, {borrowed(t.hora_text), borrowed(lord.get()), clock.at(h.start_jd), clock.at(h.end_jd), none(),
-                      to_py(h.start_jd), to_py(h.end_jd), none(), borrowed(h.is_day ? t.day_text : t.night_text),
+                      clock.jd(h.start_jd), clock.jd(h.end_jd), none(), borrowed(h.is_day ? t.day_text : t.night_text),
                       to_py(h.number), none(), std::move(lord)});
         PyTuple_SET_ITEM(out.get(), static_cast<Py_ssize_t>(i), w.release());
     }
@@ -260,9 +288,9 @@ Ref horas_tuple(Clock& clock, const std::vector<Hora>& horas) {
 // A further period of the day page as a Window of its kind (as Window.from_raw types it).
 Ref period_window(Clock& clock, DayPeriod kind, std::string_view name, bool auspicious, double start_jd, double end_jd,
                   Ref nakshatra) {
-    return record<12>(kWindow, {borrowed(types().period_kinds[kind]), to_py(name), clock.at(start_jd), clock.at(end_jd),
-                                to_py(auspicious), to_py(start_jd), to_py(end_jd), none(), none(), none(),
-                                std::move(nakshatra), none()});
+    return record<12>(kWindow, {borrowed(types().period_kinds[kind]), clock.text(name), clock.at(start_jd),
+                                clock.at(end_jd), to_py(auspicious), clock.jd(start_jd), clock.jd(end_jd), none(),
+                                none(), none(), std::move(nakshatra), none()});
 }
 
 Ref optional_period(Clock& clock, DayPeriod kind, const std::optional<TimeWindow>& w) {
@@ -286,7 +314,7 @@ Ref extras_records(Clock& clock, const DayExtras& e) {
     const auto starred = [&](DayPeriod kind) {
         return [&clock, kind](const NakshatraWindow& w) {
             return period_window(clock, kind, DAY_PERIODS[kind].name, DAY_PERIODS[kind].auspicious, w.start_jd,
-                                 w.end_jd, to_py(nakshatra_name(w.nakshatra)));
+                                 w.end_jd, clock.text(nakshatra_name(w.nakshatra)));
         };
     };
     Ref parts[] = {
@@ -312,9 +340,9 @@ Ref day_record(Clock& clock, PyObject* place, const DaySpans& d) {
     Registered& t = types();
     const FiveLimbs& f = d.limbs;
     Ref tithi = limb_record(clock, 0, f.tithi.number, f.tithi.label, f.tithi.start_jd, f.tithi.end_jd,
-                            to_py(f.tithi.paksha), none(), none());
+                            clock.text(f.tithi.paksha), none(), none());
     Ref nakshatra = limb_record(clock, 1, f.nakshatra.number, f.nakshatra.name, f.nakshatra.start_jd,
-                                f.nakshatra.end_jd, none(), to_py(f.nakshatra.lord), to_py(f.nakshatra.pada));
+                                f.nakshatra.end_jd, none(), clock.text(f.nakshatra.lord), to_py(f.nakshatra.pada));
     Ref yoga =
         limb_record(clock, 2, f.yoga.number, f.yoga.name, f.yoga.start_jd, f.yoga.end_jd, none(), none(), none());
     Ref karana = limb_record(clock, 3, f.karana.number, f.karana.name, f.karana.start_jd, f.karana.end_jd, none(),
@@ -336,7 +364,7 @@ Ref day_record(Clock& clock, PyObject* place, const DaySpans& d) {
     return record<17>(
         kDay,
         {std::move(date), borrowed(place), to_py(d.weekday), borrowed(PyTuple_GET_ITEM(t.weekday_names, d.weekday)),
-         to_py(f.vara.name), sun_record(clock, f.sun), std::move(tithi), std::move(nakshatra), std::move(yoga),
+         clock.text(f.vara.name), sun_record(clock, f.sun), std::move(tithi), std::move(nakshatra), std::move(yoga),
          std::move(karana), std::move(tithis), std::move(nakshatras), std::move(yogas), std::move(karanas),
          acyclic(std::move(windows)), choghadiya_tuple(clock, d.choghadiya), none()});
 }
