@@ -118,6 +118,7 @@ def eight_places():
         f"{'met' if 8 * one / eight >= 6 else 'missed'});   one place-year beyond its native call: "
         f"{1e3 * overhead:5.1f} ms (target < 20 ms: {'met' if overhead < 0.020 else 'missed'})"
     )
+    return 8 * one / eight
 
 
 def threads(columns=None, label="all columns"):

@@ -117,14 +117,26 @@ def main():
         wall = eight_years(n)
         one = one or wall
         print(f"{n:>8} {wall:>8.4f} s {one / wall:>8.2f}x")
+    # The native work's own speed-up on this machine's cores bounds every figure below: each is
+    # also given as a share of it.
+    native = one / wall
 
     print(f"\n8 typed years of almarind.days() with every field read (New Delhi {YEARS[0]}..{YEARS[-1]})")
     one = spread(typed_year, YEARS, 1)
     for n in (2, 4, 8):
         wall = spread(typed_year, YEARS, n)
-        extra = f"   (target >= 6x: {'met' if one / wall >= 6 else 'missed'})" if n == 8 else ""
+        extra = (
+            f"   (target >= 6x: {'met' if one / wall >= 6 else 'missed'}; {one / wall / native:.2f} of the batch "
+            f"years' {native:.2f}x)"
+            if n == 8
+            else ""
+        )
         print(f"{n:>8} threads {one / wall:>6.2f}x one thread{extra}")
 
+    def engine_day(d):
+        return core.py_compute_almarind(d.year, d.month, d.day, *PLACE, (d.weekday() + 1) % 7)
+
+    engine8 = spread(engine_day, DATES, 1) / spread(engine_day, DATES, 8)
     for name, call in (("day() + to_dict()", request), ("the same + json.dumps", request_json)):
         median = p50(call)
         rate = spread(call, DATES, 1)
@@ -132,15 +144,17 @@ def main():
         print(
             f"\n{name} at New Delhi: p50 {median:.3f} ms (target <= 0.3 ms: "
             f"{'met' if median <= 0.3 else 'missed'}); 8 threads {rate / rate8:.2f}x one thread "
-            f"(target >= 5x: {'met' if rate / rate8 >= 5 else 'missed'})",
+            f"(target >= 5x: {'met' if rate / rate8 >= 5 else 'missed'}; {rate / rate8 / engine8:.2f} of the "
+            f"engine's own day's {engine8:.2f}x)",
             end="",
         )
-    median = p50(lambda d: almarind._core.py_compute_almarind(d.year, d.month, d.day, *PLACE, (d.weekday() + 1) % 7))
+    median = p50(engine_day)
     print(f"\n  the engine's own day (py_compute_almarind) p50 {median:.3f} ms; where a request's time goes:")
     print(profile(lambda: [request(d) for d in DATES]))
 
     print()
-    eight_places()
+    places8 = eight_places()
+    print(f"  ({places8 / native:.2f} of the batch years' {native:.2f}x)")
 
     # Signal handlers run on the main thread only, so the check (every 4 ms of engine work the lock
     # is taken back and PyErr_CheckSignals runs) is made there alone: the same batch year on the

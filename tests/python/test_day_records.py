@@ -70,6 +70,48 @@ def test_the_collector_follows_the_day_and_not_its_frozen_parts():
     assert gone() is None
 
 
+@pytest.mark.parametrize("place", [NEW_DELHI, Place(69.65, 18.96, 0.0, "Europe/Oslo", "Tromso")], ids=lambda p: p.name)
+def test_the_records_hold_the_engines_values_as_its_dictionaries_give_them(place):
+    # Two builders of one engine result: the typed records (which make each name and each
+    # instant's Julian Day once per call and share them) and the plain dictionaries of
+    # _core.days. Every name, number and Julian Day of a year (the polar night's missing sunrises
+    # too) must agree.
+    from almarind.place.zones import transitions_for_dates
+
+    first, last = dt.date(2024, 1, 1), dt.date(2024, 12, 31)
+    table = transitions_for_dates(first, last, place.zone)
+    raw = core.days(2024, 1, 1, 2024, 12, 31, place.latitude, place.longitude, place.altitude, table)
+    typed = almarind.days(first, last, place)
+    assert len(raw) == len(typed) == 366
+
+    def span(s):
+        return (s["number"], s["name"], s["start_jd"], s["end_jd"])
+
+    def window(w):
+        return (w["name"], w["start_jd"], w["end_jd"], w["is_auspicious"])
+
+    for r, d in zip(raw, typed):
+        sun = r["sun"]
+        assert (d.sun.sunrise_jd, d.sun.sunset_jd) == tuple(
+            sun[k] if sun[k] != 0.0 else None for k in ("sunrise_jd", "sunset_jd")
+        ), d.date
+        assert d.vara == r["vara"]["name"]
+        assert (d.tithi.paksha, d.nakshatra.lord, d.nakshatra.pada) == (
+            r["tithi"]["paksha"],
+            r["nakshatra"]["lord"],
+            r["nakshatra"]["pada"],
+        )
+        for kind, spans in (("tithi", d.tithis), ("nakshatra", d.nakshatras), ("yoga", d.yogas), ("karana", d.karanas)):
+            assert [(s.number, s.name, s.start_jd, s.end_jd) for s in spans] == [span(s) for s in r["spans"][kind]]
+        windows = r["windows"] or {}
+        assert [(w.name, w.start_jd, w.end_jd, w.auspicious) for w in d.windows] == [
+            window(w) for w in windows.values()
+        ]
+        assert [(w.name, w.start_jd, w.end_jd, w.auspicious) for w in d.choghadiya] == [
+            window(w) for w in r["choghadiya"]
+        ]
+
+
 @pytest.mark.parametrize(
     "place, first, last, extras",
     [
