@@ -31,6 +31,7 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
         if (auto label = extract_opt_str(d, "adhika_maasa")) def.adhika_maasa = AdhikaMaasa::from_label(*label);
         if (auto flag = extract_opt_bool(d, "avoid_bhadra")) def.avoid_bhadra = *flag;
         if (auto flag = extract_opt_bool(d, "joined_with_previous")) def.joined_with_previous = *flag;
+        if (auto flag = extract_opt_bool(d, "before_dawn")) def.before_dawn = *flag;
         if (auto flag = extract_opt_bool(d, "in_solar_month")) def.in_solar_month = *flag;
         if (auto flag = extract_opt_bool(d, "last_in_solar_month")) def.last_in_solar_month = *flag;
         if (auto flag = extract_opt_bool(d, "near_full_moon")) def.near_full_moon = *flag;

@@ -84,6 +84,8 @@ def changed(base=GOOD, drop=(), **changes):
         (changed(avoid_bhadra=True), "avoid_bhadra", "only with priority"),
         (changed(joined_with_previous=1), "joined_with_previous", "true or false"),
         (changed(joined_with_previous=True), "joined_with_previous", "only with priority"),
+        (changed(before_dawn=True), "before_dawn", "does not apply"),
+        (changed(rule="tithi_at_moonrise", before_dawn="yes"), "before_dawn", "true or false"),
         (
             changed(NAKSHATRA, rule="solar_month_start", drop=["nakshatra"], solar_calendar="tamizh"),
             "solar_calendar",

@@ -233,6 +233,28 @@ def test_govardhan_puja_2020_keeps_the_day_pratipada_began():
 
 
 @pytest.mark.parametrize(
+    "year,place,kept",
+    [
+        (2021, NEW_DELHI, dt.date(2021, 11, 4)),  # Chaturdashi 09:02 on the 3rd to 06:03 on the 4th, kshaya
+        (2021, CHENNAI, dt.date(2021, 11, 4)),
+        (1992, NEW_DELHI, dt.date(1992, 10, 24)),  # kshaya, over at 04:37, before the 25th's moonrise
+        (2024, NEW_DELHI, dt.date(2024, 10, 31)),  # at both sunrise and moonrise on the 31st
+    ],
+)
+def test_naraka_chaturdashi_holds_the_moonrise_before_dawn(year, place, kept):
+    """The bath of Naraka Chaturdashi while Chaturdashi holds, between the Moon's rising and the
+    Sun's: the day whose morning moonrise falls in it; where none does, the day it begins."""
+    (e,) = observances(year, place, ids="naraka_chaturdashi")
+    assert e.date == kept
+    chaturdashi, today = e.limb, day(kept, place, extras=True)
+    moonrise = today.extras.moon.moonrise
+    held = moonrise is not None and moonrise < today.sun.sunrise and chaturdashi.start <= moonrise < chaturdashi.end
+    after = day(kept + dt.timedelta(days=1), place, extras=True).extras.moon.moonrise
+    kshaya_unheld = chaturdashi.start > today.sun.sunrise and not chaturdashi.start <= after < chaturdashi.end
+    assert held or kshaya_unheld
+
+
+@pytest.mark.parametrize(
     "year,evening,held_after",
     [
         (2025, dt.date(2025, 10, 27), 6),  # Shashthi holds the sunrises of 27 and 28 October

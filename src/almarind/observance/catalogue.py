@@ -84,6 +84,7 @@ class Observance:
     month_rule: str | None = None
     avoid_bhadra: bool = False
     joined_with_previous: bool = False
+    before_dawn: bool = False
     sankranti_index: int | None = None
     nakshatra: int | None = None
     in_solar_month: bool = False
@@ -110,6 +111,7 @@ class Observance:
             "tithi_at_moonrise": "tithi_at_moonrise" in (self.rule, self.month_rule),
             "avoid_bhadra": self.avoid_bhadra,
             "joined_with_previous": self.joined_with_previous,
+            "before_dawn": self.before_dawn,
             "in_solar_month": self.in_solar_month,
             "last_in_solar_month": self.last_in_solar_month,
             "near_full_moon": self.near_full_moon,
@@ -234,6 +236,8 @@ class Observance:
             d["avoid_bhadra"] = True
         if self.joined_with_previous:
             d["joined_with_previous"] = True
+        if self.before_dawn:
+            d["before_dawn"] = True
         if adhika:
             d["adhika_maasa"] = adhika
         return d

@@ -9,7 +9,7 @@ The rule and its fields:
   "adhika_only" or "adhika_if_exists"), ``avoid_bhadra``, ``joined_with_previous`` and
   ``purnimanta_month``.
 - ``"tithi_at_moonrise"``: the tithi that holds at moonrise; ``lunar_month``, ``tithi``,
-  ``adhika_maasa``, ``purnimanta_month``.
+  ``adhika_maasa``, ``purnimanta_month``, ``before_dawn``.
 - ``"monthly"``: ``tithi`` in every lunar month, adhika months included; optional ``month_rule``
   ("tithi_at_sunrise", the default, or "tithi_at_moonrise"), ``priority``, ``kaala``.
 - ``"ekadashi"``: ``tithi`` ("Shukla Ekadashi" or "Krishna Ekadashi") of ``lunar_month`` with its
@@ -45,7 +45,9 @@ The rule extensions beyond the three priorities and ten kaalas (:data:`EXTENSION
 entry in :attr:`Observance.extensions`; the engine's rules, with their sources, are in its
 observance/festival_choice.cpp): priority "kaala_vyapti" (the day whose kaala the tithi pervades, the
 greater share when it touches both, the pairing of tithis when it fills both), rule or month_rule
-"tithi_at_moonrise" (the day whose moonrise the tithi holds, the earlier when both),
+"tithi_at_moonrise" (the day whose moonrise the tithi holds, the earlier when both) and with it
+``before_dawn = true`` (the moonrise before the day's sunrise: a kshaya tithi may be kept on the
+morning after the day it begins),
 ``avoid_bhadra = true`` with a vyapti priority (only the tithi outside Bhadra, the Vishti karana,
 counts), ``joined_with_previous = true`` with a vyapti priority (never the later day where the next
 tithi enters its kaala: the earlier day, whose evening the tithi holds; observance/festival_joined.cpp),
@@ -136,7 +138,7 @@ _RULE_FIELDS = {
         ("lunar_month", "tithi"),
         ("purnimanta_month", "priority", "kaala", "adhika_maasa", "avoid_bhadra", "joined_with_previous") + _RELATIVE,
     ),
-    "tithi_at_moonrise": (("lunar_month", "tithi"), ("purnimanta_month", "adhika_maasa") + _RELATIVE),
+    "tithi_at_moonrise": (("lunar_month", "tithi"), ("purnimanta_month", "adhika_maasa", "before_dawn") + _RELATIVE),
     "monthly": (("tithi",), ("month_rule", "priority", "kaala", "avoid_bhadra")),
     "ekadashi": (("tithi",), ("lunar_month", "purnimanta_month", "adhika_maasa")),
     "sankranti": (("sankranti_index",), _RELATIVE),
@@ -333,6 +335,8 @@ class _Entry:
             fields["joined_with_previous"] = self.flag("joined_with_previous")
             if fields["joined_with_previous"] and fields.get("priority") not in _VYAPTI:
                 self.fail("joined_with_previous", "applies only with priority 'vyapti' or 'kaala_vyapti'")
+        if "before_dawn" in item:
+            fields["before_dawn"] = self.flag("before_dawn")
         if "solar_calendar" in item:
             fields["solar_calendar"] = self.choice("solar_calendar", SOLAR_CALENDARS)
         if "fortnight" in item:

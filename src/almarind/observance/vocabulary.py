@@ -50,6 +50,7 @@ EXTENSIONS = (
     "tithi_at_moonrise",
     "avoid_bhadra",
     "joined_with_previous",
+    "before_dawn",
     "in_solar_month",
     "last_in_solar_month",
     "near_full_moon",

@@ -37,6 +37,10 @@ struct FestivalDef {
     // Under a vyapti priority: the tithi is kept joined with the one before it, never on a day
     // whose kaala the next tithi pierces (observance/festival_joined.cpp).
     bool joined_with_previous = false;
+    // Rule "tithi_at_moonrise": the moonrise before the day's sunrise keeps the rite (Naraka
+    // Chaturdashi's bath), so a kshaya tithi may be kept on the morning after the day it begins
+    // (observance/festival_moonrise.cpp).
+    bool before_dawn = false;
     // Rule "nakshatra_at_sunrise": the nakshatra's day inside the solar month that the ingress
     // opens, not the one nearest the ingress.
     bool in_solar_month = false;

@@ -31,11 +31,22 @@ namespace almarind::festival_rules {
 // Chaturthi of Sankashti and Karwa Chauth is kept joined with Tritiya: "matrividdha prashasyate");
 // a date without a moonrise of its own does not qualify; when neither qualifies, the day at whose
 // sunrise the tithi prevails.
+//
+// With `before_dawn`, the rite is done at the moonrise before the day's sunrise: the bath of Naraka
+// Chaturdashi, "chandrodaya-vyapini" (the Dharmasindhu on Ashvina Krishna Chaturdashi: the
+// abhyanga while Chaturdashi holds, after the Moon rises and before the Sun does). A kshaya tithi,
+// which begins after a sunrise and ends before the next, can hold only that next morning's
+// moonrise, so its two days are the day it begins and the day after it (New Delhi 4 November 2021:
+// Chaturdashi from 09:02 on the 3rd to 06:03 on the 4th, the Moon rising at 05:41 on the 4th).
 void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
-                        const Observer& observer) {
-    const double m = c.sunrise;
-    const CivilDate dc = date_of(c.local);
-    const LocalSunrise l = previous_day_sunrise(m, observer);
+                        bool before_dawn, const Observer& observer) {
+    const bool kshaya_at_dawn = before_dawn && tithi_at_jd(c.sunrise) != t;
+    const LocalSunrise l =
+        kshaya_at_dawn ? LocalSunrise{c.sunrise, c.local, true} : previous_day_sunrise(c.sunrise, observer);
+    const LocalSunrise later =
+        kshaya_at_dawn ? next_day_sunrise(c.sunrise, observer) : LocalSunrise{c.sunrise, c.local, true};
+    const double m = later.jd;
+    const CivilDate dc = date_of(later.local);
     const CivilDate dp = date_of(l.local);
     const double rp = date_moonrise(dp, observer, Rising::Visible);
     const double rc = date_moonrise(dc, observer, Rising::Visible);
@@ -53,12 +64,19 @@ void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t
     if (in_p) {
         set_day(o, l.jd, dp, tithi_at_jd(l.jd));
         o.reasoning = lead + (in_c ? "Both days: the earlier, " : "Observed on ") + format_date(dp) + ".";
-        o.alternate = alternate_of(c.base, "paraviddha", m, dc);
+        if (!kshaya_at_dawn) o.alternate = alternate_of(c.base, "paraviddha", m, dc);
         return;
     }
-    set_day(o, m, dc, t);
+    if (!in_c && kshaya_at_dawn) {
+        // Neither morning's moonrise: the day on which the kshaya tithi begins.
+        set_day(o, l.jd, dp, tithi_at_jd(l.jd));
+        o.reasoning = lead + "Neither day: " + udaya_day_words(t, l.jd) + ", " + format_date(dp) + ".";
+        return;
+    }
+    set_day(o, m, dc, tithi_at_jd(m));
     o.reasoning =
         lead + (in_c ? "Observed on " : "Neither day: " + udaya_day_words(t, m) + ", ") + format_date(dc) + ".";
+    if (kshaya_at_dawn) o.alternate = alternate_of(c.base, "puurvaviddha", c.sunrise, dp);
 }
 
 }  // namespace almarind::festival_rules

@@ -118,9 +118,11 @@ void keep_joined_with_previous(FestivalOccurrence& o, const Candidate& c, std::u
 // on which it begins.
 std::string udaya_day_words(std::uint32_t t, double sunrise);
 
-// festival_moonrise.cpp: settles between the candidate day and the day before it by the tithi at moonrise.
+// festival_moonrise.cpp: settles between the candidate day and the day before it by the tithi at
+// moonrise; with `before_dawn` (the moonrise before the day's sunrise), a kshaya tithi between the
+// day it begins and the day after it.
 void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
-                        const Observer& observer);
+                        bool before_dawn, const Observer& observer);
 
 // festival_tithi.cpp: the new-moon month named m (1 = Chaitra) that the definition asks for, nija or
 // adhika, by the month that holds its anchoring ingress `a` (ingress_of_lunar_month(m)); in a year

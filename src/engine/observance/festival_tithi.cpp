@@ -162,7 +162,7 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
         return o;
     }
     if (at_moonrise) {
-        decide_at_moonrise(o, c, t, month_name, observer);
+        decide_at_moonrise(o, c, t, month_name, def.before_dawn, observer);
     } else {
         decide_day(o, c, t, month_name, def.priority, def.kaala, def.avoid_bhadra, observer);
         if (def.joined_with_previous) keep_joined_with_previous(o, c, t, month_name, def.kaala, observer);
