@@ -253,6 +253,28 @@ int main() {
             3)
             .seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the days\n", "days with extras", with_extras, with_extras / whole);
+    // The same two calls as the package makes them: the engine's own sunrises and sunsets (astro/sun.hpp).
+    const double whole_quick = measure(
+                                   [] {
+                                       QuickRiseSearch quick;
+                                       compute_days({2025, 1, 1}, {2025, 12, 31},
+                                                    Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+                                   },
+                                   3)
+                                   .seconds;
+    const double extras_quick =
+        measure(
+            [] {
+                QuickRiseSearch quick;
+                compute_days_with_extras({2025, 1, 1}, {2025, 12, 31},
+                                         Observer{Place{kLat, kLng, kAlt}, CivilTime::fixed(kOffset)});
+            },
+            3)
+            .seconds;
+    std::printf(
+        "  with the engine's own sunrises (as the package calls them): days %.4f s = %.2fx, with extras %.4f s = "
+        "%.2fx the batch year\n",
+        whole_quick, whole_quick / batch_s, extras_quick, extras_quick / batch_s);
     // Where the time of the days with extras goes: the days, then each extra of every day in turn,
     // in one call (as compute_days_with_extras shares its work), each part's time and library calls.
     {
@@ -277,32 +299,37 @@ int main() {
              {}},
             {"day periods", [&](const DaySpans& d) { day_periods_in_day(d.date, o, d); }, {}},
         };
-        Measure days_part;
-        days_part.seconds = 1e300;
-        for (Part& p : parts) p.m.seconds = 1e300;
-        for (int run = 0; run < 3; ++run) {
-            CallScope scope;
-            std::vector<DaySpans> year;
-            const Measure d = measure([&] { year = compute_days({2025, 1, 1}, {2025, 12, 31}, o); }, 1);
-            if (d.seconds < days_part.seconds) days_part = d;
-            for (Part& p : parts) {
-                const Measure m = measure(
-                    [&] {
-                        for (const DaySpans& day : year) p.f(day);
-                    },
-                    1);
-                if (m.seconds < p.m.seconds) p.m = m;
+        for (const bool quick_rises : {false, true}) {
+            Measure days_part;
+            days_part.seconds = 1e300;
+            for (Part& p : parts) p.m.seconds = 1e300;
+            for (int run = 0; run < 3; ++run) {
+                QuickRiseSearch rises(quick_rises);
+                CallScope scope;
+                std::vector<DaySpans> year;
+                const Measure d = measure([&] { year = compute_days({2025, 1, 1}, {2025, 12, 31}, o); }, 1);
+                if (d.seconds < days_part.seconds) days_part = d;
+                for (Part& p : parts) {
+                    const Measure m = measure(
+                        [&] {
+                            for (const DaySpans& day : year) p.f(day);
+                        },
+                        1);
+                    if (m.seconds < p.m.seconds) p.m = m;
+                }
             }
-        }
-        std::printf("  where the days with extras go (each part in one call, after the days; best of 3):\n");
-        std::printf("    %-24s %9.4f s  %5.2fx the batch year  %7llu positions + %4llu rises\n", "days",
-                    days_part.seconds, days_part.seconds / batch_s,
-                    static_cast<unsigned long long>(days_part.positions),
-                    static_cast<unsigned long long>(days_part.rise_sets));
-        for (const Part& p : parts) {
-            std::printf("    %-24s %9.4f s  %5.2fx the batch year  %7llu positions + %4llu rises\n", p.name,
-                        p.m.seconds, p.m.seconds / batch_s, static_cast<unsigned long long>(p.m.positions),
-                        static_cast<unsigned long long>(p.m.rise_sets));
+            std::printf("  where the days with extras go, %s (each part in one call, after the days; best of 3):\n",
+                        quick_rises ? "with the engine's own sunrises, as the package runs"
+                                    : "with the library's sunrises, as the specified functions");
+            std::printf("    %-24s %9.4f s  %5.2fx the batch year  %7llu positions + %4llu rises\n", "days",
+                        days_part.seconds, days_part.seconds / batch_s,
+                        static_cast<unsigned long long>(days_part.positions),
+                        static_cast<unsigned long long>(days_part.rise_sets));
+            for (const Part& p : parts) {
+                std::printf("    %-24s %9.4f s  %5.2fx the batch year  %7llu positions + %4llu rises\n", p.name,
+                            p.m.seconds, p.m.seconds / batch_s, static_cast<unsigned long long>(p.m.positions),
+                            static_cast<unsigned long long>(p.m.rise_sets));
+            }
         }
     }
     // One day as day() asks it: the date and the next one (whose sunrise and limbs close the spans),
@@ -322,11 +349,19 @@ int main() {
                                          static_cast<double>(m.rise_sets) / n};
         };
         const auto one = per_date([&](const CivilDate& d) { compute_days(d, d, o); });
+        const auto quick = per_date([&](const CivilDate& d) {
+            QuickRiseSearch rises;
+            compute_days(d, d, o);
+        });
         const auto own = per_date([&](const CivilDate& d) { compute_almarind(d, o, weekday_of_date(d)); });
+        // rises: swe_rise_trans calls; the engine's own events take one position each instead.
         std::printf(
-            "\none day (compute_days of one date, as day() asks it): %.3f ms, %.1f positions + %.1f rises a date;\n"
-            "  compute_almarind of the date alone: %.3f ms, %.1f positions + %.1f rises (x%.2f)\n",
-            one[0], one[1], one[2], own[0], own[1], own[2], one[0] / own[0]);
+            "\none day (compute_days of one date, as day() asks it), a date:\n"
+            "  with the engine's own sunrises (as day() runs): %.3f ms, %.1f positions + %.1f rises (x%.2f)\n"
+            "  with the library's sunrises:                    %.3f ms, %.1f positions + %.1f rises (x%.2f)\n"
+            "  compute_almarind of the date alone:            %.3f ms, %.1f positions + %.1f rises\n",
+            quick[0], quick[1], quick[2], quick[0] / own[0], one[0], one[1], one[2], one[0] / own[0], own[0], own[1],
+            own[2]);
     }
     const double ecl = measure([] { compute_eclipses(2025, Place{kLat, kLng, kAlt}); }, 3).seconds;
     std::printf("  %-22s %9.4f s  = %5.2fx the batch year\n", "eclipses of the year", ecl, ecl / batch_s);

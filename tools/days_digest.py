@@ -7,7 +7,9 @@ names every file that differs from OLD's, with its first differing line. Places:
 Quito (the equator), Apia (the skipped date of 2011).
 
 Run it before and after an engine change that must keep every result: the same digests, or the
-files that moved.
+files that moved; and after one that may move values by less than the outputs show, `--against`
+also prints how far each kind of value moved (instants and Julian Days in seconds, durations in
+seconds) and every other value that changed.
 """
 
 from __future__ import annotations
@@ -18,6 +20,7 @@ import hashlib
 import json
 import pathlib
 import sys
+from collections import defaultdict
 
 import almarind
 from almarind import _core
@@ -67,6 +70,68 @@ def _lines_of_single_days(place: almarind.Place) -> list[str]:
     return out
 
 
+_SECONDS_PER_DAY = 86400.0
+
+
+def _seconds(value: object) -> float | None:
+    """An instant (ISO text with an offset) or a duration (ISO "PT..S") in seconds; None otherwise."""
+    if not isinstance(value, str):
+        return None
+    if value.startswith("PT"):
+        total, number = 0.0, ""
+        for ch in value[2:]:
+            if ch.isdigit() or ch == ".":
+                number += ch
+            else:
+                total += float(number) * {"H": 3600.0, "M": 60.0, "S": 1.0}[ch]
+                number = ""
+        return total
+    if len(value) > 19 and value[10] == "T":
+        try:
+            return dt.datetime.fromisoformat(value).timestamp()
+        except ValueError:
+            return None
+    return None
+
+
+class Moves:
+    """How far the values of two builds' lines lie apart: the largest move of each kind of instant,
+    Julian Day or duration (by its key), and the other values that differ."""
+
+    def __init__(self) -> None:
+        self.largest: dict[str, float] = defaultdict(float)
+        self.count: dict[str, int] = defaultdict(int)
+        self.others: list[str] = []
+
+    def compare(self, old: object, new: object, key: str, where: str) -> None:
+        if isinstance(old, dict) and isinstance(new, dict) and old.keys() == new.keys():
+            for k in old:
+                self.compare(old[k], new[k], k, where)
+        elif isinstance(old, list) and isinstance(new, list) and len(old) == len(new):
+            for a, b in zip(old, new):
+                self.compare(a, b, key, where)
+        elif old != new:
+            a, b = _seconds(old), _seconds(new)
+            if a is not None and b is not None:
+                self._moved(key, abs(a - b))
+            elif isinstance(old, float) and isinstance(new, float) and key.endswith("_jd"):
+                self._moved(key, abs(old - new) * _SECONDS_PER_DAY)
+            else:
+                self.others.append(f"{where}: {key} {old!r} -> {new!r}")
+
+    def _moved(self, key: str, seconds: float) -> None:
+        self.largest[key] = max(self.largest[key], seconds)
+        self.count[key] += 1
+
+    def report(self) -> str:
+        lines = [
+            f"  {k:<24} {self.count[k]:>8} moved, by at most {self.largest[k]:.4f} s" for k in sorted(self.largest)
+        ]
+        lines.append(f"  {len(self.others)} other values differ" + (":" if self.others else ""))
+        lines += ["    " + o for o in self.others[:20]]
+        return "\n".join(lines)
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("out", type=pathlib.Path)
@@ -76,6 +141,7 @@ def main() -> int:
     jobs = [(f"{p.name}-{y}", lambda p=p, y=y: _lines_of_year(p, y)) for p in PLACES for y in YEARS]
     jobs += [(f"{p.name}-days", lambda p=p: _lines_of_single_days(p)) for p in PLACES]
     moved = 0
+    moves = Moves()
     for name, job in jobs:
         text = "\n".join(job()) + "\n"
         path = args.out / f"{name.replace(' ', '_')}.jsonl"
@@ -91,9 +157,16 @@ def main() -> int:
                     min(len(old.splitlines()), len(text.splitlines())),
                 )
                 note = f"  DIFFERS from {args.against / path.name} at line {first + 1}"
+                for i, (a, b) in enumerate(zip(old.splitlines(), text.splitlines())):
+                    if a != b:
+                        a_value = json.loads(a) if a.startswith(("{", "[")) else a
+                        b_value = json.loads(b) if b.startswith(("{", "[")) else b
+                        moves.compare(a_value, b_value, "", f"{name}:{i + 1}")
         print(f"{digest}  {name}{note}", flush=True)
     if args.against is not None:
         print(f"{moved} of {len(jobs)} files differ")
+        if moved:
+            print("how far the values moved:\n" + moves.report())
     return 1 if moved else 0
 
 

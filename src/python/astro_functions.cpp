@@ -85,7 +85,7 @@ Ref py_sunset_jd_body(const Args& a) {
 Ref sun_data_body(const Args& a) {
     const CivilDate date = date_arg(a);
     const Observer observer = observer_arg(a);
-    return sun_dict(unlocked([&] { return compute_sun_data(date, observer); }));
+    return sun_dict(unlocked([&] { return library_rises([&] { return compute_sun_data(date, observer); }); }));
 }
 
 Ref eclipses_body(const Args& a) {

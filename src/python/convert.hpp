@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "astro/ephemeris.hpp"
+#include "astro/sun.hpp"
 #include "civil/civil_date.hpp"
 #include "support/errors.hpp"
 
@@ -254,6 +255,16 @@ auto unlocked(F&& work) -> decltype(work()) {
     } catch (const Cancelled&) {
         raise_current();
     }
+}
+
+// Engine work of a zone-table twin of a specified function (its festivals, ekadashis, vrats,
+// shraddha and sun data under a table of one entry are the specified function's results): the
+// library's sunrises and sunsets up to 65 degrees, without the quick events of the product's other
+// calls.
+template <class F>
+auto library_rises(F&& work) -> decltype(work()) {
+    QuickRiseSearch library(false);
+    return work();
 }
 
 // The datetime C API of each file that includes datetime_api.hpp: each notes its import as the

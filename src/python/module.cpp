@@ -87,8 +87,10 @@ PyObject* guarded(F&& body) {
 // The wrapper of function I: its arguments matched to its parameters, its body run, every
 // failure leaving through `guarded`.
 // The specified functions answer with the library's rise search everywhere, as specified; the
-// product's functions take the engine's own search beyond 65 degrees of latitude, where the
-// library's is slow (astro/sun.hpp: within 0.01 s of it).
+// product's functions take the engine's own search where it is sure (astro/sun.hpp): beyond 65
+// degrees of latitude, where the library's is slow (within 0.01 s of it), and up to 60 degrees,
+// at a third of its cost (within 0.01 s, the visible events within 0.25 s), except the zone-table
+// twins of the specified functions, which keep their answers (library_rises).
 template <std::size_t I>
 PyObject* run(const Function& f, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
     return guarded([&] {
@@ -96,6 +98,7 @@ PyObject* run(const Function& f, PyObject* const* args, Py_ssize_t nargsf, PyObj
             return f.body(Args(f.signature, args, nargsf, kwnames));
         } else {
             HighLatitudeRiseSearch high_latitude;
+            QuickRiseSearch quick;
             return f.body(Args(f.signature, args, nargsf, kwnames));
         }
     });

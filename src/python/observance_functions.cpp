@@ -21,7 +21,9 @@ Ref festivals_body(const Args& a) {
     const std::string system = a.opt_str("calendar_system").value_or("purnimant");
     const bool purnimant = !(system == "amant" || system == "amanta");
     const std::vector<FestivalDef> defs = read_festival_defs(list);
-    return list_of(unlocked([&] { return compute_festivals(defs, year, observer, purnimant); }), festival_dict);
+    return list_of(
+        unlocked([&] { return library_rises([&] { return compute_festivals(defs, year, observer, purnimant); }); }),
+        festival_dict);
 }
 
 Ref ekadashis_body(const Args& a) {
@@ -29,7 +31,8 @@ Ref ekadashis_body(const Args& a) {
     const auto year = a.i32("year");
     const Observer observer = observer_arg(a);
     const std::vector<EkadashiDef> defs = read_ekadashi_defs(list);
-    return list_of(unlocked([&] { return compute_ekadashis(defs, year, observer); }), ekadashi_dict);
+    return list_of(unlocked([&] { return library_rises([&] { return compute_ekadashis(defs, year, observer); }); }),
+                   ekadashi_dict);
 }
 
 // The parana window of a fast (observance/parana), under a zone table: {start_jd, end_jd, rule} or None.
@@ -68,7 +71,8 @@ Ref ekadashi_fasts_body(const Args& a) {
 Ref vrats_body(const Args& a) {
     const auto year = a.i32("year");
     const Observer observer = observer_arg(a);
-    return list_of(unlocked([&] { return compute_vrat_dates(year, observer); }), vrat_dict);
+    return list_of(unlocked([&] { return library_rises([&] { return compute_vrat_dates(year, observer); }); }),
+                   vrat_dict);
 }
 
 namespace {
@@ -92,7 +96,7 @@ Ref shraddha_body(const Args& a) {
     const CivilDate death = date_arg(a, "death_");
     const auto target = a.i32("target_year");
     const Observer observer = observer_arg(a);
-    const auto r = unlocked([&] { return compute_shraddha(death, target, observer); });
+    const auto r = unlocked([&] { return library_rises([&] { return compute_shraddha(death, target, observer); }); });
     if (!r) return none();
     return shraddha_dict(*r);
 }
@@ -101,7 +105,10 @@ Ref shraddha_anniversaries_body(const Args& a) {
     const CivilDate death = date_arg(a, "death_");
     const auto target = a.i32("target_year");
     const Observer observer = observer_arg(a);
-    return list_of(unlocked([&] { return compute_shraddha_anniversaries(death, target, observer); }), shraddha_dict);
+    return list_of(unlocked([&] {
+                       return library_rises([&] { return compute_shraddha_anniversaries(death, target, observer); });
+                   }),
+                   shraddha_dict);
 }
 
 Ref shraddha_timeline_body(const Args& a) {
@@ -110,8 +117,9 @@ Ref shraddha_timeline_body(const Args& a) {
     const auto monthly = a.u64("monthly_count");
     const auto annual = a.u64("annual_years");
     const auto pitru = a.u64("pitru_paksha_years");
-    const ShraddhaTimeline t =
-        unlocked([&] { return compute_shraddha_timeline(death, observer, monthly, annual, pitru); });
+    const ShraddhaTimeline t = unlocked([&] {
+        return library_rises([&] { return compute_shraddha_timeline(death, observer, monthly, annual, pitru); });
+    });
     return Dict()
         .set("death_date", t.death_date)
         .set("death_tithi", t.death_tithi)

@@ -17,6 +17,7 @@ KIRITIMATI = Place(1.8721, -157.4278, 0.0, "Pacific/Kiritimati", "Kiritimati")
 HONOLULU = Place(21.3069, -157.8583, 0.0, "Pacific/Honolulu", "Honolulu")
 _UTC = dt.timezone.utc
 _JD_EPOCH = 2440587.5
+SECOND = 1 / 86400
 
 
 def true_clock(jd, zone):
@@ -62,7 +63,9 @@ def test_times_are_the_instants_true_local_clock_and_dates_never_shift(place, da
     assert day.date == date and day.sun.sunrise.date() == date and day.sun.sunset.date() == date
     assert_true_local_clock(day)
     assert 4 <= day.sun.sunrise.hour <= 8  # the clock of the day's own offset
-    # The limbs at sunrise are the engine's for the date at the offset of its local midnight.
+    # The limbs at sunrise are the engine's for the date at the offset of its local midnight: the
+    # same limbs, each instant within a second (the typed day's sunrise is the engine's own, within
+    # 0.01 s of the library's that py_compute_almarind keeps, and each limb is searched from it).
     raw = core.py_compute_almarind(
         date.year,
         date.month,
@@ -73,9 +76,10 @@ def test_times_are_the_instants_true_local_clock_and_dates_never_shift(place, da
         zones.midnight_offset(date, place.zone),
         (date.weekday() + 1) % 7,
     )
-    assert [(s.number, s.start_jd, s.end_jd) for s in (day.tithi, day.nakshatra, day.yoga, day.karana)] == [
-        (raw[k]["number"], raw[k]["start_jd"], raw[k]["end_jd"]) for k in ("tithi", "nakshatra", "yoga", "karana")
-    ]
+    assert abs(day.sun.sunrise_jd - raw["sun"]["sunrise_jd"]) < 0.01 * SECOND
+    for span, k in zip((day.tithi, day.nakshatra, day.yoga, day.karana), ("tithi", "nakshatra", "yoga", "karana")):
+        assert span.number == raw[k]["number"], k
+        assert abs(span.start_jd - raw[k]["start_jd"]) < SECOND and abs(span.end_jd - raw[k]["end_jd"]) < SECOND, k
 
 
 def test_a_limb_ending_on_the_change_night_reads_in_the_offset_then_in_force():
@@ -183,6 +187,38 @@ def test_days_equals_day_on_every_day_of_a_year(place):
     assert [d.date for d in year] == [dt.date(2026, 1, 1) + dt.timedelta(days=i) for i in range(365)]
     for d in year:
         assert almarind.day(d.date, place) == d
+
+
+@pytest.mark.parametrize(
+    "place",
+    [
+        NEW_DELHI,
+        HOUSTON,
+        Place(-33.8688, 151.2093, 58.0, "Australia/Sydney", "Sydney"),
+        Place(59.91, 10.75, 0.0, "Europe/Oslo", "Oslo"),
+    ],
+    ids=lambda p: p.name,
+)
+def test_a_years_days_keep_the_engines_limbs_within_a_second(place):
+    # The typed days' sunrises and sunsets are the engine's own (within 0.01 s of the library's
+    # that the specified functions keep), their limbs searched from them: every limb at sunrise is
+    # the batch year's, every instant within a second of it.
+    year = 2024
+    typed = almarind.days(dt.date(year, 1, 1), dt.date(year, 12, 31), place)
+    kinds = ("tithi", "nakshatra", "yoga", "karana")
+    moved = 0
+    for day in typed:
+        offset = zones.midnight_offset(day.date, place.zone)
+        args = (day.date.year, day.date.month, day.date.day, place.latitude, place.longitude, place.altitude)
+        raw = core.py_compute_almarind(*args, offset, (day.date.weekday() + 1) % 7)
+        assert abs(day.sun.sunrise_jd - raw["sun"]["sunrise_jd"]) < 0.01 * SECOND, day.date
+        assert abs(day.sun.sunset_jd - raw["sun"]["sunset_jd"]) < 0.01 * SECOND, day.date
+        for kind in kinds:
+            span, want = getattr(day, kind), raw[kind]
+            assert (span.number, span.name) == (want["number"], want["name"]), (day.date, kind)
+            assert abs(span.start_jd - want["start_jd"]) < SECOND and abs(span.end_jd - want["end_jd"]) < SECOND
+            moved += span.end_jd != want["end_jd"]
+    assert moved  # the engine's own sunrises are not the library's bits
 
 
 def test_month_and_extras():

@@ -68,10 +68,11 @@ def test_near_the_pole_the_moon_neither_rises_nor_sets_for_days():
 
 @pytest.mark.parametrize("place", [NEW_DELHI, SYDNEY], ids=["new_delhi", "sydney"])
 def test_the_rasi_at_sunrise_and_the_moment_it_changes(place):
-    sunrise = core.py_compute_sun_data(2025, 9, 7, *place)["sunrise_jd"]
     r = core.moon_day(2025, 9, 7, *place)["rasi"]
     conforms(r, "Rasi")
-    assert r["at_jd"] == sunrise
+    # At the product's sunrise: the engine's own, within 0.01 s of the library's.
+    sunrise = r["at_jd"]
+    assert abs(sunrise - core.py_compute_sun_data(2025, 9, 7, *place)["sunrise_jd"]) < 0.01 * SECOND
     names = [
         "Mesha",
         "Vrishabha",

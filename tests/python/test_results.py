@@ -55,14 +55,18 @@ def test_sunrise_and_limbs_are_true_local_clock_times(place, date, offset_hours)
     day = almarind.day(date, place)
     raw = engine_day(date, place)
     zone = zoneinfo.ZoneInfo(place.timezone)
-    assert day.sun.sunrise_jd == raw["sun"]["sunrise_jd"]
+    # The day's sunrise is the engine's own, within 0.01 s of the library's that the engine's
+    # py_compute_almarind keeps; each limb is searched from it, within a second of the engine's.
+    assert abs(day.sun.sunrise_jd - raw["sun"]["sunrise_jd"]) < 0.01 / 86400
+    assert abs(day.tithi.end_jd - raw["tithi"]["end_jd"]) < 1 / 86400
+    assert abs(day.nakshatra.start_jd - raw["nakshatra"]["start_jd"]) < 1 / 86400
     assert day.sun.sunrise.date() == date and day.sun.sunset.date() == date  # dates never shift
     if date.year < 2200 and date.year > 1900:
         assert day.sun.sunrise.utcoffset() == dt.timedelta(hours=offset_hours)
     for moment, jd in [
-        (day.sun.sunrise, raw["sun"]["sunrise_jd"]),
-        (day.tithi.end, raw["tithi"]["end_jd"]),
-        (day.nakshatra.start, raw["nakshatra"]["start_jd"]),
+        (day.sun.sunrise, day.sun.sunrise_jd),
+        (day.tithi.end, day.tithi.end_jd),
+        (day.nakshatra.start, day.nakshatra.start_jd),
     ]:
         utc = dt.datetime(*core.py_jd_to_datetime(jd)[:6], tzinfo=dt.timezone.utc)
         assert moment.tzinfo is zone
@@ -98,11 +102,11 @@ def test_the_weekday_is_computed_from_the_date():
     thursday = dt.date(2025, 8, 28)
     day = almarind.day(thursday, NEW_DELHI)
     assert (day.weekday, day.weekday_name, day.vara) == (4, "Thursday", "Guruvara")
-    sun = engine_day(thursday, NEW_DELHI)["sun"]
-    hours = (sun["sunset_jd"] - sun["sunrise_jd"]) * 24.0  # the published tables on the unrounded length
-    rahu = core.day_windows(4, sun["sunrise_jd"], hours)["rahu_kalam"]
+    sunrise, sunset = day.sun.sunrise_jd, day.sun.sunset_jd
+    hours = (sunset - sunrise) * 24.0  # the published tables on the unrounded length
+    rahu = core.day_windows(4, sunrise, hours)["rahu_kalam"]
     assert (day.rahu_kalam.start_jd, day.rahu_kalam.end_jd) == (rahu["start_jd"], rahu["end_jd"])
-    wrong = core.day_windows(thursday.weekday(), sun["sunrise_jd"], hours)
+    wrong = core.day_windows(thursday.weekday(), sunrise, hours)
     assert wrong["rahu_kalam"]["start_jd"] != rahu["start_jd"]
 
 

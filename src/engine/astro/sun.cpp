@@ -19,17 +19,26 @@ namespace {
 
 thread_local std::uint64_t t_rise_set = 0;
 thread_local bool t_high_latitude_search = false;
+thread_local bool t_quick_search = false;
+
+// The engine's own event where the thread's scopes ask for it and it is sure: beyond the latitudes
+// of the library's fast search from the Sun's altitude, up to kQuickRiseLatitude from the short
+// solar theory; nullopt elsewhere.
+std::optional<double> engine_event(double jd_start, const Place& place, bool rise, Rising rising) {
+    const double latitude = std::fabs(place.latitude);
+    if (t_high_latitude_search && latitude > kSlowRiseLatitude) {
+        return sun_horizon_event(jd_start, place, rise, rising);
+    }
+    if (t_quick_search && latitude <= kQuickRiseLatitude) return quick_sun_horizon_event(jd_start, place, rise, rising);
+    return std::nullopt;
+}
 
 double rise_trans_uncached(double jd_start, const Place& place, std::int32_t rsmi) {
-    // The almanac's events beyond the latitudes of the library's fast search, where they are sure.
     const bool centre = (rsmi & SE_BIT_HINDU_RISING) == SE_BIT_HINDU_RISING;
     const std::int32_t event = rsmi & ~SE_BIT_HINDU_RISING;
-    if (t_high_latitude_search && (event == SE_CALC_RISE || event == SE_CALC_SET) &&
-        (centre || (rsmi & SE_BIT_HINDU_RISING) == 0) && std::fabs(place.latitude) > kSlowRiseLatitude) {
+    if ((event == SE_CALC_RISE || event == SE_CALC_SET) && (centre || (rsmi & SE_BIT_HINDU_RISING) == 0)) {
         const Rising rising = centre ? Rising::Centre : Rising::Visible;
-        if (const std::optional<double> e = sun_horizon_event(jd_start, place, event == SE_CALC_RISE, rising)) {
-            return *e;
-        }
+        if (const std::optional<double> e = engine_event(jd_start, place, event == SE_CALC_RISE, rising)) return *e;
     }
     double geopos[3] = {place.longitude, place.latitude, place.altitude};
     double tret[10] = {0.0};
@@ -57,7 +66,8 @@ struct RiseSetMemo : Memo<double> {};
 double rise_trans(double jd_start, const Place& place, std::int32_t rsmi) {
     // The tag tells the two searches apart: a scope opened inside a call does not see the
     // library's answers as its own, nor the reverse.
-    const std::int64_t tag = static_cast<std::int64_t>(rsmi) | (t_high_latitude_search ? (std::int64_t{1} << 40) : 0);
+    const std::int64_t tag = static_cast<std::int64_t>(rsmi) | (t_high_latitude_search ? (std::int64_t{1} << 40) : 0) |
+                             (t_quick_search ? (std::int64_t{1} << 41) : 0);
     return memoised<RiseSetMemo>(bits_key(jd_start, place.latitude, place.longitude, place.altitude, tag),
                                  [&] { return rise_trans_uncached(jd_start, place, rsmi); });
 }
@@ -111,6 +121,10 @@ SunData compute_visible_sun_data(const CivilDate& date, const Observer& observer
 HighLatitudeRiseSearch::HighLatitudeRiseSearch() : previous_(t_high_latitude_search) { t_high_latitude_search = true; }
 
 HighLatitudeRiseSearch::~HighLatitudeRiseSearch() { t_high_latitude_search = previous_; }
+
+QuickRiseSearch::QuickRiseSearch(bool on) : previous_(t_quick_search) { t_quick_search = on; }
+
+QuickRiseSearch::~QuickRiseSearch() { t_quick_search = previous_; }
 
 std::uint64_t rise_set_evaluations() { return t_rise_set; }
 

@@ -6,7 +6,10 @@
 // leaves 0.0, which is passed on as the JD. Every event is the library's own answer, unless the
 // calling thread holds a HighLatitudeRiseSearch: then, beyond 65 degrees of latitude, where the
 // library's search is slow, the events come from the Sun's altitude directly wherever that is sure
-// (astro/sun_horizon: within 0.01 s of the library's answer), from the library elsewhere.
+// (astro/sun_horizon: within 0.01 s of the library's answer), from the library elsewhere; or a
+// QuickRiseSearch: then, up to 60 degrees, they come from a short solar theory and one step on the
+// library's altitude wherever that is sure (at a third of the library's cost, within a few
+// milliseconds of its answer for the almanac's rising, a fifth of a second for the visible one).
 #pragma once
 
 #include <cstdint>
@@ -54,6 +57,25 @@ public:
     ~HighLatitudeRiseSearch();
     HighLatitudeRiseSearch(const HighLatitudeRiseSearch&) = delete;
     HighLatitudeRiseSearch& operator=(const HighLatitudeRiseSearch&) = delete;
+
+private:
+    bool previous_;
+};
+
+// While an object of this type lives, the calling thread's sunrises and sunsets up to
+// kQuickRiseLatitude come from the short solar theory of astro/sun_horizon where it is sure (one
+// library position an event where the library's search takes some five; within 0.01 s of its
+// answer, 0.25 s for the visible events): held by the typed days, their extras and the tables,
+// whose instants are shown to the second or the minute; not by what decides a date (the
+// observances, the specified functions), which keeps the library's answer up to 65 degrees.
+// Scopes nest; each restores the state it found; a scope made with `on` false turns the quick
+// events off inside it.
+class QuickRiseSearch {
+public:
+    explicit QuickRiseSearch(bool on = true);
+    ~QuickRiseSearch();
+    QuickRiseSearch(const QuickRiseSearch&) = delete;
+    QuickRiseSearch& operator=(const QuickRiseSearch&) = delete;
 
 private:
     bool previous_;

@@ -108,6 +108,63 @@ double refined(const AltitudeModel& h, double t, const Place& place, Rising risi
 // The outcome of a scan: an event, none, or a case left to the library.
 enum class Found { Event, None, Unsure };
 
+// ---- the short solar theory of the quick events -------------------------------------------------
+
+constexpr double kQuickStep = 2e-5;         // days (1.7 s): the Newton step that ends the quick event's steps
+constexpr int kQuickNewtonSteps = 3;        // more is a case for the library
+constexpr double kEarthRadius = 6378136.6;  // metres: the Sun's horizontal parallax from its distance
+
+// The Sun's apparent right ascension and declination of date (degrees) and distance (AU) at jd
+// (UT taken for TT: 70 s moves the Sun 0.001 degree), from the low-precision solar coordinates.
+horizon::Node short_sun(double jd) {
+    const double t = (jd - 2451545.0) / 36525.0;
+    const double l0 = 280.46646 + t * (36000.76983 + t * 0.0003032);
+    const double m = (357.52911 + t * (35999.05029 - t * 0.0001537)) * kRad;
+    const double c = (1.914602 - t * (0.004817 + t * 0.000014)) * std::sin(m) +
+                     (0.019993 - t * 0.000101) * std::sin(2.0 * m) + 0.000289 * std::sin(3.0 * m);
+    const double omega = (125.04 - 1934.136 * t) * kRad;
+    const double lambda = (l0 + c - 0.00569 - 0.00478 * std::sin(omega)) * kRad;
+    const double eps = (23.439291 - 0.0130042 * t + 0.00256 * std::cos(omega)) * kRad;
+    const double e = 0.016708634 - t * 0.000042037;
+    const double nu = m + c * kRad;
+    const double r = 1.000001018 * (1.0 - e * e) / (1.0 + e * std::cos(nu));
+    const double gmst = 280.46061837 + 360.98564736629 * (jd - 2451545.0) + t * t * (0.000387933 - t / 38710000.0);
+    return {std::atan2(std::cos(eps) * std::sin(lambda), std::cos(lambda)) / kRad,
+            std::asin(std::sin(eps) * std::sin(lambda)) / kRad, r, gmst};
+}
+
+// The altitude of the convention's horizon for the theory's geocentric centre (degrees): 0 for the
+// almanac's, the visible one's lowered by the lift and raised by the parallax.
+double short_horizon(Rising rising, double distance) {
+    if (rising == Rising::Centre) return 0.0;
+    return std::asin(kEarthRadius / (horizon::kAu * distance)) / kRad - lift(rising, distance);
+}
+
+// The theory's altitude at jd, less its horizon's (degrees).
+double short_altitude(double jd, const Place& place, Rising rising) {
+    const horizon::Node n = short_sun(jd);
+    const double lat = place.latitude * kRad;
+    const double dec = n.dec * kRad;
+    const double hour_angle = (n.sidereal + place.longitude - n.ra) * kRad;
+    return std::asin(std::sin(lat) * std::sin(dec) + std::cos(lat) * std::cos(dec) * std::cos(hour_angle)) / kRad -
+           short_horizon(rising, n.distance);
+}
+
+// The theory's hour angle of the event at jd (degrees in [0, 360)) and the altitude's rate there
+// (degrees a day); false where the Sun does not reach the horizon that day.
+bool short_event_hour(double jd, const Place& place, bool rise, Rising rising, double& hour, double& rate) {
+    const horizon::Node n = short_sun(jd);
+    const double lat = place.latitude * kRad;
+    const double dec = n.dec * kRad;
+    const double cos_h0 = (std::sin(short_horizon(rising, n.distance) * kRad) - std::sin(lat) * std::sin(dec)) /
+                          (std::cos(lat) * std::cos(dec));
+    if (!(std::fabs(cos_h0) < 1.0)) return false;
+    const double h0 = std::acos(cos_h0) / kRad;
+    hour = rise ? 360.0 - h0 : h0;
+    rate = 360.0 * std::cos(lat) * std::cos(dec) * std::sin(h0 * kRad);
+    return true;
+}
+
 }  // namespace
 
 std::optional<double> sun_horizon_event(double jd_start, const Place& place, bool rise, Rising rising) {
@@ -154,6 +211,46 @@ std::optional<double> sun_horizon_event(double jd_start, const Place& place, boo
     }
     if (found == Found::Unsure) return std::nullopt;
     return found == Found::Event ? event : 0.0;
+}
+
+}  // namespace almarind
+
+namespace almarind {
+
+std::optional<double> quick_sun_horizon_event(double jd_start, const Place& place, bool rise, Rising rising) {
+    if (!(std::fabs(place.latitude) <= kQuickRiseLatitude) || !std::isfinite(jd_start)) return std::nullopt;
+    // The first time after the start at which the theory's hour angle is the event's, then that
+    // time again with the Sun's place there (the hour angle turns about 360 degrees a day).
+    const auto hour_angle = [&](double t) {
+        const horizon::Node n = short_sun(t);
+        return norm360(n.sidereal + place.longitude - n.ra);
+    };
+    double hour = 0.0, rate = 0.0;
+    if (!short_event_hour(jd_start, place, rise, rising, hour, rate)) return std::nullopt;
+    double t = jd_start + norm360(hour - hour_angle(jd_start)) / 360.0;
+    for (int i = 0; i < 4; ++i) {
+        if (!short_event_hour(t, place, rise, rising, hour, rate)) return std::nullopt;
+        double gap = hour - hour_angle(t);
+        if (gap > 180.0) gap -= 360.0;
+        if (gap <= -180.0) gap += 360.0;
+        t += gap / 360.0;
+    }
+    if (rate < kSlowSlope || t - jd_start < kNearStart || t - jd_start > kSure) return std::nullopt;
+    // Newton's steps on the library's altitude, with the theory's slope.
+    const double slope =
+        (short_altitude(t + kSlopeStep, place, rising) - short_altitude(t - kSlopeStep, place, rising)) /
+        (2.0 * kSlopeStep);
+    if (!(std::fabs(slope) >= kSlowSlope) || (slope > 0.0) != rise) return std::nullopt;
+    for (int i = 0; i < kQuickNewtonSteps; ++i) {
+        const double step = library_altitude(t, place, rising) / slope;
+        t -= step;
+        if (!std::isfinite(t)) return std::nullopt;
+        if (std::fabs(step) <= kQuickStep) {
+            if (t - jd_start < kNearStart || t - jd_start > kSure) return std::nullopt;
+            return t;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace almarind

@@ -36,4 +36,19 @@ inline constexpr double kSlowRiseLatitude = 65.0;
 // none; std::nullopt where the library must be asked (see above). The session must be started.
 std::optional<double> sun_horizon_event(double jd_start, const Place& place, bool rise, Rising rising);
 
+// Up to this latitude (degrees, north or south) an event is found from a short solar theory.
+inline constexpr double kQuickRiseLatitude = 60.0;
+
+// The first sunrise (`rise`) or sunset after jd_start (UT) by a convention, as the library would
+// give it, at a place within kQuickRiseLatitude, without the library's search: the Sun's place
+// from its mean elements (mean longitude and anomaly, the equation of the centre, aberration and
+// nutation in longitude; about 0.01 degree) puts the event within a few seconds, then Newton
+// steps on the library's own altitude of the convention, ended by a step under 1.7 s, put it
+// within a millisecond of the altitude's root (one library position, where the library's search
+// takes some five). The JD, or std::nullopt where the library must be asked: beyond that
+// latitude, an event within a minute of the start or beyond 23 hours, the Sun rising or setting
+// slowly (a graze) or not at all in the theory, Newton's steps not settling. The session must be
+// started.
+std::optional<double> quick_sun_horizon_event(double jd_start, const Place& place, bool rise, Rising rising);
+
 }  // namespace almarind

@@ -29,7 +29,7 @@ struct LimbSpan {
 struct DaySpans {
     CivilDate date;
     std::uint32_t weekday = 0;     // 0 = Sunday, from the date
-    FiveLimbs limbs;               // compute_almarind's result for the date, bit for bit
+    FiveLimbs limbs;               // compute_almarind's result for the date, bit for bit (by the thread's sunrises)
     double next_sunrise_jd = 0.0;  // the next date's sunrise (0.0 where it has none)
     // Every span touching the day from its limb moment (sunrise) to the next date's, in time order:
     // the first is the limb at sunrise, the last the next date's limb at sunrise (the same values).

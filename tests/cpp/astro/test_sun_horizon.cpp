@@ -6,6 +6,7 @@
 // midnights, noons and starts in between. The library is asked only in the few unsure cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,52 @@ INSTANTIATE_TEST_SUITE_P(Risings, SunHorizonConvention, ::testing::Values(Rising
                          [](const ::testing::TestParamInfo<Rising>& p) {
                              return p.param == Rising::Visible ? std::string("Visible") : std::string("Centre");
                          });
+
+// Up to 60 degrees the quick events (a short solar theory, then Newton's steps on the library's
+// altitude) agree with the library's search within a few milliseconds for the almanac's rising
+// and within a quarter of a second for the visible one (whose refraction the library takes at
+// the apparent altitude), in 1900, 2025 and 2100, from midnights, noons and starts in between;
+// the library is asked only where the first event after the start is unsure (within a minute of
+// it or beyond 23 hours), and through a scope the almanac's sunrise and sunset are the quick ones.
+TEST_P(SunHorizonConvention, QuickEventsAgreeWithTheLibrarysSearchUpToSixtyDegrees) {
+    ensure_initialised();
+    const Rising rising = GetParam();
+    const Case places[] = {
+        {"New Delhi", 28.6139, 77.2090, 216.0}, {"Sydney", -33.87, 151.21, 0.0},    {"Oslo", 59.91, 10.75, 0.0},
+        {"Ushuaia", -54.8, -68.3, 0.0},         {"Kiritimati", 1.87, -157.43, 0.0}, {"Edge", 60.0, -150.0, 1500.0}};
+    for (const Case& c : places) {
+        const Place p{c.lat, c.lng, c.alt};
+        double worst = 0.0;
+        int events = 0, unsure = 0;
+        for (const std::int32_t year : {1900, 2025, 2100}) {
+            for (int d = 0; d < 366; d += 2) {
+                for (const double part : {0.0, 0.5, 0.2371}) {
+                    const double start = julday(year, 1, 1, 0.0) + d + part - c.lng / 360.0;
+                    for (const bool rise : {true, false}) {
+                        const std::optional<double> ours = quick_sun_horizon_event(start, p, rise, rising);
+                        if (!ours) {
+                            ++unsure;
+                            continue;
+                        }
+                        ++events;
+                        worst = std::max(worst, std::fabs(*ours - library_event(start, p, rise, rising)) * 86400.0);
+                        if (rising == Rising::Centre && part != 0.2371) {
+                            CallScope scope;
+                            QuickRiseSearch quick;
+                            EXPECT_EQ(rise ? sunrise_after(start, p) : sunset_after(start, p), *ours);
+                        }
+                    }
+                }
+            }
+        }
+        std::printf("%-12s %5d quick events (largest difference %.4f s), %4d left to the library\n", c.name, events,
+                    worst, unsure);
+        EXPECT_LT(worst, rising == Rising::Centre ? 0.01 : 0.25) << c.name;
+        EXPECT_LT(unsure, events / 8) << c.name;
+    }
+    // Beyond 60 degrees the quick events are the library's to give.
+    EXPECT_FALSE(quick_sun_horizon_event(julday(2025, 3, 1, 0.0), Place{60.5, 10.0, 0.0}, true, rising));
+}
 
 TEST(SunHorizon, TheAlmanacsSunriseBelowTheLimitIsTheLibrarysOwn) {
     // Up to 65 degrees the library's fast search answers, bit for bit as ever, scope or not.
