@@ -1,6 +1,7 @@
 // Readers of the caller's festival and ekadashi definitions and catalogue entries (lists of
 // dictionaries).
 
+#include <cstdio>
 #include <string>
 
 #include "boundary.hpp"
@@ -32,6 +33,13 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
         if (auto flag = extract_opt_bool(d, "avoid_bhadra")) def.avoid_bhadra = *flag;
         if (auto flag = extract_opt_bool(d, "joined_with_previous")) def.joined_with_previous = *flag;
         if (auto flag = extract_opt_bool(d, "before_dawn")) def.before_dawn = *flag;
+        def.star_yoga = extract_opt_u32(d, "star_yoga");
+        if (def.star_yoga && (*def.star_yoga < 1 || *def.star_yoga > 27)) {
+            // snprintf, not std::to_string: the latter's digit table would be exported from the module.
+            char given[16];
+            std::snprintf(given, sizeof given, "%u", *def.star_yoga);
+            throw InvalidValue("festival '" + def.id + "': star_yoga must be a nakshatra 1..27, not " + given);
+        }
         if (auto flag = extract_opt_bool(d, "in_solar_month")) def.in_solar_month = *flag;
         if (auto flag = extract_opt_bool(d, "last_in_solar_month")) def.last_in_solar_month = *flag;
         if (auto flag = extract_opt_bool(d, "near_full_moon")) def.near_full_moon = *flag;

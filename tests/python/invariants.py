@@ -21,8 +21,9 @@ and place: the test checks a sample of years in `make test` and 1900-2100 in `ma
   half, the six ghatikas of pradosha after sunset, nishita one ghatika either side of the night's
   middle), or the reasoning says it is kept after Bhadra, or says (truly) that it is in the kaala
   of neither that day nor the day before, or (an entry joined with the previous tithi) it holds
-  that day's evening and the next tithi enters the next day's kaala; under the udaya rule it
-  holds at the day's sunrise, or it is kshaya and begins on that day.
+  that day's evening and the next tithi enters the next day's kaala, or (an entry with a star's
+  yoga) it lasts three muhurtas after that day's sunrise and the star holds its kaala; under the
+  udaya rule it holds at the day's sunrise, or it is kshaya and begins on that day.
 
 ``python tests/python/invariants.py [--years 1900-2100] [--jobs N] [--write]`` prints the failing
 (invariant, place, year) cases; ``--write`` records them in tests/data/invariant-failures.csv,
@@ -245,6 +246,16 @@ def _joined_with_previous(
     return evening is not None and nxt is not None and start < evening[1] and end > evening[0] and end < nxt[1]
 
 
+def _star_yoga(
+    star: int, window: tuple[dt.datetime, dt.datetime] | None, rise: dt.datetime, end: dt.datetime, day: a.Day
+) -> bool:
+    """Whether a tithi with a star's yoga rightly keeps a day whose kaala it misses: it lasts three
+    muhurtas after that day's sunrise and the star holds the kaala."""
+    if window is None or end < rise + dt.timedelta(minutes=144):
+        return False
+    return any(n.number == star and _utc(n.start) < window[1] and _utc(n.end) > window[0] for n in day.nakshatras)
+
+
 def kaala_failures(events: list[a.Event], days: dict[dt.date, a.Day]) -> list[str]:
     """The tithi observances kept on a day that their tithi does not qualify by the entry's rule."""
     catalogue = {e.id: e for e in load_catalogue()}
@@ -278,7 +289,9 @@ def kaala_failures(events: list[a.Event], days: dict[dt.date, a.Day]) -> list[st
                 if any(r is not None and r > _MINUTE for r in reach):
                     out.append(f"{e.id} on {e.date}: says neither day's {entry.kaala}, but {span} touches one")
             elif reach[1] is not None and reach[1] < -_MINUTE and "after Bhadra ends" not in e.reasoning:
-                if not (entry.joined_with_previous and _joined_with_previous(entry.kaala, start, end, e.date, days)):
+                joined = entry.joined_with_previous and _joined_with_previous(entry.kaala, start, end, e.date, days)
+                starred = entry.star_yoga is not None and _star_yoga(entry.star_yoga, here, rise, end, day)
+                if not (joined or starred):
                     out.append(f"{e.id} on {e.date}: {span} misses its {entry.kaala}")
         elif priority == "paraviddha" and not (start <= rise < end or rise < start < end <= next_rise):
             out.append(f"{e.id} on {e.date}: {span}, neither at sunrise {rise:%H:%M} nor kshaya that day")

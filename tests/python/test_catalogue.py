@@ -86,6 +86,7 @@ def test_entries_beyond_the_base_vocabulary_name_what_they_need(catalogue):
     assert needs["holika_dahan"] == ("kaala_vyapti", "avoid_bhadra")
     assert needs["govardhan_puja"] == ("kaala_vyapti", "joined_with_previous")
     assert needs["naraka_chaturdashi"] == ("tithi_at_moonrise", "before_dawn")
+    assert needs["dussehra"] == ("kaala_vyapti", "star_yoga")
     assert needs["onam"] == ("in_solar_month", "last_in_solar_month")
     assert needs["thaipusam"] == ("in_solar_month", "near_full_moon")
     assert needs["karthigai_deepam"] == ("in_solar_month", "near_full_moon", "evening")

@@ -85,6 +85,8 @@ def changed(base=GOOD, drop=(), **changes):
         (changed(joined_with_previous=1), "joined_with_previous", "true or false"),
         (changed(joined_with_previous=True), "joined_with_previous", "only with priority"),
         (changed(before_dawn=True), "before_dawn", "does not apply"),
+        (changed(star_yoga="Shravana"), "star_yoga", "only with priority"),
+        (changed(priority="vyapti", kaala="aparahna", star_yoga="Shravan"), "star_yoga", "unknown name"),
         (changed(rule="tithi_at_moonrise", before_dawn="yes"), "before_dawn", "true or false"),
         (
             changed(NAKSHATRA, rule="solar_month_start", drop=["nakshatra"], solar_calendar="tamizh"),

@@ -34,6 +34,8 @@ def test_missing_required_key_is_a_key_error(missing):
         ("day_offset", "1", TypeError, "'str' object cannot be interpreted as an integer"),
         ("day_offset", 32, ValueError, "festival 'g': day_offset must be in -31..31, not 32"),
         ("weekday_before", 7, ValueError, "festival 'g': weekday_before must be 0 (Sunday) .. 6, not 7"),
+        ("star_yoga", 28, ValueError, "festival 'g': star_yoga must be a nakshatra 1..27, not 28"),
+        ("joined_with_previous", 1, TypeError, "'int' object cannot be converted to 'PyBool'"),
         (
             "solar_calendar",
             "tamizh",

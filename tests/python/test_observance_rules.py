@@ -233,6 +233,30 @@ def test_govardhan_puja_2020_keeps_the_day_pratipada_began():
 
 
 @pytest.mark.parametrize(
+    "year,kept,why",
+    [
+        # Dashami in both afternoons, more of the 7th's; Shravana in the 8th's only
+        (2019, dt.date(2019, 10, 8), "the later day keeps it (Nirnayasindhu, Dharmasindhu): 2019-10-08."),
+        # Dashami in the 4th's afternoon only, to 12:00 on the 5th; Shravana in the 5th's afternoon
+        (2022, dt.date(2022, 10, 5), "the later day keeps it (Nirnayasindhu, Dharmasindhu): 2022-10-05."),
+        # Shravana in the 4th's afternoon, but Dashami over 65 min after that sunrise
+        (2014, dt.date(2014, 10, 3), "Kaala vyapti: the only day it touches: 2014-10-03."),
+        # Shravana in the earlier afternoon: the greater share
+        (2026, dt.date(2026, 10, 20), "Kaala vyapti: the day it pervades more: 2026-10-20."),
+        (2018, dt.date(2018, 10, 19), "Kaala vyapti: the day it pervades more: 2018-10-19."),
+    ],
+)
+def test_vijayadashami_with_shravana(year, kept, why):
+    (e,) = observances(year, NEW_DELHI, ids="dussehra")
+    assert e.date == kept and why in e.reasoning
+    today, dashami = day(kept, NEW_DELHI), e.limb
+    if "Shravana holds" in e.reasoning:  # three muhurtas of Dashami after the sunrise, Shravana that afternoon
+        assert today.tithi.number == 10 and dashami.end >= today.sun.sunrise + dt.timedelta(minutes=144)
+        aparahna = [today.sun.sunrise + (today.sun.sunset - today.sun.sunrise) * k / 5 for k in (3, 4)]
+        assert any(n.number == 22 and n.start < aparahna[1] and n.end > aparahna[0] for n in today.nakshatras)
+
+
+@pytest.mark.parametrize(
     "year,place,kept",
     [
         (2021, NEW_DELHI, dt.date(2021, 11, 4)),  # Chaturdashi 09:02 on the 3rd to 06:03 on the 4th, kshaya

@@ -85,6 +85,7 @@ class Observance:
     avoid_bhadra: bool = False
     joined_with_previous: bool = False
     before_dawn: bool = False
+    star_yoga: int | None = None  # a nakshatra 1..27
     sankranti_index: int | None = None
     nakshatra: int | None = None
     in_solar_month: bool = False
@@ -112,6 +113,7 @@ class Observance:
             "avoid_bhadra": self.avoid_bhadra,
             "joined_with_previous": self.joined_with_previous,
             "before_dawn": self.before_dawn,
+            "star_yoga": self.star_yoga is not None,
             "in_solar_month": self.in_solar_month,
             "last_in_solar_month": self.last_in_solar_month,
             "near_full_moon": self.near_full_moon,
@@ -238,6 +240,8 @@ class Observance:
             d["joined_with_previous"] = True
         if self.before_dawn:
             d["before_dawn"] = True
+        if self.star_yoga is not None:
+            d["star_yoga"] = self.star_yoga
         if adhika:
             d["adhika_maasa"] = adhika
         return d

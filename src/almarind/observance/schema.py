@@ -6,8 +6,8 @@ The rule and its fields:
 - ``"tithi_at_sunrise"``: ``lunar_month`` (amanta: "Chaitra" .. "Phalguna" or 1..12), ``tithi``
   ("Shukla Chaturthi", "Krishna Amavasya" or 1..30), optional ``priority``, ``kaala`` (required
   with, and allowed only with, a vyapti priority), ``adhika_maasa`` ("nija", the default,
-  "adhika_only" or "adhika_if_exists"), ``avoid_bhadra``, ``joined_with_previous`` and
-  ``purnimanta_month``.
+  "adhika_only" or "adhika_if_exists"), ``avoid_bhadra``, ``joined_with_previous``, ``star_yoga``
+  and ``purnimanta_month``.
 - ``"tithi_at_moonrise"``: the tithi that holds at moonrise; ``lunar_month``, ``tithi``,
   ``adhika_maasa``, ``purnimanta_month``, ``before_dawn``.
 - ``"monthly"``: ``tithi`` in every lunar month, adhika months included; optional ``month_rule``
@@ -51,6 +51,8 @@ morning after the day it begins),
 ``avoid_bhadra = true`` with a vyapti priority (only the tithi outside Bhadra, the Vishti karana,
 counts), ``joined_with_previous = true`` with a vyapti priority (never the later day where the next
 tithi enters its kaala: the earlier day, whose evening the tithi holds; observance/festival_joined.cpp),
+``star_yoga`` (a nakshatra) with a vyapti priority (the tithi's kaala on both days or neither keeps
+the earlier day, the star in the later day's kaala the later: observance/festival_star_yoga.cpp),
 ``in_solar_month = true`` (the nakshatra day inside the solar month that the anchor
 ingress opens, not the one nearest the ingress), ``last_in_solar_month = true`` (of two
 occurrences of the nakshatra in that month, the later), ``near_full_moon = true`` and
@@ -136,7 +138,8 @@ _RELATIVE = ("day_offset", "weekday_before")
 _RULE_FIELDS = {
     "tithi_at_sunrise": (
         ("lunar_month", "tithi"),
-        ("purnimanta_month", "priority", "kaala", "adhika_maasa", "avoid_bhadra", "joined_with_previous") + _RELATIVE,
+        ("purnimanta_month", "priority", "kaala", "adhika_maasa", "avoid_bhadra", "joined_with_previous", "star_yoga")
+        + _RELATIVE,
     ),
     "tithi_at_moonrise": (("lunar_month", "tithi"), ("purnimanta_month", "adhika_maasa", "before_dawn") + _RELATIVE),
     "monthly": (("tithi",), ("month_rule", "priority", "kaala", "avoid_bhadra")),
@@ -335,6 +338,10 @@ class _Entry:
             fields["joined_with_previous"] = self.flag("joined_with_previous")
             if fields["joined_with_previous"] and fields.get("priority") not in _VYAPTI:
                 self.fail("joined_with_previous", "applies only with priority 'vyapti' or 'kaala_vyapti'")
+        if "star_yoga" in item:
+            fields["star_yoga"] = self.number("star_yoga", NAKSHATRAS, 1, 27)
+            if fields.get("priority") not in _VYAPTI:
+                self.fail("star_yoga", "applies only with priority 'vyapti' or 'kaala_vyapti'")
         if "before_dawn" in item:
             fields["before_dawn"] = self.flag("before_dawn")
         if "solar_calendar" in item:

@@ -51,6 +51,7 @@ EXTENSIONS = (
     "avoid_bhadra",
     "joined_with_previous",
     "before_dawn",
+    "star_yoga",
     "in_solar_month",
     "last_in_solar_month",
     "near_full_moon",

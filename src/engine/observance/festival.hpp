@@ -41,6 +41,10 @@ struct FestivalDef {
     // Chaturdashi's bath), so a kshaya tithi may be kept on the morning after the day it begins
     // (observance/festival_moonrise.cpp).
     bool before_dawn = false;
+    // Under a vyapti priority: the nakshatra (1..27) whose yoga in the later day's kaala keeps the
+    // later day where the tithi lasts three muhurtas past its sunrise
+    // (observance/festival_star_yoga.cpp: Vijayadashami with Shravana).
+    std::optional<std::uint32_t> star_yoga;
     // Rule "nakshatra_at_sunrise": the nakshatra's day inside the solar month that the ingress
     // opens, not the one nearest the ingress.
     bool in_solar_month = false;

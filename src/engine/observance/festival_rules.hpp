@@ -107,6 +107,15 @@ std::optional<FestivalOccurrence> resolve_full_moon_star(const FestivalDef& def,
 void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
                 Priority priority, Kaala kaala, bool avoid_bhadra, const Observer& observer);
 
+// festival_star_yoga.cpp: the rule star_yoga, after the two-day choice: where the earlier day was
+// chosen, the nakshatra `star` in the later day's kaala only, with the tithi lasting three
+// muhurtas past the later sunrise, keeps the later day (Vijayadashami with Shravana).
+void keep_star_yoga(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
+                    Kaala kaala, std::uint32_t star, const Observer& observer);
+
+// festival_choice.cpp: a duration in days as whole minutes, "N min".
+std::string minutes_text(double days);
+
 // festival_joined.cpp: the rule joined_with_previous, after the two-day choice: where the day
 // chosen is the later one and the next tithi enters its kaala, the earlier day, whose saayaahna
 // the tithi holds.

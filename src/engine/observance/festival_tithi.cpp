@@ -166,6 +166,8 @@ std::optional<FestivalOccurrence> resolve_tithi(const FestivalDef& def, const st
     } else {
         decide_day(o, c, t, month_name, def.priority, def.kaala, def.avoid_bhadra, observer);
         if (def.joined_with_previous) keep_joined_with_previous(o, c, t, month_name, def.kaala, observer);
+        const bool vyapti = def.priority == Priority::Vyapti || def.priority == Priority::KaalaVyapti;
+        if (def.star_yoga && vyapti) keep_star_yoga(o, c, t, month_name, def.kaala, *def.star_yoga, observer);
     }
     return o;
 }
