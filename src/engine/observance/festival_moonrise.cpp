@@ -73,7 +73,7 @@ void decide_at_moonrise(FestivalOccurrence& o, const Candidate& c, std::uint32_t
         o.reasoning = lead + "Neither day: " + udaya_day_words(t, l.jd) + ", " + format_date(dp) + ".";
         return;
     }
-    set_day(o, m, dc, tithi_at_jd(m));
+    set_day(o, m, dc, kshaya_at_dawn ? tithi_at_jd(m) : t);
     o.reasoning =
         lead + (in_c ? "Observed on " : "Neither day: " + udaya_day_words(t, m) + ", ") + format_date(dc) + ".";
     if (kshaya_at_dawn) o.alternate = alternate_of(c.base, "puurvaviddha", c.sunrise, dp);
