@@ -92,9 +92,12 @@ def eight_places():
 
     first, last = D(YEAR, 1, 1), D(YEAR, 12, 31)
     work = places(8)
-    # The same 8 places on one thread: the rate of one place at a time (places differ in cost).
-    one = best(lambda: almarind.table(work, first, last, threads=1)) / 8
-    eight = best(lambda: almarind.table(work, first, last, threads=8))
+    # The same 8 places on one thread: the rate of one place at a time (places differ in cost). The
+    # two taken in turn, so that a drifting load does not fall on one of them.
+    one = eight = float("inf")
+    for _ in range(3):
+        one = min(one, best(lambda: almarind.table(work, first, last, threads=1), runs=1) / 8)
+        eight = min(eight, best(lambda: almarind.table(work, first, last, threads=8), runs=1))
     native = _core.day_columns
     spent = []
 

@@ -34,28 +34,24 @@ def batch_year(year):
     return core.py_compute_batch_year(year, *PLACE)
 
 
-def eight_years(threads):
-    """Best wall time of the eight batch years spread over `threads` threads."""
-    best = float("inf")
-    with ThreadPoolExecutor(threads) as pool:
-        list(pool.map(batch_year, YEARS[:threads]))  # every thread's session started
+def walls(work, items, counts):
+    """{threads: best wall time of `work` over the items on that many threads}, the counts taken in
+    turn in each of RUNS rounds: on a shared machine the load drifts, and a ratio of two times
+    measured minutes apart would measure the drift."""
+    pools = {n: ThreadPoolExecutor(n) for n in counts}
+    try:
+        for n, pool in pools.items():
+            list(pool.map(work, items[:n]))  # every thread's session started
+        best = dict.fromkeys(counts, float("inf"))
         for _ in range(RUNS):
-            t0 = time.perf_counter()
-            list(pool.map(batch_year, YEARS))
-            best = min(best, time.perf_counter() - t0)
-    return best
-
-
-def spread(work, items, threads):
-    """Best wall time of `work` over the items on `threads` threads."""
-    best = float("inf")
-    with ThreadPoolExecutor(threads) as pool:
-        list(pool.map(work, items[:threads]))
-        for _ in range(RUNS):
-            t0 = time.perf_counter()
-            list(pool.map(work, items))
-            best = min(best, time.perf_counter() - t0)
-    return best
+            for n, pool in pools.items():
+                t0 = time.perf_counter()
+                list(pool.map(work, items))
+                best[n] = min(best[n], time.perf_counter() - t0)
+        return best
+    finally:
+        for pool in pools.values():
+            pool.shutdown()
 
 
 def typed_year(year):
@@ -112,19 +108,19 @@ def main():
     print(f"{interpreter()}; load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores\n")
     print(f"8 batch years (New Delhi {YEARS[0]}..{YEARS[-1]}), {os.cpu_count()} cores")
     print(f"{'threads':>8} {'wall':>10} {'speed-up':>9}")
-    one = None
-    for n in (1, 2, 4, 8):
-        wall = eight_years(n)
-        one = one or wall
+    batch = walls(batch_year, YEARS, (1, 2, 4, 8))
+    one = batch[1]
+    for n, wall in batch.items():
         print(f"{n:>8} {wall:>8.4f} s {one / wall:>8.2f}x")
     # The native work's own speed-up on this machine's cores bounds every figure below: each is
     # also given as a share of it.
     native = one / wall
 
     print(f"\n8 typed years of almarind.days() with every field read (New Delhi {YEARS[0]}..{YEARS[-1]})")
-    one = spread(typed_year, YEARS, 1)
+    typed = walls(typed_year, YEARS, (1, 2, 4, 8))
+    one = typed[1]
     for n in (2, 4, 8):
-        wall = spread(typed_year, YEARS, n)
+        wall = typed[n]
         extra = (
             f"   (target >= 6x: {'met' if one / wall >= 6 else 'missed'}; {one / wall / native:.2f} of the batch "
             f"years' {native:.2f}x)"
@@ -136,11 +132,11 @@ def main():
     def engine_day(d):
         return core.py_compute_almarind(d.year, d.month, d.day, *PLACE, (d.weekday() + 1) % 7)
 
-    engine8 = spread(engine_day, DATES, 1) / spread(engine_day, DATES, 8)
+    engine = walls(engine_day, DATES, (1, 8))
+    engine8 = engine[1] / engine[8]
     for name, call in (("day() + to_dict()", request), ("the same + json.dumps", request_json)):
         median = p50(call)
-        rate = spread(call, DATES, 1)
-        rate8 = spread(call, DATES, 8)
+        rate, rate8 = walls(call, DATES, (1, 8)).values()
         print(
             f"\n{name} at New Delhi: p50 {median:.3f} ms (target <= 0.3 ms: "
             f"{'met' if median <= 0.3 else 'missed'}); 8 threads {rate / rate8:.2f}x one thread "
