@@ -40,6 +40,7 @@ std::vector<FestivalDef> read_festival_defs(PyObject* list) {
             std::snprintf(given, sizeof given, "%u", *def.star_yoga);
             throw InvalidValue("festival '" + def.id + "': star_yoga must be a nakshatra 1..27, not " + given);
         }
+        if (auto flag = extract_opt_bool(d, "punya_kaala")) def.punya_kaala = *flag;
         if (auto flag = extract_opt_bool(d, "in_solar_month")) def.in_solar_month = *flag;
         if (auto flag = extract_opt_bool(d, "last_in_solar_month")) def.last_in_solar_month = *flag;
         if (auto flag = extract_opt_bool(d, "near_full_moon")) def.near_full_moon = *flag;

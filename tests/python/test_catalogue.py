@@ -94,8 +94,10 @@ def test_entries_beyond_the_base_vocabulary_name_what_they_need(catalogue):
     assert needs["varalakshmi_vratam"] == ("weekday_before",)
     assert needs["saraswati_avahan"] == ("nakshatra_in_fortnight",)
     assert needs["sreekrishna_jayanthi"] == ("kaala_vyapti", "tithi_in_solar_month")
+    assert needs["makar_sankranti"] == ("punya_kaala",)
+    assert needs["bhogi"] == ("punya_kaala", "day_offset")
     assert catalogue["bhogi"].festival_definitions() == [
-        dict(id="bhogi", name="Bhogi", rule="sankranti", sankranti_index=0, day_offset=-1)
+        dict(id="bhogi", name="Bhogi", rule="sankranti", sankranti_index=0, punya_kaala=True, day_offset=-1)
     ]
     assert {label for labels in needs.values() for label in labels} == set(EXTENSIONS)
     # The engine knows every extension: the entries give definitions in its vocabulary.
@@ -220,7 +222,9 @@ def test_select_by_kind_and_id_and_search(catalogue):
 def base_rules(entry):
     """The entry with each extension replaced by the nearest base rule: how the engine placed it
     before it knew the extensions (a solar month's first day: the civil day of its ingress)."""
-    changes = dict(avoid_bhadra=False, in_solar_month=False, last_in_solar_month=False, month_rule=None)
+    changes = dict(
+        avoid_bhadra=False, punya_kaala=False, in_solar_month=False, last_in_solar_month=False, month_rule=None
+    )
     if entry.priority == "kaala_vyapti":
         changes["priority"] = "vyapti"
     if entry.rule == "tithi_at_moonrise":

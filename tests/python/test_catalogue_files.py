@@ -79,6 +79,12 @@ def changed(base=GOOD, drop=(), **changes):
             "expected Pausha",
         ),
         (changed(sankranti_index=3), "sankranti_index", "does not apply"),
+        (changed(punya_kaala=True), "punya_kaala", "does not apply"),
+        (
+            changed(rule="sankranti", drop=["lunar_month", "tithi"], sankranti_index=0, punya_kaala=1),
+            "punya_kaala",
+            "true or false",
+        ),
         (changed(NAKSHATRA, sankranti_index=12), "sankranti_index", "0..11"),
         (changed(avoid_bhadra="yes"), "avoid_bhadra", "true or false"),
         (changed(avoid_bhadra=True), "avoid_bhadra", "only with priority"),

@@ -87,6 +87,7 @@ class Observance:
     before_dawn: bool = False
     star_yoga: int | None = None  # a nakshatra 1..27
     sankranti_index: int | None = None
+    punya_kaala: bool = False
     nakshatra: int | None = None
     in_solar_month: bool = False
     last_in_solar_month: bool = False
@@ -114,6 +115,7 @@ class Observance:
             "joined_with_previous": self.joined_with_previous,
             "before_dawn": self.before_dawn,
             "star_yoga": self.star_yoga is not None,
+            "punya_kaala": self.punya_kaala,
             "in_solar_month": self.in_solar_month,
             "last_in_solar_month": self.last_in_solar_month,
             "near_full_moon": self.near_full_moon,
@@ -163,7 +165,10 @@ class Observance:
 
     def _definitions(self) -> list[dict[str, Any]]:
         if self.rule == "sankranti":
-            return [dict(id=self.id, name=self.name, rule="sankranti", sankranti_index=self.sankranti_index)]
+            d = dict(id=self.id, name=self.name, rule="sankranti", sankranti_index=self.sankranti_index)
+            if self.punya_kaala:
+                d["punya_kaala"] = True
+            return [d]
         if self.rule == "solar_month_start":
             return [
                 dict(

@@ -15,7 +15,8 @@ The rule and its fields:
 - ``"ekadashi"``: ``tithi`` ("Shukla Ekadashi" or "Krishna Ekadashi") of ``lunar_month`` with its
   ``purnimanta_month`` (required); or, with ``adhika_maasa = "adhika_only"`` and no month, of
   whichever month is adhika (Padmini, Parama).
-- ``"sankranti"``: ``sankranti_index`` (0 = Makara .. 11 = Dhanu).
+- ``"sankranti"``: ``sankranti_index`` (0 = Makara .. 11 = Dhanu); optional ``punya_kaala`` (the
+  day of the ingress's punya kaala instead of its civil day).
 - ``"solar_month_start"``: ``sankranti_index`` and ``solar_calendar`` ("tamil", "malayalam",
   "bengali" or "odia"): the first day of the regional month that the ingress opens, by that calendar's
   cut-off (Thai 1, Chithirai 1, Medam 1, Boishakh 1), which may be the day after the ingress's.
@@ -53,7 +54,9 @@ counts), ``joined_with_previous = true`` with a vyapti priority (never the later
 tithi enters its kaala: the earlier day, whose evening the tithi holds; observance/festival_joined.cpp),
 ``star_yoga`` (a nakshatra) with a vyapti priority (the tithi's kaala on both days or neither keeps
 the earlier day, the star in the later day's kaala the later: observance/festival_star_yoga.cpp),
-``in_solar_month = true`` (the nakshatra day inside the solar month that the anchor
+``punya_kaala = true`` on a sankranti rule (the day of the ingress's punya kaala: for an
+ingress at night, Makara the next day, Karka the day before, the others by the half of the night:
+observance/punya_kaala.cpp), ``in_solar_month = true`` (the nakshatra day inside the solar month that the anchor
 ingress opens, not the one nearest the ingress), ``last_in_solar_month = true`` (of two
 occurrences of the nakshatra in that month, the later), ``near_full_moon = true`` and
 ``evening = true`` (the star of the month's full moon, on its day or on the evening it holds:
@@ -144,7 +147,7 @@ _RULE_FIELDS = {
     "tithi_at_moonrise": (("lunar_month", "tithi"), ("purnimanta_month", "adhika_maasa", "before_dawn") + _RELATIVE),
     "monthly": (("tithi",), ("month_rule", "priority", "kaala", "avoid_bhadra")),
     "ekadashi": (("tithi",), ("lunar_month", "purnimanta_month", "adhika_maasa")),
-    "sankranti": (("sankranti_index",), _RELATIVE),
+    "sankranti": (("sankranti_index",), ("punya_kaala",) + _RELATIVE),
     "solar_month_start": (("sankranti_index", "solar_calendar"), _RELATIVE),
     "nakshatra_at_sunrise": (
         ("nakshatra", "sankranti_index"),
@@ -348,6 +351,8 @@ class _Entry:
             fields["solar_calendar"] = self.choice("solar_calendar", SOLAR_CALENDARS)
         if "fortnight" in item:
             fields["fortnight"] = self.choice("fortnight", FORTNIGHTS)
+        if "punya_kaala" in item:
+            fields["punya_kaala"] = self.flag("punya_kaala")
         if "in_solar_month" in item:
             fields["in_solar_month"] = self.flag("in_solar_month")
         if "day_offset" in item:

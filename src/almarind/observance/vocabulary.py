@@ -52,6 +52,7 @@ EXTENSIONS = (
     "joined_with_previous",
     "before_dawn",
     "star_yoga",
+    "punya_kaala",
     "in_solar_month",
     "last_in_solar_month",
     "near_full_moon",

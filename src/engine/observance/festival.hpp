@@ -45,6 +45,9 @@ struct FestivalDef {
     // later day where the tithi lasts three muhurtas past its sunrise
     // (observance/festival_star_yoga.cpp: Vijayadashami with Shravana).
     std::optional<std::uint32_t> star_yoga;
+    // Rule "sankranti": the day of the ingress's punya kaala (observance/punya_kaala), not the
+    // ingress's civil day.
+    bool punya_kaala = false;
     // Rule "nakshatra_at_sunrise": the nakshatra's day inside the solar month that the ingress
     // opens, not the one nearest the ingress.
     bool in_solar_month = false;

@@ -1,6 +1,7 @@
 // The festivals whose day an ingress of the Sun fixes:
-// - "sankranti": the civil day of the ingress itself (the punya kaala of the sankranti is counted
-//   from the ingress; Nirnayasindhu, pariccheda 1, sankranti-nirnaya);
+// - "sankranti": the civil day of the ingress itself; with punya_kaala, the day of the ingress's
+//   punya kaala, which for an ingress at night is one of the two days around the night
+//   (observance/punya_kaala: Nirnayasindhu, pariccheda 1, sankranti-nirnaya; Dharmasindhu);
 // - "nakshatra_at_sunrise": the day at whose sunrise the Moon is in the nakshatra, nearest the
 //   ingress or inside the solar month the ingress opens (the Tamil and Kerala almanacs' star
 //   festivals: Thaipusam, Onam, Karthigai);
@@ -23,6 +24,7 @@
 #include "calendar/sankranti.hpp"
 #include "civil/civil_date.hpp"
 #include "civil/observer.hpp"
+#include "observance/punya_kaala.hpp"
 #include "observance/tithi.hpp"
 #include "support/errors.hpp"
 
@@ -37,7 +39,6 @@ std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def,
     if (!anchor) return std::nullopt;
     const SankrantiEvent& a = *anchor;
     const CivilDateTime t = observer.time.local_datetime(a.jd);
-    const double sunrise = local_day(date_of(t), observer).sunrise_jd;
 
     char longitude[32];
     std::snprintf(longitude, sizeof longitude, "%.1f", a.target_longitude);
@@ -47,14 +48,17 @@ std::optional<FestivalOccurrence> resolve_sankranti(const FestivalDef& def,
     o.festival_name = def.name;
     o.reasoning = "Sun enters " + std::string(a.rashi) + " (sidereal " + longitude + "\u00b0) on " + format_date(t) +
                   " at " + format_time(t) + ".";
+    CivilDate kept = date_of(t);
+    if (def.punya_kaala) {
+        PunyaKaalaDay punya = punya_kaala_day(a.index, a.jd, observer);
+        kept = punya.date;
+        o.reasoning += " " + punya.words;
+    }
+    const double sunrise = local_day(kept, observer).sunrise_jd;
     o.lunar_month_name = "";
     o.priority_applied = "sankranti";
     o.kaala_applied = "";
-    o.sunrise_jd = sunrise;
-    o.year = t.year;
-    o.month = t.month;
-    o.day = t.day;
-    o.tithi_at_sunrise = tithi_at_jd(sunrise);
+    set_day(o, sunrise, kept, tithi_at_jd(sunrise));
     o.is_adhik_month = false;
     return o;
 }
