@@ -70,8 +70,10 @@ def test_a_year_is_sorted_local_and_explained():
         entry = catalogue[e.id]
         assert e.reasoning and e.place is NEW_DELHI and e.kind in almarind.observance.events.EVENT_KINDS
         ruled = (e.smartha_date or e.date) - dt.timedelta(days=entry.day_offset)  # the rule's own day
-        if entry.rule == "sankranti":
-            assert e.limb is None and e.moment.date() == ruled and e.moment.tzinfo is NEW_DELHI.zone
+        if entry.rule == "sankranti":  # the ingress's day, or with its punya kaala a day beside a night
+            shift = (ruled - e.moment.date()).days
+            assert e.limb is None and e.moment.tzinfo is NEW_DELHI.zone
+            assert shift in ((-1, 0, 1) if entry.punya_kaala else (0,))
             continue
         if entry.rule == "solar_month_start":  # the month's first day: the ingress's day or the next
             assert e.limb is None and (ruled - e.moment.date()).days in (0, 1)

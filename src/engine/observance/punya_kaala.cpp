@@ -51,9 +51,10 @@ PunyaKaalaDay punya_kaala_day(std::uint32_t index, double ingress_jd, const Obse
     }
     ok = ok && dusk != 0.0 && dawn > dusk && ingress_jd >= dusk && ingress_jd < dawn;
     if (!ok) {
-        return {civil, "The Sun does not both rise and set around the ingress: the punya kaala is kept on the "
-                       "ingress's civil day, " +
-                           format_date(civil) + "."};
+        return {civil,
+                "The Sun does not both rise and set around the ingress: the punya kaala is kept on the "
+                "ingress's civil day, " +
+                    format_date(civil) + "."};
     }
     const CivilDate after = date_after(before, 1);
     const double middle = (dusk + dawn) / 2.0;
@@ -61,13 +62,15 @@ PunyaKaalaDay punya_kaala_day(std::uint32_t index, double ingress_jd, const Obse
                               format_date(before) + ", sunrise " + hhmm(dawn, observer) + " on " + format_date(after) +
                               ")";
     if (index == kMakara) {
-        return {after, night + ": the punya kaala of the Makara sankranti at night is on the next day (Nirnayasindhu, "
-                               "Dharmasindhu), " +
+        return {after, night +
+                           ": the punya kaala of the Makara sankranti at night is on the next day (Nirnayasindhu, "
+                           "Dharmasindhu), " +
                            format_date(after) + "."};
     }
     if (index == kKarka) {
-        return {before, night + ": the punya kaala of the Karka sankranti at night is on the day before "
-                                "(Nirnayasindhu, Dharmasindhu), " +
+        return {before, night +
+                            ": the punya kaala of the Karka sankranti at night is on the day before "
+                            "(Nirnayasindhu, Dharmasindhu), " +
                             format_date(before) + "."};
     }
     if (ingress_jd <= middle) {
