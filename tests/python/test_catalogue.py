@@ -306,7 +306,8 @@ def test_published_date(row):
         ("raksha_bandhan", "New Delhi", 2025, "2025-08-09", "2025-08-08"),
         # Makara ingress at 21:06 on 2027-01-14, after Chennai's sunset: Thai 1 is the next day.
         ("pongal", "Chennai", 2027, "2027-01-15", "2027-01-14"),
-        # Bengali months begin on the day after the ingress's civil day.
+        # The Mesha ingress at 03:21 on 14 April 2025 comes after the middle of the night: Boishakh 1 is two
+        # days after the Hindu day (from sunrise on the 13th) that holds it, not the ingress's day.
         ("pohela_boishakh", "Kolkata", 2025, "2025-04-15", "2025-04-14"),
     ],
 )

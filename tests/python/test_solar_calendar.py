@@ -5,11 +5,13 @@ import datetime as dt
 import pytest
 
 import almarind._core as core
-from conftest import BHUBANESWAR, CHENNAI, NEW_DELHI, PLACES, SAN_FRANCISCO, SECOND, SYDNEY, local, read_table
+from conftest import BHUBANESWAR, CHENNAI, KOLKATA, NEW_DELHI, PLACES, SAN_FRANCISCO, SECOND, SYDNEY, local, read_table
 
 CALENDARS = ["tamil", "malayalam", "bengali", "odia"]
 # How many civil days after the sankranti's own a month may begin, by calendar.
-FIRST_DAY_AFTER = {"tamil": (0, 1), "malayalam": (0, 1), "bengali": (1,), "odia": (0,)}
+# (Bengali: two after for a sankranti between the middle of the night and the clock's midnight,
+# none for one between the clock's midnight and a later middle of the night.)
+FIRST_DAY_AFTER = {"tamil": (0, 1), "malayalam": (0, 1), "bengali": (0, 1, 2), "odia": (0,)}
 
 
 def solar(calendar, date, place):
@@ -73,6 +75,38 @@ def test_odia_month_begins_on_the_sankrantis_civil_day_by_the_midnight_cut_off(d
         assert solar(calendar, d + dt.timedelta(days=later), BHUBANESWAR)["day"] == 1, calendar
 
 
+@pytest.mark.parametrize(
+    "date, first_day",
+    [
+        # Mesha sankranti at 23:49 on 13 April 2001, after Kolkata's middle of the night (23:36):
+        # Boishakh 1 is the day after the next, 15 April (the clock's midnight would give the 14th).
+        ("2001-04-13", "2001-04-15"),
+        # Karka sankranti at 23:35 on 16 July 2026, before the middle of the night (23:42): the next day.
+        ("2026-07-16", "2026-07-17"),
+        # Mesha sankranti at 03:21 on 14 April 2025, the night of the 13th: 15 April, as West Bengal kept it.
+        ("2025-04-14", "2025-04-15"),
+    ],
+)
+def test_bengali_month_begins_by_the_middle_of_the_night(date, first_day):
+    """The month begins with the sunrise that ends the first night whose middle (halfway from
+    sunset to sunrise) comes after the sankranti."""
+    d, first = dt.date.fromisoformat(date), dt.date.fromisoformat(first_day)
+    (s,) = [s for s in core.py_compute_sankrantis(d.year) if local(s["jd"], KOLKATA[3])[:3] == (d.year, d.month, d.day)]
+
+    def middle_of_night_after(day):
+        after = day + dt.timedelta(days=1)
+        dusk = core.py_compute_sun_data(day.year, day.month, day.day, *KOLKATA)["sunset_jd"]
+        return (dusk + core.py_compute_sun_data(after.year, after.month, after.day, *KOLKATA)["sunrise_jd"]) / 2
+
+    assert (
+        middle_of_night_after(first - dt.timedelta(days=2))
+        <= s["jd"]
+        < middle_of_night_after(first - dt.timedelta(days=1))
+    )
+    assert solar("bengali", first, KOLKATA)["day"] == 1
+    assert solar("bengali", first - dt.timedelta(days=1), KOLKATA)["day"] >= 29
+
+
 @pytest.mark.parametrize("place", [CHENNAI, SYDNEY, SAN_FRANCISCO], ids=["chennai", "sydney", "san_francisco"])
 @pytest.mark.parametrize("calendar", CALENDARS)
 def test_a_year_of_solar_dates_runs_day_by_day(calendar, place):
@@ -85,7 +119,7 @@ def test_a_year_of_solar_dates_runs_day_by_day(calendar, place):
             assert got["month_number"] == prev["month_number"] % 12 + 1
             assert got["rasi"] == prev["rasi"] % 12 + 1
             lengths.append(prev["day"])
-            # The first day is the sankranti's civil day or the one after (two after: never).
+            # The first day is the sankranti's civil day or one or two after, by the calendar.
             sankranti_day = dt.date(*local(got["sankranti_jd"], place[3])[:3])
             assert (date - sankranti_day).days in FIRST_DAY_AFTER[calendar]
         else:

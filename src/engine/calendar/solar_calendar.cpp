@@ -10,6 +10,7 @@
 #include "calendar/limbs.hpp"
 #include "calendar/samvat.hpp"
 #include "civil/civil_date.hpp"
+#include "civil/julian.hpp"
 #include "civil/observer.hpp"
 #include "civil/validate.hpp"
 #include "support/errors.hpp"
@@ -54,8 +55,12 @@ std::uint32_t rasi_index(double lon) { return static_cast<std::uint32_t>(std::fl
 //   Malayalam (the Malabar rule): the cut-off is the end of three fifths of the daytime (sunrise
 //     plus 3/5 of the day's length, about 13:00), same day before it, the next day from it.
 //   Bengali: a sankranti between sunrise and midnight begins the month on the next day, one after
-//     midnight (before the next sunrise) on the day after that; counted on the civil day that
-//     holds it, that is always the civil day after the sankranti's.
+//     midnight (before the next sunrise) on the day after that. The day is the Hindu day from
+//     sunrise to sunrise and its midnight the ardharatra, the middle of the night halfway from
+//     sunset to the next sunrise (the almanac's midnight; Sewell and Dikshit wrote before any
+//     standard time, and Kolkata's middle of the night falls some twenty minutes before 00:00
+//     IST). So the month begins with the sunrise that ends the first night whose middle comes
+//     after the sankranti. Where the Sun does not rise or set, the civil day after the sankranti's.
 //   Odia (the Orissa rule): the month begins on the civil day of the sankranti itself, the local
 //     day from midnight to midnight, whenever in that day the ingress falls: the cut-off is the
 //     local midnight that ends it. (Read so, a Mesha sankranti at 03:30 on 14 April 2025 makes
@@ -63,16 +68,31 @@ std::uint32_t rasi_index(double lon) { return static_cast<std::uint32_t>(std::fl
 //     from sunrise would have made it the 13th.)
 // Where the Sun does not rise or set on the day (polar day or night) the cut-off is 18:00
 // (Tamil) or 13:00 (Malayalam) local time.
+// The Bengal rule (see month_start_midnight) for a sankranti on the civil date `d`.
+double bengali_month_start(double sankranti_jd, const CivilDate& d, const Observer& observer) {
+    const double m = observer.time.local_midnight(d);
+    const double rise = date_sunrise(m, observer.place);
+    // The Hindu day that holds the sankranti: the date's own from its sunrise, else the one before.
+    const CivilDate day = rise != 0.0 && sankranti_jd < rise ? date_after(d, -1) : d;
+    const double day_rise = day == d ? rise : date_sunrise(observer.time.local_midnight(day), observer.place);
+    const double dusk = day_rise != 0.0 ? sunset_after(day_rise, observer.place) : 0.0;
+    const double dawn = date_sunrise(observer.time.local_midnight(date_after(day, 1)), observer.place);
+    if (day_rise == 0.0 || dusk == 0.0 || dawn == 0.0 || !(day_rise < dusk && dusk < dawn)) return m + 1.0;
+    const double middle = (dusk + dawn) / 2.0;
+    return observer.time.local_midnight(date_after(day, sankranti_jd < middle ? 1 : 2));
+}
+
 double month_start_midnight(SolarCalendar c, double sankranti_jd, const Observer& observer) {
     const CivilDate d = observer.time.local_date(sankranti_jd);
     const double m = observer.time.local_midnight(d);
     if (c == SolarCalendar::Odia) return m;
-    double cutoff = m + 1.0;  // Bengali: the next civil day in every case
+    double cutoff = m + 1.0;
     if (c == SolarCalendar::Tamil) {
         const double set = sunset_after(m + 0.5, observer.place);
         cutoff = set > m && set < m + 1.0 ? set : m + 0.75;
         return sankranti_jd < cutoff ? m : m + 1.0;
     }
+    if (c == SolarCalendar::Bengali) return bengali_month_start(sankranti_jd, d, observer);
     if (c == SolarCalendar::Malayalam) {
         const SunData s = compute_sun_data(d, observer);
         cutoff = s.sunrise_jd != 0.0 && s.sunset_jd > s.sunrise_jd ? s.sunrise_jd + (s.sunset_jd - s.sunrise_jd) * 0.6

@@ -179,8 +179,10 @@ std::optional<FestivalOccurrence> resolve_solar_month_start(const FestivalDef& d
         : calendar == SolarCalendar::Malayalam
             ? "Malayalam rule: an ingress before three fifths of the daytime opens the month that "
               "day, a later one the next day"
-        : calendar == SolarCalendar::Bengali ? "Bengali rule: the month begins on the day after the ingress's civil day"
-                                             : "Odia rule: the month begins on the ingress's own civil day";
+        : calendar == SolarCalendar::Bengali
+            ? "Bengali rule: an ingress between sunrise and the middle of the night opens the month the next "
+              "day, a later one the day after that"
+            : "Odia rule: the month begins on the ingress's own civil day";
     FestivalOccurrence o;
     o.festival_id = def.id;
     o.festival_name = def.name;
