@@ -150,10 +150,10 @@ double short_altitude(double jd, const Place& place, Rising rising) {
            short_horizon(rising, n.distance);
 }
 
-// The theory's hour angle of the event at jd (degrees in [0, 360)) and the altitude's rate there
-// (degrees a day); false where the Sun does not reach the horizon that day.
-bool short_event_hour(double jd, const Place& place, bool rise, Rising rising, double& hour, double& rate) {
-    const horizon::Node n = short_sun(jd);
+// The theory's hour angle of the event for the Sun's place `n` (degrees in [0, 360)) and the
+// altitude's rate there (degrees a day); false where the Sun does not reach the horizon that day.
+bool short_event_hour(const horizon::Node& n, const Place& place, bool rise, Rising rising, double& hour,
+                      double& rate) {
     const double lat = place.latitude * kRad;
     const double dec = n.dec * kRad;
     const double cos_h0 = (std::sin(short_horizon(rising, n.distance) * kRad) - std::sin(lat) * std::sin(dec)) /
@@ -220,17 +220,17 @@ namespace almarind {
 std::optional<double> quick_sun_horizon_event(double jd_start, const Place& place, bool rise, Rising rising) {
     if (!(std::fabs(place.latitude) <= kQuickRiseLatitude) || !std::isfinite(jd_start)) return std::nullopt;
     // The first time after the start at which the theory's hour angle is the event's, then that
-    // time again with the Sun's place there (the hour angle turns about 360 degrees a day).
-    const auto hour_angle = [&](double t) {
-        const horizon::Node n = short_sun(t);
-        return norm360(n.sidereal + place.longitude - n.ra);
-    };
+    // time again with the Sun's place there, twice (the hour angle turns about 360 degrees a day,
+    // the event's by at most a degree a day: each pass leaves some 1e-3 of the error before it).
+    const auto hour_angle = [&](const horizon::Node& n) { return norm360(n.sidereal + place.longitude - n.ra); };
     double hour = 0.0, rate = 0.0;
-    if (!short_event_hour(jd_start, place, rise, rising, hour, rate)) return std::nullopt;
-    double t = jd_start + norm360(hour - hour_angle(jd_start)) / 360.0;
-    for (int i = 0; i < 4; ++i) {
-        if (!short_event_hour(t, place, rise, rising, hour, rate)) return std::nullopt;
-        double gap = hour - hour_angle(t);
+    horizon::Node n = short_sun(jd_start);
+    if (!short_event_hour(n, place, rise, rising, hour, rate)) return std::nullopt;
+    double t = jd_start + norm360(hour - hour_angle(n)) / 360.0;
+    for (int i = 0; i < 2; ++i) {
+        n = short_sun(t);
+        if (!short_event_hour(n, place, rise, rising, hour, rate)) return std::nullopt;
+        double gap = hour - hour_angle(n);
         if (gap > 180.0) gap -= 360.0;
         if (gap <= -180.0) gap += 360.0;
         t += gap / 360.0;
