@@ -102,6 +102,22 @@ def test_a_pure_ekadashi_at_two_sunrises_is_the_unmilani_mahadvadashi(smartha_da
 
 
 MINNEAPOLIS_CDT = (44.9778, -93.2650, 0.0, -18000)
+KATHMANDU = (27.7017, 85.3206, 0.0, 20700)
+
+
+@pytest.mark.parametrize(("place", "smartha_date"), [(KATHMANDU, "1999-03-13"), (NEW_YORK, "1967-01-21")])
+def test_the_smartha_fast_never_moves_onto_a_trisprsa(place, smartha_date):
+    # Dashami at the first Arunodaya and Ekadashi at both sunrises moves the Smartha fast to the
+    # second day, unless that day is a Trisprsa (Trayodashi at the sunrise after it): a fast there
+    # would break in Trayodashi, so the Smartha fast stays on the first day.
+    year = int(smartha_date[:4])
+    e = next(e for e in ekadashis(defs_for(range(1, 13)), year, place) if smartha(e) == smartha_date)
+    target = 11 if e["paksha"] == "Shukla" else 26
+    s, v = e["smartha_sunrise_jd"], e["vaishnava_sunrise_jd"]
+    assert 0.99 < v - s < 1.01
+    assert (tithi_at(s - ARUNODAYA), tithi_at(s), tithi_at(v)) == (target - 1, target, target)
+    assert tithi_at(v + 1.0) == target + 2
+    assert f"so the Smartha fast stays on {smartha_date}, broken in Dvadashi on {vaishnava(e)}" in e["reasoning"]
 
 
 @pytest.mark.parametrize(

@@ -95,7 +95,12 @@ EkadashiFasts fasts_at(std::uint32_t target, const DayMoment& first, const Civil
     const double next_midnight = observer.time.local_midnight(smartha) + 1.0;
     const DayMoment v = day_moment(next_midnight, observer);
     const CivilDate vd = observer.time.local_date(next_midnight + 0.5);
-    if (shifted && !kshaya && tithi_at_jd(v.jd) == target) {
+    const bool both_sunrises = shifted && !kshaya && tithi_at_jd(v.jd) == target;
+    // Where the second day is a Trisprsa (Trayodashi at the sunrise after it), a Smartha fast on it
+    // would break in Trayodashi: the Smartha fast stays on the first day (below).
+    const DayMoment third = both_sunrises ? day_moment(next_midnight + 1.0, observer) : v;
+    const bool second_trisprsa = both_sunrises && tithi_at_jd(third.jd) == target + 2;
+    if (both_sunrises && !second_trisprsa) {
         // Ekadashi holds both sunrises and Dashami touches the first at Arunodaya: both fasts on the second.
         f.smartha = vd;
         f.smartha_sunrise_jd = reported_sunrise(v);
@@ -112,6 +117,15 @@ EkadashiFasts fasts_at(std::uint32_t target, const DayMoment& first, const Civil
         f.rule = "Dashami (Tithi " + std::to_string(dashami) +
                  ") persists at Arunodaya (96 min before sunrise), so Vaishnava Ekadashi shifts to " + format_date(vd);
         f.vaishnava_rule = "Dashami at Arunodaya";
+        if (second_trisprsa) {
+            f.smartha_rule = "Ekadashi at sunrise, its parana in Dvadashi";
+            f.rule += ", the Trisprsa Mahadvadashi: Ekadashi holds its " + moment_words(v, observer) +
+                      " too, and Dvadashi ends before the next, Trayodashi (Tithi " + std::to_string(target + 2) +
+                      ") prevailing at " + moment_words(third, observer) + " on " +
+                      format_date(observer.time.local_date(next_midnight + 1.5)) + ". A fast on " + format_date(vd) +
+                      " would break in Trayodashi, passing over Dvadashi, so the Smartha fast stays on " +
+                      format_date(smartha) + ", broken in Dvadashi on " + format_date(vd);
+        }
     } else if (!kshaya) {
         const DayMoment v3 = day_moment(next_midnight + 1.0, observer);
         const DayMoment v4 = day_moment(next_midnight + 2.0, observer);
