@@ -7,7 +7,7 @@ import datetime as dt
 import pytest
 
 import almarind._core as core
-from almarind import NEW_DELHI, day, observances
+from almarind import NEW_DELHI, Place, day, observances
 from almarind.observance.catalogue import load_catalogue
 from almarind.place.zones import transitions_for_dates
 from test_observances import the, year_at
@@ -98,6 +98,38 @@ def test_every_parana_lies_in_its_day():
                 p = e.parana
                 assert p.date == e.date + dt.timedelta(days=1)
                 assert p.start.date() == p.end.date() == p.date and p.start < p.end, (e.id, str(p), p.rule)
+
+
+def test_a_fast_without_a_parana_window_says_why():
+    # Helsinki, Saphala Ekadashi 2000: Ekadashi holds the sunrises of 1 and 2 January, the Smartha
+    # fast is the first; Dvadashi begins on the 2nd after sunrise and its first quarter (Hari
+    # Vasara) outlasts that short day, so no window is left in its daylight.
+    helsinki = Place.find("Helsinki")
+    fast = the(year_at(2000, helsinki), "saphala_ekadashi", "smartha")
+    assert fast.date == dt.date(2000, 1, 1) and fast.parana is None
+    after = day(dt.date(2000, 1, 2), helsinki, extras=True)
+    dvadashi = next(t for t in after.tithis if t.number == 27)
+    hari_vasara_end = dvadashi.start + (dvadashi.end - dvadashi.start) / 4
+    assert hari_vasara_end > after.extras.visible_sun.sunset
+    assert fast.reasoning.endswith(
+        f"No parana window for the fast: Hari Vasara (the first quarter of Dvadashi) lasts to "
+        f"{hari_vasara_end:%H:%M}, past sunset ({after.extras.visible_sun.sunset:%H:%M}) on 2000-01-02: "
+        "no daylight of Dvadashi is left after it."
+    )
+    assert all("No parana window" not in e.reasoning for e in year_at(2025, NEW_DELHI))
+
+
+def test_a_trisprsa_keeps_the_smartha_fast_where_the_day_before_has_no_parana():
+    # Helsinki, Pausha Putrada 1990: 28 December is a Trisprsa; a fast on the 27th would find no
+    # daylight of Dvadashi after Hari Vasara on the 28th, so both fasts are the Trisprsa day's.
+    helsinki = Place.find("Helsinki")
+    fast = next(e for e in year_at(1990, helsinki) if e.id == "pausha_putrada_ekadashi" and e.date.month == 12)
+    assert fast.date == dt.date(1990, 12, 28) and fast.tradition == "both" and fast.parana is not None
+    after = day(fast.date, helsinki, extras=True)
+    dvadashi = next(t for t in after.tithis if t.number == 12)
+    assert fast.limb.end == dvadashi.start and dvadashi.end.date() == fast.date + dt.timedelta(days=1)
+    assert dvadashi.start + (dvadashi.end - dvadashi.start) / 4 > after.extras.visible_sun.sunset
+    assert "on 1990-12-27, the day on which Ekadashi begins, could not be broken in Dvadashi" in fast.reasoning
 
 
 def test_the_adhika_ekadashis_fasts_are_the_engines_fasts():

@@ -15,6 +15,7 @@
 #include "civil/observer.hpp"
 #include "civil/units.hpp"
 #include "observance/mahadvadashi.hpp"
+#include "observance/parana.hpp"
 #include "observance/tithi.hpp"
 #include "support/errors.hpp"
 #include "support/memo.hpp"
@@ -98,8 +99,11 @@ EkadashiFasts fasts_at(std::uint32_t target, const DayMoment& first, const Civil
     const bool both_sunrises = shifted && !kshaya && tithi_at_jd(v.jd) == target;
     // Where the second day is a Trisprsa (Trayodashi at the sunrise after it), a Smartha fast on it
     // would break in Trayodashi: the Smartha fast stays on the first day (below).
+    // The first day's fast then breaks in Dvadashi on the second, where daylight is left after Hari
+    // Vasara (at high latitudes in winter it may not be: then the fast moves as before).
     const DayMoment third = both_sunrises ? day_moment(next_midnight + 1.0, observer) : v;
-    const bool second_trisprsa = both_sunrises && tithi_at_jd(third.jd) == target + 2;
+    const bool second_trisprsa =
+        both_sunrises && tithi_at_jd(third.jd) == target + 2 && parana_absence(smartha, target, observer).empty();
     if (both_sunrises && !second_trisprsa) {
         // Ekadashi holds both sunrises and Dashami touches the first at Arunodaya: both fasts on the second.
         f.smartha = vd;
@@ -161,23 +165,32 @@ EkadashiFasts fasts_at(std::uint32_t target, const DayMoment& first, const Civil
             f.vaishnava_rule = "the Vyanjuli Mahadvadashi";
         } else if (m.kind == Mahadvadashi::Trisprsa) {
             // A fast on the Trisprsa day breaks in Trayodashi, which only the Mahadvadashi allows:
-            // the Smartha fast is the day before, on which Ekadashi begins, its parana in this Dvadashi.
+            // the Smartha fast is the day before, on which Ekadashi begins, its parana in this
+            // Dvadashi; unless no daylight of it is left after Hari Vasara (high latitudes in winter).
             const CivilDate before = date_after(smartha, -1);
+            const std::string no_parana = parana_absence(before, target, observer);
             const DayMoment b = day_moment(observer.time.local_midnight(before), observer);
-            f.smartha = before;
-            f.smartha_sunrise_jd = reported_sunrise(b);
-            f.smartha_rule = "the day on which Ekadashi begins, its parana in Dvadashi";
-            f.vaishnava_rule = "the Trisprsa Mahadvadashi";
-            const std::optional<Span> eleventh = arc_span_near(tithi_arc(target, false), s - 1.0);
             f.rule += dvadashi + " begins at " + clock_words(m.dvadashi.start, smartha, observer) + " and ends at " +
                       clock_words(m.dvadashi.end, smartha, observer) + "; Trayodashi (Tithi " +
                       std::to_string(target + 2) + ") prevails at " + moment_words(v, observer) + " on " +
                       format_date(vd) + ": Ekadashi, Dvadashi and Trayodashi touch " + format_date(smartha) +
-                      ", the Trisprsa Mahadvadashi, on which the Vaishnava fast is kept. A fast on " +
-                      format_date(smartha) + " would break in Trayodashi, passing over Dvadashi, so the Smartha " +
-                      "fast is kept on " + format_date(before) + ", the day on which Ekadashi begins" +
-                      (eleventh ? " (at " + clock_words(eleventh->start, before, observer) + ")" : std::string()) +
-                      ", and broken in Dvadashi on " + format_date(smartha);
+                      ", the Trisprsa Mahadvadashi, on which the Vaishnava fast is kept";
+            if (no_parana.empty()) {
+                f.smartha = before;
+                f.smartha_sunrise_jd = reported_sunrise(b);
+                f.smartha_rule = "the day on which Ekadashi begins, its parana in Dvadashi";
+                f.vaishnava_rule = "the Trisprsa Mahadvadashi";
+                const std::optional<Span> eleventh = arc_span_near(tithi_arc(target, false), s - 1.0);
+                f.rule += ". A fast on " + format_date(smartha) +
+                          " would break in Trayodashi, passing over Dvadashi, so the Smartha fast is kept on " +
+                          format_date(before) + ", the day on which Ekadashi begins" +
+                          (eleventh ? " (at " + clock_words(eleventh->start, before, observer) + ")" : std::string()) +
+                          ", and broken in Dvadashi on " + format_date(smartha);
+            } else {
+                f.rule += ". A fast on " + format_date(before) + ", the day on which Ekadashi begins, could not " +
+                          "be broken in Dvadashi (" + no_parana + "), so the Smartha fast is kept on " +
+                          format_date(smartha) + " too \u2014 Smartha and Vaishnava dates are the same";
+            }
         } else {
             f.rule = "Dashami ended before Arunodaya \u2014 Smartha and Vaishnava dates are the same";
         }

@@ -22,7 +22,9 @@
 //   almanac's date where the Ekadashi of the Trisprsa day ends soon after its sunrise and Dvadashi
 //   before the next one (Papankusha Ekadashi 2024 at New Delhi: Ekadashi 09:09 on 13 October to
 //   06:41 on 14 October, Dvadashi to 03:42 on 15 October: the fast on 13 October, the parana on
-//   14 October in the aparahna). The Vaishnava fast stays on the Trisprsa day. For the same reason
+//   14 October in the aparahna). The Vaishnava fast stays on the Trisprsa day. Where no daylight of
+//   that Dvadashi is left after Hari Vasara (high latitudes in winter: observance/parana), the day
+//   before gives no parana either and the Smartha fast stays on the Trisprsa day. For the same reason
 //   the Smartha fast does not move to the second of two Ekadashi sunrises (the Arunodaya rule
 //   above) where that second day is a Trisprsa: it stays on the first, broken in Dvadashi.
 #pragma once

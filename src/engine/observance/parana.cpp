@@ -11,25 +11,69 @@
 
 namespace almarind {
 
-std::optional<ParanaWindow> parana_window(const CivilDate& fast, std::uint32_t ekadashi, bool vaishnava,
-                                          const Observer& observer, Rising rising) {
+namespace {
+
+// The parana's day: its date, its daytime by the convention asked, and the fortnight's Dvadashi
+// (the one in progress at the fast's sunrise, or the first to begin after it).
+struct ParanaDay {
+    CivilDate day;
+    double rise = 0.0;
+    double set = 0.0;
+    std::optional<Span> dvadashi;
+};
+
+ParanaDay parana_day(const CivilDate& fast, std::uint32_t ekadashi, const Observer& observer, Rising rising) {
     if (ekadashi != 11 && ekadashi != 26) {
         throw InvalidValue("ekadashi: tithi " + std::to_string(ekadashi) + " is no Ekadashi (11 or 26)");
     }
-    const CivilDate day = date_after(fast, 1);
+    ParanaDay p;
+    p.day = date_after(fast, 1);
     const SunData sun =
-        rising == Rising::Visible ? compute_visible_sun_data(day, observer) : compute_sun_data(day, observer);
-    const double rise = sun.sunrise_jd;
-    const double set = sun.sunset_jd;
+        rising == Rising::Visible ? compute_visible_sun_data(p.day, observer) : compute_sun_data(p.day, observer);
+    p.rise = sun.sunrise_jd;
+    p.set = sun.sunset_jd;
+    if (p.rise != 0.0) p.dvadashi = arc_span_near(tithi_arc(ekadashi + 1, false), p.rise - 1.0);
+    return p;
+}
+
+// "hh:mm", with " on DATE" where the moment falls on another date than `day`.
+std::string clock_on(double jd, const CivilDate& day, const Observer& observer) {
+    const CivilDateTime t = observer.time.local_datetime(jd);
+    return format_time(t) + (date_of(t) == day ? std::string() : " on " + format_date(t));
+}
+
+}  // namespace
+
+std::string parana_absence(const CivilDate& fast, std::uint32_t ekadashi, const Observer& observer, Rising rising) {
+    const ParanaDay p = parana_day(fast, ekadashi, observer, rising);
+    const std::string on = " on " + format_date(p.day);
+    if (p.rise == 0.0 || p.set == 0.0 || !(p.set > p.rise)) {
+        return "the Sun does not both rise and set" + on + " at this place (polar day or night)";
+    }
+    const std::string sunset = "sunset (" + clock_on(p.set, p.day, observer) + ")";
+    if (!p.dvadashi) return "no Dvadashi follows" + on;
+    if (!(p.dvadashi->start < p.set)) {
+        return "Dvadashi begins at " + clock_on(p.dvadashi->start, p.day, observer) + ", after " + sunset + on;
+    }
+    const double hari_vasara_end = p.dvadashi->start + (p.dvadashi->end - p.dvadashi->start) / 4.0;
+    if (hari_vasara_end >= p.set) {
+        return "Hari Vasara (the first quarter of Dvadashi) lasts to " + clock_on(hari_vasara_end, p.day, observer) +
+               ", past " + sunset + on + ": no daylight of Dvadashi is left after it";
+    }
+    return {};
+}
+
+std::optional<ParanaWindow> parana_window(const CivilDate& fast, std::uint32_t ekadashi, bool vaishnava,
+                                          const Observer& observer, Rising rising) {
+    const ParanaDay p = parana_day(fast, ekadashi, observer, rising);
+    const CivilDate& day = p.day;
+    const double rise = p.rise;
+    const double set = p.set;
     if (rise == 0.0 || set == 0.0 || !(set > rise)) return std::nullopt;
-    // The Dvadashi in progress at the fast's sunrise, or the first to begin after it.
-    const std::optional<Span> dvadashi = arc_span_near(tithi_arc(ekadashi + 1, false), rise - 1.0);
+    const std::optional<Span>& dvadashi = p.dvadashi;
     if (!dvadashi || !(dvadashi->start < set)) return std::nullopt;
 
-    const auto at = [&](double jd) {
-        const CivilDateTime t = observer.time.local_datetime(jd);
-        return format_time(t) + (date_of(t) == day ? std::string() : " on " + format_date(t));
-    };
+    const auto at = [&](double jd) { return clock_on(jd, day, observer); };
     const double daytime = set - rise;
     const double pratah_end = rise + daytime / 5.0;
     const double hari_vasara_end = dvadashi->start + (dvadashi->end - dvadashi->start) / 4.0;

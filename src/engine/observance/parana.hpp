@@ -53,4 +53,10 @@ struct ParanaWindow {
 std::optional<ParanaWindow> parana_window(const CivilDate& fast, std::uint32_t ekadashi, bool vaishnava,
                                           const Observer& observer, Rising rising = Rising::Visible);
 
+// Why parana_window gives no window for the fast, in words without a stop ("Hari Vasara (the
+// first quarter of Dvadashi) lasts to hh:mm, past sunset (hh:mm) on DATE: ..."), the same for
+// both traditions; "" where it gives one. Another tithi than 11 or 26 throws InvalidValue.
+std::string parana_absence(const CivilDate& fast, std::uint32_t ekadashi, const Observer& observer,
+                           Rising rising = Rising::Visible);
+
 }  // namespace almarind

@@ -116,6 +116,7 @@ public:
             ev.date = smartha;
             ev.parana = parana(smartha, e.tithi, e.tradition == Tradition::Vaishnava);
             if (e.tradition == Tradition::Both) ev.vaishnava_parana = parana(smartha, e.tithi, true);
+            say_no_parana(ev, e.tithi, e.tradition == Tradition::Both ? "either fast" : "the fast");
             events_.push_back(std::move(ev));
             return;
         }
@@ -129,6 +130,7 @@ public:
             ev.alternate_reason =
                 std::string(v ? kVaishnavaAlternate : kSmarthaAlternate) + std::string(v ? placed : why);
             ev.parana = parana(ev.date, e.tithi, v);
+            say_no_parana(ev, e.tithi, "the fast");
             events_.push_back(std::move(ev));
         }
     }
@@ -170,6 +172,14 @@ private:
         }
         for (std::int32_t k = 1; k <= 7 && !ev.limb; ++k)
             ev.limb = fixing_limb(kind, number, date_after(ruled, k), sky_);
+    }
+
+    // A fast without a parana window says why (the same for both traditions' windows, which fail
+    // together: observance/parana).
+    void say_no_parana(YearEvent& ev, std::uint32_t tithi, std::string_view whose) const {
+        if (q_.dates_only || ev.parana) return;
+        const std::string why = parana_absence(ev.date, tithi, observer_);
+        if (!why.empty()) ev.reasoning += " No parana window for " + std::string(whose) + ": " + why + ".";
     }
 
     std::optional<ParanaEvent> parana(const CivilDate& fast, std::uint32_t tithi, bool vaishnava) const {

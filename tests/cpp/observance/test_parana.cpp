@@ -32,13 +32,16 @@ void expect_window_in_its_day(const CivilDate& fast, std::uint32_t tithi, bool v
     const std::optional<ParanaWindow> w = parana_window(fast, tithi, vaishnava, observer);
     const CivilDate day = date_after(fast, 1);
     const SunData sun = compute_visible_sun_data(day, observer);  // the parana's daytime
+    const std::string absence = parana_absence(fast, tithi, observer);
     if (!w) {
         // Only where Hari Vasara (the first quarter of Dvadashi) lasts past that day's sunset.
         const auto dvadashi = arc_span_near(tithi_arc(tithi + 1, false), sun.sunrise_jd - 1.0);
         ASSERT_TRUE(dvadashi.has_value()) << what;
         EXPECT_GT(dvadashi->start + (dvadashi->end - dvadashi->start) / 4.0, sun.sunset_jd) << what;
+        EXPECT_EQ(absence.find("Hari Vasara (the first quarter of Dvadashi) lasts to "), 0u) << what << ": " << absence;
         return;
     }
+    EXPECT_EQ(absence, "") << what;
     EXPECT_LE(sun.sunrise_jd, w->start_jd) << what;
     EXPECT_LT(w->start_jd, w->end_jd) << what;
     EXPECT_LE(w->end_jd, sun.sunset_jd) << what << ": " << w->rule;
