@@ -4,6 +4,8 @@ and place: the test checks a sample of years in `make test` and 1900-2100 in `ma
 - ``holi``: Holi is one or two days after Holika Dahan (Dhulandi is the morning after the fire).
 - ``diwali``: the five days of Diwali in order: Dhanteras <= Naraka Chaturdashi <= Lakshmi Puja <
   Govardhan Puja <= Bhai Dooj, within six days.
+- ``chhath``: the four days of Chhath (Nahay Khay, Kharna, the evening and the morning offerings)
+  one after another.
 - ``ekadashi``: per tradition one fast a fortnight (consecutive fasts 12 to 17 days apart), and
   the Vaishnava fast on the Smartha day or the day after it, never before, on a day whose
   Arunodaya (96 minutes before sunrise) Ekadashi or Dvadashi holds (the Mahadvadashis included).
@@ -64,7 +66,7 @@ PLACES = {
     )
 }
 FIRST, LAST = 1900, 2100
-INVARIANTS = ("holi", "diwali", "ekadashi", "parana", "catalogue", "sunrise", "kaala")
+INVARIANTS = ("holi", "diwali", "chhath", "ekadashi", "parana", "catalogue", "sunrise", "kaala")
 
 # Entries that a year may lack: the adhika-month ekadashis, and the dates near 1 January.
 ADHIKA_ONLY = {"padmini_ekadashi_adhik", "parama_ekadashi_adhik"}
@@ -147,6 +149,10 @@ def judge(events: list[a.Event], days: dict[dt.date, a.Day], place: a.Place, yea
         d, n, lp, g, b = five  # type: ignore[misc]
         if not (d <= n <= lp < g <= b and (b - d).days <= 6):
             out["diwali"].append(" ".join(str(x) for x in five))
+
+    four = [one(i) for i in ("chhath_nahay_khay", "chhath_kharna", "chhath_puja", "chhath_usha_arghya")]
+    if all(four) and [(b - a).days for a, b in zip(four, four[1:])] != [1, 1, 1]:
+        out["chhath"].append(" ".join(str(x) for x in four))
 
     ekadashis = [e for e in events if e.kind == "ekadashi"]
     for tradition in ("smartha", "vaishnava"):

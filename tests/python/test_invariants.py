@@ -60,6 +60,9 @@ def _plant(events, id_, **changes):
     [
         ("holi", "holi", dict(date=dt.date(2025, 3, 13))),  # on Holika Dahan's day
         ("diwali", "bhai_dooj", dict(date=dt.date(2025, 10, 19))),  # before Lakshmi Puja
+        ("chhath", "chhath_usha_arghya", dict(date=dt.date(2025, 10, 29))),  # the Saptami of the sunrise
+        ("kaala", "govardhan_puja", dict(date=dt.date(2025, 10, 21))),  # Pratipada from after that sunset
+        ("kaala", "dussehra", dict(date=dt.date(2025, 10, 3))),  # Dashami over on the 2nd
         ("ekadashi", "kamada_ekadashi", dict(date=dt.date(2025, 4, 2))),  # a week early
         ("ekadashi", "kamada_ekadashi", dict(date=dt.date(2025, 4, 10))),  # kept on Trayodashi
         ("catalogue", "holi", dict(id="not_holi")),  # Holi lost
