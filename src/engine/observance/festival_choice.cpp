@@ -34,14 +34,7 @@ double sunset_of(const CivilDate& d, const Observer& observer) {
     return sunset_after(observer.time.local_midnight(d) + 0.5, observer.place);
 }
 
-// The day before the candidate and the sunsets of both: the frame of every two-day decision.
-struct TwoDays {
-    LocalSunrise l;  // the previous date's sunrise, L; its date Dp
-    CivilDate dp;
-    double nx;  // the sunrise of the date after Dc
-    double w;   // the sunsets of Dp and Dc
-    double x;
-};
+}  // namespace
 
 TwoDays two_days(double m, const CivilDate& dc, const Observer& observer) {
     TwoDays d;
@@ -52,8 +45,6 @@ TwoDays two_days(double m, const CivilDate& dc, const Observer& observer) {
     d.x = sunset_of(dc, observer);
     return d;
 }
-
-}  // namespace
 
 std::string udaya_day_words(std::uint32_t t, double sunrise) {
     return tithi_at_jd(sunrise) == t ? "the day at whose sunrise it prevails"
@@ -199,9 +190,6 @@ void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std:
 //   puchha are not computed further).
 
 enum class Pick { Earlier, Later, Neither };
-
-// Within a second of the whole kaala counts as filling it.
-constexpr double kFullTolerance = 1.0 / 86400.0;
 
 bool tie_takes_later(std::uint32_t t) {
     if (t == 14 || t == 30) return true;  // Shukla Chaturdashi with Purnima, Amavasya with Pratipada

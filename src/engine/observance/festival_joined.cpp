@@ -21,13 +21,6 @@
 
 namespace almarind::festival_rules {
 
-namespace {
-
-// Within a second of the whole kaala counts as filling it.
-constexpr double kFilled = 1.0 / 86400.0;
-
-}  // namespace
-
 void keep_joined_with_previous(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,
                                Kaala kaala, const Observer& observer) {
     const double m = c.sunrise;
@@ -35,15 +28,13 @@ void keep_joined_with_previous(FestivalOccurrence& o, const Candidate& c, std::u
     // Only a later day that holds the tithi at its sunrise can be the one the next tithi pierces; a
     // kshaya tithi's day is the one on which it begins, joined with the tithi before it already.
     if (o.sunrise_jd != m || tithi_at_jd(m) != t) return;
-    const LocalSunrise l = previous_day_sunrise(m, observer);
-    const CivilDate dp = date_of(l.local);
-    const double w = sunset_after(observer.time.local_midnight(dp) + 0.5, observer.place);
-    const double x = sunset_after(observer.time.local_midnight(dc) + 0.5, observer.place);
-    const double nx = next_day_sunrise(m, observer).jd;
+    const TwoDays days = two_days(m, dc, observer);
+    const LocalSunrise& l = days.l;
+    const CivilDate& dp = days.dp;
     const ElongationArc arc = tithi_arc(t, false);
-    const KaalaWindow later = kaala_window(kaala, m, x, nx);
-    if (arc_cover(arc, later.start, later.end) >= later.end - later.start - kFilled) return;
-    const KaalaWindow evening = kaala_window(Kaala::Saayaahna, l.jd, w, m);
+    const KaalaWindow later = kaala_window(kaala, m, days.x, days.nx);
+    if (arc_cover(arc, later.start, later.end) >= later.end - later.start - kFullTolerance) return;
+    const KaalaWindow evening = kaala_window(Kaala::Saayaahna, l.jd, days.w, m);
     if (arc_cover(arc, evening.start, evening.end) <= 0.0) return;
     const std::optional<Span> span = arc_span_near(arc, m);
     const std::string lead = std::string(month_name) + " " + tithi_label(t);

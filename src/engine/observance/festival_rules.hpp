@@ -102,6 +102,20 @@ std::optional<std::uint32_t> nakshatra_at(double jd);
 std::optional<FestivalOccurrence> resolve_full_moon_star(const FestivalDef& def, const SankrantiEvent& a,
                                                          double next_ingress, const Observer& observer);
 
+// festival_choice.cpp: the day before the candidate and the sunsets of both, the frame of every
+// two-day decision.
+struct TwoDays {
+    LocalSunrise l;  // the previous date's sunrise, L; its date Dp
+    CivilDate dp;
+    double nx;  // the sunrise of the date after Dc
+    double w;   // the sunsets of Dp and Dc
+    double x;
+};
+TwoDays two_days(double m, const CivilDate& dc, const Observer& observer);
+
+// Within a second of the whole kaala counts as filling it.
+inline constexpr double kFullTolerance = 1.0 / 86400.0;
+
 // festival_choice.cpp: settles between the candidate day (the tithi prevails at its sunrise) and
 // the day before it by the definition's priority and kaala.
 void decide_day(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, std::string_view month_name,

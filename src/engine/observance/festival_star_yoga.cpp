@@ -44,12 +44,11 @@ void keep_star_yoga(FestivalOccurrence& o, const Candidate& c, std::uint32_t t, 
     // Only a day before the candidate can give way to it; a kshaya tithi has no day before its own.
     if (o.sunrise_jd == m || tithi_at_jd(m) != t) return;
     const CivilDate dc = date_of(c.local);
-    const LocalSunrise l = previous_day_sunrise(m, observer);
-    const CivilDate dp = date_of(l.local);
-    const double w = sunset_after(observer.time.local_midnight(dp) + 0.5, observer.place);
-    const double x = sunset_after(observer.time.local_midnight(dc) + 0.5, observer.place);
-    const KaalaWindow pw = kaala_window(kaala, l.jd, w, m);
-    const KaalaWindow cw = kaala_window(kaala, m, x, next_day_sunrise(m, observer).jd);
+    const TwoDays days = two_days(m, dc, observer);
+    const LocalSunrise& l = days.l;
+    const CivilDate& dp = days.dp;
+    const KaalaWindow pw = kaala_window(kaala, l.jd, days.w, m);
+    const KaalaWindow cw = kaala_window(kaala, m, days.x, days.nx);
     const double se = star_cover(star, pw.start, pw.end);
     const double sl = star_cover(star, cw.start, cw.end);
     const std::optional<Span> span = arc_span_near(tithi_arc(t, false), m);
